@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package AXO needs to build, test and benchmark. Safe to run again.
+set -euo pipefail
+
+packages=(
+  # build tools: a fresh Debian 12 has no compiler
+  build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev
+  # libraries AXO links
+  qt6-base-dev libgl-dev
+  libsqlite3-dev libcjson-dev libebur128-dev
+  libflac-dev libmpg123-dev libsoundtouch-dev portaudio19-dev libasound2-dev
+  libpng-dev zlib1g-dev libsoxr-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  flac lame mpg123 libasound2-plugins
+  valgrind xauth xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

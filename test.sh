@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds AXO and runs every test, then a sanitizer pass over a chosen subset.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# AddressSanitizer + UndefinedBehaviorSanitizer over the tests labelled "asan" (parsers, plug-ins, engine).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAXO_SANITIZE=ON -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan -L asan --output-on-failure -j "$jobs" --timeout 900 --no-tests=ignore
+
+# ThreadSanitizer over the tests labelled "tsan" (the engine's concurrency stress test).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAXO_TSAN=ON -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=OFF
+cmake --build build-tsan -j "$jobs"
+ctest --test-dir build-tsan -L tsan --output-on-failure -j "$jobs" --timeout 900 --no-tests=ignore
