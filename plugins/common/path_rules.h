@@ -1,0 +1,21 @@
+// Path rules shared by the input plug-ins: both separators count, whatever the platform.
+#pragma once
+
+#include <string_view>
+
+namespace axo {
+
+// The text after the last "/" or "\", or the whole path when it has neither.
+std::string_view FileNamePart(std::string_view path);
+
+// From the last "." of the file-name part to the end, dot included; "" when that part has no dot.
+std::string_view ExtensionPart(std::string_view path);
+
+// Whether the extension of `path` equals `extension` (dot included) ignoring ASCII case. False for null.
+bool HasExtension(const char* path, std::string_view extension);
+
+// ASCII-only case folding, so UTF-8 bytes never change.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+
+}  // namespace axo
