@@ -1,0 +1,106 @@
+#include "tools/tool_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace axo::tool {
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+struct ErrorCase {
+  const char* line;
+  const char* message_part;
+};
+
+class UsageErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(UsageErrorTest, IsRefusedWithAReason) {
+  const ParsedArguments parsed = ParseArguments(Split(GetParam().line));
+  EXPECT_EQ(parsed.outcome, ParsedArguments::Outcome::kUsageError);
+  EXPECT_NE(parsed.error.find(GetParam().message_part), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    testing::Values(ErrorCase{"", "no command"}, ErrorCase{"frobnicate a.flac", "unknown command"},
+                    ErrorCase{"info", "needs a FILE"}, ErrorCase{"plugins x.flac", "takes no FILE"},
+                    ErrorCase{"decode a.flac", "needs -o"},
+                    ErrorCase{"decode a.flac b.flac -o x.wav", "takes one FILE"},
+                    ErrorCase{"decode a.flac -o", "needs a file"},
+                    ErrorCase{"decode a.flac -o x.wav --format s24", "f32, f64 or s16"},
+                    ErrorCase{"info a.flac --bogus", "unknown option '--bogus'"},
+                    ErrorCase{"info a.flac --tempo 2", "does not apply to 'info'"},
+                    ErrorCase{"loudness a.flac --mode 6", "0 to 5"},
+                    ErrorCase{"loudness a.flac --mode 2.5", "0 to 5"},
+                    ErrorCase{"loudness a.flac --reference loud", "LUFS"},
+                    ErrorCase{"waveform a.flac -o w.png --size 800", "WIDTHxHEIGHT"},
+                    ErrorCase{"waveform a.flac -o w.png --size 0x10", "WIDTHxHEIGHT"},
+                    ErrorCase{"render a.flac -o r.wav --tempo 5", "0.25 to 4"},
+                    ErrorCase{"render a.flac -o r.wav --tempo nan", "0.25 to 4"},
+                    ErrorCase{"render a.flac -o r.wav --volume 3", "-150 to 0"},
+                    ErrorCase{"render a.flac -o r.wav --storage 5", "0 to 4"},
+                    ErrorCase{"render a.flac -o r.wav --reverse=1", "takes no value"},
+                    ErrorCase{"--rate 44k info a.flac", "native"},
+                    ErrorCase{"--rate 10 info a.flac", "1000 to 768000"}));
+
+TEST(ToolArgumentsTest, ReadsEveryOptionOfRender) {
+  const ParsedArguments parsed = ParseArguments(
+      Split("--ext /x/ext --prefs p.txt --rate 48000 render song.mp3 -o out.wav --tempo 2 "
+            "--pitch=0.5 --volume -6 --reverse --storage 4 --format f64"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  const ToolArguments& a = parsed.arguments;
+  EXPECT_EQ(a.command, Command::kRender);
+  EXPECT_EQ(a.ext_dir, "/x/ext");
+  EXPECT_EQ(a.prefs_file, "p.txt");
+  EXPECT_EQ(a.rate.kind, RateChoice::Kind::kHertz);
+  EXPECT_EQ(a.rate.hertz, 48000);
+  EXPECT_EQ(a.files, std::vector<std::string>{"song.mp3"});
+  EXPECT_EQ(a.output, "out.wav");
+  EXPECT_EQ(a.tempo, 2);
+  EXPECT_EQ(a.pitch, 0.5);
+  EXPECT_EQ(a.volume_db, -6);
+  EXPECT_TRUE(a.reverse);
+  EXPECT_EQ(a.storage_format, 4);
+  EXPECT_EQ(a.format, WavFormat::kFloat64);
+}
+
+TEST(ToolArgumentsTest, DefaultsAndSeveralFiles) {
+  const ParsedArguments parsed = ParseArguments(Split("loudness a.flac b.mp3 --rate native"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  const ToolArguments& a = parsed.arguments;
+  EXPECT_EQ(a.files, (std::vector<std::string>{"a.flac", "b.mp3"}));
+  EXPECT_EQ(a.rate.kind, RateChoice::Kind::kNative);
+  EXPECT_FALSE(a.loudness_mode.has_value());
+  EXPECT_FALSE(a.reference_lufs.has_value());
+  EXPECT_FALSE(a.storage_format.has_value());
+  EXPECT_TRUE(a.ext_dir.empty());
+  EXPECT_TRUE(a.prefs_file.empty());
+}
+
+TEST(ToolArgumentsTest, DoubleDashEndsOptions) {
+  const ParsedArguments parsed = ParseArguments({"tags", "--", "-odd.flac", "--help"});
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.arguments.files, (std::vector<std::string>{"-odd.flac", "--help"}));
+}
+
+TEST(ToolArgumentsTest, HelpWins) {
+  EXPECT_EQ(ParseArguments({"info", "--help"}).outcome, ParsedArguments::Outcome::kHelp);
+  EXPECT_EQ(ParseArguments({"-h"}).outcome, ParsedArguments::Outcome::kHelp);
+}
+
+TEST(ToolArgumentsTest, WaveformSize) {
+  const ParsedArguments parsed = ParseArguments(Split("waveform a.flac -o w.png --size 320x48"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.arguments.width, 320);
+  EXPECT_EQ(parsed.arguments.height, 48);
+}
+
+}  // namespace
+}  // namespace axo::tool

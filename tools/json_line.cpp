@@ -1,0 +1,118 @@
+#include "tools/json_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace axo::tool {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+struct Sequence {
+  size_t bytes;  // what one character or one replacement character stands for
+  bool valid;
+};
+
+// The UTF-8 sequence at the start of `s`. An ill-formed one covers its lead byte plus the bytes
+// that could still have continued a valid sequence (the "maximal subpart" rule), so a stray lead
+// byte does not swallow the character after it.
+Sequence NextSequence(std::string_view s) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = b(0);
+  if (lead < 0x80) return {1, true};
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  } else {
+    return {1, false};
+  }
+  size_t i = 1;
+  for (; i < length && i < s.size(); ++i) {
+    if (b(i) < (i == 1 ? low : 0x80) || b(i) > (i == 1 ? high : 0xBF)) break;
+  }
+  return {i, i == length};
+}
+
+}  // namespace
+
+std::string JsonQuoted(std::string_view bytes) {
+  std::string out = "\"";
+  out.reserve(bytes.size() + 2);
+  while (!bytes.empty()) {
+    const Sequence next = NextSequence(bytes);
+    const char c = bytes[0];
+    if (!next.valid) {
+      out += kReplacement;
+    } else if (next.bytes > 1) {
+      out.append(bytes.substr(0, next.bytes));
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+    bytes.remove_prefix(next.bytes);
+  }
+  out += '"';
+  return out;
+}
+
+void JsonLine::Key(std::string_view key) {
+  if (text_.size() > 1) text_ += ',';
+  text_ += JsonQuoted(key);
+  text_ += ':';
+}
+
+JsonLine& JsonLine::String(std::string_view key, std::string_view bytes) {
+  Key(key);
+  text_ += JsonQuoted(bytes);
+  return *this;
+}
+
+JsonLine& JsonLine::Integer(std::string_view key, int64_t value) {
+  Key(key);
+  text_ += std::to_string(value);
+  return *this;
+}
+
+JsonLine& JsonLine::Number(std::string_view key, double value) {
+  if (!std::isfinite(value)) return Null(key);
+  Key(key);
+  // Shortest text that reads back as the same double.
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  text_.append(digits, result.ptr);
+  return *this;
+}
+
+JsonLine& JsonLine::Number(std::string_view key, std::optional<double> value) {
+  return value ? Number(key, *value) : Null(key);
+}
+
+JsonLine& JsonLine::Null(std::string_view key) {
+  Key(key);
+  text_ += "null";
+  return *this;
+}
+
+}  // namespace axo::tool

@@ -1,0 +1,274 @@
+#include "tools/tool_arguments.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace axo::tool {
+namespace {
+
+constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned kAllCommands = 0x7Fu;
+
+struct CommandName {
+  std::string_view name;
+  Command command;
+  size_t min_files;
+  size_t max_files;  // 0: no limit
+  bool needs_output;
+};
+
+constexpr CommandName kCommands[] = {
+    {"plugins", Command::kPlugins, 0, 0, false},   {"info", Command::kInfo, 1, 0, false},
+    {"tags", Command::kTags, 1, 0, false},         {"decode", Command::kDecode, 1, 1, true},
+    {"loudness", Command::kLoudness, 1, 0, false}, {"waveform", Command::kWaveform, 1, 1, true},
+    {"render", Command::kRender, 1, 1, true},
+};
+
+bool ParseDouble(const std::string& text, double* value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, *value);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
+}
+
+bool ParseInt(const std::string& text, int low, int high, int* value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, *value);
+  return result.ec == std::errc() && result.ptr == end && *value >= low && *value <= high;
+}
+
+bool ParseRange(const std::string& text, double low, double high, double* value) {
+  return ParseDouble(text, value) && *value >= low && *value <= high;
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ParseInt(text.substr(0, x), 1, 65535, width) &&
+         ParseInt(text.substr(x + 1), 1, 65535, height);
+}
+
+bool ParseRate(const std::string& text, RateChoice* rate) {
+  if (text == "native") {
+    rate->kind = RateChoice::Kind::kNative;
+    return true;
+  }
+  rate->kind = RateChoice::Kind::kHertz;
+  return ParseRange(text, 1000, 768000, &rate->hertz);
+}
+
+bool ParseFormat(const std::string& text, WavFormat* format) {
+  static constexpr std::pair<std::string_view, WavFormat> kFormats[] = {
+      {"f32", WavFormat::kFloat32}, {"f64", WavFormat::kFloat64}, {"s16", WavFormat::kInt16}};
+  for (const auto& [name, value] : kFormats) {
+    if (text == name) {
+      *format = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One option: its names, the commands that take it, what its value must look like.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view alias;
+  unsigned commands;
+  bool (*apply)(const std::string& value, ToolArguments* a);  // null: a flag without value
+  std::string_view expected;
+};
+
+const OptionSpec kOptions[] = {
+    {"--ext", "", kAllCommands,
+     [](const std::string& v, ToolArguments* a) {
+       a->ext_dir = v;
+       return !v.empty();
+     },
+     "a folder"},
+    {"--prefs", "", kAllCommands,
+     [](const std::string& v, ToolArguments* a) {
+       a->prefs_file = v;
+       return !v.empty();
+     },
+     "a file"},
+    {"--rate", "", kAllCommands,
+     [](const std::string& v, ToolArguments* a) { return ParseRate(v, &a->rate); },
+     "a rate in Hz (1000 to 768000) or \"native\""},
+    {"--output", "-o", Bit(Command::kDecode) | Bit(Command::kWaveform) | Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) {
+       a->output = v;
+       return !v.empty();
+     },
+     "a file"},
+    {"--format", "", Bit(Command::kDecode) | Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) { return ParseFormat(v, &a->format); },
+     "f32, f64 or s16"},
+    {"--mode", "", Bit(Command::kLoudness),
+     [](const std::string& v, ToolArguments* a) {
+       int m;
+       return ParseInt(v, 0, 5, &m) && (a->loudness_mode = m, true);
+     },
+     "0 to 5"},
+    {"--reference", "", Bit(Command::kLoudness),
+     [](const std::string& v, ToolArguments* a) {
+       double r;
+       return ParseRange(v, -100, 0, &r) && (a->reference_lufs = r, true);
+     },
+     "a loudness in LUFS (-100 to 0)"},
+    {"--size", "", Bit(Command::kWaveform),
+     [](const std::string& v, ToolArguments* a) { return ParseSize(v, &a->width, &a->height); },
+     "WIDTHxHEIGHT, each 1 to 65535"},
+    {"--tempo", "", Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) { return ParseRange(v, 0.25, 4, &a->tempo); },
+     "a ratio from 0.25 to 4"},
+    {"--pitch", "", Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) { return ParseRange(v, 0.25, 4, &a->pitch); },
+     "a ratio from 0.25 to 4"},
+    {"--volume", "", Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) { return ParseRange(v, -150, 0, &a->volume_db); },
+     "a gain in dB from -150 to 0"},
+    {"--reverse", "", Bit(Command::kRender), nullptr, ""},
+    {"--storage", "", Bit(Command::kLoudness) | Bit(Command::kWaveform) | Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) {
+       int s;
+       return ParseInt(v, 0, 4, &s) && (a->storage_format = s, true);
+     },
+     "0 to 4"},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
+const CommandName* FindCommand(std::string_view name) {
+  for (const CommandName& c : kCommands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+ParsedArguments UsageError(std::string message) {
+  ParsedArguments parsed;
+  parsed.error = std::move(message);
+  return parsed;
+}
+
+struct PendingOption {
+  const OptionSpec* spec;
+  std::string name;  // as written
+  std::string value;
+};
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+  ParsedArguments parsed;
+  ToolArguments& a = parsed.arguments;
+  const CommandName* command = nullptr;
+  std::vector<PendingOption> options;
+  bool options_end = false;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_end && (arg == "--help" || arg == "-h")) {
+      parsed.outcome = ParsedArguments::Outcome::kHelp;
+      return parsed;
+    }
+    if (!options_end && arg == "--") {
+      options_end = true;
+      continue;
+    }
+    if (options_end || arg.size() < 2 || arg[0] != '-') {
+      if (command == nullptr) {
+        command = FindCommand(arg);
+        if (command == nullptr) return UsageError("unknown command '" + arg + "'");
+      } else {
+        a.files.push_back(arg);
+      }
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) return UsageError("unknown option '" + name + "'");
+    PendingOption option{spec, name, ""};
+    if (spec->apply == nullptr) {
+      if (equals != std::string::npos) return UsageError("option '" + name + "' takes no value");
+    } else if (equals != std::string::npos) {
+      option.value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      option.value = args[++i];
+    } else {
+      return UsageError("option '" + name + "' needs " + std::string(spec->expected));
+    }
+    options.push_back(std::move(option));
+  }
+
+  if (command == nullptr) return UsageError("no command given");
+  a.command = command->command;
+  // Options are checked once the command is known, wherever they stood on the line.
+  for (const PendingOption& option : options) {
+    if ((option.spec->commands & Bit(a.command)) == 0) {
+      return UsageError("option '" + option.name + "' does not apply to '" +
+                        std::string(command->name) + "'");
+    }
+    if (option.spec->apply == nullptr) {
+      a.reverse = true;
+    } else if (!option.spec->apply(option.value, &a)) {
+      return UsageError("option '" + option.name + "' needs " + std::string(option.spec->expected) +
+                        ", not '" + option.value + "'");
+    }
+  }
+  const std::string name(command->name);
+  if (a.files.size() < command->min_files) return UsageError("'" + name + "' needs a FILE");
+  if (command->max_files != 0 && a.files.size() > command->max_files) {
+    return UsageError("'" + name + "' takes one FILE");
+  }
+  if (command->max_files == 0 && command->min_files == 0 && !a.files.empty()) {
+    return UsageError("'" + name + "' takes no FILE");
+  }
+  if (command->needs_output && a.output.empty()) return UsageError("'" + name + "' needs -o OUT");
+  parsed.outcome = ParsedArguments::Outcome::kRun;
+  return parsed;
+}
+
+std::string UsageText() {
+  return R"(Usage: axo-tool [--ext DIR] [--prefs FILE] [--rate HZ|native] COMMAND ...
+
+Commands:
+  plugins                       loaded plug-ins and what each registered
+  info FILE...                  one JSON line per file: type, path, sample_rate, length_seconds,
+                                bits_per_sample, channels
+  tags FILE...                  one JSON line per file: title, artist, album, genre, track, date,
+                                comment, file_size, file_name, file_path, extension
+  decode FILE -o OUT.wav [--format f32|f64|s16]
+                                the delivered stream (stereo, at the device rate) as a WAV file,
+                                32-bit float by default
+  loudness FILE... [--mode 0-5] [--reference LUFS] [--storage 0-4]
+                                one JSON line per file: integrated, range, momentary_max,
+                                shortterm_max, sample_peak, true_peak, gain_db (null when not
+                                measured), measured as a track load measures it, on all cores
+  waveform FILE -o OUT.png [--size WxH] [--storage 0-4]
+                                the fitted overview image as a PNG (default 800x100)
+  render FILE -o OUT.wav [--tempo R] [--pitch R] [--volume DB] [--reverse] [--storage 0-4]
+         [--format f32|f64|s16]
+                                plays FILE in a track slot through the render system, the pitch
+                                shifter and the mixer, offline and as fast as possible
+
+Options:
+  --ext DIR                     plug-in folder (default: "ext" beside axo-tool)
+  --prefs FILE                  preferences file, read as the player reads it (default: the
+                                default preferences)
+  --rate HZ|native              device sample rate the plug-ins deliver at; native = the file's own
+                                (default: the preferences' audio_device_samplerate)
+  -h, --help                    this text
+
+Exit status: 0 when everything succeeded, 1 when any file failed, 2 for a usage error.
+)";
+}
+
+}  // namespace axo::tool

@@ -1,0 +1,50 @@
+// The command line of axo-tool, parsed into one record; anything malformed is a usage error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace axo::tool {
+
+enum class Command { kPlugins, kInfo, kTags, kDecode, kLoudness, kWaveform, kRender };
+
+enum class WavFormat { kFloat32, kFloat64, kInt16 };
+
+// The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
+struct RateChoice {
+  enum class Kind { kPreferences, kNative, kHertz } kind = Kind::kPreferences;
+  double hertz = 0;
+};
+
+struct ToolArguments {
+  std::string ext_dir;     // empty: the "ext" folder beside the program
+  std::string prefs_file;  // empty: the default preferences text
+  RateChoice rate;
+  Command command = Command::kPlugins;
+  std::vector<std::string> files;
+  std::string output;
+  WavFormat format = WavFormat::kFloat32;
+  std::optional<int> loudness_mode;      // 0-5 as the preference; unset: the preferences' one
+  std::optional<double> reference_lufs;  // unset: the preferences' one
+  int width = 800;
+  int height = 100;
+  double tempo = 1.0;
+  double pitch = 1.0;
+  double volume_db = 0.0;
+  bool reverse = false;
+  std::optional<int> storage_format;  // 0-4 as the preference; unset: the preferences' one
+};
+
+struct ParsedArguments {
+  enum class Outcome { kRun, kHelp, kUsageError } outcome = Outcome::kUsageError;
+  ToolArguments arguments;
+  std::string error;  // for kUsageError
+};
+
+// `args` without the program name.
+ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace axo::tool
