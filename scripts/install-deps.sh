@@ -13,7 +13,7 @@ packages=(
   libpng-dev zlib1g-dev libsoxr-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  flac lame mpg123 libasound2-plugins
+  flac lame mpg123 libasound2-plugins python3
   valgrind xauth xvfb
 )
 

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds AXO in Release, runs every Google Benchmark executable of bench/ and prints one markdown
+# table: each benchmark beside its reference measured in the same run (see bench/CMakeLists.txt for
+# how a benchmark names its reference). Extra arguments go to every benchmark executable.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+build=build-release
+results="$build/bench-results"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=ON >/dev/null
+# The benchmarks and the plug-ins they load; the tests are not needed here.
+mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's#^\(bench/all\|plugins/[a-z0-9_]*/all\): .*#\1#p')
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "bench.sh: no benchmarks are configured" >&2
+  exit 1
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+rm -rf "$results"
+mkdir -p "$results"
+shopt -s nullglob
+ran=0
+for exe in "$build"/bench/*; do
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
+  name=$(basename "$exe")
+  echo "bench.sh: running $name" >&2
+  # stdout is kept: a benchmark may print "ratio: X" lines of its own.
+  if ! "$exe" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" \
+      >"$results/$name.txt"; then
+    echo "bench.sh: $name failed" >&2
+    exit 1
+  fi
+  ran=$((ran + 1))
+done
+if [ "$ran" -eq 0 ]; then
+  echo "bench.sh: no benchmark executables in $build/bench" >&2
+  exit 1
+fi
+
+python3 - "$results" <<'PY'
+import json, math, pathlib, re, sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+def seconds_text(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns" if ns >= 1 else f"{ns:.3f} ns"
+
+def reference_name(name):
+    base, slash, rest = name.partition("/")
+    return base + "_Reference" + slash + rest
+
+def counter(run, key):
+    value = run.get(key)
+    return value if isinstance(value, (int, float)) and math.isfinite(value) else None
+
+rows = []
+for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
+    runs = json.loads(path.read_text()).get("benchmarks", [])
+    # With repetitions, the mean stands for the benchmark; otherwise its one iteration run.
+    means = {r["run_name"] for r in runs if r.get("aggregate_name") == "mean"}
+    chosen = {}
+    for r in runs:
+        name = r.get("run_name", r["name"])
+        if r.get("error_occurred"):
+            continue
+        if name in means and r.get("aggregate_name") != "mean":
+            continue
+        if r.get("run_type") == "aggregate" and r.get("aggregate_name") != "mean":
+            continue
+        chosen[name] = r
+    for name, ours in chosen.items():
+        if re.search(r"_Reference(/|$)", name):
+            continue
+        ref = chosen.get(reference_name(name))
+        ours_ns = ours["real_time"] * UNIT_NS[ours.get("time_unit", "ns")]
+        ref_ns = ref["real_time"] * UNIT_NS[ref.get("time_unit", "ns")] if ref else None
+        ratio = ours_ns / ref_ns if ref_ns else counter(ours, "ratio")
+        realtime = counter(ours, "x_realtime")
+        ref_realtime = counter(ref, "x_realtime") if ref else None
+        rt_text = ""
+        if realtime is not None:
+            rt_text = f"{realtime:.1f}×"
+            if ref_realtime is not None:
+                rt_text += f" (reference {ref_realtime:.1f}×)"
+        rows.append((f"{path.stem}: {name}", seconds_text(ours_ns),
+                     seconds_text(ref_ns) if ref_ns else "–",
+                     f"{ratio:.2f}" if ratio is not None else "–", rt_text or "–"))
+    # Ratios a benchmark printed itself.
+    text = path.with_suffix(".txt")
+    if text.exists():
+        for line in text.read_text().splitlines():
+            m = re.match(r"\s*(.*?)[\s:]*\bratio:\s*([-+0-9.eE]+)\s*$", line)
+            if m:
+                rows.append((f"{path.stem}: {m.group(1) or 'printed'}", "–", "–", m.group(2), "–"))
+
+print("| benchmark | ours | reference | ratio (ours ÷ reference) | × real time |")
+print("|---|---|---|---|---|")
+for row in rows:
+    print("| " + " | ".join(row) + " |")
+PY
