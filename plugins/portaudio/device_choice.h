@@ -1,0 +1,19 @@
+// Picks the PortAudio device and channel count for an audio system. Needs PortAudio initialised.
+#pragma once
+
+#include <portaudio.h>
+
+#include "device_settings.h"
+
+namespace axo {
+
+struct DeviceChoice {
+  PaDeviceIndex device = paNoDevice;
+  // 4 when the device offers a second stereo pair for headphones, else 2.
+  int channels = 2;
+};
+
+// False when the audio system has no output device (no JACK server, no sound card).
+bool ChooseDevice(AudioSystem system, DeviceChoice* choice);
+
+}  // namespace axo

@@ -1,0 +1,30 @@
+// The device settings the host offers through its host functions.
+#pragma once
+
+#include "plugin_host/plugin_api.h"
+
+namespace axo {
+
+// Which road to the device: 0 the default output (ALSA "default", reaching PulseAudio or
+// PipeWire), 1 JACK, 2 an ALSA hardware device opened directly.
+enum class AudioSystem { kDefault = 0, kJack = 1, kAlsaHardware = 2 };
+
+struct DeviceSettings {
+  double sample_rate = 44100.0;
+  int bit_depth = 0;
+  AudioSystem audio_system = AudioSystem::kDefault;
+};
+
+// The host functions behind the settings, found once by the entry point.
+struct DeviceSettingsSource {
+  host::GetAudioDeviceSamplerate sample_rate = nullptr;
+  host::GetAudioDeviceBitDepth bit_depth = nullptr;
+  host::GetAudioSystem audio_system = nullptr;
+
+  // False when the host lacks one of the functions.
+  bool Find(PluginInfo& info);
+  // Asks the host now; out-of-range answers become the defaults above.
+  DeviceSettings Read() const;
+};
+
+}  // namespace axo

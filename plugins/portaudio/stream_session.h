@@ -1,0 +1,48 @@
+// One open device stream: the state shared by the streamer, PortAudio's callback thread and any
+// worker still inside a PortAudio call.
+#pragma once
+
+#include <portaudio.h>
+
+#include <atomic>
+#include <vector>
+
+#include "plugin_host/plugin_api.h"
+#include "sample_format.h"
+
+namespace axo {
+
+class StreamSession {
+ public:
+  // Allocates the mix buffer for `max_frames` frames up front: the callback never allocates.
+  StreamSession(SampleFormat format, int channels, unsigned long max_frames);
+
+  // PortAudio's stream callback; `user` is the session.
+  static int Callback(const void* input, void* output, unsigned long frames,
+                      const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
+                      void* user);
+
+  // From now on each device buffer is mixed by `mix`.
+  void EnableMixing(MixAudioFunc mix);
+  // Returns once no call of the mix function is running and none can start; the device then
+  // receives silence.
+  void DisableMixing();
+
+  SampleFormat format() const { return format_; }
+  int channels() const { return channels_; }
+
+  PaStream* stream = nullptr;
+
+ private:
+  void Render(void* output, unsigned long frames);
+
+  const SampleFormat format_;
+  const int channels_;
+  const unsigned long max_frames_;
+  std::vector<double> mix_;
+  std::atomic<MixAudioFunc> mix_function_{nullptr};
+  std::atomic<bool> mixing_{false};
+  std::atomic<int> callbacks_running_{0};
+};
+
+}  // namespace axo

@@ -1,0 +1,95 @@
+#include "soundtouch_shifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "soundtouch_tuning.h"
+
+namespace axo {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr double kMinRatio = 0.25;
+constexpr double kMaxRatio = 4.0;
+constexpr int kOutputChunkFrames = 4096;
+
+// Ratios outside what the player offers, or not numbers at all, would make SoundTouch divide by
+// zero or grow its buffers without bound.
+double ClampRatio(double ratio) {
+  if (!std::isfinite(ratio)) return 1.0;
+  return std::clamp(ratio, kMinRatio, kMaxRatio);
+}
+
+}  // namespace
+
+SoundTouchShifter::SoundTouchShifter() : output_floats_(kOutputChunkFrames * kChannels) {
+  st_.setChannels(kChannels);
+  ApplyMusicTuning(st_);
+}
+
+// The host sets every parameter before every block; SoundTouch recomputes its windows on each
+// call, so only a real change reaches it.
+void SoundTouchShifter::SetSampleRate(double hz) {
+  if (!std::isfinite(hz) || hz < 1.0 || hz == sample_rate_) return;
+  sample_rate_ = hz;
+  st_.setSampleRate(static_cast<unsigned>(std::lround(hz)));
+}
+
+// AXO's stream is interleaved stereo, fixed at construction: honouring another count would make
+// SoundTouch misread the room's layout.
+void SoundTouchShifter::SetChannels(int channels) {}
+
+void SoundTouchShifter::SetPitch(double ratio) {
+  ratio = ClampRatio(ratio);
+  if (ratio == pitch_) return;
+  pitch_ = ratio;
+  st_.setPitch(ratio);
+}
+
+void SoundTouchShifter::SetTempo(double ratio) {
+  ratio = ClampRatio(ratio);
+  if (ratio == tempo_) return;
+  tempo_ = ratio;
+  st_.setTempo(ratio);
+}
+
+void SoundTouchShifter::Clear() { st_.clear(); }
+
+double* SoundTouchShifter::BeginInput(int frames) {
+  input_frames_ = std::max(frames, 0);
+  const size_t doubles = static_cast<size_t>(input_frames_) * kChannels;
+  if (input_.size() < doubles) {
+    input_.resize(doubles);
+    input_floats_.resize(doubles);
+  }
+  return input_.data();
+}
+
+void SoundTouchShifter::EndInput(int frames) {
+  // Never more than the room BeginInput gave, and nothing before a rate is known: SoundTouch
+  // refuses input without one.
+  const int n = std::clamp(frames, 0, input_frames_);
+  input_frames_ = 0;
+  if (n == 0 || sample_rate_ == 0.0) return;
+  const size_t doubles = static_cast<size_t>(n) * kChannels;
+  std::transform(input_.begin(), input_.begin() + doubles, input_floats_.begin(),
+                 [](double v) { return static_cast<float>(v); });
+  st_.putSamples(input_floats_.data(), static_cast<unsigned>(n));
+}
+
+int SoundTouchShifter::ReceiveSamples(int max_frames, double* out) {
+  if (out == nullptr) return 0;
+  int written = 0;
+  // Through a fixed float buffer, a chunk at a time, so a large request allocates nothing.
+  while (written < max_frames) {
+    const unsigned chunk = static_cast<unsigned>(std::min(max_frames - written, kOutputChunkFrames));
+    const unsigned n = st_.receiveSamples(output_floats_.data(), chunk);
+    std::copy_n(output_floats_.begin(), static_cast<size_t>(n) * kChannels,
+                out + static_cast<size_t>(written) * kChannels);
+    written += static_cast<int>(n);
+    if (n < chunk) break;
+  }
+  return written;
+}
+
+}  // namespace axo
