@@ -1,0 +1,74 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace axo {
+namespace {
+
+bool WriteAll(int fd, std::string_view text) {
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t written = write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// A name no other writer in this or another process picks at the same moment.
+std::string TemporaryNameFor(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* contents) {
+  contents->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    contents->append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (!ok) contents->clear();
+  return ok;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
+  std::string temporary = TemporaryNameFor(path);
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
+CreateResult CreateFileExclusive(const std::string& path, std::string_view text) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? CreateResult::kAlreadyExists : CreateResult::kFailed;
+  bool ok = WriteAll(fd, text);
+  ok = close(fd) == 0 && ok;
+  if (ok) return CreateResult::kCreated;
+  unlink(path.c_str());
+  return CreateResult::kFailed;
+}
+
+}  // namespace axo

@@ -1,0 +1,23 @@
+// Whole-file reads and the two ways AXO writes its small text files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace axo {
+
+// The whole file; false when it cannot be opened or read (then `contents` is empty).
+bool ReadWholeFile(const std::string& path, std::string* contents);
+
+// Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
+// renamed over `path`, so a reader sees the old or the new file, never a part of one.
+bool ReplaceFileAtomically(const std::string& path, std::string_view text);
+
+enum class CreateResult { kCreated, kAlreadyExists, kFailed };
+
+// Creates `path` with `text` only when no file of that name exists (O_EXCL); an existing file is
+// never opened for writing, whatever it holds or whoever may read it. A write that fails half-way
+// removes the file it created.
+CreateResult CreateFileExclusive(const std::string& path, std::string_view text);
+
+}  // namespace axo

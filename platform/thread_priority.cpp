@@ -1,0 +1,25 @@
+#include "platform/thread_priority.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace axo {
+
+int NiceValueForPriorityLevel(int level) {
+  if (level <= -15) return 19;
+  if (level <= -2) return 10;
+  if (level == -1) return 5;
+  if (level == 0) return 0;
+  if (level == 1) return -5;
+  if (level < 15) return -10;
+  return -20;
+}
+
+void ApplyThreadPriorityLevel(int level) {
+  // With PRIO_PROCESS, Linux applies the nice value to the single thread whose id is given.
+  auto thread_id = static_cast<id_t>(syscall(SYS_gettid));
+  setpriority(PRIO_PROCESS, thread_id, NiceValueForPriorityLevel(level));
+}
+
+}  // namespace axo

@@ -1,0 +1,99 @@
+#include "plugin_host/host_functions.h"
+
+#include <string>
+
+#include "app/preferences/preferences.h"
+#include "platform/sorted_table.h"
+#include "plugin_host/plugin_host.h"
+
+namespace axo {
+namespace {
+
+// std::string's ordering compares bytes as unsigned values, as the table requires.
+SortedTable<std::string, HostFunction>& HostFunctionTable() {
+  static SortedTable<std::string, HostFunction> table;
+  return table;
+}
+
+const Preferences* g_preferences = nullptr;
+
+// Every call reads the preferences anew; a host without preferences answers the defaults.
+const Preferences& Current() {
+  static const Preferences kDefaults{std::string()};
+  return g_preferences != nullptr ? *g_preferences : kDefaults;
+}
+
+double GetAudioDeviceSamplerate() { return Current().audio_device_samplerate(); }
+int GetAudioDeviceBitDepth() { return Current().audio_device_bit_depth(); }
+int GetAudioDeviceOutputChannels() { return 2; }
+
+void GetDiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
+  DiskReadSettings settings = Current().disk_read_settings();
+  *mode = settings.mode;
+  *buffer_size = settings.buffer_size;
+  *buffer_count = settings.buffer_count;
+}
+
+void GetDiskWriteMode(int* mode, int* buffer_size, int* buffers_min, int* buffers_max) {
+  DiskWriteSettings settings = Current().disk_write_settings();
+  *mode = settings.mode;
+  *buffer_size = settings.buffer_size;
+  *buffers_min = settings.buffers_min;
+  *buffers_max = settings.buffers_max;
+}
+
+int GetDiskIOPriority() { return Current().disk_io_priority(); }
+int GetDiskIOSleepStep() { return Current().disk_io_sleepstep(); }
+int GetAntidoteBitDepth() { return Current().antidote_bit_depth(); }
+int GetAudioSystem() { return Current().audio_system(); }
+
+void GetResampleMode(bool* interpolate, int* filter_count, bool* sinc, int* sinc_size,
+                     int* sinc_interp_size) {
+  ResampleSettings settings = Current().resample_settings();
+  *interpolate = settings.interpolate;
+  *filter_count = settings.filter_count;
+  *sinc = settings.sinc;
+  *sinc_size = settings.sinc_size;
+  *sinc_interp_size = settings.sinc_interp_size;
+}
+
+bool GetWASAPIExclusiveMode() { return true; }
+
+// Each function keeps the exact signature that plug-ins cast the pointer back to.
+template <typename Signature>
+HostFunction Erase(Signature function) {
+  return reinterpret_cast<HostFunction>(function);
+}
+
+}  // namespace
+
+void SetHostPreferences(const Preferences* preferences) { g_preferences = preferences; }
+
+void RegisterHostFunctions() {
+  auto& table = HostFunctionTable();
+  table.Insert("AXO_GetAudioDeviceSamplerate",
+               Erase<host::GetAudioDeviceSamplerate>(GetAudioDeviceSamplerate));
+  table.Insert("AXO_GetAudioDeviceBitDepth",
+               Erase<host::GetAudioDeviceBitDepth>(GetAudioDeviceBitDepth));
+  table.Insert("AXO_GetAudioDeviceOutputChannels",
+               Erase<host::GetAudioDeviceOutputChannels>(GetAudioDeviceOutputChannels));
+  table.Insert("AXO_GetDiskReadMode", Erase<host::GetDiskReadMode>(GetDiskReadMode));
+  table.Insert("AXO_GetDiskWriteMode", Erase<host::GetDiskWriteMode>(GetDiskWriteMode));
+  table.Insert("AXO_GetDiskIOPriority", Erase<host::GetDiskIOPriority>(GetDiskIOPriority));
+  table.Insert("AXO_GetDiskIOSleepStep", Erase<host::GetDiskIOSleepStep>(GetDiskIOSleepStep));
+  table.Insert("AXO_GetAntidoteBitDepth", Erase<host::GetAntidoteBitDepth>(GetAntidoteBitDepth));
+  table.Insert("AXO_GetAudioSystem", Erase<host::GetAudioSystem>(GetAudioSystem));
+  table.Insert("AXO_GetResampleMode", Erase<host::GetResampleMode>(GetResampleMode));
+  table.Insert("AXO_GetWASAPIExclusiveMode",
+               Erase<host::GetWASAPIExclusiveMode>(GetWASAPIExclusiveMode));
+}
+
+HostFunction GetHostFunction(const char* name) {
+  if (name == nullptr) return nullptr;
+  const HostFunction* function = HostFunctionTable().Find(name);
+  return function != nullptr ? *function : nullptr;
+}
+
+void ClearHostFunctions() { HostFunctionTable().Clear(); }
+
+}  // namespace axo

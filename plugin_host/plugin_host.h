@@ -1,0 +1,36 @@
+// The plug-in host: loads the libraries in "ext", keeps what they register and finds it by name.
+// Loading and unloading run on the user-interface thread during start-up and shutdown; the lookups
+// only read the tables, which do not change in between, so any thread may call them without a lock.
+#pragma once
+
+#include <string>
+
+#include "platform/message_box.h"
+#include "plugin_host/plugin_api.h"
+
+namespace axo {
+
+class Preferences;
+
+// The preferences the host functions read at every call; null answers every key's default. Set it
+// before LoadPlugins and keep the object alive until UnloadPlugins has returned.
+void SetHostPreferences(const Preferences* preferences);
+
+// Loads every "*.so" file of program_folder + "ext" and calls each one's entry point, in ascending
+// byte order of the full paths. Libraries that fail to load and plug-ins that refuse are reported
+// in `boxes` and skipped. False when "ext" holds no plug-in file at all, after the box saying so:
+// the process must then end with exit code 1.
+bool LoadPlugins(const std::string& program_folder, MessageBoxes& boxes);
+
+// Frees every plug-in library and empties the tables. No object a plug-in made may be alive.
+void UnloadPlugins();
+
+// The first object that a registration of the given name creates, asking the registrations in
+// ascending order of their record addresses; null when none does. The caller owns the object and
+// destroys it with delete.
+MediaSource* CreateSourceForFile(const char* path);      // "input"
+TagReader* CreateTagReaderForFile(const char* path);     // "tag"
+AudioStreamer* CreateAudioStreamer();                    // "audio_streamer"
+PitchShifter* CreatePitchShifter();                      // "pitch_shift:soundtouch"
+
+}  // namespace axo
