@@ -1,0 +1,36 @@
+#include "plugins/common/plugin_entry.h"
+
+#include "plugins/common/host_services.h"
+
+namespace axo {
+
+namespace {
+
+// Plug-in-wide state: written inside the entry call only, before any object exists.
+HostServices g_host;
+void* g_module = nullptr;
+void* g_reserved = nullptr;
+
+}  // namespace
+
+const HostServices& PluginHost() { return g_host; }
+
+int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag) {
+  g_module = module;
+  if (info == nullptr || info->version != kPluginApiVersion) return 0;
+  if (info->GetFunc == nullptr) return 0;
+  g_reserved = info->reserved;
+  g_host.device_samplerate =
+      reinterpret_cast<host::GetAudioDeviceSamplerate>(info->GetFunc("AXO_GetAudioDeviceSamplerate"));
+  g_host.disk_read_mode = reinterpret_cast<host::GetDiskReadMode>(info->GetFunc("AXO_GetDiskReadMode"));
+  g_host.resample_mode = reinterpret_cast<host::GetResampleMode>(info->GetFunc("AXO_GetResampleMode"));
+  if (info->Register == nullptr || g_host.device_samplerate == nullptr || g_host.disk_read_mode == nullptr ||
+      g_host.resample_mode == nullptr) {
+    return 0;
+  }
+  info->Register("input", input);
+  info->Register("tag", tag);
+  return 1;
+}
+
+}  // namespace axo

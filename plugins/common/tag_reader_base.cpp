@@ -1,0 +1,20 @@
+#include "plugins/common/tag_reader_base.h"
+
+#include "plugins/common/path_rules.h"
+
+namespace axo {
+
+const char* TagReaderBase::GetTitle() {
+  const char* title = tags_.Get(keys_.title);
+  return title[0] != '\0' ? title : GetFileName();
+}
+
+bool TagReaderBase::OpenFile(const char* path, const HostServices& host) {
+  path_ = path;
+  file_name_ = FileNamePart(path_);
+  extension_ = ExtensionPart(path_);
+  const DiskReadSettings disk = host.ReadSettings();
+  return reader_.Open(path, disk.mode, disk.buffer_size, disk.buffer_count);
+}
+
+}  // namespace axo

@@ -1,0 +1,17 @@
+// What the FLAC plug-in answers to: its type name, its extension and its two creation functions.
+#pragma once
+
+#include "plugin_host/plugin_api.h"
+#include "plugins/common/host_services.h"
+
+namespace axo {
+
+inline constexpr const char* kFlacType = "FLAC";
+inline constexpr const char* kFlacExtension = ".flac";
+
+// Null unless `path` ends in ".flac" (any case) and holds a FLAC stream that opens.
+MediaSource* CreateFlacSource(const char* path, const HostServices& host);
+// Null unless `path` ends in ".flac" (any case) and its metadata reads.
+TagReader* CreateFlacTagReader(const char* path, const HostServices& host);
+
+}  // namespace axo

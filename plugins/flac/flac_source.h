@@ -1,0 +1,50 @@
+// A FLAC file decoded by libFLAC's stream decoder, read through the plug-in's buffered reader.
+#pragma once
+
+#include <FLAC/stream_decoder.h>
+
+#include <vector>
+
+#include "plugins/common/input_source.h"
+
+namespace axo {
+
+class FlacSource final : public InputSource {
+ public:
+  FlacSource();
+  ~FlacSource() override;
+
+  // False when the file cannot be opened, is not a FLAC stream (no stream information) or
+  // states a sample rate of 0.
+  bool Open(const char* path, const HostServices& host);
+  // Repositions decoding at `seconds` of the file; a failed seek leaves an emptied queue.
+  void Seek(double seconds) override;
+
+ protected:
+  // Decodes one frame when the queue is short, more only while frames deliver nothing (a frame
+  // that resamples to no output, or damage libFLAC skips) and the stream goes on.
+  void DecodeFor(int count) override;
+
+ private:
+  static FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                    void* client);
+  static FLAC__StreamDecoderSeekStatus SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* client);
+  static FLAC__StreamDecoderTellStatus TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* client);
+  static FLAC__StreamDecoderLengthStatus LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                        void* client);
+  static FLAC__bool EofCallback(const FLAC__StreamDecoder*, void* client);
+  static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                      const FLAC__int32* const buffer[], void* client);
+  static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client);
+  static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* client);
+
+  void DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
+  bool DecoderEnded() const;
+
+  FLAC__StreamDecoder* decoder_ = nullptr;
+  bool have_stream_info_ = false;
+  bool ended_ = false;
+  std::vector<double> converted_;  // one frame at the file rate, kept between frames
+};
+
+}  // namespace axo

@@ -1,0 +1,65 @@
+#include "plugins/flac/flac_tag_reader.h"
+
+#include <FLAC/metadata.h>
+
+#include <memory>
+
+#include "plugins/common/creation.h"
+#include "plugins/common/path_rules.h"
+#include "plugins/flac/flac_format.h"
+
+namespace axo {
+
+namespace {
+
+constexpr TagKeys kFlacKeys{"TITLE", "ARTIST", "ALBUM", "GENRE", "TRACKNUMBER", "DATE", "DESCRIPTION"};
+
+// Tested in this order; the "=" belongs to the prefix, so TRACKNUMBERS=2 is not a track number.
+constexpr std::string_view kFields[] = {"TITLE=", "ALBUM=", "TRACKNUMBER=", "ARTIST=", "DESCRIPTION=", "GENRE=", "DATE="};
+
+struct ChainDeleter {
+  void operator()(FLAC__Metadata_Chain* chain) const { FLAC__metadata_chain_delete(chain); }
+};
+struct IteratorDeleter {
+  void operator()(FLAC__Metadata_Iterator* iterator) const { FLAC__metadata_iterator_delete(iterator); }
+};
+
+}  // namespace
+
+FlacTagReader::FlacTagReader() : TagReaderBase(kFlacType, kFlacKeys) {}
+
+bool FlacTagReader::Open(const char* path, const HostServices& host) {
+  if (!OpenFile(path, host)) return false;
+  std::unique_ptr<FLAC__Metadata_Chain, ChainDeleter> chain(FLAC__metadata_chain_new());
+  if (chain == nullptr || !FLAC__metadata_chain_read(chain.get(), path)) return false;
+  std::unique_ptr<FLAC__Metadata_Iterator, IteratorDeleter> iterator(FLAC__metadata_iterator_new());
+  if (iterator == nullptr) return false;
+  FLAC__metadata_iterator_init(iterator.get(), chain.get());
+  // The first block is always the stream information.
+  while (FLAC__metadata_iterator_next(iterator.get())) {
+    const FLAC__StreamMetadata* block = FLAC__metadata_iterator_get_block(iterator.get());
+    if (block == nullptr || block->type != FLAC__METADATA_TYPE_VORBIS_COMMENT) continue;
+    const FLAC__StreamMetadata_VorbisComment& comments = block->data.vorbis_comment;
+    for (FLAC__uint32 i = 0; i < comments.num_comments; ++i) {
+      const FLAC__StreamMetadata_VorbisComment_Entry& entry = comments.comments[i];
+      if (entry.entry == nullptr) continue;
+      TakeComment(std::string_view(reinterpret_cast<const char*>(entry.entry), entry.length));
+    }
+  }
+  return true;
+}
+
+void FlacTagReader::TakeComment(std::string_view comment) {
+  for (std::string_view field : kFields) {
+    if (StartsWithIgnoringAsciiCase(comment, field)) {
+      tags_.Set(field.substr(0, field.size() - 1), comment.substr(field.size()));
+      return;
+    }
+  }
+}
+
+TagReader* CreateFlacTagReader(const char* path, const HostServices& host) {
+  return CreateOpened<FlacTagReader>(path, kFlacExtension, host);
+}
+
+}  // namespace axo
