@@ -1,0 +1,129 @@
+#include "plugins/mp3/mp3_source.h"
+
+#include <algorithm>
+
+#include "plugins/mp3/tag_location.h"
+
+namespace axo::mp3 {
+namespace {
+
+constexpr int64_t kFeedSize = 4096;
+
+// Reads the first and last bytes the tag location looks at.
+TagLocation LocateFileTags(BufferedReader* reader) {
+  const int64_t size = reader->GetSize();
+  uint8_t head[kId3v2HeaderSize] = {};
+  uint8_t tail[kTagTailSize] = {};
+  reader->SetPosition(0);
+  const int head_len = static_cast<int>(reader->Read(head, kId3v2HeaderSize));
+  const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
+  reader->SetPosition(tail_start);
+  const int tail_len = static_cast<int>(reader->Read(tail, size - tail_start));
+  return LocateTags(head, head_len, tail, tail_len, size);
+}
+
+}  // namespace
+
+Mp3Source::~Mp3Source() { ReleaseFrameIndex(frame_index_); }
+
+bool Mp3Source::Open(const char* path, const HostServices& host) {
+  if (!OpenFile(path, host) || !core_.IsReady()) return false;
+  start_offset_ = 0;
+  end_offset_ = reader_.GetSize();
+  const TagLocation tags = LocateFileTags(&reader_);
+  if (tags.tags_found >= 1) {
+    start_offset_ = tags.start;
+    end_offset_ = tags.end;
+  }
+
+  reader_.SetPosition(0);
+  frame_index_ = GetFrameIndex(path, &reader_);
+  const bool usable = frame_index_->HasUsableFrames();
+  if (usable) start_offset_ = FirstFrameOffset(frame_index_);
+
+  current_offset_ = reader_.SetPosition(start_offset_);
+  input_exhausted_ = false;
+  while (!decoder_.InSync()) {
+    if (decoder_.Unread() < static_cast<size_t>(kFeedSize) && !FeedInput()) break;
+    if (!decoder_.Step()) break;
+  }
+  if (!decoder_.InSync()) return false;
+
+  const MpegHeader& header = decoder_.Header();
+  file_rate_ = header.rate;
+  length_samples_ = usable ? frame_index_->frame_count * header.samples_per_frame : 0;
+
+  // Start again from the first frame, so that every frame is decoded exactly once.
+  decoder_.Clear();
+  current_offset_ = reader_.SetPosition(start_offset_);
+  input_exhausted_ = false;
+  ConfigureResampler(host);
+  return true;
+}
+
+bool Mp3Source::FeedInput() {
+  const int64_t wanted = std::min(kFeedSize, end_offset_ - current_offset_);
+  uint8_t bytes[kFeedSize];
+  const int64_t got = wanted > 0 ? reader_.Read(bytes, wanted) : 0;
+  if (got <= 0) {
+    input_exhausted_ = true;
+    return false;
+  }
+  decoder_.Append(bytes, static_cast<size_t>(got));
+  current_offset_ += got;
+  return true;
+}
+
+void Mp3Source::DecodeFor(int count) {
+  const size_t wanted = static_cast<size_t>(count);
+  std::vector<float>& decoded = decoder_.Decoded();
+  while (queue_.Available() < wanted && !stream_ended_) {
+    while (decoded.size() < wanted) {
+      if (decoder_.Unread() < static_cast<size_t>(kFeedSize)) FeedInput();
+      const size_t decoded_before = decoded.size();
+      const size_t unread_before = decoder_.Unread();
+      if (!decoder_.Step()) {
+        stream_ended_ = true;
+        break;
+      }
+      // The end is reached when the input is used up and a step changes nothing any more.
+      if (input_exhausted_ && decoded.size() == decoded_before &&
+          decoder_.Unread() == unread_before) {
+        stream_ended_ = true;
+        break;
+      }
+    }
+    decoder_.CompactInput();
+    DeliverDecoded();
+  }
+  if (stream_ended_) DeliverEndOfStream();
+}
+
+void Mp3Source::DeliverDecoded() {
+  std::vector<float>& decoded = decoder_.Decoded();
+  if (decoded.empty()) return;
+  const bool mono = decoder_.Header().channels == 1;
+  const size_t frames = mono ? decoded.size() : decoded.size() / 2;
+  const int frame_count = static_cast<int>(frames);
+  double* out = DirectRoom(frame_count);
+  const bool direct = out != nullptr;
+  if (!direct) {
+    stereo_buffer_.resize(frames * 2);
+    out = stereo_buffer_.data();
+  }
+  if (mono) {
+    for (size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = decoded[i];
+  } else {
+    std::copy(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(frames * 2), out);
+  }
+  if (!direct) DeliverFrames(out, frame_count);
+  decoded.clear();
+}
+
+int Mp3Source::ReadSamples(double* buffer, int count) {
+  const int n = InputSource::ReadSamples(buffer, count);
+  if (stream_ended_ && queue_.Available() == 0) position_ = GetLength();
+  return n;
+}
+
+}  // namespace axo::mp3

@@ -1,0 +1,59 @@
+#include "plugins/mp3/mp3_tag_reader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "plugins/mp3/ape_parser.h"
+#include "plugins/mp3/id3v1_parser.h"
+#include "plugins/mp3/id3v2_parser.h"
+#include "plugins/mp3/tag_location.h"
+
+namespace axo::mp3 {
+namespace {
+
+constexpr TagKeys kMp3Keys = {"ID3:TIT2", "ID3:TPE1", "ID3:TALB", "ID3:TCON",
+                              "ID3:TRCK", "ID3:TYER", "ID3:COMM"};
+
+std::vector<uint8_t> ReadAt(BufferedReader* reader, int64_t offset, int64_t size) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(size, 0)));
+  reader->SetPosition(offset);
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(reader->Read(bytes.data(), size), 0)));
+  return bytes;
+}
+
+}  // namespace
+
+Mp3TagReader::Mp3TagReader() : TagReaderBase("MP3", kMp3Keys) {}
+
+bool Mp3TagReader::Open(const char* path, const HostServices& host) {
+  if (!OpenFile(path, host)) return false;
+  const int64_t size = reader_.GetSize();
+  const std::vector<uint8_t> head = ReadAt(&reader_, 0, kId3v2HeaderSize);
+  const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
+  const std::vector<uint8_t> tail = ReadAt(&reader_, tail_start, size - tail_start);
+  const TagLocation location = LocateTags(head.data(), static_cast<int>(head.size()), tail.data(),
+                                          static_cast<int>(tail.size()), size);
+  if (location.tags_found == 0) return false;
+
+  if (location.has_id3v2) {
+    const std::vector<uint8_t> tag = ReadAt(&reader_, 0, location.id3v2_size);
+    ParseId3v2(tag.data(), tag.size(), &tags_);
+  }
+  if (location.has_ape) {
+    // Items sit between the header (taken to be present) and the footer.
+    const int64_t items_start = location.ape_start + kApeFooterSize;
+    const std::vector<uint8_t> block = ReadAt(&reader_, items_start, size - items_start);
+    if (block.size() == static_cast<size_t>(size - items_start)) {
+      ParseApeItems(block.data(), block.size() - kApeFooterSize,
+                    block.data() + block.size() - kApeFooterSize, &tags_);
+    }
+  }
+  if (location.has_id3v1 && tail.size() == static_cast<size_t>(kId3v1Size)) {
+    uint8_t tag[kId3v1Size];
+    std::copy(tail.begin(), tail.end(), tag);
+    ParseId3v1(tag, &tags_);
+  }
+  return true;
+}
+
+}  // namespace axo::mp3

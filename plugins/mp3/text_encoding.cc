@@ -1,0 +1,95 @@
+#include "plugins/mp3/text_encoding.h"
+
+namespace axo::mp3 {
+
+bool IsValidUtf8(const uint8_t* data, size_t size) {
+  size_t i = 0;
+  while (i < size) {
+    const uint8_t lead = data[i];
+    int extra;
+    uint32_t cp;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (size - i <= static_cast<size_t>(extra)) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const uint8_t next = data[i + k];
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    constexpr uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+void AppendUtf8(uint32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string Latin1ToUtf8(const uint8_t* data, size_t size) {
+  if (IsValidUtf8(data, size)) return std::string(reinterpret_cast<const char*>(data), size);
+  std::string out;
+  out.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) AppendUtf8(data[i], &out);
+  return out;
+}
+
+std::string Utf16ToUtf8(const uint8_t* data, size_t size, bool big_endian) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  const size_t units = size / 2;
+  auto unit = [&](size_t k) -> uint32_t {
+    const uint8_t a = data[2 * k], b = data[2 * k + 1];
+    return big_endian ? (uint32_t{a} << 8) | b : (uint32_t{b} << 8) | a;
+  };
+  std::string out;
+  out.reserve(units * 2);
+  for (size_t k = 0; k < units; ++k) {
+    const uint32_t u = unit(k);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (k + 1 < units) {
+        const uint32_t low = unit(k + 1);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), &out);
+          ++k;
+          continue;
+        }
+      }
+      AppendUtf8(kReplacement, &out);
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      AppendUtf8(kReplacement, &out);
+    } else {
+      AppendUtf8(u, &out);
+    }
+  }
+  return out;
+}
+
+}  // namespace axo::mp3
