@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_plugin_host.h"
+#include "tests/support/fake_plugin_host.h"
 #include "platform/wav_file.h"
 
 namespace axo {
