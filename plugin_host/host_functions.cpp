@@ -23,7 +23,12 @@ const Preferences& Current() {
   return g_preferences != nullptr ? *g_preferences : kDefaults;
 }
 
-double GetAudioDeviceSamplerate() { return Current().audio_device_samplerate(); }
+// Set by the thread that opens a file, which is the thread the plug-in asks on.
+thread_local double t_samplerate_override = 0;
+
+double GetAudioDeviceSamplerate() {
+  return t_samplerate_override > 0 ? t_samplerate_override : Current().audio_device_samplerate();
+}
 int GetAudioDeviceBitDepth() { return Current().audio_device_bit_depth(); }
 int GetAudioDeviceOutputChannels() { return 2; }
 
@@ -68,6 +73,8 @@ HostFunction Erase(Signature function) {
 }  // namespace
 
 void SetHostPreferences(const Preferences* preferences) { g_preferences = preferences; }
+
+void SetThreadSamplerateOverride(double hz) { t_samplerate_override = hz > 0 ? hz : 0; }
 
 void RegisterHostFunctions() {
   auto& table = HostFunctionTable();

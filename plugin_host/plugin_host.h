@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "plugin_host/plugin_api.h"
@@ -21,6 +23,17 @@ void SetHostPreferences(const Preferences* preferences);
 // in `boxes` and skipped. False when "ext" holds no plug-in file at all, after the box saying so:
 // the process must then end with exit code 1.
 bool LoadPlugins(const std::string& program_folder, MessageBoxes& boxes);
+// The same for the "*.so" files of `ext_folder` (ending in "/"); axo-tool's --ext.
+bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes);
+
+// The device sample rate the host function answers to plug-ins called on this thread, instead of
+// the preferences' one; 0 removes it. axo-tool opens files at the rate its command line asks for.
+void SetThreadSamplerateOverride(double hz);
+
+// For listings (axo-tool): the full paths of the libraries that loaded, in ascending byte order,
+// and every registration as (record, name) in registry order.
+std::vector<std::string> LoadedPluginPaths();
+std::vector<std::pair<const void*, std::string>> Registrations();
 
 // Frees every plug-in library and empties the tables. No object a plug-in made may be alive.
 void UnloadPlugins();

@@ -49,6 +49,10 @@ bool CallEntryPoint(void* library) {
 }  // namespace
 
 bool LoadPlugins(const std::string& program_folder, MessageBoxes& boxes) {
+  return LoadPluginsFromFolder(program_folder + "ext/", boxes);
+}
+
+bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes) {
   g_plugin_info.version = kPluginApiVersion;
   g_plugin_info.padding = 0;
   g_plugin_info.reserved = nullptr;
@@ -56,7 +60,7 @@ bool LoadPlugins(const std::string& program_folder, MessageBoxes& boxes) {
   g_plugin_info.GetFunc = GetHostFunction;
   RegisterHostFunctions();
 
-  std::vector<std::string> paths = FindPluginFiles(program_folder + "ext/");
+  std::vector<std::string> paths = FindPluginFiles(ext_folder);
   if (paths.empty()) {
     boxes.Show("AXO could not find any plugin. Press OK to exit AXO.", "Plugin error");
     return false;
@@ -85,6 +89,12 @@ bool LoadPlugins(const std::string& program_folder, MessageBoxes& boxes) {
     boxes.Show(report, "Plugin error");
   }
   return true;
+}
+
+std::vector<std::string> LoadedPluginPaths() {
+  std::vector<std::string> paths;
+  for (const auto& [path, library] : PluginModuleTable()) paths.push_back(path);
+  return paths;
 }
 
 void UnloadPlugins() {

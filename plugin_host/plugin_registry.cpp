@@ -44,6 +44,14 @@ size_t RegistrationCount() { return Registry().size(); }
 
 const std::string* RegisteredName(const void* record) { return Registry().Find(KeyOf(record)); }
 
+std::vector<std::pair<const void*, std::string>> Registrations() {
+  std::vector<std::pair<const void*, std::string>> registrations;
+  for (const auto& [key, name] : Registry()) {
+    registrations.emplace_back(reinterpret_cast<const void*>(static_cast<intptr_t>(key)), name);
+  }
+  return registrations;
+}
+
 MediaSource* CreateSourceForFile(const char* path) {
   return FirstCreated<MediaSource>("input", [path](const void* record) {
     return static_cast<const InputRegistration*>(record)->CreateFromFile(path);
