@@ -18,11 +18,17 @@ bool HasPortableDirectory(const std::string& program_folder) {
   return false;
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Without a trailing "/".
 std::optional<std::string> XdgDataHome(const EnvironmentLookup& environment) {
   const char* xdg = environment("XDG_DATA_HOME");
-  if (IsAbsolutePath(xdg)) return std::string(xdg);
+  if (IsAbsolutePath(xdg)) return WithoutTrailingSlashes(xdg);
   const char* home = environment("HOME");
-  if (IsAbsolutePath(home)) return std::string(home) + "/.local/share";
+  if (IsAbsolutePath(home)) return WithoutTrailingSlashes(home) + "/.local/share";
   return std::nullopt;
 }
 
@@ -37,9 +43,7 @@ std::optional<DataFolder> ResolveDataFolder(const std::string& program_folder,
   if (HasPortableDirectory(program_folder)) return DataFolder{program_folder + "portable/", true};
   std::optional<std::string> base = XdgDataHome(environment);
   if (!base) return std::nullopt;
-  std::string folder = *base;
-  if (folder.back() != '/') folder += '/';
-  folder += "AXO/";
+  std::string folder = *base + "/AXO/";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   return DataFolder{folder, false};

@@ -148,13 +148,16 @@ void IniStore::WriteInt(std::string_view key, int value) {
   if (batch_depth_ == 0) batch_lines_ = LoadLines();
   std::vector<std::string>& lines = batch_lines_;
   std::string line = std::string(key) + "=" + std::to_string(value);
+  // A file written with CRLF line ends keeps them.
+  if (!lines.empty() && !lines.front().empty() && lines.front().back() == '\r') line += '\r';
+  std::string section_line = "[" + section_ + "]" + (line.back() == '\r' ? "\r" : "");
   KeyPosition position = FindKey(lines, section_, key);
   if (position.key_found) {
     lines[position.index] = line;
   } else if (position.section_found) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(position.index), line);
   } else {
-    lines.push_back("[" + section_ + "]");
+    lines.push_back(section_line);
     lines.push_back(line);
     ends_with_newline_ = true;
   }

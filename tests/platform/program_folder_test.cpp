@@ -1,0 +1,38 @@
+#include "platform/program_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace axo {
+namespace {
+
+TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestBinary) {
+  std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::exists(folder + "platform_test"));
+}
+
+TEST(ProgramFolderTest, PathsSplitAtTheLastSlashOrBackslash) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/usr/bin/axo", "/usr/bin/", "axo"},
+      {"C:\\AXO\\ext\\a.dll", "C:\\AXO\\ext\\", "a.dll"},
+      {"/mixed\\sep/x.so", "/mixed\\sep/", "x.so"},
+      {"plain", "", "plain"},
+      {"/ends/", "/ends/", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+    EXPECT_EQ(FileNameOfPath(c.path), c.name) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace axo
