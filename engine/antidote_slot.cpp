@@ -1,0 +1,211 @@
+#include "engine/antidote_slot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/sample_format.h"
+
+namespace axo {
+namespace {
+
+// A longer announced length is taken for a broken header: the slot then starts small and grows.
+constexpr double kLongestTrustedSeconds = 24.0 * 3600.0;
+
+double Sanitised(double x) {
+  if (std::isnan(x)) return 0.0;
+  if (std::isinf(x)) return x > 0.0 ? 1.0 : -1.0;
+  return x;
+}
+
+}  // namespace
+
+AntidoteSlot::AntidoteSlot(const EngineSettings& settings)
+    : sample_rate_(settings.sample_rate),
+      storage_format_(ClampStorageFormat(settings.storage_format)),
+      bytes_per_sample_(BytesPerSample(storage_format_)),
+      loudness_(settings.loudness, settings.sample_rate),
+      waveform_(settings.sample_rate) {}
+
+int AntidoteSlot::bits_per_sample() const { return BitsPerSample(storage_format_); }
+
+void AntidoteSlot::Reset() {
+  std::lock_guard lock(lock_);
+  filled_bytes_ = 0;
+  read_pos_.store(0, std::memory_order_relaxed);
+  reverse_pos_ = 0;
+  length_seconds_.store(0.0, std::memory_order_relaxed);
+  length_trusted_ = true;
+  complete_.store(false, std::memory_order_release);
+  waveform_.Reset();
+  loudness_.Reset();
+}
+
+bool AntidoteSlot::Reserve(double seconds) {
+  std::lock_guard lock(lock_);
+  if (!(sample_rate_ > 0.0 && std::isfinite(sample_rate_))) return false;
+  length_trusted_ = std::isfinite(seconds) && seconds >= 0.0 && seconds <= kLongestTrustedSeconds;
+  const double reserved = length_trusted_ ? seconds : 0.0;
+  length_seconds_.store(reserved, std::memory_order_relaxed);
+  const double bytes = (std::floor(reserved) + 1.0) * sample_rate_ * kChannels * bytes_per_sample_;
+  // When the memory cannot be had now, Append tries again block by block.
+  samples_.Grow(static_cast<uint64_t>(bytes));
+  waveform_.Reserve(reserved);
+  loudness_.Begin();
+  return true;
+}
+
+void AntidoteSlot::Append(const double* samples, int count) {
+  if (samples == nullptr || count < 2) return;
+  std::lock_guard lock(lock_);
+  const size_t n = static_cast<size_t>(count) & ~size_t{1};
+  const uint64_t bytes = n * bytes_per_sample_;
+  const uint64_t position = read_pos_.load(std::memory_order_relaxed);
+  if (position + bytes > samples_.capacity()) {
+    // Half as much again, so that a source longer than it said costs few reallocations.
+    const uint64_t wanted = std::max(position + bytes, samples_.capacity() + samples_.capacity() / 2);
+    if (!samples_.Grow(wanted) && !samples_.Grow(position + bytes)) return;
+  }
+  try {
+    clean_.resize(n);
+    scratch_.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  std::transform(samples, samples + n, clean_.begin(), Sanitised);
+  loudness_.Add(clean_.data(), n / 2);
+  EncodeSamples(storage_format_, clean_.data(), n, scratch_.data());
+  std::memcpy(samples_.data() + position, scratch_.data(), bytes);
+  read_pos_.store(position + bytes, std::memory_order_relaxed);
+  filled_bytes_ = position + bytes;
+  waveform_.Add(clean_.data(), static_cast<int64_t>(n / 2));
+}
+
+void AntidoteSlot::Finish() {
+  std::lock_guard lock(lock_);
+  read_pos_.store(0, std::memory_order_relaxed);
+  reverse_pos_ = filled_bytes_;
+  loudness_.Finish();
+  // The stored audio decides the length when the announced one was unusable or too short.
+  const double stored = static_cast<double>(filled_bytes_) / (kChannels * bytes_per_sample_ * sample_rate_);
+  if (!length_trusted_ || stored >= std::floor(length_seconds()) + 1.0) {
+    length_seconds_.store(stored, std::memory_order_relaxed);
+  }
+  waveform_.Invalidate();
+  complete_.store(true, std::memory_order_release);
+}
+
+void AntidoteSlot::SeekSeconds(double seconds) {
+  std::lock_guard lock(lock_);
+  uint64_t offset = 0;
+  if (seconds > 0.0) {
+    const double frames = std::floor(seconds * sample_rate_);
+    const double bytes = frames * kChannels * bytes_per_sample_;
+    offset = bytes >= static_cast<double>(filled_bytes_) ? filled_bytes_ : static_cast<uint64_t>(bytes);
+  }
+  read_pos_.store(offset, std::memory_order_relaxed);
+  reverse_pos_ = offset;
+}
+
+int AntidoteSlot::ReadForward(double* out, int max) {
+  if (out == nullptr || max <= 0) return 0;
+  std::lock_guard lock(lock_);
+  const uint64_t position = read_pos_.load(std::memory_order_relaxed);
+  const uint64_t left = (filled_bytes_ - position) / bytes_per_sample_;
+  const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(max), left));
+  if (n > 0) DecodeSamples(storage_format_, samples_.data() + position, n, out);
+  const uint64_t moved = position + static_cast<uint64_t>(n) * bytes_per_sample_;
+  read_pos_.store(moved, std::memory_order_relaxed);
+  reverse_pos_ = moved;
+  ApplyGain(out, n);
+  return n;
+}
+
+int AntidoteSlot::ReadReverse(double* out, int max) {
+  if (out == nullptr || max <= 0) return 0;
+  std::lock_guard lock(lock_);
+  const uint64_t left = reverse_pos_ / bytes_per_sample_;
+  const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(max), left));
+  reverse_pos_ -= static_cast<uint64_t>(n) * bytes_per_sample_;
+  if (n > 0) DecodeSamples(storage_format_, samples_.data() + reverse_pos_, n, out);
+  const int frames = n / 2;
+  for (int k = 0; k < frames / 2; ++k) {
+    std::swap(out[2 * k], out[2 * (frames - 1 - k)]);
+    std::swap(out[2 * k + 1], out[2 * (frames - 1 - k) + 1]);
+  }
+  ApplyGain(out, n);
+  read_pos_.store(reverse_pos_, std::memory_order_relaxed);
+  return n;
+}
+
+void AntidoteSlot::ApplyGain(double* samples, int count) const {
+  const double factor = loudness_.GainFactor();
+  if (factor == 1.0) return;
+  for (int i = 0; i < count; ++i) samples[i] *= factor;
+}
+
+double AntidoteSlot::PositionSeconds() const {
+  if (!(sample_rate_ > 0.0)) return 0.0;
+  return static_cast<double>(read_pos()) / (kChannels * sample_rate_ * bytes_per_sample_);
+}
+
+void AntidoteSlot::DrawFullWaveform(int height) {
+  std::lock_guard lock(lock_);
+  if (!complete()) return;
+  const double columns = (std::floor(length_seconds()) + 1.0) * WaveformPoints::kPointsPerSecond;
+  waveform_.DrawFull(static_cast<int64_t>(columns), height);
+}
+
+void AntidoteSlot::DrawFitWaveform(int width, int height) {
+  std::lock_guard lock(lock_);
+  if (complete()) waveform_.DrawFit(width, height);
+}
+
+void AntidoteSlot::UseFullImage(const std::function<void(const ArgbImage&)>& use) {
+  std::lock_guard lock(lock_);
+  use(waveform_.full_image());
+}
+
+void AntidoteSlot::UseFitImage(const std::function<void(const ArgbImage&)>& use) {
+  std::lock_guard lock(lock_);
+  use(waveform_.fit_image());
+}
+
+uint64_t AntidoteSlot::filled_bytes() const {
+  std::lock_guard lock(lock_);
+  return filled_bytes_;
+}
+
+uint64_t AntidoteSlot::reverse_pos() const {
+  std::lock_guard lock(lock_);
+  return reverse_pos_;
+}
+
+int64_t AntidoteSlot::capacity_bytes() const {
+  std::lock_guard lock(lock_);
+  return static_cast<int64_t>(samples_.capacity());
+}
+
+LoudnessFigures AntidoteSlot::loudness() const {
+  std::lock_guard lock(lock_);
+  return loudness_.figures();
+}
+
+int64_t AntidoteSlot::peak_count() const {
+  std::lock_guard lock(lock_);
+  return waveform_.count();
+}
+
+float AntidoteSlot::Peak(int64_t index) const {
+  std::lock_guard lock(lock_);
+  return index >= 0 && index < waveform_.count() ? waveform_.point(index) : 0.0f;
+}
+
+uint64_t AntidoteSlot::MemoryBytes() const {
+  std::lock_guard lock(lock_);
+  return samples_.capacity() + waveform_.MemoryBytes() + clean_.capacity() * sizeof(double) +
+         scratch_.capacity();
+}
+
+}  // namespace axo

@@ -1,0 +1,98 @@
+#include "engine/block_queue.h"
+
+#include <mutex>
+
+namespace axo {
+namespace {
+
+void DeleteList(SampleBlock* block) {
+  while (block != nullptr) {
+    SampleBlock* next = block->next;
+    delete block;
+    block = next;
+  }
+}
+
+int64_t Bytes(const SampleBlock* block) { return static_cast<int64_t>(block->unread() * sizeof(double)); }
+
+}  // namespace
+
+BlockQueue::~BlockQueue() {
+  DeleteList(head_);
+  DeleteList(free_);
+}
+
+SampleBlock* BlockQueue::TakeFree() {
+  {
+    std::lock_guard lock(lock_);
+    if (SampleBlock* block = free_) {
+      free_ = block->next;
+      block->next = nullptr;
+      return block;
+    }
+  }
+  return new SampleBlock;
+}
+
+void BlockQueue::Push(const double* samples, size_t count) {
+  SampleBlock* block = TakeFree();
+  block->Add(samples, count);
+  std::lock_guard lock(lock_);
+  if (tail_ != nullptr) tail_->next = block;
+  else head_ = block;
+  tail_ = block;
+  queued_bytes_.fetch_add(Bytes(block), std::memory_order_relaxed);
+}
+
+void BlockQueue::Clear() {
+  SampleBlock* first;
+  SampleBlock* last;
+  {
+    std::lock_guard lock(lock_);
+    first = head_;
+    last = tail_;
+    head_ = tail_ = nullptr;
+    ++flushes_;
+    queued_bytes_.store(0, std::memory_order_relaxed);
+  }
+  if (first == nullptr) return;
+  // Detached: nobody else can reach these blocks until they are back in the pool.
+  for (SampleBlock* block = first; block != nullptr; block = block->next) block->Empty();
+  std::lock_guard lock(lock_);
+  last->next = free_;
+  free_ = first;
+}
+
+SampleBlock* BlockQueue::Pop(uint64_t* flushes) {
+  std::lock_guard lock(lock_);
+  SampleBlock* block = head_;
+  if (block == nullptr) return nullptr;
+  head_ = block->next;
+  if (head_ == nullptr) tail_ = nullptr;
+  block->next = nullptr;
+  queued_bytes_.fetch_sub(Bytes(block), std::memory_order_relaxed);
+  *flushes = flushes_;
+  return block;
+}
+
+void BlockQueue::Requeue(SampleBlock* block, uint64_t flushes) {
+  std::lock_guard lock(lock_);
+  if (flushes != flushes_) return ReleaseLocked(block);
+  block->next = head_;
+  head_ = block;
+  if (tail_ == nullptr) tail_ = block;
+  queued_bytes_.fetch_add(Bytes(block), std::memory_order_relaxed);
+}
+
+void BlockQueue::Release(SampleBlock* block) {
+  std::lock_guard lock(lock_);
+  ReleaseLocked(block);
+}
+
+void BlockQueue::ReleaseLocked(SampleBlock* block) {
+  block->Empty();
+  block->next = free_;
+  free_ = block;
+}
+
+}  // namespace axo

@@ -1,0 +1,49 @@
+// A Track's queue of rendered blocks and its pool of empty ones. The render thread pushes and
+// clears, the mixing thread pops, requeues and releases. The lock guards pointer moves only:
+// copying samples and allocating new blocks happen outside it, so the mixing thread never waits
+// for more than a few instructions.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/sample_block.h"
+#include "engine/spin_lock.h"
+
+namespace axo {
+
+class BlockQueue {
+ public:
+  BlockQueue() = default;
+  BlockQueue(const BlockQueue&) = delete;
+  BlockQueue& operator=(const BlockQueue&) = delete;
+  ~BlockQueue();
+
+  // Render side. Push copies `count` doubles into a pooled (or new) block at the end of the queue.
+  void Push(const double* samples, size_t count);
+  void Clear();
+
+  // Mixing side. Pop gives null when the queue is empty, else the block and the flush count it
+  // was popped under; a block handed back after a Clear since then goes to the pool instead, so
+  // audio from before a flush never plays after it.
+  SampleBlock* Pop(uint64_t* flushes);
+  void Requeue(SampleBlock* block, uint64_t flushes);
+  void Release(SampleBlock* block);
+
+  // Unread bytes of the queued blocks (a block popped by the mixer is not counted).
+  int64_t queued_bytes() const { return queued_bytes_.load(std::memory_order_relaxed); }
+
+ private:
+  SampleBlock* TakeFree();
+  void ReleaseLocked(SampleBlock* block);
+
+  mutable SpinLock lock_;  // queue_lock
+  SampleBlock* head_ = nullptr;
+  SampleBlock* tail_ = nullptr;
+  SampleBlock* free_ = nullptr;
+  uint64_t flushes_ = 0;
+  std::atomic<int64_t> queued_bytes_{0};
+};
+
+}  // namespace axo

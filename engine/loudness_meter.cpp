@@ -1,0 +1,130 @@
+#include "engine/loudness_meter.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace axo {
+namespace {
+
+ebur128_state* State(void* meter) { return static_cast<ebur128_state*>(meter); }
+
+void Destroy(void*& meter) {
+  ebur128_state* state = State(meter);
+  if (state != nullptr) ebur128_destroy(&state);
+  meter = nullptr;
+}
+
+}  // namespace
+
+LoudnessMeter::LoudnessMeter(const LoudnessSettings& settings, double sample_rate)
+    : settings_(settings), sample_rate_(sample_rate) {
+  Reset();
+}
+
+LoudnessMeter::~LoudnessMeter() {
+  Destroy(meter_);
+}
+
+void LoudnessMeter::Reset() {
+  Destroy(meter_);
+  figures_ = LoudnessFigures{};
+  // Each file starts from the setting again: a failure only ever switches one file off.
+  figures_.normalize = settings_.normalize;
+  figures_.downward_only = settings_.downward_only;
+  figures_.reference_lufs = settings_.reference_lufs;
+  figures_.mode_flags = settings_.mode_flags;
+  momentary_elapsed_ms_ = 0;
+  shortterm_elapsed_ms_ = 0;
+  gain_factor_ = 1.0;
+}
+
+void LoudnessMeter::Begin() {
+  if (!active()) return;
+  Destroy(meter_);
+  if (!(sample_rate_ >= 1.0 && sample_rate_ < 4294967296.0)) return Fail();
+  meter_ = ebur128_init(2, static_cast<unsigned long>(sample_rate_), settings_.mode_flags);
+  if (meter_ == nullptr) return Fail();
+  if (ebur128_set_channel(State(meter_), 0, EBUR128_LEFT) != EBUR128_SUCCESS ||
+      ebur128_set_channel(State(meter_), 1, EBUR128_RIGHT) != EBUR128_SUCCESS) {
+    Fail();
+  }
+}
+
+void LoudnessMeter::Fail() {
+  figures_.normalize = false;
+  gain_factor_ = 1.0;
+  Destroy(meter_);
+}
+
+void LoudnessMeter::Add(const double* samples, size_t frames) {
+  if (!active()) return;
+  // Samples added without Begin have no meter to go to.
+  if (meter_ == nullptr) return Fail();
+  if (frames == 0) return;
+  if (ebur128_add_frames_double(State(meter_), samples, frames) != EBUR128_SUCCESS) return Fail();
+  const int ms = static_cast<int>(static_cast<double>(frames) / sample_rate_ * 1000.0);
+  momentary_elapsed_ms_ += ms;
+  shortterm_elapsed_ms_ += ms;
+  if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M)) SampleMomentary();
+  if (active() && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) SampleShortterm();
+  if (active()) SamplePeaks();
+}
+
+void LoudnessMeter::SampleMomentary() {
+  if (momentary_elapsed_ms_ < 400) return;
+  double loudness;
+  if (ebur128_loudness_momentary(State(meter_), &loudness) != EBUR128_SUCCESS) return Fail();
+  figures_.momentary_max = std::max(figures_.momentary_max, loudness);
+  momentary_elapsed_ms_ = 0;
+}
+
+void LoudnessMeter::SampleShortterm() {
+  if (shortterm_elapsed_ms_ < 3000) return;
+  double loudness;
+  if (ebur128_loudness_shortterm(State(meter_), &loudness) != EBUR128_SUCCESS) return Fail();
+  figures_.shortterm_max = std::max(figures_.shortterm_max, loudness);
+  shortterm_elapsed_ms_ = 0;
+}
+
+void LoudnessMeter::SamplePeaks() {
+  const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
+  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK);
+  for (unsigned channel = 0; channel < 2; ++channel) {
+    double peak;
+    if (sample) {
+      if (ebur128_sample_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) return Fail();
+      figures_.sample_peak = std::max(figures_.sample_peak, peak);
+    }
+    if (true_peak) {
+      if (ebur128_true_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) return Fail();
+      figures_.true_peak = std::max(figures_.true_peak, peak);
+    }
+  }
+}
+
+void LoudnessMeter::Finish() {
+  if (!active()) return;
+  if (meter_ == nullptr) return Fail();
+  const int mode = settings_.mode_flags;
+  if (ModeIncludes(mode, EBUR128_MODE_M)) figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
+  if (ModeIncludes(mode, EBUR128_MODE_S)) figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;
+  if (ModeIncludes(mode, EBUR128_MODE_I)) {
+    if (ebur128_loudness_global(State(meter_), &figures_.integrated) != EBUR128_SUCCESS) return Fail();
+    figures_.gain_db = figures_.reference_lufs - figures_.integrated;
+  }
+  if (ModeIncludes(mode, EBUR128_MODE_LRA) &&
+      ebur128_loudness_range(State(meter_), &figures_.loudness_range) != EBUR128_SUCCESS) {
+    return Fail();
+  }
+  // A silent file (or one shorter than the measuring window) leaves the loudness at minus
+  // infinity and the gain infinite: no finite factor exists, so nothing is applied.
+  const double gain = figures_.gain_db;
+  const bool applies = std::isfinite(gain) && (!figures_.downward_only || gain < 0.0);
+  gain_factor_ = applies ? std::pow(10.0, gain / 20.0) : 1.0;
+}
+
+double LoudnessMeter::GainFactor() const { return active() ? gain_factor_ : 1.0; }
+
+}  // namespace axo

@@ -1,0 +1,59 @@
+// The mixing callback, on the audio output's thread: it takes no render_lock, never waits,
+// allocates or frees; the Tracks it sees come from MixSnapshots (see mix_snapshots.h).
+#include <algorithm>
+
+#include "engine/render_system.h"
+
+namespace axo {
+
+int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
+  const MixView* view = snapshots_.Enter();
+  const int tracks = view->count;
+  if (buffer != nullptr && buffer->data != nullptr && buffer->size_bytes > 0 && sample_count > 0) {
+    // Never write past the buffer the output handed us.
+    size_t count = std::min<size_t>(sample_count, static_cast<size_t>(buffer->size_bytes) / sizeof(double));
+    double* out = static_cast<double*>(buffer->data);
+    std::fill(out, out + count, 0.0);
+    if (channels == 2 || channels == 4) {
+      count -= count % channels;
+      for (int i = 0; i < view->count; ++i) MixTrack(*view->tracks[i], out, count, channels);
+    }
+  }
+  snapshots_.Exit();
+  return tracks;
+}
+
+void RenderSystem::MixTrack(Track& track, double* out, size_t count, int channels) {
+  size_t filled = 0;
+  while (filled < count && track.playing() && !track.paused()) {
+    uint64_t flushes;
+    SampleBlock* block = track.queue().Pop(&flushes);
+    if (block == nullptr) break;
+    const double gain = track.gain();
+    const double* in = block->unread_data();
+    const size_t available = block->unread();
+    const size_t need = count - filled;
+    double* to = out + filled;
+    if (channels == 2) {
+      const size_t take = std::min(need, available);
+      for (size_t i = 0; i < take; ++i) to[i] += gain * in[i];
+      block->Advance(take);
+      filled += take;
+    } else {
+      // Each stereo frame fills one frame of four: channels 1-2, or 3-4 with headphones.
+      const size_t frames = std::min(need / 4, available / 2);
+      if (track.headphones()) to += 2;
+      for (size_t f = 0; f < frames; ++f) {
+        to[4 * f] += gain * in[2 * f];
+        to[4 * f + 1] += gain * in[2 * f + 1];
+      }
+      // A stray odd double at the end of a block has no frame to go to.
+      block->Advance(need < 2 * available ? 2 * frames : available);
+      filled += 4 * frames;
+    }
+    if (block->unread() > 0) track.queue().Requeue(block, flushes);
+    else track.queue().Release(block);
+  }
+}
+
+}  // namespace axo

@@ -1,0 +1,42 @@
+#include "engine/mix_snapshots.h"
+
+#include <algorithm>
+
+namespace axo {
+
+MixSnapshots::MixSnapshots() : owned_view_(std::make_unique<MixView>()) {
+  current_.store(owned_view_.get(), std::memory_order_seq_cst);
+}
+
+MixSnapshots::~MixSnapshots() = default;
+
+void MixSnapshots::Publish(const TrackMap& map, std::unique_ptr<Track> removed) {
+  auto view = std::make_unique<MixView>();
+  for (const auto& [number, track] : map.entries()) {
+    if (view->count == MixView::kMaxTracks) break;
+    view->tracks[view->count++] = track.get();
+  }
+  current_.store(view.get(), std::memory_order_seq_cst);
+  const uint64_t epoch = mix_epoch_.load(std::memory_order_seq_cst);
+  retired_.push_back(Retired{std::move(owned_view_), std::move(removed), epoch});
+  owned_view_ = std::move(view);
+  Reclaim();
+}
+
+void MixSnapshots::Reclaim() {
+  if (retired_.empty()) return;
+  const uint64_t now = mix_epoch_.load(std::memory_order_acquire);
+  // Even stamp: no mix was running when the newer view went up. Odd: wait for that mix to end.
+  std::erase_if(retired_, [now](const Retired& retired) {
+    return retired.epoch % 2 == 0 || retired.epoch != now;
+  });
+}
+
+const MixView* MixSnapshots::Enter() {
+  mix_epoch_.fetch_add(1, std::memory_order_seq_cst);
+  return current_.load(std::memory_order_seq_cst);
+}
+
+void MixSnapshots::Exit() { mix_epoch_.fetch_add(1, std::memory_order_release); }
+
+}  // namespace axo

@@ -1,0 +1,139 @@
+// The render system: the TrackMap, the current track and every track command, loading through
+// the disk I/O thread, the render thread and the mixing callback.
+//
+// Locks, outermost first: disk_lock (one load step), render_lock (a render pass, the transport
+// commands, every change of the TrackMap), then a slot's lock or a Track's queue lock, never both.
+// The mixing callback takes none of the first two (see mix_snapshots.h).
+//
+// Every command, and every query, is safe from any thread: the ones that touch a Track look it up
+// and use it with render_lock held, so none can meet a Track being destroyed.
+//
+// Without threads (tests, axo-tool) RenderPass, LoadStep and MixAudio can be called directly.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/antidote.h"
+#include "engine/engine_settings.h"
+#include "engine/mix_snapshots.h"
+#include "engine/track_map.h"
+#include "engine/track_snapshot.h"
+#include "plugin_host/plugin_api.h"
+
+namespace axo {
+
+class RenderSystem {
+ public:
+  static constexpr int kTrackCount = 12;
+
+  RenderSystem(Antidote& antidote, const EngineSettings& settings, EngineServices services);
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+  // Stops the threads and removes every Track; the mixing callback must not run any more.
+  ~RenderSystem();
+
+  // 1..12, or 0 for none (then the commands do nothing). Starts at 1; other values give 0.
+  int current_track() const { return current_track_.load(std::memory_order_relaxed); }
+  void SetCurrentTrack(int number);
+
+  // Loading. CanLoad: the engine threads run, no load is pending, a current track is set and its
+  // Track, if any, is not playing. LoadFile removes the current track's stopped Track and, when a
+  // plug-in opens the file, makes it the pending load for that track number.
+  bool CanLoad() const;
+  void LoadFile(const char* path);
+  bool HasPendingLoad() const { return pending_source_.load(std::memory_order_acquire) != nullptr; }
+  int pending_track() const { return pending_track_.load(std::memory_order_relaxed); }
+  int load_progress() const { return load_progress_.load(std::memory_order_relaxed); }
+  void CancelLoad() { load_cancel_.store(true, std::memory_order_relaxed); }
+  bool load_cancel() const { return load_cancel_.load(std::memory_order_relaxed); }
+
+  // Transport of the current track.
+  void Play();
+  void PlayReverse();
+  void Stop();
+  void TogglePause();
+  void Cue(bool held);
+  void FastRewind(bool held);
+  void FastForward(bool held);
+  void SeekTo(double seconds);
+  void ToggleReverse();
+  void ToggleHeadphones();
+
+  // Parameters of the current track.
+  void PitchDown(bool alt);
+  void PitchUp(bool alt);
+  void TempoDown(bool alt);
+  void TempoUp(bool alt);
+  void ResetPitchTempo();
+  void StepVolume(int direction);
+  void SetVolume(double db);
+  void ToggleRepeat();
+
+  // Removes the Track of `number` when it is not playing.
+  void Eject(int number);
+  // Stops every Track in number order, then removes them all.
+  void StopAll();
+
+  // State for the user interface. False (and `out` reset to "nothing loaded") without a Track.
+  bool GetTrackSnapshot(int number, TrackSnapshot* out) const;
+  // The lowest number whose Track is playing (paused counts), 0 when none.
+  int FirstPlayingTrack() const;
+  int track_count() const;
+  Antidote& antidote() const { return antidote_; }
+
+  // Threads.
+  void StartThreads();
+  void StopThreads();
+  bool threads_running() const { return threads_running_.load(std::memory_order_relaxed); }
+
+  // One pass of the render thread (takes render_lock).
+  void RenderPass();
+  // One step of the disk I/O thread (takes disk_lock): reads the pending source, if any.
+  void LoadStep();
+  // The mixing callback: fills `sample_count` doubles (frames x channels, 2 or 4) of the buffer and
+  // returns the number of Tracks. Never blocks, allocates or frees.
+  int MixAudio(MixBuffer* buffer, int sample_count, int channels);
+
+ private:
+  // Runs `command` on the current track's Track, if any, with render_lock held.
+  template <typename Command>
+  void WithCurrentTrack(Command command);
+  void RemoveTrack(int number);
+  void InsertTrack(int number, std::unique_ptr<Track> track);
+  // Reads `source` into the slot of `number` and inserts the new Track; false when cancelled.
+  void RunLoad(MediaSource& source, int number);
+  void MixTrack(Track& track, double* out, size_t count, int channels);
+  void RenderThreadBody();
+  void DiskThreadBody();
+  // Waits `ms` milliseconds or until `stop` is set.
+  void SleepStep(int ms, const std::atomic<bool>& stop);
+
+  Antidote& antidote_;
+  const EngineSettings settings_;
+  const EngineServices services_;
+
+  mutable std::recursive_mutex render_lock_;
+  TrackMap map_;
+  MixSnapshots snapshots_;
+  std::atomic<int> current_track_{1};
+
+  std::mutex disk_lock_;
+  std::atomic<MediaSource*> pending_source_{nullptr};
+  std::atomic<int> pending_track_{0};
+  bool load_opening_ = false;  // a LoadFile is opening its file (render_lock)
+  std::atomic<int> load_progress_{0};
+  std::atomic<bool> load_cancel_{false};
+
+  std::thread render_thread_;
+  std::thread disk_thread_;
+  std::atomic<bool> render_stop_{false};
+  std::atomic<bool> disk_stop_{false};
+  std::atomic<bool> threads_running_{false};
+  std::mutex sleep_mutex_;
+  std::condition_variable sleep_wake_;
+};
+
+}  // namespace axo

@@ -1,0 +1,77 @@
+// Loading: LoadFile on the user-interface thread, the load step on the disk I/O thread.
+#include <memory>
+#include <vector>
+
+#include "engine/render_system.h"
+#include "engine/source_reader.h"
+
+namespace axo {
+
+bool RenderSystem::CanLoad() const {
+  // Without the disk I/O thread a pending load would never be read.
+  if (!threads_running() || HasPendingLoad()) return false;
+  std::lock_guard lock(render_lock_);
+  if (load_opening_) return false;
+  const Track* track = map_.Find(current_track());
+  return !(track != nullptr && track->playing()) && current_track() != 0;
+}
+
+void RenderSystem::LoadFile(const char* path) {
+  int number;
+  {
+    std::lock_guard lock(render_lock_);
+    number = current_track();
+    // One load at a time: a second one while a file opens or loads is ignored.
+    if (number == 0 || load_opening_ || HasPendingLoad()) return;
+    const Track* track = map_.Find(number);
+    if (track != nullptr && track->playing()) return;
+    RemoveTrack(number);
+    load_opening_ = true;
+  }
+  // Opening reads the file: the render thread must not wait for it.
+  MediaSource* source = path != nullptr && services_.create_source ? services_.create_source(path) : nullptr;
+  std::lock_guard lock(render_lock_);
+  load_opening_ = false;
+  if (source == nullptr) return;
+  load_cancel_.store(false, std::memory_order_relaxed);
+  load_progress_.store(0, std::memory_order_relaxed);
+  // The number travels with the source: the current track may change before the step runs.
+  pending_track_.store(number, std::memory_order_relaxed);
+  pending_source_.store(source, std::memory_order_release);
+}
+
+void RenderSystem::LoadStep() {
+  std::lock_guard disk(disk_lock_);
+  MediaSource* source = pending_source_.load(std::memory_order_acquire);
+  if (source == nullptr) return;
+  RunLoad(*source, pending_track_.load(std::memory_order_relaxed));
+  delete source;
+  pending_source_.store(nullptr, std::memory_order_release);
+}
+
+void RenderSystem::RunLoad(MediaSource& source, int number) {
+  AntidoteSlot* slot = antidote_.slot(number - 1);
+  if (slot == nullptr) return;
+  slot->Reset();
+  SourceReader reader(source);
+  if (!slot->Reserve(reader.Length())) return slot->Reset();
+  std::vector<double> block(Track::kRenderBlockDoubles);
+  // Stopping the threads ends a load like a cancel.
+  while (!load_cancel_.load(std::memory_order_relaxed) && !disk_stop_.load(std::memory_order_relaxed)) {
+    const int n = reader.Read(block.data(), Track::kRenderBlockDoubles);
+    load_progress_.store(LoadPercent(source.GetPosition(), source.GetLength()), std::memory_order_relaxed);
+    if (n == 0) break;
+    slot->Append(block.data(), n);
+  }
+  if (load_cancel_.exchange(false, std::memory_order_relaxed) || disk_stop_.load(std::memory_order_relaxed)) {
+    return slot->Reset();
+  }
+  slot->Finish();
+  const char* path = source.GetFilePath();
+  // Tags and the pitch shifter are made before render_lock is taken: they may read the file.
+  auto track = std::make_unique<Track>(number, slot, path != nullptr ? path : "", settings_, services_);
+  std::lock_guard lock(render_lock_);
+  InsertTrack(number, std::move(track));
+}
+
+}  // namespace axo

@@ -1,0 +1,232 @@
+#include "engine/track.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace axo {
+namespace {
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+// Steps and settings arrive unchecked; NaN would survive std::clamp.
+double ClampedOr(double value, double low, double high, double fallback) {
+  return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+
+}  // namespace
+
+Track::Track(int number, AntidoteSlot* slot, std::string path, const EngineSettings& settings,
+             const EngineServices& services)
+    : number_(number),
+      slot_(slot),
+      path_(std::move(path)),
+      sample_rate_(settings.sample_rate),
+      buffer_ms_(settings.buffer_ms > 0 ? settings.buffer_ms : 200),
+      volume_step_db_(settings.volume_step_db) {
+  repeat_.store(settings.track_repeat, std::memory_order_relaxed);
+  if (services.create_tag_reader) {
+    if (TagReader* tags = services.create_tag_reader(path_.c_str())) {
+      artist_ = Text(tags->GetArtist());
+      title_ = Text(tags->GetTitle());
+      delete tags;
+    }
+  }
+  if (services.create_pitch_shifter) shifter_.reset(services.create_pitch_shifter());
+}
+
+Track::~Track() = default;
+
+void Track::Flush() {
+  queue_.Clear();
+  if (shifter_) shifter_->Clear();
+}
+
+void Track::Play() {
+  if (slot_ == nullptr) return;
+  if (paused()) {
+    paused_.store(false, std::memory_order_relaxed);
+    return;
+  }
+  playing_.store(false, std::memory_order_relaxed);
+  reverse_.store(false, std::memory_order_relaxed);
+  Flush();
+  slot_->SeekSeconds(0.0);
+  cue_position_ = 0.0;
+  playing_.store(true, std::memory_order_relaxed);
+}
+
+void Track::PlayReverse() {
+  if (slot_ == nullptr) return;
+  if (paused()) {
+    reverse_.store(true, std::memory_order_relaxed);
+    paused_.store(false, std::memory_order_relaxed);
+    return;
+  }
+  playing_.store(false, std::memory_order_relaxed);
+  reverse_.store(true, std::memory_order_relaxed);
+  Flush();
+  slot_->SeekSeconds(slot_->length_seconds());
+  cue_position_ = 0.0;
+  playing_.store(true, std::memory_order_relaxed);
+}
+
+void Track::Stop() {
+  if (slot_ == nullptr) return;
+  playing_.store(false, std::memory_order_relaxed);
+  paused_.store(false, std::memory_order_relaxed);
+  ended_.store(false, std::memory_order_relaxed);
+  Flush();
+  slot_->SeekSeconds(0.0);
+  cue_position_ = 0.0;
+  reverse_.store(false, std::memory_order_relaxed);
+}
+
+void Track::Cue(bool held) {
+  if (slot_ == nullptr || held == cue_held_) return;
+  cue_held_ = held;
+  if (held && paused()) {
+    paused_.store(false, std::memory_order_relaxed);
+  } else if (held) {
+    playing_.store(false, std::memory_order_relaxed);
+    Flush();
+    slot_->SeekSeconds(cue_position_);
+    playing_.store(true, std::memory_order_relaxed);
+  } else {
+    paused_.store(true, std::memory_order_relaxed);
+    ended_.store(false, std::memory_order_relaxed);
+    Flush();
+    slot_->SeekSeconds(cue_position_);
+  }
+}
+
+void Track::FastRewind(bool held) { FastScan(held, fast_rewind_held_, true); }
+
+void Track::FastForward(bool held) { FastScan(held, fast_forward_held_, false); }
+
+// No flush either way: what is queued plays out before the change is heard.
+void Track::FastScan(bool held, bool& held_flag, bool scan_reverse) {
+  if (slot_ == nullptr || held == held_flag) return;
+  held_flag = held;
+  if (held) {
+    if (!playing()) paused_.store(true, std::memory_order_relaxed);
+    saved_paused_ = paused();
+    saved_pitch_ = pitch();
+    saved_tempo_ = tempo();
+    saved_reverse_ = reverse();
+    reverse_.store(scan_reverse, std::memory_order_relaxed);
+    playing_.store(true, std::memory_order_relaxed);
+    paused_.store(false, std::memory_order_relaxed);
+    pitch_.store(kMaxRatio, std::memory_order_relaxed);
+    tempo_.store(kMaxRatio, std::memory_order_relaxed);
+    return;
+  }
+  if (reverse() != saved_reverse_) ToggleReverse();
+  pitch_.store(saved_pitch_, std::memory_order_relaxed);
+  tempo_.store(saved_tempo_, std::memory_order_relaxed);
+  cue_position_ = PlayPosition();
+  paused_.store(saved_paused_, std::memory_order_relaxed);
+}
+
+void Track::TogglePause() {
+  if (slot_ == nullptr) return;
+  playing_.store(true, std::memory_order_relaxed);
+  paused_.store(!paused(), std::memory_order_relaxed);
+  cue_position_ = PlayPosition();
+}
+
+void Track::SeekTo(double seconds) {
+  if (slot_ == nullptr) return;
+  slot_->SeekSeconds(seconds);
+  cue_position_ = seconds;
+}
+
+void Track::StepVolume(int direction) {
+  SetVolume(volume_db() + (direction < 0 ? -volume_step_db_ : volume_step_db_));
+}
+
+void Track::SetVolume(double db) {
+  const double clamped = ClampedOr(db, kMinVolumeDb, kMaxVolumeDb, volume_db());
+  volume_db_.store(clamped, std::memory_order_relaxed);
+  // -150 dB scales by 10^-7.5; it does not silence.
+  gain_.store(std::pow(10.0, clamped / 20.0), std::memory_order_relaxed);
+}
+
+void Track::StepPitch(double delta) {
+  pitch_.store(ClampedOr(pitch() + delta, kMinRatio, kMaxRatio, pitch()), std::memory_order_relaxed);
+}
+
+void Track::StepTempo(double delta) {
+  tempo_.store(ClampedOr(tempo() + delta, kMinRatio, kMaxRatio, tempo()), std::memory_order_relaxed);
+}
+
+void Track::ResetPitchTempo() {
+  pitch_.store(1.0, std::memory_order_relaxed);
+  tempo_.store(1.0, std::memory_order_relaxed);
+}
+
+double Track::PlayPosition() const {
+  if (slot_ == nullptr) return 0.0;
+  const double length = slot_->length_seconds();
+  if (length < 0.0) return 0.0;
+  const double position = slot_->PositionSeconds() - buffer_ms_ / 1000.0;
+  return std::clamp(position, 0.0, length);
+}
+
+bool Track::NeedsRender() const {
+  if (ended() || !playing() || !(sample_rate_ > 0.0)) return false;
+  const double queued_ms = static_cast<double>(queue_.queued_bytes()) / (sample_rate_ * 2 * 8) * 1000.0;
+  return static_cast<int64_t>(queued_ms) < buffer_ms_;
+}
+
+bool Track::RenderForward() {
+  if (slot_ == nullptr || ended()) return false;
+  work_.resize(kRenderBlockDoubles);
+  const int n = slot_->ReadForward(work_.data(), kRenderBlockDoubles);
+  if (n < 1) {
+    // With repeat the shifter keeps its contents, so the end joins the start.
+    if (repeat()) slot_->SeekSeconds(0.0);
+    else ended_.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  ShiftAndQueue(n);
+  return true;
+}
+
+bool Track::RenderReverse() {
+  if (slot_ == nullptr || ended()) return false;
+  if (slot_->read_pos() == 0) {
+    if (repeat()) slot_->SeekSeconds(slot_->length_seconds());
+    else Stop();  // the start stops at once, dropping what is queued
+  }
+  work_.resize(kRenderBlockDoubles);
+  const int n = slot_->ReadReverse(work_.data(), kRenderBlockDoubles);
+  if (n < 1) return false;
+  ShiftAndQueue(n);
+  return true;
+}
+
+void Track::ShiftAndQueue(int count) {
+  const int frames = count / 2;
+  if (!shifter_) {
+    // Without a shifter the block passes unchanged (pitch and tempo have no effect).
+    queue_.Push(work_.data(), static_cast<size_t>(frames) * 2);
+    return;
+  }
+  const double tempo_now = tempo();
+  shifter_->SetSampleRate(sample_rate_);
+  shifter_->SetChannels(2);
+  shifter_->SetPitch(pitch());
+  shifter_->SetTempo(tempo_now);
+  if (double* input = shifter_->BeginInput(frames)) {
+    std::copy(work_.begin(), work_.begin() + 2 * frames, input);
+    shifter_->EndInput(frames);
+  }
+  const int expected = static_cast<int>(frames * (1.0 / tempo_now));
+  if (expected <= 0) return;
+  work_.resize(2 * static_cast<size_t>(expected));
+  const int received = std::clamp(shifter_->ReceiveSamples(expected, work_.data()), 0, expected);
+  // Nothing back yet (the shifter is filling its latency): queue nothing rather than stale input.
+  if (received > 0) queue_.Push(work_.data(), 2 * static_cast<size_t>(received));
+}
+
+}  // namespace axo

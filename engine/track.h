@@ -1,0 +1,132 @@
+// The playback object of one track number while a file is loaded there: transport state, the
+// stepped parameters, the queue of rendered blocks and its own pitch shifter.
+//
+// Threads: the transport operations run with render_lock held (commands and the render thread);
+// the render operations on the render thread only. The flags and numbers the mixing thread and
+// the lock-free steps share are atomics, read and written without a lock.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/antidote_slot.h"
+#include "engine/block_queue.h"
+#include "engine/engine_settings.h"
+#include "plugin_host/plugin_api.h"
+
+namespace axo {
+
+class Track {
+ public:
+  static constexpr double kMinRatio = 0.25;
+  static constexpr double kMaxRatio = 4.0;
+  static constexpr double kMinVolumeDb = -150.0;
+  static constexpr double kMaxVolumeDb = 0.0;
+  static constexpr int kRenderBlockDoubles = 4096;  // 2048 stereo frames read per block
+
+  // Reads the tags of `path` and creates the pitch shifter through `services`; `slot` may be null.
+  Track(int number, AntidoteSlot* slot, std::string path, const EngineSettings& settings,
+        const EngineServices& services);
+  Track(const Track&) = delete;
+  Track& operator=(const Track&) = delete;
+  ~Track();
+
+  // Transport, with render_lock held.
+  void Play();
+  void PlayReverse();
+  void Stop();
+  void Cue(bool held);
+  void FastRewind(bool held);
+  void FastForward(bool held);
+  void TogglePause();
+  void SeekTo(double seconds);
+  void ToggleReverse() { reverse_.store(!reverse(), std::memory_order_relaxed); }
+  void ToggleHeadphones() { headphones_.store(!headphones(), std::memory_order_relaxed); }
+
+  // Single-value steps; safe without render_lock as long as the Track is alive.
+  void StepVolume(int direction);
+  void SetVolume(double db);
+  void StepPitch(double delta);
+  void StepTempo(double delta);
+  void ToggleRepeat() { repeat_.store(!repeat(), std::memory_order_relaxed); }
+  void ResetPitchTempo();
+
+  // The audible position in seconds: the slot's position less the queue, within 0..length.
+  double PlayPosition() const;
+
+  // Render thread.
+  bool NeedsRender() const;
+  bool RenderForward();
+  bool RenderReverse();
+  bool EndedAndDrained() const { return ended() && queue_.queued_bytes() == 0; }
+
+  BlockQueue& queue() { return queue_; }
+  const BlockQueue& queue() const { return queue_; }
+
+  int number() const { return number_; }
+  const std::string& path() const { return path_; }
+  const std::string& title() const { return title_; }
+  const std::string& artist() const { return artist_; }
+  AntidoteSlot* slot() const { return slot_; }
+  bool has_pitch_shifter() const { return shifter_ != nullptr; }
+
+  bool playing() const { return playing_.load(std::memory_order_relaxed); }
+  bool paused() const { return paused_.load(std::memory_order_relaxed); }
+  bool ended() const { return ended_.load(std::memory_order_relaxed); }
+  bool reverse() const { return reverse_.load(std::memory_order_relaxed); }
+  bool repeat() const { return repeat_.load(std::memory_order_relaxed); }
+  bool headphones() const { return headphones_.load(std::memory_order_relaxed); }
+  double volume_db() const { return volume_db_.load(std::memory_order_relaxed); }
+  // 10^(volume_db / 20), kept with the volume so the mixing thread need not compute it.
+  double gain() const { return gain_.load(std::memory_order_relaxed); }
+  double pitch() const { return pitch_.load(std::memory_order_relaxed); }
+  double tempo() const { return tempo_.load(std::memory_order_relaxed); }
+  bool fast_rewind_held() const { return fast_rewind_held_; }
+  bool fast_forward_held() const { return fast_forward_held_; }
+  bool cue_held() const { return cue_held_; }
+  double cue_position() const { return cue_position_; }
+
+ private:
+  void Flush();
+  void FastScan(bool held, bool& held_flag, bool scan_reverse);
+  // Feeds the work buffer's `count` doubles through the shifter and queues the result.
+  void ShiftAndQueue(int count);
+
+  const int number_;
+  AntidoteSlot* const slot_;
+  const std::string path_;
+  const double sample_rate_;
+  const int buffer_ms_;
+  const double volume_step_db_;
+  std::string title_;
+  std::string artist_;
+  std::unique_ptr<PitchShifter> shifter_;
+
+  BlockQueue queue_;
+  std::vector<double> work_;
+
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> reverse_{false};
+  std::atomic<bool> repeat_{false};
+  std::atomic<bool> headphones_{false};
+  std::atomic<double> volume_db_{0.0};
+  std::atomic<double> gain_{1.0};
+  std::atomic<double> pitch_{1.0};
+  std::atomic<double> tempo_{1.0};
+
+  // Touched with render_lock held only.
+  bool fast_rewind_held_ = false;
+  bool fast_forward_held_ = false;
+  bool cue_held_ = false;
+  bool saved_paused_ = false;
+  bool saved_reverse_ = false;
+  double saved_pitch_ = 1.0;
+  double saved_tempo_ = 1.0;
+  double cue_position_ = 0.0;
+};
+
+}  // namespace axo

@@ -1,0 +1,36 @@
+// A value copy of one track's state for the track panel, taken by RenderSystem::GetTrackSnapshot.
+#pragma once
+
+#include <string>
+
+#include "engine/loudness_figures.h"
+
+namespace axo {
+
+struct TrackSnapshot {
+  bool loaded = false;  // a Track exists under the number
+  std::string title;
+  std::string artist;
+  std::string path;
+  bool playing = false;  // also true while paused or ended
+  bool paused = false;
+  bool ended = false;
+  bool reverse = false;
+  bool repeat = false;
+  bool headphones = false;
+  bool fast_rewind_held = false;
+  bool fast_forward_held = false;
+  bool cue_held = false;
+  double volume_db = 0.0;
+  double pitch = 1.0;
+  double tempo = 1.0;
+  double position_seconds = 0.0;  // PlayPosition
+  double cue_position = 0.0;
+  // Of the slot; length 0 and complete false when the Track has no slot.
+  double length_seconds = 0.0;
+  bool complete = false;
+  int peaks_per_second = 100;
+  LoudnessFigures loudness;
+};
+
+}  // namespace axo
