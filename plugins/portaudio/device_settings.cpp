@@ -5,12 +5,16 @@
 namespace axo {
 
 bool DeviceSettingsSource::Find(PluginInfo& info) {
-  sample_rate = reinterpret_cast<host::GetAudioDeviceSamplerate>(
+  const auto rate = reinterpret_cast<host::GetAudioDeviceSamplerate>(
       info.GetFunc("AXO_GetAudioDeviceSamplerate"));
-  bit_depth =
+  const auto depth =
       reinterpret_cast<host::GetAudioDeviceBitDepth>(info.GetFunc("AXO_GetAudioDeviceBitDepth"));
-  audio_system = reinterpret_cast<host::GetAudioSystem>(info.GetFunc("AXO_GetAudioSystem"));
-  return sample_rate != nullptr && bit_depth != nullptr && audio_system != nullptr;
+  const auto system = reinterpret_cast<host::GetAudioSystem>(info.GetFunc("AXO_GetAudioSystem"));
+  if (rate == nullptr || depth == nullptr || system == nullptr) return false;
+  sample_rate = rate;
+  bit_depth = depth;
+  audio_system = system;
+  return true;
 }
 
 DeviceSettings DeviceSettingsSource::Read() const {

@@ -21,7 +21,7 @@ struct DeviceSettingsSource {
   host::GetAudioDeviceBitDepth bit_depth = nullptr;
   host::GetAudioSystem audio_system = nullptr;
 
-  // False when the host lacks one of the functions.
+  // False, changing nothing, when the host lacks one of the functions.
   bool Find(PluginInfo& info);
   // Asks the host now; out-of-range answers become the defaults above.
   DeviceSettings Read() const;

@@ -1,0 +1,260 @@
+// The PortAudio audio output, loaded from its .so and driven through its entry point against
+// ALSA devices defined by the test itself: a null device, and a file device that keeps what the
+// output wrote.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fake_plugin_host.h"
+
+namespace axo {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct MixLog {
+  std::atomic<int> calls{0};
+  std::atomic<int> bad_arguments{0};
+  std::atomic<int> channels{0};
+  uint64_t next = 0;  // only the device thread touches it
+};
+MixLog* mix_log = nullptr;
+
+// Repeats these samples in order; the first is not 0 so that the device's leading silence can
+// be told apart.
+const double kPattern[] = {0.5, -0.5, 1.0, -1.0, 1.5, -7.0, 0.0, 0.25,
+                           std::numeric_limits<double>::quiet_NaN(), 2.6 / 32768.0};
+constexpr size_t kPatternSize = std::size(kPattern);
+
+int PatternMix(MixBuffer* buffer, int sample_count, int channels) {
+  if (buffer->size_bytes < sample_count * 8 || (channels != 2 && channels != 4) ||
+      sample_count % channels != 0)
+    ++mix_log->bad_arguments;
+  auto* data = static_cast<double*>(buffer->data);
+  for (int i = 0; i < sample_count; ++i) data[i] += kPattern[mix_log->next++ % kPatternSize];
+  mix_log->channels = channels;
+  ++mix_log->calls;
+  return 1;
+}
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("axo-portaudio-" + std::to_string(getpid()) + "-" + name))
+      .string();
+}
+
+class PortAudioPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseAlsaConfig(AXO_NULL_OUTPUT_ASOUNDRC);
+    // No JACK server can answer, whatever runs on this machine.
+    setenv("JACK_DEFAULT_SERVER", "axo-test-no-such-server", 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    ASSERT_EQ(host_.Load(AXO_PORTAUDIO_PLUGIN), 1);
+    registration_ = host_.FindAs<AudioStreamerRegistration>("audio_streamer");
+    ASSERT_NE(registration_, nullptr);
+    mix_log = &log_;
+  }
+
+  void TearDown() override {
+    streamer_.reset();
+    mix_log = nullptr;
+  }
+
+  static void UseAlsaConfig(const std::string& path) { setenv("ALSA_CONFIG_PATH", path.c_str(), 1); }
+
+  AudioStreamer* NewStreamer() {
+    streamer_.reset(registration_->Create());
+    return streamer_.get();
+  }
+
+  bool WaitForCalls(int calls, Clock::duration timeout = 5s) {
+    const auto deadline = Clock::now() + timeout;
+    while (log_.calls < calls && Clock::now() < deadline) std::this_thread::sleep_for(200us);
+    return log_.calls >= calls;
+  }
+
+  testing::FakePluginHost host_;
+  AudioStreamerRegistration* registration_ = nullptr;
+  std::unique_ptr<AudioStreamer> streamer_;
+  MixLog log_;
+};
+
+TEST_F(PortAudioPluginTest, OpenStartHaltCloseCyclesNeverHang) {
+  AudioStreamer* streamer = NewStreamer();
+  ASSERT_NE(streamer, nullptr);
+  const auto start = Clock::now();
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    SCOPED_TRACE(cycle);
+    host_.settings.bit_depth = cycle % 4;
+    host_.settings.sample_rate = cycle % 2 == 0 ? 44100.0 : 48000.0;
+    ASSERT_TRUE(streamer->Open());
+    const int before = log_.calls;
+    streamer->Start(&PatternMix);
+    ASSERT_TRUE(WaitForCalls(before + 2));
+    streamer->Halt();
+    const int after_halt = log_.calls;
+    if (cycle % 10 == 0) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(log_.calls, after_halt) << "a mix call arrived after Halt returned";
+    streamer->Close();
+  }
+  EXPECT_EQ(log_.bad_arguments, 0);
+  EXPECT_EQ(log_.channels, 2);  // the default output offers no second pair
+  EXPECT_LT(Clock::now() - start, 60s);
+}
+
+TEST_F(PortAudioPluginTest, OpenFailsQuicklyWithoutADevice) {
+  // 1: JACK without a server; 2: ALSA hardware, which the test configuration does not have.
+  for (int audio_system : {1, 2}) {
+    SCOPED_TRACE(audio_system);
+    host_.settings.audio_system = audio_system;
+    const auto start = Clock::now();
+    EXPECT_FALSE(NewStreamer()->Open());
+    streamer_->Start(&PatternMix);
+    streamer_->Halt();
+    streamer_->Close();
+    EXPECT_LT(Clock::now() - start, 10s);
+  }
+  EXPECT_EQ(log_.calls, 0);
+}
+
+TEST_F(PortAudioPluginTest, CallsOutOfOrderAreHarmless) {
+  AudioStreamer* streamer = NewStreamer();
+  streamer->Halt();
+  streamer->Close();
+  streamer->Start(&PatternMix);  // not open: nothing to start
+  EXPECT_EQ(log_.calls, 0);
+  ASSERT_TRUE(streamer->Open());
+  ASSERT_TRUE(streamer->Open());  // already open
+  streamer->Halt();               // open, not started
+  streamer->Start(&PatternMix);
+  ASSERT_TRUE(WaitForCalls(2));
+  streamer->Halt();
+  const int halted = log_.calls;
+  streamer->Start(&PatternMix);  // a halted stream starts again
+  ASSERT_TRUE(WaitForCalls(halted + 2));
+  // Destroyed while running: the destructor halts and closes.
+  streamer_.reset();
+  const int destroyed = log_.calls;
+  std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(log_.calls, destroyed);
+}
+
+TEST(PortAudioEntryTest, RefusesAHostWithoutTheDeviceSettings) {
+  for (const char* missing : {"AXO_GetAudioDeviceSamplerate", "AXO_GetAudioDeviceBitDepth",
+                              "AXO_GetAudioSystem"}) {
+    SCOPED_TRACE(missing);
+    testing::FakePluginHost host;
+    host.settings.missing = {missing};
+    EXPECT_EQ(host.Load(AXO_PORTAUDIO_PLUGIN), 0);
+    EXPECT_EQ(host.Find("audio_streamer"), nullptr);
+  }
+}
+
+// The device as ALSA's file plug-in sees it: what the output wrote, sample by sample.
+class DeviceBytesTest : public PortAudioPluginTest {
+ protected:
+  void SetUp() override {
+    PortAudioPluginTest::SetUp();
+    capture_ = TempPath("capture.raw");
+    config_ = TempPath("capture.asoundrc");
+    std::ofstream(config_) << "pcm.!default { type file slave.pcm \"sink\" file \"" << capture_
+                           << "\" format \"raw\" }\npcm.sink { type null }\n";
+    UseAlsaConfig(config_);
+  }
+
+  void TearDown() override {
+    PortAudioPluginTest::TearDown();
+    std::filesystem::remove(capture_);
+    std::filesystem::remove(config_);
+  }
+
+  std::vector<uint8_t> Captured() const {
+    std::ifstream in(capture_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::string capture_;
+  std::string config_;
+};
+
+int64_t DeviceSample(const uint8_t* p, int bit_depth) {
+  switch (bit_depth) {
+    case 0: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case 1: {
+      const int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
+      return (v & 0x800000) != 0 ? v - 0x1000000 : v;
+    }
+    case 2: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    default: {
+      float v;
+      std::memcpy(&v, p, 4);
+      return std::llround(static_cast<double>(v) * (int64_t{1} << 40));
+    }
+  }
+}
+
+TEST_F(DeviceBytesTest, TheDeviceReceivesTheMixConvertedAndClipped) {
+  struct Case {
+    int bit_depth;
+    size_t bytes;
+    int64_t expected[kPatternSize];  // kPattern in the device's format (floats scaled by 2^40)
+  };
+  constexpr int64_t kF = int64_t{1} << 40;
+  const Case cases[] = {
+      {0, 2, {16384, -16384, 32767, -32768, 32767, -32768, 0, 8192, 0, 3}},
+      {1, 3, {4194304, -4194304, 8388607, -8388608, 8388607, -8388608, 0, 2097152, 0, 666}},
+      {2, 4,
+       {1073741824, -1073741824, 2147483647, -2147483648ll, 2147483647, -2147483648ll, 0,
+        536870912, 0, 170394}},
+      {3, 4,
+       {kF / 2, -kF / 2, kF, -kF, kF, -kF, 0, kF / 4, 0,
+        std::llround(static_cast<double>(static_cast<float>(2.6 / 32768.0)) * kF)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "bit depth " << c.bit_depth);
+    log_.next = 0;
+    log_.calls = 0;
+    host_.settings.bit_depth = c.bit_depth;
+    AudioStreamer* streamer = NewStreamer();
+    ASSERT_TRUE(streamer->Open());
+    streamer->Start(&PatternMix);
+    ASSERT_TRUE(WaitForCalls(4));
+    streamer->Halt();
+    streamer->Close();
+
+    const std::vector<uint8_t> bytes = Captured();
+    const size_t samples = bytes.size() / c.bytes;
+    size_t first = 0;  // past the silence the device starts with
+    while (first < samples && DeviceSample(&bytes[first * c.bytes], c.bit_depth) == 0) ++first;
+    ASSERT_GT(samples - first, 4 * kPatternSize);
+    for (size_t i = 0; i < 4 * kPatternSize; ++i)
+      ASSERT_EQ(DeviceSample(&bytes[(first + i) * c.bytes], c.bit_depth),
+                c.expected[i % kPatternSize])
+          << "sample " << i;
+  }
+}
+
+}  // namespace
+}  // namespace axo
