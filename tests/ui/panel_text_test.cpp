@@ -1,0 +1,100 @@
+#include "ui/panel_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace axo::ui {
+namespace {
+
+TEST(PanelText, TimeTextTruncatesEveryPart) {
+  struct Case {
+    double position, length;
+    const char* text;
+  };
+  const Case cases[] = {
+      {83.0456, 245.9, "1:23.045 / 4:05"},
+      {0.0, 0.0, "0:00.000 / 0:00"},
+      {59.9999, 60.0, "0:59.999 / 1:00"},
+      {3725.5, 7322.0, "62:05.500 / 122:02"},
+      {-1.0, -5.0, "0:00.000 / 0:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeText(c.position, c.length), c.text) << c.position;
+}
+
+TEST(PanelText, StatusTextShowsMinusInfinityAtTheFloor) {
+  TrackView view;
+  view.volume_db = -4.0;
+  view.pitch = 1.1;
+  view.tempo = 0.9;
+  view.repeat = true;
+  EXPECT_EQ(StatusText(view), "VOL: -4.00 dB, PS: 1.10, TS: 0.90, RPT: On, HP: Off");
+  view.volume_db = -150.0;
+  view.headphones = true;
+  EXPECT_EQ(StatusText(view), "VOL: -inf dB, PS: 1.10, TS: 0.90, RPT: On, HP: On");
+  view.volume_db = -149.99;
+  EXPECT_EQ(StatusText(view), "VOL: -149.99 dB, PS: 1.10, TS: 0.90, RPT: On, HP: On");
+}
+
+TrackView MeasuredTrack() {
+  TrackView view;
+  view.loaded = true;
+  view.slot_exists = true;
+  view.normalize = true;
+  view.reference_lufs = -23.0;
+  view.loudness_mode = 49 | 11 | 5;
+  view.gain_db = -150.0;
+  view.momentary_max = -10.5;
+  view.shortterm_max = -12.25;
+  view.integrated = -14.0;
+  view.loudness_range = 6.5;
+  view.sample_peak = 0.5;
+  view.true_peak = 0.0;
+  return view;
+}
+
+TEST(PanelText, LoudnessLineBeforeTheGainIsOnlyTheReference) {
+  TrackView view = MeasuredTrack();
+  EXPECT_EQ(LoudnessText(view, false), "Reference: -23 LUFS");
+  view.gain_db = 9.0;
+  EXPECT_EQ(LoudnessText(view, false), "Reference: -23 LUFS, Gain: 9.00 dB\n\n");
+  view.normalize = false;
+  EXPECT_EQ(LoudnessText(view, false), "");
+  view.normalize = true;
+  view.loaded = false;
+  EXPECT_EQ(LoudnessText(view, true), "");
+}
+
+TEST(PanelText, LoudnessDetailsFollowTheMeasurementMode) {
+  TrackView view = MeasuredTrack();
+  view.gain_db = -9.0;
+  EXPECT_EQ(LoudnessText(view, true),
+            "Reference: -23 LUFS, Gain: -9.00 dB\n\n"
+            " Momentary (M): -10.50 LUFS\n"
+            " Shortterm (S): -12.25 LUFS\n"
+            " Integrated (I): -14.00 LUFS\n"
+            " LRA: 6.50 LU\n"
+            " Sample peak: 0.500000 (-6.02 dBFS)\n"
+            " True peak: 0.000000 (-150.00 dBTP)\n"
+            " Normalization: Downward/upward\n");
+  view.loudness_mode = 1;  // momentary only
+  view.downward_only = true;
+  view.momentary_max = -std::numeric_limits<double>::infinity();
+  EXPECT_EQ(LoudnessText(view, true), "Reference: -23 LUFS, Gain: -9.00 dB\n\n Normalization: Downward-only\n");
+}
+
+TEST(PanelText, PeakDecibelsHasAFloor) {
+  EXPECT_DOUBLE_EQ(PeakDecibels(1.0), 0.0);
+  EXPECT_DOUBLE_EQ(PeakDecibels(std::ldexp(1.0, -26)), -150.0);
+  EXPECT_DOUBLE_EQ(PeakDecibels(-std::numeric_limits<double>::infinity()), -150.0);
+  EXPECT_NEAR(PeakDecibels(0.1), -20.0, 1e-12);
+}
+
+TEST(PanelText, DragLabel) {
+  EXPECT_EQ(MinutesSecondsText(0.0), "0:00");
+  EXPECT_EQ(MinutesSecondsText(125.9), "2:05");
+  EXPECT_EQ(TrackLabelText(12), "F12");
+}
+
+}  // namespace
+}  // namespace axo::ui

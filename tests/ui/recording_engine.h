@@ -1,0 +1,69 @@
+// An EnginePort that records every command as text and answers queries from plain fields.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ui/engine_port.h"
+
+namespace axo::ui::testing {
+
+class RecordingEngine : public EnginePort {
+ public:
+  AudioStart StartAudio() override { return Record("StartAudio"), start_result; }
+  void StopAudio() override { Record("StopAudio"); }
+
+  int CurrentTrack() override { return current_track; }
+  void SetCurrentTrack(int n) override { current_track = n, Record("SetCurrentTrack(" + std::to_string(n) + ")"); }
+  bool CanLoad() override { return can_load; }
+  void LoadFile(const std::string& path) override { Record("LoadFile(" + path + ")"); }
+
+  void PitchDown(bool alt) override { Record("PitchDown(" + Bool(alt) + ")"); }
+  void PitchUp(bool alt) override { Record("PitchUp(" + Bool(alt) + ")"); }
+  void TempoDown(bool alt) override { Record("TempoDown(" + Bool(alt) + ")"); }
+  void TempoUp(bool alt) override { Record("TempoUp(" + Bool(alt) + ")"); }
+  void ToggleRepeat() override { Record("ToggleRepeat"); }
+  void ResetPitchTempo() override { Record("ResetPitchTempo"); }
+  void StepVolume(int direction) override { Record("StepVolume(" + std::to_string(direction) + ")"); }
+  void SetVolume(double db) override { Record("SetVolume(" + std::to_string(static_cast<int>(db)) + ")"); }
+
+  void Cue(bool held) override { Record("Cue(" + Bool(held) + ")"); }
+  void TogglePause() override { Record("TogglePause"); }
+  void FastRewind(bool held) override { Record("FastRewind(" + Bool(held) + ")"); }
+  void FastForward(bool held) override { Record("FastForward(" + Bool(held) + ")"); }
+  void Play() override { Record("Play"); }
+  void PlayReverse() override { Record("PlayReverse"); }
+  void ToggleReverse() override { Record("ToggleReverse"); }
+  void Stop() override { Record("Stop"); }
+  void ToggleHeadphones() override { Record("ToggleHeadphones"); }
+  void SeekTo(double seconds) override { Record("SeekTo(" + std::to_string(seconds) + ")"); }
+  void Eject(int n) override { Record("Eject(" + std::to_string(n) + ")"); }
+
+  bool AnyTrackPlaying() override { return any_playing; }
+  TrackView Snapshot(int n) override { return n >= 1 && n <= 12 ? tracks[n - 1] : TrackView{}; }
+
+  bool HasPendingLoad() override { return pending_load; }
+  int LoadProgress() override { return progress; }
+  void CancelLoad() override { Record("CancelLoad"); }
+
+  bool VisitFullWaveform(int, int, const ArgbVisitor&) override { return false; }
+  bool VisitFitWaveform(int, int, int, const ArgbVisitor&) override { return false; }
+
+  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
+
+  AudioStart start_result = AudioStart::kStarted;
+  int current_track = 1;
+  bool can_load = true;
+  bool any_playing = false;
+  bool pending_load = false;
+  int progress = 0;
+  std::array<TrackView, 12> tracks{};
+  std::vector<std::string> calls;
+
+ private:
+  static std::string Bool(bool value) { return value ? "1" : "0"; }
+  void Record(std::string call) { calls.push_back(std::move(call)); }
+};
+
+}  // namespace axo::ui::testing

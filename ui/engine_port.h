@@ -1,0 +1,111 @@
+// The one door between the windows and the audio engine. Widgets never hold a Track: they read a
+// TrackView copy on every refresh and issue the commands below, all on the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace axo::ui {
+
+// A copy of what a track panel shows, taken at one refresh.
+struct TrackView {
+  bool loaded = false;  // a Track exists under the number
+  std::string title;
+  std::string artist;
+  bool playing = false;  // playing or paused
+  bool paused = false;
+  bool fast_rewind_held = false;
+  bool fast_forward_held = false;
+  bool repeat = false;
+  bool headphones = false;
+  double volume_db = 0.0;
+  double pitch = 1.0;
+  double tempo = 1.0;
+  double position_seconds = 0.0;
+
+  bool slot_exists = false;
+  double length_seconds = 0.0;
+  bool complete = false;
+  bool normalize = false;
+  double reference_lufs = -23.0;
+  double gain_db = -150.0;
+  int loudness_mode = 0;
+  double momentary_max = -150.0;
+  double shortterm_max = -150.0;
+  double integrated = -150.0;
+  double loudness_range = -150.0;
+  double sample_peak = 0.0;
+  double true_peak = 0.0;
+  bool downward_only = false;
+};
+
+// 32-bit ARGB pixels (0xAARRGGBB in native order), borrowed for the length of one visit.
+struct ArgbImageView {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride_pixels = 0;
+};
+
+using ArgbVisitor = std::function<void(const ArgbImageView&)>;
+
+enum class AudioStart {
+  kStarted,        // output opened, engine threads running, output started
+  kNoAudioSystem,  // no render system or no audio output component
+  kDeviceFailed,   // the output did not open; nothing plays and no load completes
+};
+
+class EnginePort {
+ public:
+  virtual ~EnginePort() = default;
+
+  // Creates the sample store, the render system and the audio output, opens the output and, when
+  // it opened, starts the engine threads and the output. Called once by the main window.
+  virtual AudioStart StartAudio() = 0;
+  // Halts and closes the output, removes every track, ends the threads, deletes what StartAudio
+  // made. Safe to call when StartAudio failed or never ran.
+  virtual void StopAudio() = 0;
+
+  virtual int CurrentTrack() = 0;
+  virtual void SetCurrentTrack(int track_number) = 0;
+  virtual bool CanLoad() = 0;
+  virtual void LoadFile(const std::string& path) = 0;
+
+  // Single-value changes the engine applies without its render lock.
+  virtual void PitchDown(bool alt) = 0;
+  virtual void PitchUp(bool alt) = 0;
+  virtual void TempoDown(bool alt) = 0;
+  virtual void TempoUp(bool alt) = 0;
+  virtual void ToggleRepeat() = 0;
+  virtual void ResetPitchTempo() = 0;
+  virtual void StepVolume(int direction) = 0;
+  virtual void SetVolume(double db) = 0;
+
+  // Transport commands on the current track.
+  virtual void Cue(bool held) = 0;
+  virtual void TogglePause() = 0;
+  virtual void FastRewind(bool held) = 0;
+  virtual void FastForward(bool held) = 0;
+  virtual void Play() = 0;
+  virtual void PlayReverse() = 0;
+  virtual void ToggleReverse() = 0;
+  virtual void Stop() = 0;
+  virtual void ToggleHeadphones() = 0;
+  virtual void SeekTo(double seconds) = 0;
+  virtual void Eject(int track_number) = 0;
+
+  virtual bool AnyTrackPlaying() = 0;
+  virtual TrackView Snapshot(int track_number) = 0;
+
+  virtual bool HasPendingLoad() = 0;
+  virtual int LoadProgress() = 0;
+  virtual void CancelLoad() = 0;
+
+  // Bring the slot's image to the size asked and hand it to `visit` while the slot keeps it
+  // steady. Returns false (without visiting) when the slot has no finished image.
+  virtual bool VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) = 0;
+  virtual bool VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) = 0;
+};
+
+}  // namespace axo::ui

@@ -1,0 +1,55 @@
+// The main window's keyboard: which key, with exactly which modifiers, does what.
+#pragma once
+
+#include <optional>
+
+namespace axo::ui {
+
+enum KeyModifier : int { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
+
+enum class KeyAction {
+  kSelectTrack,       // argument: track number
+  kEject,             // argument: track number
+  kCommand,           // argument: command number
+  kPitchDown,         // argument: 1 for the alternative step
+  kPitchUp,
+  kTempoDown,
+  kTempoUp,
+  kToggleRepeat,
+  kResetPitchTempo,
+  kStepVolume,        // argument: direction
+  kSetVolume,         // argument: dB
+  kCue,               // argument: 1 held, 0 released
+  kTogglePause,
+  kRewindHeld,        // fast forward released, then fast rewind held
+  kForwardHeld,       // fast rewind released, then fast forward held
+  kRewindReleased,
+  kForwardReleased,
+  kPlay,
+  kToggleReverse,
+  kPlayReverse,
+  kStop,
+  kToggleCompactView,
+  kToggleHeadphones,
+  kLoadLibrarySelection,
+  kShowSearch,        // show the library's search box, select its text, focus it
+  kHideSearch,
+  kRunSearch,
+  kSelectSearchText,
+};
+
+struct KeyBinding {
+  int key;        // Qt::Key
+  int modifiers;  // KeyModifier bits, matched exactly
+  bool key_down;  // false: key release
+  KeyAction action;
+  int argument;
+};
+
+// Where the keyboard focus is decides which table applies.
+enum class KeyContext { kMainWindow, kSearchBox };
+
+// The binding of a key event, or none when the key is not the window's.
+std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers, bool key_down);
+
+}  // namespace axo::ui

@@ -1,0 +1,19 @@
+#include "ui/main_layout.h"
+
+namespace axo::ui {
+
+MainLayout ComputeMainLayout(const QSize& client, bool compact_view) {
+  const int w = (client.width() - 2) / 4;
+  const int pitch = compact_view ? 64 : 272;
+  const int panel_height = compact_view ? 62 : 270;
+  MainLayout layout;
+  for (int k = 0; k < kTrackCount; ++k) {
+    const int column = k % 4;
+    const int row = k / 4;
+    layout.panels[k] = QRect(column * w + 2, row * pitch + 2, w - 2, panel_height);
+  }
+  layout.library = QRect(0, 3 * pitch + 2, client.width(), client.height() - 3 * pitch);
+  return layout;
+}
+
+}  // namespace axo::ui

@@ -1,0 +1,20 @@
+// Where the twelve panels (four columns, three rows) and the library go in the main window.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <array>
+
+namespace axo::ui {
+
+constexpr int kTrackCount = 12;
+
+struct MainLayout {
+  std::array<QRect, kTrackCount> panels;  // panel k at index k - 1
+  QRect library;
+};
+
+MainLayout ComputeMainLayout(const QSize& client, bool compact_view);
+
+}  // namespace axo::ui

@@ -1,0 +1,88 @@
+#include "ui/main_menu.h"
+
+#include <QMenu>
+
+#include <iterator>
+
+#include "ui/main_commands.h"
+
+namespace axo::ui {
+namespace {
+
+struct MenuItem {
+  int command;  // 0: separator
+  const char* text;
+  bool enabled;
+};
+
+struct MenuSpec {
+  const char* title;
+  const MenuItem* items;
+  int count;
+};
+
+// The windows behind the disabled items are not part of this program yet.
+constexpr MenuItem kFileItems[] = {
+    {kCmdLoadTrack, "Lo&ad track...\t Ctrl+A", true},
+    {0, "", true},
+    {kCmdExit, "E&xit\t Ctrl+Q", true},
+};
+
+constexpr MenuItem kOptionsItems[] = {
+    {kCmdSystemStats, "System s&tats...\t Ctrl+G", false},
+    {kCmdScanLibrary, "&Scan media library paths...", false},
+    {0, "", true},
+    {kCmdPreferences, "&Preferences...\t Ctrl+P", false},
+};
+
+constexpr MenuItem kHelpItems[] = {
+    {kCmdTextFileLabel, "Text file:", false},
+    {kCmdDocumentation, "&Documentation", true},
+    {0, "", true},
+    {kCmdAbout, "About &AXO...\t Ctrl+F1", false},
+    {kCmdChangelog, "&Changelog...\t Ctrl+F2", false},
+    {kCmdVersion, "&Version...\t Ctrl+F3", true},
+    {0, "", true},
+    {kCmdOnlineLabel, "Online:", false},
+    {kCmdWebsite, "Official &website", true},
+    {0, "", true},
+    {kCmdLicense, "&License...", false},
+};
+
+constexpr MenuSpec kMenus[] = {
+    {"&FILE", kFileItems, static_cast<int>(std::size(kFileItems))},
+    {"&OPTIONS", kOptionsItems, static_cast<int>(std::size(kOptionsItems))},
+    {"&HELP", kHelpItems, static_cast<int>(std::size(kHelpItems))},
+};
+
+}  // namespace
+
+void BuildMainMenu(QMenuBar& bar, const std::function<void(int)>& run) {
+  for (const MenuSpec& spec : kMenus) {
+    QMenu* menu = bar.addMenu(QString::fromUtf8(spec.title));
+    for (int i = 0; i < spec.count; ++i) {
+      const MenuItem& item = spec.items[i];
+      if (item.command == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromUtf8(item.text));
+      action->setData(item.command);
+      action->setEnabled(item.enabled);
+      const int command = item.command;
+      QObject::connect(action, &QAction::triggered, &bar, [run, command] { run(command); });
+    }
+  }
+}
+
+QAction* FindMenuCommand(QMenuBar& bar, int command) {
+  for (QAction* top : bar.actions()) {
+    if (!top->menu()) continue;
+    for (QAction* action : top->menu()->actions()) {
+      if (!action->isSeparator() && action->data().toInt() == command) return action;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace axo::ui

@@ -1,0 +1,333 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "platform/desktop_open.h"
+#include "ui/load_progress_dialog.h"
+#include "ui/main_commands.h"
+#include "ui/main_menu.h"
+
+#ifndef AXO_GIT_COMMIT
+#define AXO_GIT_COMMIT "0000000000000000000000000000000000000000"
+#endif
+
+namespace axo::ui {
+namespace {
+
+const QColor kWindowBackground(0x22, 0x22, 0x22);
+
+const char* BitDepthName(int bit_depth) {
+  switch (bit_depth) {
+    case 0: return "16-bit";
+    case 1: return "24-bit";
+    case 2: return "32-bit";
+    case 3: return "32-bit FP";
+    default: return "Unknown";
+  }
+}
+
+std::string DeviceErrorText(int bit_depth, double sample_rate) {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: %s\n"
+                "Audio sample rate: %d\nAudio output channels: %d\n\n"
+                "Make sure that the related settings are correct in AXO preferences.",
+                BitDepthName(bit_depth), static_cast<int>(sample_rate), 2);
+  return text;
+}
+
+std::string VersionText() {
+  return std::string("AXO version: 1.05 (x64)\n\nBuild timestamp: ") + __DATE__ + " " + __TIME__ +
+         "\nGit commit: " + AXO_GIT_COMMIT;
+}
+
+int HeldModifiers(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers held = key.modifiers();
+  int modifiers = kNoModifier;
+  if (held & Qt::ControlModifier) modifiers |= kCtrl;
+  if (held & Qt::ShiftModifier) modifiers |= kShift;
+  if (held & Qt::AltModifier) modifiers |= kAlt;
+  return modifiers;
+}
+
+}  // namespace
+
+// The client area: paints the window's background and reports its size changes.
+class MainWindow::Client : public QWidget {
+ public:
+  explicit Client(MainWindow& window) : QWidget(&window), window_(window) {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kWindowBackground);
+    setPalette(palette);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (!window_.isMinimized()) window_.LayoutMainWindow();
+  }
+
+ private:
+  MainWindow& window_;
+};
+
+MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const ButtonSkin* skin,
+                       MainWindowSettings settings, MainWindowServices services)
+    : engine_(std::move(engine)),
+      ini_(ini),
+      skin_(skin),
+      settings_(std::move(settings)),
+      on_destroyed_(std::move(services.on_destroyed)),
+      own_boxes_(this),
+      own_file_chooser_(settings_.preserve_current_directory),
+      boxes_(services.boxes ? *services.boxes : own_boxes_),
+      file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
+      client_(new Client(*this)) {
+  setObjectName(QStringLiteral("axo_superhost"));
+  setCentralWidget(client_);
+  resize(464, 286);  // dialog 107, 309 x 176 units, until the remembered placement applies
+  refresh_timer_.setInterval(50);
+  connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::RefreshTick);
+}
+
+MainWindow::~MainWindow() { Teardown(); }
+
+bool MainWindow::Open() {
+  setWindowTitle(QStringLiteral("AXO"));
+  BuildMainMenu(*menuBar(), [this](int command) { RunCommand(command); });
+  RestorePlacement();
+  for (int k = 1; k <= kTrackCount; ++k) {
+    auto* panel = new TrackPanel(k, *engine_, *this, skin_, client_);
+    panels_.push_back(panel);
+  }
+  LayoutMainWindow();
+  for (TrackPanel* panel : panels_) panel->show();
+  if (ini_.ReadInt("main_wnd_maximized", 0) != 0) {
+    showMaximized();
+  } else {
+    show();
+  }
+  StartAudioOutput();
+  if (destroyed_) return false;
+  refresh_timer_.start();
+  return true;
+}
+
+void MainWindow::StartAudioOutput() {
+  switch (engine_->StartAudio()) {
+    case AudioStart::kStarted:
+      break;
+    case AudioStart::kNoAudioSystem:
+      boxes_.Show("AXO cannot find a valid audio system.\nPress OK to close AXO.", "Audio system error");
+      Destroy();
+      break;
+    case AudioStart::kDeviceFailed:
+      // The window stays without audio: nothing plays and no load completes.
+      boxes_.Show(DeviceErrorText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate),
+                  "Audio device error");
+      break;
+  }
+}
+
+void MainWindow::RestorePlacement() {
+  placement_ = QRect(ini_.ReadInt("main_wnd_x", 50), ini_.ReadInt("main_wnd_y", 50),
+                     ini_.ReadInt("main_wnd_w", 1024), ini_.ReadInt("main_wnd_h", 900));
+  move(placement_.topLeft());
+  resize(placement_.size());
+}
+
+void MainWindow::SavePlacement() {
+  IniStore::Batch batch(ini_);
+  if (isMaximized()) {
+    ini_.WriteInt("main_wnd_maximized", 1);
+    return;
+  }
+  ini_.WriteInt("main_wnd_maximized", 0);
+  ini_.WriteInt("main_wnd_x", placement_.x());
+  ini_.WriteInt("main_wnd_y", placement_.y());
+  ini_.WriteInt("main_wnd_w", placement_.width());
+  ini_.WriteInt("main_wnd_h", placement_.height());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Only the user's own placement counts: not while minimised, maximised or off the top-left edge.
+  const Qt::WindowStates state = windowState();
+  if (!isVisible() || (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  if (pos().x() >= 0 && pos().y() >= 0) placement_.moveTopLeft(pos());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const Qt::WindowStates state = windowState();
+  if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  placement_ = QRect(pos(), size());
+}
+
+void MainWindow::LayoutMainWindow() {
+  const MainLayout layout = ComputeMainLayout(client_->size(), compact_view_);
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    panels_[i]->setGeometry(layout.panels[i]);
+    panels_[i]->ApplyLayout();
+  }
+}
+
+void MainWindow::ToggleCompactView() {
+  compact_view_ = !compact_view_;
+  LayoutMainWindow();
+}
+
+void MainWindow::RefreshTick() {
+  if (destroyed_) return;
+  for (TrackPanel* panel : panels_) panel->Refresh();
+  if (!load_dialog_ && engine_->HasPendingLoad()) {
+    load_dialog_ = new LoadProgressDialog(*engine_, ini_, this, [this] { load_dialog_ = nullptr; });
+    load_dialog_->show();
+  }
+  if (QAction* load = FindMenuCommand(*menuBar(), kCmdLoadTrack)) load->setEnabled(engine_->CanLoad());
+}
+
+void MainWindow::LoadTrack() {
+  if (!engine_->CanLoad()) return;
+  const std::string path = file_chooser_.ChooseMediaFile(this, engine_->CurrentTrack());
+  if (!path.empty() && !destroyed_) engine_->LoadFile(path);
+}
+
+void MainWindow::RunCommand(int command) {
+  if (destroyed_) return;
+  switch (command) {
+    case kCmdLoadTrack:
+      LoadTrack();
+      break;
+    case kCmdExit:
+      if (ConfirmExitWhilePlaying()) Destroy();
+      break;
+    case kCmdDocumentation:
+      OpenWithDesktop(settings_.program_folder + "documentation.txt");
+      break;
+    case kCmdVersion:
+      boxes_.Show(VersionText(), "Version details");
+      break;
+    case kCmdWebsite:
+      if (!settings_.website_url.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
+      break;
+    default:
+      // The labels, and the windows this program does not have yet (stats, scan, preferences,
+      // about, changelog, license), do nothing.
+      break;
+  }
+}
+
+void MainWindow::ShowDetails(const std::string& text, const std::string& caption) { boxes_.Show(text, caption); }
+
+bool MainWindow::ConfirmExitWhilePlaying() {
+  if (!engine_->AnyTrackPlaying()) return true;
+  if (!settings_.ask_exit) return true;
+  return boxes_.AskYesNo("Playback is active. Do you really want to Exit?", "Ask Exit");
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (destroyed_ || ConfirmExitWhilePlaying()) {
+    Destroy();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::Destroy() {
+  if (destroyed_) return;
+  Teardown();
+  deleteLater();
+}
+
+void MainWindow::Teardown() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  refresh_timer_.stop();
+  SavePlacement();
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  if (load_dialog_) {
+    LoadProgressDialog* dialog = load_dialog_;
+    load_dialog_ = nullptr;
+    dialog->Dismiss();
+  }
+  engine_->StopAudio();
+  while (!panels_.empty()) {
+    delete panels_.back();
+    panels_.pop_back();
+  }
+  hide();
+  if (on_destroyed_) on_destroyed_();
+}
+
+bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
+  if (destroyed_) return false;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(target);
+  if (!widget || widget->window() != this) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool key_down = type == QEvent::KeyPress;
+  const std::optional<KeyBinding> binding =
+      FindKeyBinding(KeyContext::kMainWindow, key->key(), HeldModifiers(*key), key_down);
+  if (!binding) return false;
+  // A held key repeats its key-down; the releases Qt adds between the repeats are not releases.
+  if (!key_down && key->isAutoRepeat()) return true;
+  // While a button is held (a drag, a pressed panel button) the key does nothing.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton || QWidget::mouseGrabber()) return true;
+  ApplyKey(*binding);
+  return true;
+}
+
+void MainWindow::ApplyKey(const KeyBinding& binding) {
+  EnginePort& engine = *engine_;
+  const int argument = binding.argument;
+  switch (binding.action) {
+    case KeyAction::kSelectTrack: engine.SetCurrentTrack(argument); break;
+    case KeyAction::kEject: engine.Eject(argument); break;
+    case KeyAction::kCommand: RunCommand(argument); break;
+    case KeyAction::kPitchDown: engine.PitchDown(argument != 0); break;
+    case KeyAction::kPitchUp: engine.PitchUp(argument != 0); break;
+    case KeyAction::kTempoDown: engine.TempoDown(argument != 0); break;
+    case KeyAction::kTempoUp: engine.TempoUp(argument != 0); break;
+    case KeyAction::kToggleRepeat: engine.ToggleRepeat(); break;
+    case KeyAction::kResetPitchTempo: engine.ResetPitchTempo(); break;
+    case KeyAction::kStepVolume: engine.StepVolume(argument); break;
+    case KeyAction::kSetVolume: engine.SetVolume(argument); break;
+    case KeyAction::kCue: engine.Cue(argument != 0); break;
+    case KeyAction::kTogglePause: engine.TogglePause(); break;
+    case KeyAction::kRewindHeld:
+      engine.FastForward(false);
+      engine.FastRewind(true);
+      break;
+    case KeyAction::kForwardHeld:
+      engine.FastRewind(false);
+      engine.FastForward(true);
+      break;
+    case KeyAction::kRewindReleased: engine.FastRewind(false); break;
+    case KeyAction::kForwardReleased: engine.FastForward(false); break;
+    case KeyAction::kPlay: engine.Play(); break;
+    case KeyAction::kToggleReverse: engine.ToggleReverse(); break;
+    case KeyAction::kPlayReverse: engine.PlayReverse(); break;
+    case KeyAction::kStop: engine.Stop(); break;
+    case KeyAction::kToggleCompactView: ToggleCompactView(); break;
+    case KeyAction::kToggleHeadphones: engine.ToggleHeadphones(); break;
+    // The library window is not part of this program yet: its keys are taken and do nothing.
+    case KeyAction::kLoadLibrarySelection:
+    case KeyAction::kShowSearch:
+    case KeyAction::kHideSearch:
+    case KeyAction::kRunSearch:
+    case KeyAction::kSelectSearchText:
+      break;
+  }
+}
+
+}  // namespace axo::ui

@@ -1,0 +1,112 @@
+// The main window: twelve track panels in four columns and three rows, the menu bar, the 50 ms
+// refresh, the keyboard, the audio output's start and the ordered teardown.
+//
+// The window ends itself (Exit, a confirmed close, no audio system): Destroy() runs the teardown
+// at once and leaves the deletion to the event loop, after telling its owner to forget it, so no
+// handler further up the stack ever meets a deleted window.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ini_store.h"
+#include "platform/message_box.h"
+#include "ui/engine_port.h"
+#include "ui/file_chooser.h"
+#include "ui/key_bindings.h"
+#include "ui/main_layout.h"
+#include "ui/track_panel.h"
+#include "ui/window_message_boxes.h"
+
+namespace axo::ui {
+
+class ButtonSkin;
+class LoadProgressDialog;
+
+struct MainWindowSettings {
+  bool ask_exit = false;
+  int audio_device_bit_depth = 0;
+  double audio_device_samplerate = 44100.0;
+  bool preserve_current_directory = false;
+  std::string program_folder;  // ends in "/"
+  std::string website_url;
+};
+
+// Parts the program supplies; tests hand in recording ones. Null members take the real ones.
+struct MainWindowServices {
+  MessageBoxes* boxes = nullptr;      // boxes owned by the main window
+  FileChooser* file_chooser = nullptr;
+  std::function<void()> on_destroyed;  // the window's teardown has run; forget the pointer
+};
+
+class MainWindow : public QMainWindow, public PanelHost {
+ public:
+  MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const ButtonSkin* skin,
+             MainWindowSettings settings, MainWindowServices services);
+  ~MainWindow() override;
+
+  // Placement, panels, showing, the audio output and the timer. False when the window destroyed
+  // itself because there is no audio system.
+  bool Open();
+
+  // The application-wide key filter's entry: true when the event was the window's and is consumed.
+  bool HandleKeyMessage(QObject* target, QEvent* event);
+
+  // The command of a menu item or key.
+  void RunCommand(int command) override;
+  bool CompactView() const override { return compact_view_; }
+  void ShowDetails(const std::string& text, const std::string& caption) override;
+
+  bool ConfirmExitWhilePlaying();
+  void RefreshTick();
+  void ToggleCompactView();
+  // Teardown; once only. The object is deleted later by the event loop.
+  void Destroy();
+  bool destroyed() const { return destroyed_; }
+
+  const std::vector<TrackPanel*>& panels() const { return panels_; }
+  LoadProgressDialog* load_dialog() const { return load_dialog_; }
+  QWidget* client() const { return client_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  class Client;
+
+  void Teardown();
+  void LayoutMainWindow();
+  void RestorePlacement();
+  void SavePlacement();
+  void StartAudioOutput();
+  void LoadTrack();
+  void ApplyKey(const KeyBinding& binding);
+
+  std::unique_ptr<EnginePort> engine_;
+  IniStore& ini_;
+  const ButtonSkin* skin_;
+  const MainWindowSettings settings_;
+  std::function<void()> on_destroyed_;
+  WindowMessageBoxes own_boxes_;
+  DialogFileChooser own_file_chooser_;
+  MessageBoxes& boxes_;
+  FileChooser& file_chooser_;
+
+  QWidget* client_;
+  std::vector<TrackPanel*> panels_;
+  QTimer refresh_timer_;
+  LoadProgressDialog* load_dialog_ = nullptr;
+  QRect placement_;
+  bool compact_view_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace axo::ui

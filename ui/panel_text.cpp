@@ -1,0 +1,92 @@
+#include "ui/panel_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace axo::ui {
+namespace {
+
+constexpr double kSilenceDb = -150.0;
+
+// x > y, where values within 2^-52 of the larger magnitude count as equal.
+bool ClearlyAbove(double x, double y) {
+  const double tolerance = std::ldexp(std::max(std::fabs(x), std::fabs(y)), -52);
+  return x - y > tolerance;
+}
+
+const char* OnOff(bool value) { return value ? "On" : "Off"; }
+
+void AppendFormat(std::string& out, const char* format, double a, double b = 0.0) {
+  char line[160];
+  std::snprintf(line, sizeof line, format, a, b);
+  out += line;
+}
+
+bool HasMode(int mode, int flags) { return (mode & flags) == flags; }
+
+}  // namespace
+
+std::string TrackLabelText(int track_number) { return "F" + std::to_string(track_number); }
+
+std::string TimeText(double position_seconds, double length_seconds) {
+  const double position = std::max(position_seconds, 0.0);
+  const long long whole = static_cast<long long>(position);
+  const int millis = static_cast<int>((position - static_cast<double>(whole)) * 1000.0);
+  const long long length = static_cast<long long>(std::max(length_seconds, 0.0));
+  char text[96];
+  std::snprintf(text, sizeof text, "%01lld:%02lld.%03d / %01lld:%02lld", whole / 60, whole % 60,
+                millis, length / 60, length % 60);
+  return text;
+}
+
+std::string StatusText(const TrackView& view) {
+  char text[192];
+  if (ClearlyAbove(view.volume_db, kSilenceDb)) {
+    std::snprintf(text, sizeof text, "VOL: %.2f dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s", view.volume_db,
+                  view.pitch, view.tempo, OnOff(view.repeat), OnOff(view.headphones));
+  } else {
+    std::snprintf(text, sizeof text, "VOL: -inf dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s", view.pitch,
+                  view.tempo, OnOff(view.repeat), OnOff(view.headphones));
+  }
+  return text;
+}
+
+double PeakDecibels(double peak) {
+  if (!(peak >= std::ldexp(1.0, -25))) return kSilenceDb;
+  return std::max(20.0 * std::log10(peak), kSilenceDb);
+}
+
+std::string LoudnessText(const TrackView& view, bool with_details) {
+  if (!view.loaded || !view.slot_exists || !view.normalize) return {};
+  std::string text;
+  AppendFormat(text, "Reference: %.0f LUFS", view.reference_lufs);
+  if (ClearlyAbove(view.gain_db, kSilenceDb)) AppendFormat(text, ", Gain: %.2f dB\n\n", view.gain_db);
+  if (with_details) {
+    const int mode = view.loudness_mode;
+    if (HasMode(mode, 1) && ClearlyAbove(view.momentary_max, kSilenceDb))
+      AppendFormat(text, " Momentary (M): %.2f LUFS\n", view.momentary_max);
+    if (HasMode(mode, 3) && ClearlyAbove(view.shortterm_max, kSilenceDb))
+      AppendFormat(text, " Shortterm (S): %.2f LUFS\n", view.shortterm_max);
+    if (HasMode(mode, 5) && ClearlyAbove(view.integrated, kSilenceDb))
+      AppendFormat(text, " Integrated (I): %.2f LUFS\n", view.integrated);
+    if (HasMode(mode, 11) && ClearlyAbove(view.loudness_range, kSilenceDb))
+      AppendFormat(text, " LRA: %.2f LU\n", view.loudness_range);
+    if (HasMode(mode, 17))
+      AppendFormat(text, " Sample peak: %.6f (%.2f dBFS)\n", view.sample_peak, PeakDecibels(view.sample_peak));
+    if (HasMode(mode, 49))
+      AppendFormat(text, " True peak: %.6f (%.2f dBTP)\n", view.true_peak, PeakDecibels(view.true_peak));
+    text += view.downward_only ? " Normalization: Downward-only\n" : " Normalization: Downward/upward\n";
+  }
+  if (text.size() > 511) text.resize(511);
+  return text;
+}
+
+std::string MinutesSecondsText(double seconds) {
+  const long long whole = static_cast<long long>(std::max(seconds, 0.0));
+  char text[48];
+  std::snprintf(text, sizeof text, "%01lld:%02lld", whole / 60, whole % 60);
+  return text;
+}
+
+}  // namespace axo::ui

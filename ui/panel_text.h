@@ -1,0 +1,24 @@
+// The texts of a track panel, built from one TrackView.
+#pragma once
+
+#include <string>
+
+#include "ui/engine_port.h"
+
+namespace axo::ui {
+
+// "F%d".
+std::string TrackLabelText(int track_number);
+// Play position and length, "m:ss.mmm / m:ss".
+std::string TimeText(double position_seconds, double length_seconds);
+// Volume, pitch, tempo, repeat and headphones.
+std::string StatusText(const TrackView& view);
+// The loudness line; `with_details` adds the measurement lines shown while the pointer is over it.
+// Empty when the slot does not normalise.
+std::string LoudnessText(const TrackView& view, bool with_details);
+// Linear peak as decibels, never below -150.
+double PeakDecibels(double peak);
+// Drag label "m:ss".
+std::string MinutesSecondsText(double seconds);
+
+}  // namespace axo::ui

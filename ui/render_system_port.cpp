@@ -1,0 +1,150 @@
+#include "ui/render_system_port.h"
+
+#include "engine/mix_callback.h"
+
+namespace axo::ui {
+namespace {
+
+ArgbImageView ViewOf(const ArgbImage& image) {
+  return {image.pixels(), image.width(), image.height(), image.width()};
+}
+
+}  // namespace
+
+RenderSystemPort::RenderSystemPort(const EngineSettings& settings, EngineServices services,
+                                   StreamerFactory create_streamer)
+    : settings_(settings), services_(std::move(services)), create_streamer_(std::move(create_streamer)) {}
+
+RenderSystemPort::~RenderSystemPort() { StopAudio(); }
+
+AudioStart RenderSystemPort::StartAudio() {
+  antidote_ = std::make_unique<Antidote>(settings_);
+  render_ = std::make_unique<RenderSystem>(*antidote_, settings_, services_);
+  if (create_streamer_) streamer_.reset(create_streamer_());
+  if (!streamer_) return AudioStart::kNoAudioSystem;
+  if (!streamer_->Open()) return AudioStart::kDeviceFailed;
+  render_->StartThreads();
+  SetMixAudioTarget(render_.get());
+  streamer_->Start(&MixAudioCallback);
+  return AudioStart::kStarted;
+}
+
+void RenderSystemPort::StopAudio() {
+  // The output stops calling the mix before the tracks and threads it reads go away.
+  if (streamer_) {
+    streamer_->Halt();
+    streamer_->Close();
+  }
+  SetMixAudioTarget(nullptr);
+  if (render_) {
+    render_->StopAll();
+    render_->StopThreads();
+  }
+  streamer_.reset();
+  render_.reset();
+  antidote_.reset();
+}
+
+int RenderSystemPort::CurrentTrack() { return render_ ? render_->current_track() : 0; }
+void RenderSystemPort::SetCurrentTrack(int track_number) {
+  if (render_) render_->SetCurrentTrack(track_number);
+}
+bool RenderSystemPort::CanLoad() { return render_ && render_->CanLoad(); }
+void RenderSystemPort::LoadFile(const std::string& path) {
+  if (render_) render_->LoadFile(path.c_str());
+}
+
+void RenderSystemPort::PitchDown(bool alt) { if (render_) render_->PitchDown(alt); }
+void RenderSystemPort::PitchUp(bool alt) { if (render_) render_->PitchUp(alt); }
+void RenderSystemPort::TempoDown(bool alt) { if (render_) render_->TempoDown(alt); }
+void RenderSystemPort::TempoUp(bool alt) { if (render_) render_->TempoUp(alt); }
+void RenderSystemPort::ToggleRepeat() { if (render_) render_->ToggleRepeat(); }
+void RenderSystemPort::ResetPitchTempo() { if (render_) render_->ResetPitchTempo(); }
+void RenderSystemPort::StepVolume(int direction) { if (render_) render_->StepVolume(direction); }
+void RenderSystemPort::SetVolume(double db) { if (render_) render_->SetVolume(db); }
+
+void RenderSystemPort::Cue(bool held) { if (render_) render_->Cue(held); }
+void RenderSystemPort::TogglePause() { if (render_) render_->TogglePause(); }
+void RenderSystemPort::FastRewind(bool held) { if (render_) render_->FastRewind(held); }
+void RenderSystemPort::FastForward(bool held) { if (render_) render_->FastForward(held); }
+void RenderSystemPort::Play() { if (render_) render_->Play(); }
+void RenderSystemPort::PlayReverse() { if (render_) render_->PlayReverse(); }
+void RenderSystemPort::ToggleReverse() { if (render_) render_->ToggleReverse(); }
+void RenderSystemPort::Stop() { if (render_) render_->Stop(); }
+void RenderSystemPort::ToggleHeadphones() { if (render_) render_->ToggleHeadphones(); }
+void RenderSystemPort::SeekTo(double seconds) { if (render_) render_->SeekTo(seconds); }
+void RenderSystemPort::Eject(int track_number) { if (render_) render_->Eject(track_number); }
+
+bool RenderSystemPort::AnyTrackPlaying() { return render_ && render_->FirstPlayingTrack() != 0; }
+
+TrackView RenderSystemPort::Snapshot(int track_number) {
+  TrackView view;
+  TrackSnapshot snapshot;
+  if (!render_ || !render_->GetTrackSnapshot(track_number, &snapshot)) return view;
+  view.loaded = snapshot.loaded;
+  view.title = std::move(snapshot.title);
+  view.artist = std::move(snapshot.artist);
+  view.playing = snapshot.playing;
+  view.paused = snapshot.paused;
+  view.fast_rewind_held = snapshot.fast_rewind_held;
+  view.fast_forward_held = snapshot.fast_forward_held;
+  view.repeat = snapshot.repeat;
+  view.headphones = snapshot.headphones;
+  view.volume_db = snapshot.volume_db;
+  view.pitch = snapshot.pitch;
+  view.tempo = snapshot.tempo;
+  view.position_seconds = snapshot.position_seconds;
+  view.slot_exists = antidote_ && antidote_->slot(track_number - 1) != nullptr;
+  view.length_seconds = snapshot.length_seconds;
+  view.complete = snapshot.complete;
+  const LoudnessFigures& loudness = snapshot.loudness;
+  view.normalize = loudness.normalize;
+  view.reference_lufs = loudness.reference_lufs;
+  view.gain_db = loudness.gain_db;
+  view.loudness_mode = loudness.mode_flags;
+  view.momentary_max = loudness.momentary_max;
+  view.shortterm_max = loudness.shortterm_max;
+  view.integrated = loudness.integrated;
+  view.loudness_range = loudness.loudness_range;
+  view.sample_peak = loudness.sample_peak;
+  view.true_peak = loudness.true_peak;
+  view.downward_only = loudness.downward_only;
+  return view;
+}
+
+bool RenderSystemPort::HasPendingLoad() { return render_ && render_->HasPendingLoad(); }
+int RenderSystemPort::LoadProgress() { return render_ ? render_->load_progress() : 0; }
+void RenderSystemPort::CancelLoad() { if (render_) render_->CancelLoad(); }
+
+AntidoteSlot* RenderSystemPort::CompleteSlot(int track_number) const {
+  AntidoteSlot* slot = antidote_ ? antidote_->slot(track_number - 1) : nullptr;
+  return slot && slot->complete() ? slot : nullptr;
+}
+
+bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) {
+  AntidoteSlot* slot = CompleteSlot(track_number);
+  if (!slot) return false;
+  slot->DrawFullWaveform(height);
+  bool visited = false;
+  slot->UseFullImage([&](const ArgbImage& image) {
+    if (image.empty()) return;
+    visit(ViewOf(image));
+    visited = true;
+  });
+  return visited;
+}
+
+bool RenderSystemPort::VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) {
+  AntidoteSlot* slot = CompleteSlot(track_number);
+  if (!slot) return false;
+  slot->DrawFitWaveform(width, height);
+  bool visited = false;
+  slot->UseFitImage([&](const ArgbImage& image) {
+    if (image.empty()) return;
+    visit(ViewOf(image));
+    visited = true;
+  });
+  return visited;
+}
+
+}  // namespace axo::ui

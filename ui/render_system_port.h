@@ -1,0 +1,73 @@
+// EnginePort over the real engine: the antidote store, the render system and the audio output,
+// created in that order by StartAudio and ended in the opposite order by StopAudio.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/antidote.h"
+#include "engine/engine_settings.h"
+#include "engine/render_system.h"
+#include "plugin_host/plugin_api.h"
+#include "ui/engine_port.h"
+
+namespace axo::ui {
+
+class RenderSystemPort : public EnginePort {
+ public:
+  using StreamerFactory = std::function<AudioStreamer*()>;
+
+  RenderSystemPort(const EngineSettings& settings, EngineServices services, StreamerFactory create_streamer);
+  ~RenderSystemPort() override;
+
+  AudioStart StartAudio() override;
+  void StopAudio() override;
+
+  int CurrentTrack() override;
+  void SetCurrentTrack(int track_number) override;
+  bool CanLoad() override;
+  void LoadFile(const std::string& path) override;
+
+  void PitchDown(bool alt) override;
+  void PitchUp(bool alt) override;
+  void TempoDown(bool alt) override;
+  void TempoUp(bool alt) override;
+  void ToggleRepeat() override;
+  void ResetPitchTempo() override;
+  void StepVolume(int direction) override;
+  void SetVolume(double db) override;
+
+  void Cue(bool held) override;
+  void TogglePause() override;
+  void FastRewind(bool held) override;
+  void FastForward(bool held) override;
+  void Play() override;
+  void PlayReverse() override;
+  void ToggleReverse() override;
+  void Stop() override;
+  void ToggleHeadphones() override;
+  void SeekTo(double seconds) override;
+  void Eject(int track_number) override;
+
+  bool AnyTrackPlaying() override;
+  TrackView Snapshot(int track_number) override;
+
+  bool HasPendingLoad() override;
+  int LoadProgress() override;
+  void CancelLoad() override;
+
+  bool VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) override;
+  bool VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) override;
+
+ private:
+  AntidoteSlot* CompleteSlot(int track_number) const;
+
+  const EngineSettings settings_;
+  const EngineServices services_;
+  const StreamerFactory create_streamer_;
+  std::unique_ptr<Antidote> antidote_;
+  std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<AudioStreamer> streamer_;
+};
+
+}  // namespace axo::ui

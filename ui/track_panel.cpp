@@ -1,0 +1,287 @@
+#include "ui/track_panel.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/button_skin.h"
+#include "ui/main_commands.h"
+#include "ui/panel_text.h"
+#include "ui/waveform_views.h"
+
+namespace axo::ui {
+namespace {
+
+const QColor kPanelBackground(51, 51, 51);
+const QColor kText(210, 210, 210);
+const QColor kDisabledText(112, 112, 112);
+const QColor kTrackLabel(128, 128, 255);
+const QColor kCurrentTrackLabel(255, 0, 0);
+
+QFont ArialFont(int pixel_height) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(pixel_height);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+// Labels draw one line: the loudness text's line breaks only matter in its details box.
+QString OneLine(const QString& text) {
+  QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (QString& part : parts) part = part.trimmed();
+  return parts.join(QStringLiteral("  "));
+}
+
+constexpr const char* kButtonTexts[kButtonCount] = {"PAUSE", "<", ">", "PLAY", "STOP", "LOAD"};
+
+}  // namespace
+
+TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host, const ButtonSkin* skin,
+                       QWidget* parent)
+    : QWidget(parent),
+      track_number_(track_number),
+      engine_(engine),
+      host_(host),
+      skin_(skin),
+      small_font_(ArialFont(14)),
+      large_font_(ArialFont(20)),
+      button_font_(ArialFont(14)),
+      scrolling_(new ScrollingWaveformView(track_number, engine, this)),
+      overview_(new OverviewWaveformView(track_number, engine, this)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  for (Label& label : labels_) label.colour = kText;
+  labels_[kL1Track].text = QString::fromStdString(TrackLabelText(track_number));
+  labels_[kL1Track].colour = kTrackLabel;
+  labels_[kL6Loudness].visible = false;
+  for (int i = 0; i < kButtonCount; ++i) buttons_[i].text = QString::fromLatin1(kButtonTexts[i]);
+  buttons_[kLoad].enabled = true;
+  resize(kPanelBuildWidth, kPanelBuildWidth);
+  ApplyLayout();
+}
+
+void TrackPanel::ApplyLayout() {
+  const bool compact = host_.CompactView();
+  geometry_ = ComputePanelGeometry(width(), compact);
+  buttons_[kLoad].visible = geometry_.load_visible;
+  scrolling_->setGeometry(geometry_.scrolling_view);
+  overview_->setGeometry(geometry_.overview_view);
+  scrolling_->setVisible(!compact);
+  overview_->setVisible(!compact);
+  update();
+}
+
+void TrackPanel::resizeEvent(QResizeEvent*) { ApplyLayout(); }
+
+void TrackPanel::SetLabel(PanelLabel label, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  if (labels_[label].text == value) return;
+  labels_[label].text = value;
+  dirty_ = true;
+}
+
+void TrackPanel::SetButton(PanelButtonId id, bool enabled, bool checked) {
+  Button& button = buttons_[id];
+  if (button.enabled == enabled && button.checked == checked) return;
+  button.enabled = enabled;
+  button.checked = checked;
+  dirty_ = true;
+}
+
+void TrackPanel::Refresh() {
+  const QColor track_colour = engine_.CurrentTrack() == track_number_ ? kCurrentTrackLabel : kTrackLabel;
+  if (labels_[kL1Track].colour != track_colour) {
+    labels_[kL1Track].colour = track_colour;
+    dirty_ = true;
+  }
+  view_ = engine_.Snapshot(track_number_);
+  if (!view_.loaded) {
+    for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness}) SetLabel(label, {});
+    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) SetButton(id, false, false);
+    SetButton(kLoad, true, false);
+  } else {
+    SetLabel(kL2Title, view_.title);
+    SetLabel(kL3Artist, view_.artist);
+    SetLabel(kL4Time, TimeText(view_.position_seconds, view_.slot_exists ? view_.length_seconds : 0.0));
+    SetLabel(kL5Status, StatusText(view_));
+    SetButton(kPause, true, view_.paused);
+    SetButton(kRewind, true, view_.fast_rewind_held);
+    SetButton(kForward, true, view_.fast_forward_held);
+    SetButton(kPlayButton, true, view_.playing);
+    SetButton(kStopButton, true, false);
+    SetButton(kLoad, !view_.playing, false);
+    const bool pointer_on_loudness = geometry_.labels[kL6Loudness].contains(mapFromGlobal(QCursor::pos()));
+    SetLabel(kL6Loudness, LoudnessText(view_, pointer_on_loudness));
+  }
+  const bool loudness_visible = !labels_[kL6Loudness].text.isEmpty();
+  if (labels_[kL6Loudness].visible != loudness_visible) {
+    labels_[kL6Loudness].visible = loudness_visible;
+    dirty_ = true;
+  }
+  const WaveformState wave{view_.loaded && view_.slot_exists && view_.complete, view_.position_seconds,
+                           view_.length_seconds};
+  scrolling_->SetState(wave);
+  overview_->SetState(wave);
+  if (dirty_) {
+    dirty_ = false;
+    update();
+  }
+}
+
+void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
+  const Button& button = buttons_[id];
+  const QRect& r = geometry_.buttons[id];
+  const bool hovered = hovered_button_ == id && button.enabled;
+  const bool held = pressed_button_ == id && hovered;
+  ButtonFrame frame = hovered ? ButtonFrame::kHover : ButtonFrame::kNormal;
+  if (held != button.checked) frame = ButtonFrame::kPressed;
+  if (skin_) {
+    painter.setOpacity(button.enabled ? 1.0 : 0.55);
+    skin_->Draw(painter, r, frame);
+    painter.setOpacity(1.0);
+  } else {
+    const QColor face = frame == ButtonFrame::kPressed ? QColor(34, 34, 44)
+                        : frame == ButtonFrame::kHover ? QColor(88, 88, 94)
+                                                       : QColor(70, 70, 70);
+    painter.fillRect(r, face);
+    painter.setPen(frame == ButtonFrame::kPressed ? QColor(112, 112, 216) : QColor(22, 22, 22));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+  }
+  painter.setFont(button_font_);
+  painter.setPen(button.enabled ? kText : kDisabledText);
+  painter.drawText(r, Qt::AlignCenter, button.text);
+}
+
+void TrackPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kPanelBackground);
+  for (int i = 0; i < kLabelCount; ++i) {
+    const Label& label = labels_[i];
+    if (!label.visible || label.text.isEmpty()) continue;
+    const QRect& r = geometry_.labels[i];
+    const bool large = i == kL1Track || i == kL4Time;
+    painter.setFont(large ? large_font_ : small_font_);
+    painter.setPen(label.colour);
+    int align = Qt::AlignLeft;
+    if (i == kL4Time) align = geometry_.time_right_aligned ? Qt::AlignRight : Qt::AlignHCenter;
+    if (i == kL5Status || i == kL6Loudness) align = Qt::AlignHCenter;
+    const QString text = painter.fontMetrics().elidedText(OneLine(label.text), Qt::ElideRight, r.width());
+    painter.drawText(r, align | Qt::AlignVCenter, text);
+  }
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (buttons_[i].visible) DrawButton(painter, static_cast<PanelButtonId>(i));
+  }
+}
+
+int TrackPanel::ButtonAt(const QPoint& point) const {
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (buttons_[i].visible && geometry_.buttons[i].contains(point)) return i;
+  }
+  return -1;
+}
+
+void TrackPanel::PressButton(PanelButtonId id) {
+  if (id == kRewind) engine_.FastRewind(true);
+  if (id == kForward) engine_.FastForward(true);
+}
+
+void TrackPanel::ReleaseButton(PanelButtonId id) {
+  switch (id) {
+    case kPause: engine_.TogglePause(); break;
+    case kRewind: engine_.FastRewind(false); break;
+    case kForward: engine_.FastForward(false); break;
+    case kPlayButton: engine_.Play(); break;
+    case kStopButton: engine_.Stop(); break;
+    case kLoad: host_.RunCommand(kCmdLoadTrack); break;
+    default: break;
+  }
+}
+
+void TrackPanel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  engine_.SetCurrentTrack(track_number_);
+  const int id = ButtonAt(event->position().toPoint());
+  if (id >= 0 && buttons_[id].enabled) {
+    pressed_button_ = id;
+    hovered_button_ = id;
+    PressButton(static_cast<PanelButtonId>(id));
+  }
+  update();
+}
+
+void TrackPanel::mouseMoveEvent(QMouseEvent* event) {
+  const int id = ButtonAt(event->position().toPoint());
+  if (id != hovered_button_) {
+    hovered_button_ = id;
+    update();
+  }
+}
+
+void TrackPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || pressed_button_ < 0) return;
+  const auto id = static_cast<PanelButtonId>(pressed_button_);
+  pressed_button_ = -1;
+  // The release acts wherever the pointer is now.
+  ReleaseButton(id);
+  update();
+}
+
+void TrackPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && labels_[kL6Loudness].visible &&
+      geometry_.labels[kL6Loudness].contains(event->position().toPoint())) {
+    host_.ShowDetails(labels_[kL6Loudness].text.toStdString(),
+                      "EBU R128 details (F" + std::to_string(engine_.CurrentTrack()) + ")");
+    return;
+  }
+  mousePressEvent(event);  // a quick second click is another press
+}
+
+void TrackPanel::leaveEvent(QEvent*) {
+  if (hovered_button_ < 0) return;
+  hovered_button_ = -1;
+  update();
+}
+
+void TrackPanel::contextMenuEvent(QContextMenuEvent* event) {
+  if (!geometry_.labels[kL1Track].contains(event->pos())) return;
+  engine_.SetCurrentTrack(track_number_);
+  RunTrackMenu(event->globalPos());
+}
+
+void TrackPanel::RunTrackMenu(const QPoint& global_position) {
+  const TrackView view = engine_.Snapshot(track_number_);
+  QMenu menu(this);
+  auto add = [&menu](const char* text, int command, bool enabled) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setData(command);
+    action->setEnabled(enabled);
+  };
+  add("&Eject track", kCmdEjectTrack, view.loaded && !view.playing);
+  add("Lo&ad track...\t Ctrl+A", kCmdTrackLoad, !view.playing);
+  menu.addSeparator();
+  add("&Pause\t Z", kCmdTrackPause, view.loaded);
+  add("&Play\t V", kCmdTrackPlay, view.loaded);
+  add("&Stop\t B", kCmdTrackStop, view.loaded);
+  menu.addSeparator();
+  add("&Headphones\t /", kCmdTrackHeadphones, view.loaded);
+  add("&Play reverse\t Ctrl+Shift+V", kCmdTrackPlayReverse, view.loaded);
+  add("&Reverse playback\t Ctrl+V", kCmdTrackReverse, view.loaded);
+  const QAction* chosen = menu.exec(global_position);
+  if (!chosen) return;
+  switch (chosen->data().toInt()) {
+    case kCmdEjectTrack: engine_.Eject(track_number_); break;
+    case kCmdTrackLoad: host_.RunCommand(kCmdLoadTrack); break;
+    case kCmdTrackPause: engine_.TogglePause(); break;
+    case kCmdTrackPlay: engine_.Play(); break;
+    case kCmdTrackStop: engine_.Stop(); break;
+    case kCmdTrackHeadphones: engine_.ToggleHeadphones(); break;
+    case kCmdTrackPlayReverse: engine_.PlayReverse(); break;
+    case kCmdTrackReverse: engine_.ToggleReverse(); break;
+    default: break;
+  }
+}
+
+}  // namespace axo::ui

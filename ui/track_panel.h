@@ -1,0 +1,100 @@
+// One track's panel: number, title, artist, time, two waveform views, status and loudness lines and
+// six buttons. It reads a TrackView on every refresh and acts only through EnginePort commands.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+#include "ui/engine_port.h"
+#include "ui/panel_geometry.h"
+
+class QMenu;
+
+namespace axo::ui {
+
+class ButtonSkin;
+class OverviewWaveformView;
+class ScrollingWaveformView;
+
+// What a panel asks of the window that holds it.
+class PanelHost {
+ public:
+  virtual ~PanelHost() = default;
+  virtual void RunCommand(int command) = 0;
+  virtual bool CompactView() const = 0;
+  virtual void ShowDetails(const std::string& text, const std::string& caption) = 0;
+};
+
+class TrackPanel : public QWidget {
+ public:
+  // `skin` may be null (plain buttons); it outlives the panel.
+  TrackPanel(int track_number, EnginePort& engine, PanelHost& host, const ButtonSkin* skin, QWidget* parent);
+
+  int track_number() const { return track_number_; }
+  void Refresh();
+  void ApplyLayout();
+
+  // For tests and the screenshot: the state as drawn.
+  QString label_text(PanelLabel label) const { return labels_[label].text; }
+  bool label_visible(PanelLabel label) const { return labels_[label].visible; }
+  QColor label_colour(PanelLabel label) const { return labels_[label].colour; }
+  bool button_enabled(PanelButtonId id) const { return buttons_[id].enabled; }
+  bool button_checked(PanelButtonId id) const { return buttons_[id].checked; }
+  bool button_visible(PanelButtonId id) const { return buttons_[id].visible; }
+  const PanelGeometry& geometry() const { return geometry_; }
+  ScrollingWaveformView* scrolling_view() const { return scrolling_; }
+  OverviewWaveformView* overview_view() const { return overview_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct Label {
+    QString text;
+    QColor colour;
+    bool visible = true;
+  };
+  struct Button {
+    QString text;
+    bool enabled = false;
+    bool checked = false;
+    bool visible = true;
+  };
+
+  void SetLabel(PanelLabel label, const std::string& text);
+  void SetButton(PanelButtonId id, bool enabled, bool checked);
+  void PressButton(PanelButtonId id);
+  void ReleaseButton(PanelButtonId id);
+  int ButtonAt(const QPoint& point) const;
+  void DrawButton(QPainter& painter, PanelButtonId id) const;
+  void RunTrackMenu(const QPoint& global_position);
+
+  const int track_number_;
+  EnginePort& engine_;
+  PanelHost& host_;
+  const ButtonSkin* skin_;
+  QFont small_font_;
+  QFont large_font_;
+  QFont button_font_;
+  std::array<Label, kLabelCount> labels_;
+  std::array<Button, kButtonCount> buttons_;
+  PanelGeometry geometry_;
+  ScrollingWaveformView* scrolling_;
+  OverviewWaveformView* overview_;
+  TrackView view_;
+  int pressed_button_ = -1;
+  int hovered_button_ = -1;
+  bool dirty_ = true;
+};
+
+}  // namespace axo::ui
