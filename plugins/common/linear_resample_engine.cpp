@@ -1,5 +1,5 @@
-// Linear interpolation: output frame k sits at input position k x in/out, so nothing is delayed
-// but the low-pass stage's fraction of a frame.
+// Linear interpolation: output frame k sits at input position k x in/out, moved on by the
+// low-pass stage's delay so that the output stays aligned with the input.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +17,9 @@ constexpr int kMaxChannels = 8;
 // Second-order Butterworth low-pass, one state per channel.
 class LowPass {
  public:
+  // Delay at low frequencies, in frames of the rate the filter runs at.
+  static double DelayFrames(double cutoff_ratio) { return std::numbers::sqrt2 / (2.0 * std::numbers::pi * cutoff_ratio); }
+
   LowPass(double cutoff_ratio, int channels) : channels_(channels) {
     const double w = 2.0 * std::numbers::pi * cutoff_ratio;
     const double alpha = std::sin(w) / std::numbers::sqrt2;  // Q = 1/sqrt(2)
@@ -59,7 +62,9 @@ class LinearEngine final : public ResampleEngine {
       : channels_(channels),
         step_(in_rate / out_rate),
         filter_input_(out_rate < in_rate),
-        filter_(0.45 * std::min(in_rate, out_rate) / (out_rate < in_rate ? in_rate : out_rate), channels) {}
+        cutoff_ratio_(0.45 * std::min(in_rate, out_rate) / (filter_input_ ? in_rate : out_rate)),
+        filter_(cutoff_ratio_, channels),
+        lead_(LowPass::DelayFrames(cutoff_ratio_) * (filter_input_ ? 1.0 : step_)) {}
 
   void Push(const double* frames, int frame_count) override {
     const size_t start = history_.size();
@@ -78,7 +83,7 @@ class LinearEngine final : public ResampleEngine {
     const int64_t held = static_cast<int64_t>(history_.size()) / channels_;
     int produced = 0;
     while (produced < max_out) {
-      const double t = static_cast<double>(next_out_) * step_;
+      const double t = static_cast<double>(next_out_) * step_ + lead_;
       const int64_t left = static_cast<int64_t>(std::floor(t));
       if (draining ? left >= pushed_ : left + 1 >= pushed_) break;
       const int64_t right = std::min(left + 1, pushed_ - 1);
@@ -91,7 +96,7 @@ class LinearEngine final : public ResampleEngine {
     }
     if (!filter_input_) filter_.Run(out, produced);
     // Drop the frames no later output needs.
-    const int64_t keep_from = static_cast<int64_t>(std::floor(static_cast<double>(next_out_) * step_));
+    const int64_t keep_from = static_cast<int64_t>(std::floor(static_cast<double>(next_out_) * step_ + lead_));
     const int64_t drop = std::clamp<int64_t>(keep_from - base_, 0, held);
     history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop * channels_));
     base_ += drop;
@@ -101,7 +106,9 @@ class LinearEngine final : public ResampleEngine {
   int channels_;
   double step_;
   bool filter_input_;
+  double cutoff_ratio_;
   LowPass filter_;
+  double lead_;  // input frames the reading position runs ahead to make up for the filter's delay
   std::vector<double> history_;  // frames from index base_ on
   int64_t base_ = 0;
   int64_t pushed_ = 0;

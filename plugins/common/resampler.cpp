@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSincSize = 8192;
+constexpr int kDrainAttempts = 16;
 
 }  // namespace
 
@@ -77,9 +78,12 @@ int Resampler::Flush(double* out, int max_out, int channels) {
   const int64_t owed = std::llround(static_cast<double>(frames_in_) * out_rate_ / in_rate_);
   const int room = static_cast<int>(std::min<int64_t>(max_out, std::max<int64_t>(owed - frames_out_, 0)));
   if (room == 0) return 0;
-  int produced = engine_->Drain(out, room);
+  int produced = 0;
+  // A multi-stage kernel may answer nothing while its later stages still fill; only repeated
+  // empty answers mean it has drained.
+  for (int attempt = 0; attempt < kDrainAttempts && produced == 0; ++attempt) produced = engine_->Drain(out, room);
   if (produced == 0) {
-    // The kernel ended a frame or so short of the rounded length: hold the level at silence.
+    // The kernel ended a frame or so short of the rounded length: the last frames are silence.
     std::fill_n(out, static_cast<size_t>(room) * channels, 0.0);
     produced = room;
   }

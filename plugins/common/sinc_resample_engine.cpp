@@ -12,13 +12,13 @@ namespace {
 
 struct SincQuality {
   int sinc_size;        // the host's sinc size up to which this row applies
-  double precision;     // bits; stop-band rejection is about 6 dB per bit
+  double precision;     // bits (15..33 accepted); stop-band rejection is about 6 dB per bit
   double passband_end;  // fraction of the lower Nyquist kept flat
 };
 
 // Longer filters buy deeper rejection and a narrower transition band.
 constexpr SincQuality kQualities[] = {
-    {16, 12, 0.80}, {64, 16, 0.90}, {192, 20, 0.93}, {384, 24, 0.95}, {512, 28, 0.96}, {8192, 32, 0.97},
+    {16, 15, 0.80}, {64, 16, 0.90}, {192, 20, 0.93}, {384, 24, 0.95}, {512, 28, 0.96}, {8192, 33, 0.97},
 };
 
 const SincQuality& QualityFor(int sinc_size) {

@@ -1,0 +1,97 @@
+#include "plugins/common/plugin_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugins/common/host_services.h"
+
+namespace axo {
+namespace {
+
+double DeviceRate() { return 96000.0; }
+void ReadMode(int* mode, int* size, int* count) {
+  *mode = 0;
+  *size = 8192;
+  *count = 2;
+}
+void ResampleMode(bool* interpolate, int* filters, bool* sinc, int* size, int* interp) {
+  *interpolate = true;
+  *filters = 1;
+  *sinc = true;
+  *size = 192;
+  *interp = 96;
+}
+
+// A host that records what the plug-in asks and registers; `missing` names a function it lacks.
+struct RecordingHost {
+  static inline std::vector<std::string> asked;
+  static inline std::vector<std::pair<std::string, void*>> registered;
+  static inline std::string missing;
+
+  static HostFunction GetFunc(const char* name) {
+    asked.emplace_back(name);
+    if (missing == name) return nullptr;
+    if (std::strcmp(name, "AXO_GetAudioDeviceSamplerate") == 0) return reinterpret_cast<HostFunction>(DeviceRate);
+    if (std::strcmp(name, "AXO_GetDiskReadMode") == 0) return reinterpret_cast<HostFunction>(ReadMode);
+    if (std::strcmp(name, "AXO_GetResampleMode") == 0) return reinterpret_cast<HostFunction>(ResampleMode);
+    return nullptr;
+  }
+  static int Register(const char* name, void* record) {
+    registered.emplace_back(name, record);
+    return 1;
+  }
+  static PluginInfo Info() {
+    asked.clear();
+    registered.clear();
+    return PluginInfo{kPluginApiVersion, 0, nullptr, Register, GetFunc};
+  }
+};
+
+InputRegistration g_input{nullptr, nullptr};
+TagRegistration g_tag{nullptr};
+
+TEST(PluginEntry, RegistersBothRecordsAfterAskingTheThreeFunctionsInOrder) {
+  RecordingHost::missing.clear();
+  PluginInfo info = RecordingHost::Info();
+  ASSERT_EQ(RunInputPluginEntry(nullptr, &info, &g_input, &g_tag), 1);
+  EXPECT_EQ(RecordingHost::asked, (std::vector<std::string>{"AXO_GetAudioDeviceSamplerate", "AXO_GetDiskReadMode",
+                                                             "AXO_GetResampleMode"}));
+  ASSERT_EQ(RecordingHost::registered.size(), 2u);
+  EXPECT_EQ(RecordingHost::registered[0], std::make_pair(std::string("input"), static_cast<void*>(&g_input)));
+  EXPECT_EQ(RecordingHost::registered[1], std::make_pair(std::string("tag"), static_cast<void*>(&g_tag)));
+  EXPECT_EQ(PluginHost().DeviceRate(), 96000.0);
+  EXPECT_EQ(PluginHost().ReadSettings().buffer_size, 8192);
+  EXPECT_EQ(PluginHost().Resample().sinc_size, 192);
+}
+
+TEST(PluginEntry, RefusesWithoutRegisteringAnything) {
+  PluginInfo wrong_version = RecordingHost::Info();
+  wrong_version.version = 119;
+  EXPECT_EQ(RunInputPluginEntry(nullptr, &wrong_version, &g_input, &g_tag), 0);
+  EXPECT_TRUE(RecordingHost::asked.empty());
+
+  EXPECT_EQ(RunInputPluginEntry(nullptr, nullptr, &g_input, &g_tag), 0);
+
+  PluginInfo no_getfunc = RecordingHost::Info();
+  no_getfunc.GetFunc = nullptr;
+  EXPECT_EQ(RunInputPluginEntry(nullptr, &no_getfunc, &g_input, &g_tag), 0);
+
+  PluginInfo no_register = RecordingHost::Info();
+  no_register.Register = nullptr;
+  EXPECT_EQ(RunInputPluginEntry(nullptr, &no_register, &g_input, &g_tag), 0);
+
+  for (const char* name : {"AXO_GetAudioDeviceSamplerate", "AXO_GetDiskReadMode", "AXO_GetResampleMode"}) {
+    RecordingHost::missing = name;
+    PluginInfo info = RecordingHost::Info();
+    EXPECT_EQ(RunInputPluginEntry(nullptr, &info, &g_input, &g_tag), 0) << name;
+    EXPECT_EQ(RecordingHost::asked.size(), 3u) << "all three are asked before refusing";
+    EXPECT_TRUE(RecordingHost::registered.empty()) << name;
+  }
+  RecordingHost::missing.clear();
+}
+
+}  // namespace
+}  // namespace axo
