@@ -1,0 +1,120 @@
+// A test plug-in built in two flavours: ACCEPTS 1 registers a record of every kind the host looks
+// up; ACCEPTS 0 registers a "tag" record and then refuses. Each entry call appends the plug-in's
+// own file name to the file named by $AXO_TEST_PLUGIN_LOG, so tests can see the call order.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "plugin_host/plugin_api.h"
+
+namespace {
+
+axo::host::GetAudioDeviceSamplerate g_samplerate = nullptr;
+
+bool HasTestExtension(const char* path) {
+  size_t length = std::strlen(path);
+  return length >= 4 && std::strcmp(path + length - 4, ".rec") == 0;
+}
+
+class RecordingSource : public axo::MediaSource {
+ public:
+  RecordingSource(const char* path, double rate) : path_(path), rate_(rate) {}
+  const char* GetType() override { return "REC"; }
+  const char* GetFilePath() override { return path_.c_str(); }
+  int GetChannels() override { return 2; }
+  double GetSampleRate() override { return rate_; }
+  double GetLength() override { return 0; }
+  int GetBitsPerSample() override { return 16; }
+  double GetPosition() override { return 0; }
+  void Seek(double) override {}
+  int ReadSamples(double*, int) override { return 0; }
+
+ private:
+  std::string path_;
+  double rate_;
+};
+
+class RecordingTags : public axo::TagReader {
+ public:
+  explicit RecordingTags(const char* path) : path_(path) {}
+  const char* GetType() override { return "REC"; }
+  const char* GetTitle() override { return path_.c_str(); }
+  const char* GetArtist() override { return ""; }
+  const char* GetAlbum() override { return ""; }
+  const char* GetGenre() override { return ""; }
+  const char* GetTrackNumber() override { return ""; }
+  const char* GetDate() override { return ""; }
+  const char* GetComment() override { return ""; }
+  int64_t GetFileSize() override { return 0; }
+  const char* GetFileName() override { return path_.c_str(); }
+  const char* GetFilePath() override { return path_.c_str(); }
+  const char* GetFileExtension() override { return ".rec"; }
+
+ private:
+  std::string path_;
+};
+
+class SilentStreamer : public axo::AudioStreamer {
+ public:
+  bool Open() override { return true; }
+  void Close() override {}
+  void Start(axo::MixAudioFunc) override {}
+  void Halt() override {}
+};
+
+class IdentityShifter : public axo::PitchShifter {
+ public:
+  void SetSampleRate(double) override {}
+  void SetChannels(int) override {}
+  void SetPitch(double) override {}
+  void SetTempo(double) override {}
+  void Clear() override {}
+  double* BeginInput(int) override { return nullptr; }
+  void EndInput(int) override {}
+  int ReceiveSamples(int, double*) override { return 0; }
+};
+
+axo::MediaSource* CreateFromType(const char*) { return nullptr; }
+axo::MediaSource* CreateFromFile(const char* path) {
+  return HasTestExtension(path) ? new RecordingSource(path, g_samplerate()) : nullptr;
+}
+axo::TagReader* CreateTagReader(const char* path) {
+  return HasTestExtension(path) ? new RecordingTags(path) : nullptr;
+}
+axo::AudioStreamer* CreateStreamer() { return new SilentStreamer; }
+axo::PitchShifter* CreateShifter() { return new IdentityShifter; }
+
+axo::InputRegistration g_input = {CreateFromType, CreateFromFile};
+axo::TagRegistration g_tag = {CreateTagReader};
+axo::AudioStreamerRegistration g_streamer = {CreateStreamer};
+axo::PitchShifterRegistration g_shifter = {CreateShifter};
+
+void LogEntryCall() {
+  const char* log = std::getenv("AXO_TEST_PLUGIN_LOG");
+  Dl_info info;
+  if (log == nullptr || dladdr(reinterpret_cast<void*>(&LogEntryCall), &info) == 0) return;
+  const char* name = std::strrchr(info.dli_fname, '/');
+  if (FILE* file = std::fopen(log, "a")) {
+    std::fprintf(file, "%s\n", name != nullptr ? name + 1 : info.dli_fname);
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void*, axo::PluginInfo* info) {
+  LogEntryCall();
+  if (info == nullptr || info->version != axo::kPluginApiVersion) return 0;
+  g_samplerate = reinterpret_cast<axo::host::GetAudioDeviceSamplerate>(
+      info->GetFunc("AXO_GetAudioDeviceSamplerate"));
+  if (g_samplerate == nullptr) return 0;
+  info->Register("tag", &g_tag);
+  if (!ACCEPTS) return 0;
+  info->Register("input", &g_input);
+  info->Register("audio_streamer", &g_streamer);
+  info->Register("pitch_shift:soundtouch", &g_shifter);
+  return 1;
+}
