@@ -4,6 +4,7 @@
 
 #include "deadline_call.h"
 #include "device_choice.h"
+#include "quiet_driver_messages.h"
 #include "stream_buffering.h"
 
 namespace axo {
@@ -42,7 +43,12 @@ bool PortAudioStreamer::Open() {
 bool PortAudioStreamer::Initialize() {
   if (initialized_) return true;
   auto result = std::make_shared<PaError>(paNotInitialized);
-  if (!CallWithDeadline([result] { *result = Pa_Initialize(); }, kInitializeDeadline)) {
+  if (!CallWithDeadline(
+          [result] {
+            QuietDriverMessages quiet;
+            *result = Pa_Initialize();
+          },
+          kInitializeDeadline)) {
     Abandon();
     return false;
   }
