@@ -1,0 +1,236 @@
+// The MP3 source against libmpg123's own decoding of lame-made files, and over hand-built
+// Layer II streams and tag layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "plugins/mp3/mp3_source.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/plugins/mp3/mp3_test_host.h"
+
+namespace axo::mp3 {
+namespace {
+
+using testing::Bytes;
+using testing::FrameSpec;
+using testing::Version;
+
+std::unique_ptr<Mp3Source> OpenAt(const std::string& path, double device_rate) {
+  auto source = std::make_unique<Mp3Source>();
+  if (!source->Open(path.c_str(), testing::HostAt(device_rate))) return nullptr;
+  return source;
+}
+
+std::vector<double> ReadAll(MediaSource* source) {
+  std::vector<double> out;
+  double block[4096];
+  for (;;) {
+    const int n = source->ReadSamples(block, 4096);
+    if (n == 0) break;
+    out.insert(out.end(), block, block + n);
+  }
+  return out;
+}
+
+// The reference as stereo doubles.
+std::vector<double> ReferenceStereo(const std::string& path, long* rate) {
+  const testing::ReferenceDecode ref = testing::DecodeWithMpg123(path);
+  EXPECT_TRUE(ref.ok) << path;
+  *rate = ref.rate;
+  std::vector<double> out;
+  for (size_t i = 0; i < ref.samples.size(); ++i) {
+    out.push_back(ref.samples[i]);
+    if (ref.channels == 1) out.push_back(ref.samples[i]);
+  }
+  return out;
+}
+
+// Both decoders run the same core on the same frames, so the streams agree exactly; the float
+// samples only widen to double.
+void ExpectSameSamples(const std::vector<double>& ours, const std::vector<double>& reference,
+                       const std::string& name) {
+  ASSERT_EQ(ours.size(), reference.size()) << name;
+  size_t differing = 0;
+  for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != reference[i];
+  EXPECT_EQ(differing, 0u) << name;
+}
+
+class Mp3SourceTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
+    return path;
+  }
+  fixtures::TempDir dir_;
+};
+
+TEST_F(Mp3SourceTest, DecodesLikeLibmpg123AcrossVersionsModesAndRates) {
+  struct Case {
+    const char* name;
+    testing::LameOptions options;
+    int samples_per_frame;
+  } cases[] = {
+      {"mpeg1 stereo cbr", {44100, 2, 0.5, 440, {"-b", "128"}}, 1152},
+      {"mpeg1 mono vbr", {44100, 1, 0.5, 440, {"-V", "5"}}, 1152},
+      {"mpeg1 48k 320", {48000, 2, 0.4, 1000, {"-b", "320"}}, 1152},
+      {"mpeg1 32k no xing", {32000, 2, 0.4, 300, {"-b", "96", "-t"}}, 1152},
+      {"mpeg2 stereo", {22050, 2, 0.5, 440, {"-b", "64"}}, 576},
+      {"mpeg2 mono vbr", {16000, 1, 0.5, 440, {"-V", "6"}}, 576},
+      {"mpeg2.5 stereo", {11025, 2, 0.5, 440, {"-b", "32"}}, 576},
+      {"mpeg2.5 mono", {8000, 1, 0.5, 440, {"-b", "16"}}, 576},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = testing::EncodeWithLame(c.options);
+    ASSERT_FALSE(file.empty()) << c.name;
+    const std::string path = Write("tone.mp3", file);
+    auto source = OpenAt(path, c.options.sample_rate);
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_EQ(source->GetSampleRate(), c.options.sample_rate) << c.name;
+    long rate = 0;
+    const std::vector<double> reference = ReferenceStereo(path, &rate);
+    EXPECT_EQ(rate, c.options.sample_rate);
+    const std::vector<double> ours = ReadAll(source.get());
+    ExpectSameSamples(ours, reference, c.name);
+    // Every frame counts in the length, the Xing/Info frame included.
+    const size_t frames = reference.size() / 2 / c.samples_per_frame;
+    EXPECT_DOUBLE_EQ(source->GetLength(),
+                     static_cast<double>(frames * c.samples_per_frame) / c.options.sample_rate)
+        << c.name;
+    EXPECT_EQ(source->GetPosition(), source->GetLength()) << c.name;
+    double block[4096];
+    EXPECT_EQ(source->ReadSamples(block, 4096), 0);
+    EXPECT_EQ(source->GetPosition(), source->GetLength());
+  }
+}
+
+TEST_F(Mp3SourceTest, LayerTwoStreamsOfEveryVersion) {
+  struct Case {
+    FrameSpec spec;
+    int rate;
+  } cases[] = {
+      {{Version::kMpeg1, 2, 9, 0, false, false}, 44100},
+      {{Version::kMpeg1, 2, 4, 2, true, false}, 32000},
+      {{Version::kMpeg2, 2, 8, 0, false, false}, 22050},
+      {{Version::kMpeg2, 2, 8, 1, true, false}, 24000},
+      {{Version::kMpeg25, 2, 8, 0, false, false}, 11025},
+      {{Version::kMpeg25, 2, 4, 2, true, false}, 8000},
+  };
+  for (const Case& c : cases) {
+    const int frames = 40;
+    const std::string path = Write("layer2.mp3", testing::SilentFrames(c.spec, frames));
+    auto source = OpenAt(path, c.rate);
+    ASSERT_NE(source, nullptr) << c.rate;
+    EXPECT_DOUBLE_EQ(source->GetLength(), frames * 1152.0 / c.rate);
+    const std::vector<double> ours = ReadAll(source.get());
+    EXPECT_EQ(ours.size(), static_cast<size_t>(frames) * 1152 * 2) << c.rate;
+    for (double v : ours) ASSERT_EQ(v, 0.0);
+  }
+}
+
+TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
+  const Bytes audio = testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128"}});
+  ASSERT_FALSE(audio.empty());
+  long rate = 0;
+  const std::vector<double> plain = ReferenceStereo(Write("plain.mp3", audio), &rate);
+  const Bytes id3 = testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, testing::Latin1("x"))}}, 0, 1978);
+  // Frame-like bytes inside a tag must not be taken for audio.
+  Bytes false_sync = testing::SilentFrames({}, 3);
+  const Bytes sync_tag = testing::Id3v2Tag(3, {{"PRIV", testing::Concat({{'x', 0}, false_sync})}});
+  const Bytes v1 = testing::Id3v1Tag({"t", "a", "", "", "", 0, 255});
+  const Bytes ape = testing::ApeTag({{"Title", "x"}});
+  const Bytes junk(777, 0x11);
+  // A frame counts only when the bytes after it hold a consistent header (or the audio ends):
+  // the last frame before the APE bytes that precede an ID3v1 tag is dropped.
+  const std::vector<double> all_but_last(plain.begin(), plain.end() - 1152 * 2);
+  struct Case {
+    const char* name;
+    Bytes file;
+    int64_t start, end;
+    const std::vector<double>& expected;
+  } cases[] = {
+      {"2000-byte id3v2 and id3v1", testing::Concat({id3, audio, v1}), 2000,
+       static_cast<int64_t>(2000 + audio.size()), plain},
+      {"ape at the end", testing::Concat({audio, ape}), 0, static_cast<int64_t>(audio.size()), plain},
+      {"ape then id3v1", testing::Concat({audio, ape, v1}), 0,
+       static_cast<int64_t>(audio.size() + ape.size()), all_but_last},
+      {"false sync inside id3v2", testing::Concat({sync_tag, audio}),
+       static_cast<int64_t>(sync_tag.size()), static_cast<int64_t>(sync_tag.size() + audio.size()),
+       plain},
+  };
+  for (const Case& c : cases) {
+    auto source = OpenAt(Write("tagged.mp3", c.file), 44100);
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_EQ(source->StartOffset(), c.start) << c.name;
+    EXPECT_EQ(source->EndOffset(), c.end) << c.name;
+    ExpectSameSamples(ReadAll(source.get()), c.expected, c.name);
+  }
+  // Junk in front: the index finds the first frame after it.
+  auto source = OpenAt(Write("junk.mp3", testing::Concat({junk, audio})), 44100);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->StartOffset(), static_cast<int64_t>(junk.size()));
+  ExpectSameSamples(ReadAll(source.get()), plain, "junk in front");
+}
+
+TEST_F(Mp3SourceTest, ZerosInTheMiddlePassTheSkipLimit) {
+  const Bytes frames = testing::SilentFrames({}, 20);
+  const Bytes loud = testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128", "-t"}});
+  const std::string path =
+      Write("gap.mp3", testing::Concat({loud, Bytes(400000, 0), frames}));
+  auto source = OpenAt(path, 44100);
+  ASSERT_NE(source, nullptr);
+  long rate = 0;
+  std::vector<double> before = ReferenceStereo(Write("loud.mp3", loud), &rate);
+  before.resize(before.size() - 1152 * 2);  // the frame before the zeros has no successor
+  ExpectSameSamples(ReadAll(source.get()), before, "stops at the gap");
+  EXPECT_EQ(source->GetPosition(), source->GetLength());
+}
+
+TEST_F(Mp3SourceTest, ResamplesToTheDeviceRateAndDuplicatesMono) {
+  const Bytes file = testing::EncodeWithLame({22050, 1, 0.5, 440, {"-b", "32"}});
+  const std::string path = Write("mono.mp3", file);
+  auto source = OpenAt(path, 48000);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetSampleRate(), 22050);
+  const std::vector<double> out = ReadAll(source.get());
+  long rate = 0;
+  const size_t in_frames = ReferenceStereo(path, &rate).size() / 2;
+  const double expected = in_frames * 48000.0 / 22050.0;
+  EXPECT_NEAR(static_cast<double>(out.size() / 2), expected, 2.0);
+  for (size_t i = 0; i + 1 < out.size(); i += 2) ASSERT_EQ(out[i], out[i + 1]);
+}
+
+TEST_F(Mp3SourceTest, ReadSamplesReturnsWholeCountsUntilTheEnd) {
+  const std::string path = Write("c.mp3", testing::SilentFrames({}, 10));
+  auto source = OpenAt(path, 44100);
+  ASSERT_NE(source, nullptr);
+  double block[1000];
+  int total = 0;
+  for (;;) {
+    const int n = source->ReadSamples(block, 1000);
+    if (n == 0) break;
+    total += n;
+    if (total < 10 * 1152 * 2) {
+      EXPECT_EQ(n, 1000);
+      EXPECT_DOUBLE_EQ(source->GetPosition(), total / 2 / 44100.0);
+    }
+  }
+  EXPECT_EQ(total, 10 * 1152 * 2);
+}
+
+TEST_F(Mp3SourceTest, UnopenedSourceDefaults) {
+  Mp3Source source;
+  EXPECT_STREQ(source.GetType(), "MP3");
+  EXPECT_STREQ(source.GetFilePath(), "");
+  EXPECT_EQ(source.GetSampleRate(), 48000.0);
+  EXPECT_EQ(source.GetLength(), 0.0);
+  EXPECT_EQ(source.GetBitsPerSample(), 16);
+  EXPECT_EQ(source.GetChannels(), 2);
+  EXPECT_FALSE(source.ReservedFlag());
+  EXPECT_EQ(source.ReservedValue(), -1);
+}
+
+}  // namespace
+}  // namespace axo::mp3
