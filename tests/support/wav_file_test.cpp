@@ -13,6 +13,15 @@
 namespace axo {
 namespace {
 
+// Samples beyond full scale, the extremes and values between 16-bit codes.
+std::vector<double> TestSignal(int channels) {
+  const double values[] = {0.0, 0.5, -0.5, 1.0, -1.0, 1.7, -3.0, 1e-6, 0.123456789, -0.99999};
+  std::vector<double> samples;
+  for (int frame = 0; frame < 101; ++frame)
+    for (int c = 0; c < channels; ++c) samples.push_back(values[(frame + c) % 10] * (c + 1 == 3 ? 0.25 : 1.0));
+  return samples;
+}
+
 class WavFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,17 +37,15 @@ class WavFileTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::string path_;
-};
+  // A stereo 64-bit float file holding the first `frames` frames of the test signal, left open.
+  void StartStereoFile(WavWriter& writer, size_t frames) {
+    ASSERT_TRUE(writer.Open(path_, 44100, 2, WavFormat::kFloat64));
+    ASSERT_TRUE(writer.Write(signal_.data(), frames));
+  }
 
-// Samples beyond full scale, the extremes and values between 16-bit codes.
-std::vector<double> TestSignal(int channels) {
-  const double values[] = {0.0, 0.5, -0.5, 1.0, -1.0, 1.7, -3.0, 1e-6, 0.123456789, -0.99999};
-  std::vector<double> samples;
-  for (int frame = 0; frame < 101; ++frame)
-    for (int c = 0; c < channels; ++c) samples.push_back(values[(frame + c) % 10] * (c + 1 == 3 ? 0.25 : 1.0));
-  return samples;
-}
+  std::string path_;
+  const std::vector<double> signal_ = TestSignal(2);
+};
 
 double Expected(WavFormat format, double v) {
   switch (format) {
@@ -93,31 +100,27 @@ TEST_F(WavFileTest, RoundTripForEachFormatAndChannelCount) {
 }
 
 TEST_F(WavFileTest, FlushLeavesAReadableFileWhileWriting) {
-  const std::vector<double> samples = TestSignal(2);
   WavWriter writer;
-  ASSERT_TRUE(writer.Open(path_, 44100, 2, WavFormat::kFloat64));
-  ASSERT_TRUE(writer.Write(samples.data(), 30));
+  StartStereoFile(writer, 30);
   ASSERT_TRUE(writer.Flush());
   WavData wav;
   ASSERT_TRUE(ReadWavFile(path_, &wav));
   EXPECT_EQ(wav.frames(), 30u);
-  ASSERT_TRUE(writer.Write(samples.data(), 10));
+  ASSERT_TRUE(writer.Write(signal_.data(), 10));
   ASSERT_TRUE(writer.Close());
   ASSERT_TRUE(ReadWavFile(path_, &wav));
   EXPECT_EQ(wav.frames(), 40u);
 }
 
 TEST_F(WavFileTest, ACutOffDataChunkYieldsTheWholeFramesPresent) {
-  const std::vector<double> samples = TestSignal(2);
   WavWriter writer;
-  ASSERT_TRUE(writer.Open(path_, 44100, 2, WavFormat::kFloat64));
-  ASSERT_TRUE(writer.Write(samples.data(), 100));
+  StartStereoFile(writer, 100);
   ASSERT_TRUE(writer.Close());
   std::filesystem::resize_file(path_, std::filesystem::file_size(path_) - 5);
   WavData wav;
   ASSERT_TRUE(ReadWavFile(path_, &wav));
   EXPECT_EQ(wav.frames(), 99u);
-  EXPECT_EQ(wav.samples.back(), samples[197]);
+  EXPECT_EQ(wav.samples.back(), signal_[197]);
 }
 
 TEST_F(WavFileTest, RefusesWhatItCannotRepresentOrRead) {
@@ -125,7 +128,7 @@ TEST_F(WavFileTest, RefusesWhatItCannotRepresentOrRead) {
   EXPECT_FALSE(writer.Open(path_, 0, 2, WavFormat::kInt16));
   EXPECT_FALSE(writer.Open(path_, 44100, 9, WavFormat::kInt16));
   EXPECT_FALSE(writer.Open("/nonexistent-folder/x.wav", 44100, 2, WavFormat::kInt16));
-  EXPECT_FALSE(writer.Write(TestSignal(2).data(), 1));
+  EXPECT_FALSE(writer.Write(signal_.data(), 1));
 
   WavData wav;
   EXPECT_FALSE(ReadWavFile(path_, &wav));  // no file
@@ -137,7 +140,7 @@ TEST_F(WavFileTest, RefusesWhatItCannotRepresentOrRead) {
 
   // A 24-bit PCM header: a format this reader does not take.
   ASSERT_TRUE(writer.Open(path_, 44100, 2, WavFormat::kInt16));
-  ASSERT_TRUE(writer.Write(TestSignal(2).data(), 4));
+  ASSERT_TRUE(writer.Write(signal_.data(), 4));
   ASSERT_TRUE(writer.Close());
   std::vector<uint8_t> bytes = FileBytes();
   bytes[34] = 24;
