@@ -230,13 +230,20 @@ void TrackPanel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TrackPanel::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && labels_[kL6Loudness].visible &&
+  if (event->button() != Qt::LeftButton) return;
+  // The double-click's own first press has made this the current track already.
+  engine_.SetCurrentTrack(track_number_);
+  if (labels_[kL6Loudness].visible &&
       geometry_.labels[kL6Loudness].contains(event->position().toPoint())) {
     host_.ShowDetails(labels_[kL6Loudness].text.toStdString(),
                       "EBU R128 details (F" + std::to_string(engine_.CurrentTrack()) + ")");
     return;
   }
-  mousePressEvent(event);  // a quick second click is another press
+  const int id = ButtonAt(event->position().toPoint());  // a quick second click is another press
+  if (id >= 0 && buttons_[id].enabled) {
+    pressed_button_ = id;
+    PressButton(static_cast<PanelButtonId>(id));
+  }
 }
 
 void TrackPanel::leaveEvent(QEvent*) {

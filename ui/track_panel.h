@@ -44,7 +44,7 @@ class TrackPanel : public QWidget {
   bool button_enabled(PanelButtonId id) const { return buttons_[id].enabled; }
   bool button_checked(PanelButtonId id) const { return buttons_[id].checked; }
   bool button_visible(PanelButtonId id) const { return buttons_[id].visible; }
-  const PanelGeometry& geometry() const { return geometry_; }
+  const PanelGeometry& panel_geometry() const { return geometry_; }
   ScrollingWaveformView* scrolling_view() const { return scrolling_; }
   OverviewWaveformView* overview_view() const { return overview_; }
 

@@ -117,7 +117,7 @@ TEST_F(ButtonSkinTest, NineGridKeepsCornersAndStretchesTheRest) {
     bool has_middle;
   };
   for (const Case c : {Case{QSize(6, 6), true}, Case{QSize(40, 20), true}, Case{QSize(3, 3), false}}) {
-    SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+    SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height());
     const QImage face = skin->Render(c.size, ButtonFrame::kNormal).convertToFormat(QImage::Format_ARGB32);
     const int r = c.size.width() - 1, b = c.size.height() - 1;
     EXPECT_EQ(face.pixel(0, 0), kTopLeft);

@@ -1,0 +1,468 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "recording_engine.h"
+#include "ui/key_message_filter.h"
+#include "ui/load_progress_dialog.h"
+#include "ui/main_commands.h"
+#include "ui/main_menu.h"
+#include "ui/waveform_views.h"
+
+namespace axo::ui {
+namespace {
+
+using testing::RecordingEngine;
+using Calls = std::vector<std::string>;
+
+class FixedFileChooser : public FileChooser {
+ public:
+  std::string ChooseMediaFile(QWidget*, int track_number) override {
+    asked_for.push_back(track_number);
+    return answer;
+  }
+  std::string answer = "/music/song.flac";
+  std::vector<int> asked_for;
+};
+
+void DeleteLaterObjects() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : ini_(dir_.filePath(QStringLiteral("axo.ini")).toStdString()) {}
+  ~MainWindowTest() override {
+    qApp->removeEventFilter(&filter_);
+    delete window_.data();
+    DeleteLaterObjects();
+  }
+
+  // Creates and opens the window; `engine_` stays valid while the window lives.
+  MainWindow* OpenWindow(MainWindowSettings settings = {}) {
+    auto engine = std::make_unique<RecordingEngine>();
+    engine_ = engine.get();
+    engine_->start_result = start_result_;
+    MainWindowServices services;
+    services.boxes = &boxes_;
+    services.file_chooser = &chooser_;
+    services.on_destroyed = [this] { destroyed_calls_++; };
+    window_ = new MainWindow(std::move(engine), ini_, nullptr, std::move(settings), std::move(services));
+    opened_ = window_->Open();
+    filter_.SetWindow(window_);
+    qApp->installEventFilter(&filter_);
+    if (opened_) engine_->TakeCalls();
+    return window_;
+  }
+
+  // Offers one key event to the window the way the application filter does.
+  bool Key(int key, Qt::KeyboardModifiers modifiers, bool press = true, bool autorepeat = false) {
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, QString(), autorepeat);
+    return window_->HandleKeyMessage(window_->panels()[3], &event);
+  }
+
+  QTemporaryDir dir_;
+  IniStore ini_;
+  RecordingMessageBoxes boxes_;
+  FixedFileChooser chooser_;
+  KeyMessageFilter filter_;
+  AudioStart start_result_ = AudioStart::kStarted;
+  RecordingEngine* engine_ = nullptr;
+  QPointer<MainWindow> window_;
+  bool opened_ = false;
+  int destroyed_calls_ = 0;
+};
+
+TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
+  OpenWindow();
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool press;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {Qt::Key_F1, none, true, {"SetCurrentTrack(1)"}},
+      {Qt::Key_F12, none, true, {"SetCurrentTrack(12)"}},
+      {Qt::Key_F5, shift, true, {"Eject(5)"}},
+      {Qt::Key_F12, shift, true, {"Eject(12)"}},
+      {Qt::Key_Q, none, true, {"PitchDown(0)"}},
+      {Qt::Key_Q, shift, true, {"PitchDown(1)"}},
+      {Qt::Key_W, none, true, {"PitchUp(0)"}},
+      {Qt::Key_W, shift, true, {"PitchUp(1)"}},
+      {Qt::Key_E, none, true, {"TempoDown(0)"}},
+      {Qt::Key_E, shift, true, {"TempoDown(1)"}},
+      {Qt::Key_R, none, true, {"TempoUp(0)"}},
+      {Qt::Key_R, shift, true, {"TempoUp(1)"}},
+      {Qt::Key_R, ctrl, true, {"ToggleRepeat"}},
+      {Qt::Key_T, none, true, {"ResetPitchTempo"}},
+      {Qt::Key_D, none, true, {"StepVolume(-1)"}},
+      {Qt::Key_F, none, true, {"StepVolume(1)"}},
+      {Qt::Key_D, ctrl, true, {"SetVolume(-150)"}},
+      {Qt::Key_F, ctrl, true, {"SetVolume(0)"}},
+      {Qt::Key_S, none, true, {"Cue(1)"}},
+      {Qt::Key_S, none, false, {"Cue(0)"}},
+      {Qt::Key_Z, none, true, {"TogglePause"}},
+      {Qt::Key_X, none, true, {"FastForward(0)", "FastRewind(1)"}},
+      {Qt::Key_X, none, false, {"FastRewind(0)"}},
+      {Qt::Key_C, none, true, {"FastRewind(0)", "FastForward(1)"}},
+      {Qt::Key_C, none, false, {"FastForward(0)"}},
+      {Qt::Key_V, none, true, {"Play"}},
+      {Qt::Key_V, ctrl, true, {"ToggleReverse"}},
+      {Qt::Key_V, ctrl | shift, true, {"PlayReverse"}},
+      {Qt::Key_B, none, true, {"Stop"}},
+      {Qt::Key_Slash, none, true, {"ToggleHeadphones"}},
+      {Qt::Key_A, ctrl, true, {"LoadFile(/music/song.flac)"}},
+      // Taken, with nothing to do yet.
+      {Qt::Key_F1, ctrl, true, {}},
+      {Qt::Key_F2, ctrl, true, {}},
+      {Qt::Key_P, ctrl, true, {}},
+      {Qt::Key_G, ctrl, true, {}},
+      {Qt::Key_Return, none, true, {}},
+      {Qt::Key_L, ctrl, true, {}},
+      {Qt::Key_D, Qt::AltModifier, true, {}},
+      {Qt::Key_Escape, none, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << std::hex << c.key << " modifiers " << c.modifiers.toInt()
+                                    << (c.press ? " down" : " up"));
+    EXPECT_TRUE(Key(c.key, c.modifiers, c.press));
+    EXPECT_EQ(engine_->TakeCalls(), c.calls);
+  }
+}
+
+TEST_F(MainWindowTest, KeysOutsideTheTableAreLeftAlone) {
+  OpenWindow();
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool press;
+  } cases[] = {
+      {Qt::Key_F4, Qt::ControlModifier, true},  // Ctrl+F4 .. Ctrl+F12 do nothing
+      {Qt::Key_F9, Qt::ControlModifier, true},
+      {Qt::Key_T, Qt::ShiftModifier, true},
+      {Qt::Key_V, Qt::AltModifier, true},
+      {Qt::Key_X, Qt::ShiftModifier, false},  // releasing X with Shift held is not seen
+      {Qt::Key_B, Qt::NoModifier, false},
+      {Qt::Key_Question, Qt::ShiftModifier, true},
+      {Qt::Key_K, Qt::NoModifier, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Key(c.key, c.modifiers, c.press)) << std::hex << c.key;
+  }
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+}
+
+TEST_F(MainWindowTest, HeldKeysRepeatButAutoRepeatReleasesAreNotReleases) {
+  OpenWindow();
+  EXPECT_TRUE(Key(Qt::Key_X, Qt::NoModifier, true));
+  EXPECT_TRUE(Key(Qt::Key_X, Qt::NoModifier, false, /*autorepeat=*/true));
+  EXPECT_TRUE(Key(Qt::Key_X, Qt::NoModifier, true, /*autorepeat=*/true));
+  EXPECT_EQ(engine_->TakeCalls(), (Calls{"FastForward(0)", "FastRewind(1)", "FastForward(0)", "FastRewind(1)"}));
+}
+
+TEST_F(MainWindowTest, KeysOfOtherWindowsAreNotTheMainWindows) {
+  OpenWindow();
+  QWidget other;
+  QKeyEvent event(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier);
+  EXPECT_FALSE(window_->HandleKeyMessage(&other, &event));
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+}
+
+TEST_F(MainWindowTest, TheApplicationFilterRoutesKeysToTheWindow) {
+  OpenWindow();
+  QTest::keyClick(window_->panels()[6], Qt::Key_F7);
+  QTest::keyClick(window_.data(), Qt::Key_V);
+  EXPECT_EQ(engine_->TakeCalls(), (Calls{"SetCurrentTrack(7)", "Play"}));
+}
+
+TEST_F(MainWindowTest, KeysAreTakenButIdleWhileTheMouseIsHeld) {
+  OpenWindow();
+  OverviewWaveformView* overview = window_->panels()[0]->overview_view();
+  QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  engine_->TakeCalls();
+  if (QGuiApplication::mouseButtons() == Qt::NoButton) GTEST_SKIP() << "this platform does not report held buttons";
+  EXPECT_TRUE(Key(Qt::Key_V, Qt::NoModifier));
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+  QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+}
+
+TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
+  OpenWindow();
+  const QList<QAction*> menus = window_->menuBar()->actions();
+  ASSERT_EQ(menus.size(), 3);
+  const std::vector<std::pair<QString, std::vector<std::pair<int, QString>>>> expected = {
+      {"&FILE", {{kCmdLoadTrack, "Lo&ad track...\t Ctrl+A"}, {0, ""}, {kCmdExit, "E&xit\t Ctrl+Q"}}},
+      {"&OPTIONS",
+       {{kCmdSystemStats, "System s&tats...\t Ctrl+G"},
+        {kCmdScanLibrary, "&Scan media library paths..."},
+        {0, ""},
+        {kCmdPreferences, "&Preferences...\t Ctrl+P"}}},
+      {"&HELP",
+       {{kCmdTextFileLabel, "Text file:"},
+        {kCmdDocumentation, "&Documentation"},
+        {0, ""},
+        {kCmdAbout, "About &AXO...\t Ctrl+F1"},
+        {kCmdChangelog, "&Changelog...\t Ctrl+F2"},
+        {kCmdVersion, "&Version...\t Ctrl+F3"},
+        {0, ""},
+        {kCmdOnlineLabel, "Online:"},
+        {kCmdWebsite, "Official &website"},
+        {0, ""},
+        {kCmdLicense, "&License..."}}},
+  };
+  for (size_t m = 0; m < expected.size(); ++m) {
+    EXPECT_EQ(menus[m]->text(), expected[m].first);
+    const QList<QAction*> items = menus[m]->menu()->actions();
+    ASSERT_EQ(static_cast<size_t>(items.size()), expected[m].second.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const auto& [command, text] = expected[m].second[i];
+      if (command == 0) {
+        EXPECT_TRUE(items[i]->isSeparator()) << m << ":" << i;
+        continue;
+      }
+      EXPECT_EQ(items[i]->data().toInt(), command);
+      EXPECT_EQ(items[i]->text(), text);
+    }
+  }
+  EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdTextFileLabel)->isEnabled());
+  EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdOnlineLabel)->isEnabled());
+}
+
+TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
+  OpenWindow();
+  engine_->current_track = 4;
+  QAction* load = FindMenuCommand(*window_->menuBar(), kCmdLoadTrack);
+  load->trigger();
+  EXPECT_EQ(chooser_.asked_for, std::vector<int>{4});
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"LoadFile(/music/song.flac)"});
+
+  chooser_.answer.clear();  // cancelled
+  load->trigger();
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+
+  engine_->can_load = false;
+  window_->RefreshTick();
+  EXPECT_FALSE(load->isEnabled());
+  window_->RunCommand(kCmdLoadTrack);
+  EXPECT_EQ(chooser_.asked_for.size(), 2u);
+  engine_->can_load = true;
+  window_->RefreshTick();
+  EXPECT_TRUE(load->isEnabled());
+}
+
+TEST_F(MainWindowTest, VersionBoxNamesTheBuild) {
+  OpenWindow();
+  EXPECT_TRUE(Key(Qt::Key_F3, Qt::ControlModifier));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].caption, "Version details");
+  const std::string& text = boxes_.boxes[0].text;
+  EXPECT_EQ(text.rfind("AXO version: 1.05 (x64)\n\nBuild timestamp: ", 0), 0u) << text;
+  const size_t commit = text.find("\nGit commit: ");
+  ASSERT_NE(commit, std::string::npos);
+  EXPECT_EQ(text.size() - commit - 13, 40u);
+}
+
+TEST_F(MainWindowTest, NoAudioSystemClosesTheWindow) {
+  start_result_ = AudioStart::kNoAudioSystem;
+  OpenWindow();
+  EXPECT_FALSE(opened_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{"AXO cannot find a valid audio system.\nPress OK to close AXO.",
+                                                         "Audio system error"}));
+  EXPECT_EQ(destroyed_calls_, 1);
+  DeleteLaterObjects();
+  EXPECT_TRUE(window_.isNull());
+}
+
+TEST_F(MainWindowTest, DeviceErrorNamesTheSettingsAndTheWindowStays) {
+  start_result_ = AudioStart::kDeviceFailed;
+  MainWindowSettings settings;
+  settings.audio_device_bit_depth = 3;
+  settings.audio_device_samplerate = 48000.7;
+  OpenWindow(settings);
+  EXPECT_TRUE(opened_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].caption, "Audio device error");
+  EXPECT_EQ(boxes_.boxes[0].text,
+            "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: 32-bit FP\n"
+            "Audio sample rate: 48000\nAudio output channels: 2\n\n"
+            "Make sure that the related settings are correct in AXO preferences.");
+  EXPECT_FALSE(window_->destroyed());
+}
+
+TEST_F(MainWindowTest, BitDepthNamesInTheDeviceError) {
+  const std::pair<int, const char*> cases[] = {{0, "16-bit"}, {1, "24-bit"}, {2, "32-bit"}, {7, "Unknown"}};
+  start_result_ = AudioStart::kDeviceFailed;
+  for (const auto& [depth, name] : cases) {
+    boxes_.boxes.clear();
+    MainWindowSettings settings;
+    settings.audio_device_bit_depth = depth;
+    OpenWindow(settings);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find(std::string("Audio bit depth: ") + name + "\n"), std::string::npos);
+    delete window_.data();
+  }
+}
+
+TEST_F(MainWindowTest, ExitAsksOnlyWhilePlayingAndWhenAsked) {
+  MainWindowSettings settings;
+  settings.ask_exit = true;
+  OpenWindow(settings);
+  engine_->any_playing = true;
+  boxes_.answer_yes = false;
+  EXPECT_TRUE(Key(Qt::Key_Q, Qt::ControlModifier));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{"Playback is active. Do you really want to Exit?", "Ask Exit"}));
+  EXPECT_FALSE(window_->destroyed());
+
+  // The title-bar close goes through the same question.
+  window_->close();
+  EXPECT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_FALSE(window_->destroyed());
+
+  boxes_.answer_yes = true;
+  window_->close();
+  EXPECT_TRUE(window_->destroyed());
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"StopAudio"});
+}
+
+TEST_F(MainWindowTest, ExitWithoutQuestionWhenNothingPlaysOrAskExitIsOff) {
+  MainWindowSettings settings;
+  settings.ask_exit = true;
+  OpenWindow(settings);
+  EXPECT_TRUE(window_->ConfirmExitWhilePlaying());
+  delete window_.data();
+  settings.ask_exit = false;
+  OpenWindow(settings);
+  engine_->any_playing = true;
+  EXPECT_TRUE(window_->ConfirmExitWhilePlaying());
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(MainWindowTest, CtrlQThroughTheFilterEndsTheWindowSafely) {
+  OpenWindow();
+  QTest::keyClick(window_.data(), Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_FALSE(window_.isNull());
+  EXPECT_TRUE(window_->destroyed());
+  EXPECT_EQ(destroyed_calls_, 1);
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"StopAudio"});
+  // Keys that arrive before the deletion reach nobody.
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier);
+  EXPECT_FALSE(filter_.eventFilter(window_.data(), &again));
+  EXPECT_TRUE(window_->panels().empty());
+  DeleteLaterObjects();
+  EXPECT_TRUE(window_.isNull());
+  EXPECT_FALSE(filter_.eventFilter(qApp, &again));
+}
+
+TEST_F(MainWindowTest, PlacementIsRestoredAndSaved) {
+  ini_.WriteInt("main_wnd_x", 120);
+  ini_.WriteInt("main_wnd_y", 80);
+  ini_.WriteInt("main_wnd_w", 1100);
+  ini_.WriteInt("main_wnd_h", 700);
+  OpenWindow();
+  EXPECT_EQ(window_->pos(), QPoint(120, 80));
+  EXPECT_EQ(window_->size(), QSize(1100, 700));
+  window_->resize(900, 650);
+  window_->move(30, 40);
+  window_->Destroy();
+  EXPECT_EQ(ini_.ReadInt("main_wnd_maximized", -1), 0);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_x", 0), 30);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_y", 0), 40);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_w", 0), 900);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_h", 0), 650);
+}
+
+TEST_F(MainWindowTest, MaximisedWindowWritesOnlyTheFlag) {
+  ini_.WriteInt("main_wnd_x", 60);
+  ini_.WriteInt("main_wnd_maximized", 1);
+  OpenWindow();
+  EXPECT_TRUE(window_->isMaximized());
+  window_->Destroy();
+  EXPECT_EQ(ini_.ReadInt("main_wnd_maximized", 0), 1);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_x", 0), 60);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_w", -1), -1);
+}
+
+TEST_F(MainWindowTest, PanelsFollowTheLayoutRuleAndTheCompactView) {
+  ini_.WriteInt("main_wnd_w", 1026);
+  OpenWindow();
+  const QSize client = window_->client()->size();
+  const MainLayout expected = ComputeMainLayout(client, false);
+  for (int k = 0; k < kTrackCount; ++k) EXPECT_EQ(window_->panels()[k]->geometry(), expected.panels[k]);
+  EXPECT_EQ(client.width(), 1026);
+  EXPECT_EQ(window_->panels()[1]->geometry().left(), 258);
+  EXPECT_TRUE(Key(Qt::Key_Space, Qt::NoModifier));
+  EXPECT_TRUE(window_->CompactView());
+  EXPECT_EQ(window_->panels()[4]->geometry(), QRect(2, 66, 254, 62));
+  EXPECT_FALSE(window_->panels()[4]->overview_view()->isVisible());
+  EXPECT_TRUE(Key(Qt::Key_Space, Qt::NoModifier));
+  EXPECT_EQ(window_->panels()[4]->geometry(), QRect(2, 274, 254, 270));
+  EXPECT_TRUE(window_->panels()[4]->overview_view()->isVisible());
+}
+
+TEST_F(MainWindowTest, LoadingDialogFollowsThePendingLoad) {
+  ini_.WriteInt("load_wnd_x", 210);
+  ini_.WriteInt("load_wnd_y", 220);
+  OpenWindow();
+  window_->RefreshTick();
+  EXPECT_EQ(window_->load_dialog(), nullptr);
+
+  engine_->pending_load = true;
+  engine_->progress = 40;
+  window_->RefreshTick();
+  QPointer<LoadProgressDialog> dialog = window_->load_dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isModal());
+  EXPECT_EQ(dialog->windowTitle(), "Loading media file");
+  EXPECT_EQ(dialog->pos(), QPoint(210, 220));
+  dialog->Poll();
+  EXPECT_EQ(dialog->progress_bar()->value(), 40);
+  window_->RefreshTick();
+  EXPECT_EQ(window_->load_dialog(), dialog.data());  // one at a time
+
+  dialog->move(300, 310);
+  engine_->pending_load = false;
+  dialog->Poll();
+  EXPECT_EQ(window_->load_dialog(), nullptr);
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+  DeleteLaterObjects();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(ini_.ReadInt("load_wnd_x", 0), 300);
+  EXPECT_EQ(ini_.ReadInt("load_wnd_y", 0), 310);
+}
+
+TEST_F(MainWindowTest, CancellingTheLoadingDialogCancelsTheLoad) {
+  OpenWindow();
+  engine_->pending_load = true;
+  window_->RefreshTick();
+  QPointer<LoadProgressDialog> dialog = window_->load_dialog();
+  ASSERT_TRUE(dialog);
+  QTest::mouseClick(dialog->cancel_button(), Qt::LeftButton);
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"CancelLoad"});
+  EXPECT_EQ(window_->load_dialog(), nullptr);
+  DeleteLaterObjects();
+  EXPECT_TRUE(dialog.isNull());
+
+  // Esc does the same; a load that has just ended is not cancelled.
+  window_->RefreshTick();
+  dialog = window_->load_dialog();
+  ASSERT_TRUE(dialog);
+  engine_->pending_load = false;
+  QTest::keyClick(dialog.data(), Qt::Key_Escape);
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+  EXPECT_EQ(window_->load_dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace axo::ui

@@ -1,0 +1,200 @@
+#include "ui/track_panel.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "recording_engine.h"
+#include "ui/main_commands.h"
+#include "ui/waveform_views.h"
+
+namespace axo::ui {
+namespace {
+
+using testing::RecordingEngine;
+using Calls = std::vector<std::string>;
+
+class FakeHost : public PanelHost {
+ public:
+  void RunCommand(int command) override { commands.push_back(command); }
+  bool CompactView() const override { return false; }
+  void ShowDetails(const std::string& text, const std::string& caption) override {
+    details.emplace_back(text, caption);
+  }
+  std::vector<int> commands;
+  std::vector<std::pair<std::string, std::string>> details;
+};
+
+TrackView LoadedTrack() {
+  TrackView view;
+  view.loaded = true;
+  view.slot_exists = true;
+  view.complete = true;
+  view.title = "Blue Hour";
+  view.artist = "The Quiet Room";
+  view.length_seconds = 245.9;
+  view.position_seconds = 83.0456;
+  view.volume_db = -2.0;
+  return view;
+}
+
+class TrackPanelTest : public ::testing::Test {
+ protected:
+  TrackPanelTest() : panel_(3, engine_, host_, nullptr, nullptr) {
+    panel_.resize(300, 270);
+    panel_.show();
+  }
+
+  void Show(const TrackView& view) {
+    engine_.tracks[2] = view;
+    panel_.Refresh();
+    engine_.TakeCalls();
+  }
+
+  QPoint ButtonCentre(PanelButtonId id) const { return panel_.panel_geometry().buttons[id].center(); }
+
+  RecordingEngine engine_;
+  FakeHost host_;
+  TrackPanel panel_;
+};
+
+TEST_F(TrackPanelTest, EmptyTrackShowsOnlyItsNumber) {
+  engine_.current_track = 1;
+  panel_.Refresh();
+  EXPECT_EQ(panel_.label_text(kL1Track), "F3");
+  EXPECT_EQ(panel_.label_colour(kL1Track), QColor(128, 128, 255));
+  for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status}) EXPECT_TRUE(panel_.label_text(label).isEmpty());
+  EXPECT_FALSE(panel_.label_visible(kL6Loudness));
+  for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) EXPECT_FALSE(panel_.button_enabled(id));
+  EXPECT_TRUE(panel_.button_enabled(kLoad));
+  engine_.current_track = 3;
+  panel_.Refresh();
+  EXPECT_EQ(panel_.label_colour(kL1Track), QColor(255, 0, 0));
+}
+
+TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
+  struct Case {
+    const char* name;
+    bool playing, paused, rewind, forward;
+  };
+  const Case cases[] = {
+      {"stopped", false, false, false, false},
+      {"playing", true, false, false, false},
+      {"paused", true, true, false, false},
+      {"fast forward", true, false, false, true},
+      {"fast rewind", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackView view = LoadedTrack();
+    view.playing = c.playing;
+    view.paused = c.paused;
+    view.fast_rewind_held = c.rewind;
+    view.fast_forward_held = c.forward;
+    Show(view);
+    EXPECT_EQ(panel_.label_text(kL2Title), "Blue Hour");
+    EXPECT_EQ(panel_.label_text(kL3Artist), "The Quiet Room");
+    EXPECT_EQ(panel_.label_text(kL4Time), "1:23.045 / 4:05");
+    EXPECT_EQ(panel_.label_text(kL5Status), "VOL: -2.00 dB, PS: 1.00, TS: 1.00, RPT: Off, HP: Off");
+    EXPECT_EQ(panel_.button_checked(kPause), c.paused);
+    EXPECT_EQ(panel_.button_checked(kPlayButton), c.playing);
+    EXPECT_EQ(panel_.button_checked(kRewind), c.rewind);
+    EXPECT_EQ(panel_.button_checked(kForward), c.forward);
+    EXPECT_FALSE(panel_.button_checked(kStopButton));
+    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) EXPECT_TRUE(panel_.button_enabled(id));
+    EXPECT_EQ(panel_.button_enabled(kLoad), !c.playing);
+  }
+}
+
+TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
+  TrackView view = LoadedTrack();
+  view.normalize = true;
+  Show(view);
+  EXPECT_TRUE(panel_.label_visible(kL6Loudness));
+  EXPECT_EQ(panel_.label_text(kL6Loudness), "Reference: -23 LUFS");
+  QTest::mouseDClick(&panel_, Qt::LeftButton, Qt::NoModifier, panel_.panel_geometry().labels[kL6Loudness].center());
+  ASSERT_EQ(host_.details.size(), 1u);
+  EXPECT_EQ(host_.details[0].second, "EBU R128 details (F3)");
+  EXPECT_NE(host_.details[0].first.find("Reference: -23 LUFS"), std::string::npos);
+  view.normalize = false;
+  Show(view);
+  EXPECT_FALSE(panel_.label_visible(kL6Loudness));
+}
+
+TEST_F(TrackPanelTest, ButtonsActOnPressAndRelease) {
+  Show(LoadedTrack());
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kPlayButton));
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "Play"}));
+  QTest::mousePress(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kRewind));
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "FastRewind(1)"}));
+  // The release acts wherever the pointer is.
+  QTest::mouseRelease(&panel_, Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
+  EXPECT_EQ(engine_.TakeCalls(), Calls{"FastRewind(0)"});
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kStopButton));
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kPause));
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "Stop", "SetCurrentTrack(3)", "TogglePause"}));
+  ASSERT_TRUE(panel_.button_visible(kLoad));
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kLoad));
+  EXPECT_EQ(host_.commands, std::vector<int>{kCmdLoadTrack});
+}
+
+TEST_F(TrackPanelTest, DisabledButtonsTakeNoPress) {
+  panel_.Refresh();  // empty track
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kPlayButton));
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kForward));
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "SetCurrentTrack(3)"}));
+}
+
+class OverviewDragTest : public TrackPanelTest {
+ protected:
+  OverviewWaveformView& overview() { return *panel_.overview_view(); }
+  int width() { return overview().width(); }
+};
+
+TEST_F(OverviewDragTest, DragOnAStoppedTrackCuesItPausedAtTheTarget) {
+  TrackView view = LoadedTrack();
+  view.length_seconds = 100.0;
+  Show(view);
+  ASSERT_EQ(width(), 285);
+  QTest::mousePress(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(57, 20));
+  EXPECT_TRUE(overview().dragging());
+  EXPECT_DOUBLE_EQ(overview().drag_target(), 20.0);
+  EXPECT_EQ(overview().drag_x(), 57);
+  QTest::mouseMove(&overview(), QPoint(400, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(400, 20), overview().mapToGlobal(QPointF(400, 20)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&overview(), &move);
+  EXPECT_DOUBLE_EQ(overview().drag_target(), 100.0);  // clamped to the length
+  EXPECT_EQ(overview().drag_x(), width());
+  QTest::mouseRelease(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 20));
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "Play", "TogglePause", "SeekTo(100.000000)"}));
+  EXPECT_FALSE(overview().dragging());
+  EXPECT_EQ(overview().drag_x(), -1);
+}
+
+TEST_F(OverviewDragTest, DragOnAPlayingTrackOnlySeeks) {
+  TrackView view = LoadedTrack();
+  view.length_seconds = 57.0;
+  view.playing = true;
+  Show(view);
+  QTest::mouseClick(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(-5 + 5, 20));
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "SeekTo(0.000000)"}));
+  QTest::mouseClick(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(width() / 2, 20));
+  const double half = (width() / 2) * 57.0 / width();
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "SeekTo(" + std::to_string(half) + ")"}));
+}
+
+TEST_F(OverviewDragTest, ZeroLengthHasNoMarkerAndNoSeek) {
+  TrackView view = LoadedTrack();
+  view.length_seconds = 0.0;
+  Show(view);
+  QTest::mousePress(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+  EXPECT_TRUE(overview().dragging());
+  EXPECT_EQ(overview().drag_x(), -1);
+  EXPECT_EQ(overview().grab().isNull(), false);  // paints without a marker or a division
+  QTest::mouseRelease(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+  EXPECT_EQ(engine_.TakeCalls(), Calls{"SetCurrentTrack(3)"});
+}
+
+}  // namespace
+}  // namespace axo::ui
