@@ -109,6 +109,17 @@ JsonLine& JsonLine::Number(std::string_view key, std::optional<double> value) {
   return value ? Number(key, *value) : Null(key);
 }
 
+JsonLine& JsonLine::Strings(std::string_view key, const std::vector<std::string>& values) {
+  Key(key);
+  text_ += '[';
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text_ += ',';
+    text_ += JsonQuoted(values[i]);
+  }
+  text_ += ']';
+  return *this;
+}
+
 JsonLine& JsonLine::Null(std::string_view key) {
   Key(key);
   text_ += "null";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace axo::tool {
 
@@ -18,6 +19,7 @@ class JsonLine {
   JsonLine& Number(std::string_view key, double value);
   JsonLine& Number(std::string_view key, std::optional<double> value);
   JsonLine& Null(std::string_view key);
+  JsonLine& Strings(std::string_view key, const std::vector<std::string>& values);
   // The finished line, without a line feed.
   std::string Text() const { return text_ + "}"; }
 

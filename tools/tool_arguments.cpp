@@ -129,7 +129,7 @@ const OptionSpec kOptions[] = {
      [](const std::string& v, ToolArguments* a) { return ParseRange(v, -150, 0, &a->volume_db); },
      "a gain in dB from -150 to 0"},
     {"--reverse", "", Bit(Command::kRender), nullptr, ""},
-    {"--storage", "", Bit(Command::kLoudness) | Bit(Command::kWaveform) | Bit(Command::kRender),
+    {"--storage", "", Bit(Command::kWaveform) | Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) {
        int s;
        return ParseInt(v, 0, 4, &s) && (a->storage_format = s, true);
@@ -248,7 +248,7 @@ Commands:
   decode FILE -o OUT.wav [--format f32|f64|s16]
                                 the delivered stream (stereo, at the device rate) as a WAV file,
                                 32-bit float by default
-  loudness FILE... [--mode 0-5] [--reference LUFS] [--storage 0-4]
+  loudness FILE... [--mode 0-5] [--reference LUFS]
                                 one JSON line per file: integrated, range, momentary_max,
                                 shortterm_max, sample_peak, true_peak, gain_db (null when not
                                 measured), measured as a track load measures it, on all cores

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/wav_file.h"
+
 namespace axo::tool {
 
 enum class Command { kPlugins, kInfo, kTags, kDecode, kLoudness, kWaveform, kRender };
-
-enum class WavFormat { kFloat32, kFloat64, kInt16 };
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
 struct RateChoice {

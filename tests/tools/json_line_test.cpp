@@ -67,6 +67,12 @@ TEST(JsonLineTest, NumbersReadBackExactly) {
   EXPECT_EQ(std::stod(digits), value);
 }
 
+TEST(JsonLineTest, StringArrays) {
+  JsonLine line;
+  line.Strings("none", {}).Strings("names", {"input", "t\xE4g"});
+  EXPECT_EQ(line.Text(), "{\"none\":[],\"names\":[\"input\",\"t\xEF\xBF\xBDg\"]}");
+}
+
 TEST(JsonLineTest, EmptyObject) { EXPECT_EQ(JsonLine().Text(), "{}"); }
 
 }  // namespace

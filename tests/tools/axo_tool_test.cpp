@@ -1,0 +1,456 @@
+// axo-tool as users run it: the real binary with the real plug-ins, on fixtures made here. The
+// oracles are the plug-ins and the engine driven directly in this process.
+#include <cjson/cJSON.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/antidote_slot.h"
+#include "platform/message_box.h"
+#include "platform/wav_file.h"
+#include "plugin_host/plugin_host.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/flac_fixture.h"
+#include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/tools/tool_process.h"
+
+namespace axo::tool::testing {
+namespace {
+
+using fixtures::FlacFixtureOptions;
+
+struct JsonDeleter {
+  void operator()(cJSON* json) const { cJSON_Delete(json); }
+};
+using Json = std::unique_ptr<cJSON, JsonDeleter>;
+
+Json ParseLine(const std::string& line) {
+  const char* end = nullptr;
+  Json json(cJSON_ParseWithOpts(line.c_str(), &end, true));
+  EXPECT_NE(json, nullptr) << "not JSON: " << line;
+  return json;
+}
+
+const cJSON* Member(const Json& json, const char* key) {
+  const cJSON* member = cJSON_GetObjectItemCaseSensitive(json.get(), key);
+  EXPECT_NE(member, nullptr) << "no member " << key;
+  return member;
+}
+
+std::string Text(const Json& json, const char* key) {
+  const cJSON* member = Member(json, key);
+  EXPECT_TRUE(cJSON_IsString(member)) << key;
+  return cJSON_IsString(member) ? member->valuestring : "";
+}
+
+double Number(const Json& json, const char* key) {
+  const cJSON* member = Member(json, key);
+  EXPECT_TRUE(cJSON_IsNumber(member)) << key;
+  return cJSON_IsNumber(member) ? member->valuedouble : std::nan("");
+}
+
+// The figure as the tool must print it: a number, or null when it was never measured.
+void ExpectFigure(const Json& json, const char* key, double figure) {
+  const cJSON* member = Member(json, key);
+  if (std::isfinite(figure)) {
+    ASSERT_TRUE(cJSON_IsNumber(member)) << key;
+    EXPECT_EQ(member->valuedouble, figure) << key;
+  } else {
+    EXPECT_TRUE(cJSON_IsNull(member)) << key;
+  }
+}
+
+// The plug-ins loaded in this process too, to read what they deliver without the tool.
+class AxoToolTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(LoadPluginsFromFolder(ExtFolder(), boxes));
+  }
+  static void TearDownTestSuite() { UnloadPlugins(); }
+
+  std::string Flac(const std::string& name, FlacFixtureOptions options = {}) {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(fixtures::WriteFlacFixture(path, options));
+    return path;
+  }
+
+  std::string Mp3(const std::string& name) {
+    const std::string path = dir_.File(name);
+    mp3::testing::LameOptions options;
+    options.seconds = 1.0;
+    EXPECT_TRUE(fixtures::WriteFileBytes(path, mp3::testing::EncodeWithLame(options)));
+    return path;
+  }
+
+  // What the plug-in delivers for `path` when told the device rate `rate`.
+  static std::vector<double> Delivered(const std::string& path, double rate) {
+    SetThreadSamplerateOverride(rate);
+    std::unique_ptr<MediaSource> source(CreateSourceForFile(path.c_str()));
+    SetThreadSamplerateOverride(0);
+    std::vector<double> samples;
+    if (!source) return samples;
+    std::vector<double> block(4096);
+    for (int n; (n = source->ReadSamples(block.data(), 4096)) > 0;) {
+      samples.insert(samples.end(), block.begin(), block.begin() + n);
+    }
+    return samples;
+  }
+
+  // A slot filled from the plug-in's stream the way a track load fills one.
+  static std::unique_ptr<AntidoteSlot> LoadedSlot(const std::string& path,
+                                                  const EngineSettings& settings) {
+    auto slot = std::make_unique<AntidoteSlot>(settings);
+    SetThreadSamplerateOverride(settings.sample_rate);
+    std::unique_ptr<MediaSource> source(CreateSourceForFile(path.c_str()));
+    SetThreadSamplerateOverride(0);
+    if (!source) return nullptr;
+    slot->Reset();
+    slot->Reserve(source->GetLength());
+    std::vector<double> block(4096);
+    for (int n; (n = source->ReadSamples(block.data(), 4096)) > 0;) slot->Append(block.data(), n);
+    slot->Finish();
+    return slot;
+  }
+
+  static WavData ReadWav(const std::string& path) {
+    WavData wav;
+    EXPECT_TRUE(ReadWavFile(path, &wav)) << path;
+    return wav;
+  }
+
+  fixtures::TempDir dir_;
+};
+
+TEST_F(AxoToolTest, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"transcode", "a.flac"},
+      {"info"},
+      {"decode", "a.flac"},
+      {"render", "a.flac", "-o", "x.wav", "--tempo", "9"}};
+  for (const auto& args : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("Try 'axo-tool --help'."), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: axo-tool"), std::string::npos);
+}
+
+TEST_F(AxoToolTest, PluginsNamesWhatEachRegistered) {
+  const ToolRun run = RunTool({"plugins"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::vector<std::string>> registered;
+  for (const std::string& line : run.OutLines()) {
+    const Json json = ParseLine(line);
+    const cJSON* names = Member(json, "registered");
+    ASSERT_TRUE(cJSON_IsArray(names));
+    const cJSON* name = nullptr;
+    cJSON_ArrayForEach(name, names) registered[Text(json, "file")].push_back(name->valuestring);
+    EXPECT_EQ(Text(json, "path"), ExtFolder() + Text(json, "file"));
+  }
+  using ::testing::UnorderedElementsAre;
+  EXPECT_THAT(registered["axo-flac.so"], UnorderedElementsAre("input", "tag"));
+  EXPECT_THAT(registered["axo-mp3.so"], UnorderedElementsAre("input", "tag"));
+  EXPECT_THAT(registered["axo-soundtouch.so"], UnorderedElementsAre("pitch_shift:soundtouch"));
+}
+
+TEST_F(AxoToolTest, AnEmptyPluginFolderIsAnError) {
+  std::filesystem::create_directory(dir_.File("ext"));
+  const ToolRun run = RunTool({"--ext", dir_.File("ext"), "plugins"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("no plug-in found in " + dir_.File("ext") + "/"), std::string::npos)
+      << run.err;
+}
+
+TEST_F(AxoToolTest, InfoGivesTheFileFactsOfEachFormat) {
+  FlacFixtureOptions mono24;
+  mono24.sample_rate = 48000;
+  mono24.bits_per_sample = 24;
+  mono24.channels = 1;
+  mono24.seconds = 0.5;
+  const std::string flac = Flac("mono24.flac", mono24), mp3 = Mp3("tone.mp3");
+  const ToolRun run = RunTool({"info", flac, mp3});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+
+  const Json f = ParseLine(lines[0]);
+  EXPECT_EQ(Text(f, "type"), "FLAC");
+  EXPECT_EQ(Text(f, "path"), flac);
+  EXPECT_EQ(Number(f, "sample_rate"), 48000);
+  EXPECT_EQ(Number(f, "length_seconds"), 0.5);
+  EXPECT_EQ(Number(f, "bits_per_sample"), 24);
+  EXPECT_EQ(Number(f, "channels"), 2);  // the delivered stream is always stereo
+
+  const Json m = ParseLine(lines[1]);
+  EXPECT_EQ(Text(m, "type"), "MP3");
+  EXPECT_EQ(Number(m, "sample_rate"), 44100);
+  EXPECT_NEAR(Number(m, "length_seconds"), 1.0, 0.1);
+  EXPECT_EQ(Number(m, "bits_per_sample"), 16);
+}
+
+TEST_F(AxoToolTest, TagsAreValidJsonEvenForBytesThatAreNotUtf8) {
+  FlacFixtureOptions tagged;
+  tagged.comments = {
+      "TITLE=Bj#rk", "ARTIST=Caf\xC3\xA9 \"Quoted\"", "ALBUM=Album", "GENRE=Genre", "TRACKNUMBER=7",
+      "DATE=1999",   "DESCRIPTION=line one\nline two"};
+  const std::string path = Flac("tagged.flac", tagged);
+  // libFLAC writes only UTF-8 comments; others' files hold Latin-1 all the same.
+  std::vector<uint8_t> bytes = fixtures::ReadFileBytes(path);
+  const std::string marker = "TITLE=Bj#rk";
+  const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, bytes.end());
+  at[8] = 0xF6;
+  ASSERT_TRUE(fixtures::WriteFileBytes(path, bytes));
+  const ToolRun run = RunTool({"tags", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 1u);
+  const Json json = ParseLine(lines[0]);
+  EXPECT_EQ(Text(json, "title"), "Bj\xEF\xBF\xBDrk");
+  EXPECT_EQ(Text(json, "artist"), "Caf\xC3\xA9 \"Quoted\"");
+  EXPECT_EQ(Text(json, "album"), "Album");
+  EXPECT_EQ(Text(json, "genre"), "Genre");
+  EXPECT_EQ(Text(json, "track"), "7");
+  EXPECT_EQ(Text(json, "date"), "1999");
+  EXPECT_EQ(Text(json, "comment"), "line one\nline two");
+  EXPECT_EQ(Number(json, "file_size"), static_cast<double>(std::filesystem::file_size(path)));
+  EXPECT_EQ(Text(json, "file_name"), "tagged.flac");
+  EXPECT_EQ(Text(json, "file_path"), path);
+  EXPECT_EQ(Text(json, "extension"), ".flac");
+}
+
+TEST_F(AxoToolTest, ABadFileFailsAloneAndTheOthersAreStillDone) {
+  const std::string good = Flac("good.flac"), missing = dir_.File("missing.flac");
+  const std::string junk = dir_.File("junk.flac");
+  fixtures::WriteFileBytes(junk, std::vector<uint8_t>(5000, 0x5A));
+  const std::string last = Flac("last.flac");
+  for (const char* command : {"info", "tags", "loudness"}) {
+    const ToolRun run = RunTool({command, good, missing, junk, last});
+    EXPECT_EQ(run.status, 1) << command;
+    const auto lines = run.OutLines();
+    EXPECT_EQ(lines.size(), 2u) << command << run.out;
+    EXPECT_NE(run.err.find("axo-tool: " + missing + ": No such file or directory\n"),
+              std::string::npos)
+        << run.err;
+    const std::string reason = std::string(command) == "tags"
+                                   ? "no plug-in can read the tags of this file"
+                                   : "no plug-in can decode this file";
+    EXPECT_NE(run.err.find("axo-tool: " + junk + ": " + reason + "\n"), std::string::npos)
+        << run.err;
+    ASSERT_FALSE(lines.empty());
+    // Results come in the order of the files.
+    if (std::string(command) != "loudness") {
+      EXPECT_NE(lines.front().find("good.flac"), std::string::npos);
+      EXPECT_NE(lines.back().find("last.flac"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(AxoToolTest, DecodeAtTheNativeRateIsThePluginsOwnStreamBitExact) {
+  FlacFixtureOptions options;
+  options.sample_rate = 48000;
+  options.bits_per_sample = 24;
+  options.signal = fixtures::FixtureSignal::kNoise;
+  const std::string path = Flac("native.flac", options);
+  const std::string out = dir_.File("native.wav");
+  const ToolRun run = RunTool({"--rate", "native", "decode", path, "-o", out, "--format", "f64"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const WavData wav = ReadWav(out);
+  EXPECT_EQ(wav.sample_rate, 48000);
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.format, WavFormat::kFloat64);
+  const std::vector<double> expected = Delivered(path, 48000);
+  ASSERT_EQ(wav.samples.size(), expected.size());
+  EXPECT_EQ(wav.frames(), fixtures::FixtureFrameCount(options));
+  EXPECT_TRUE(wav.samples == expected);
+}
+
+TEST_F(AxoToolTest, DecodeFollowsTheRateAndFormatItIsGiven) {
+  FlacFixtureOptions options;
+  options.sample_rate = 48000;
+  const std::string path = Flac("tone.flac", options);
+  const std::string bad_prefs = dir_.File("bad.txt"), prefs = dir_.File("prefs.txt");
+  fixtures::WriteFileBytes(
+      prefs, {'{', '"', 'a', 'u', 'd', 'i', 'o', '_', 'd', 'e', 'v', 'i', 'c', 'e', '_', 's', 'a',
+              'm', 'p', 'l', 'e', 'r', 'a', 't', 'e', '"', ':', '3', '2', '0', '0', '0', '}'});
+  fixtures::WriteFileBytes(bad_prefs, {'{', '"', 'x', '"', ':', '}'});
+  struct Case {
+    std::vector<std::string> options;
+    int rate;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {{}, 44100, false},  // the default preferences' device rate
+      {{"--rate", "22050"}, 22050, false},
+      {{"--prefs", prefs}, 32000, false},
+      {{"--prefs", bad_prefs}, 44100, true},  // falls back to the default preferences
+  };
+  for (const Case& c : cases) {
+    const std::string out = dir_.File("out.wav");
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"decode", path, "-o", out});
+    const ToolRun run = RunTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning: " + bad_prefs + ": Parse error before:") != std::string::npos,
+              c.warned)
+        << run.err;
+    const WavData wav = ReadWav(out);
+    EXPECT_EQ(wav.sample_rate, c.rate);
+    EXPECT_EQ(wav.format, WavFormat::kFloat32);
+    const std::vector<double> expected = Delivered(path, c.rate);
+    ASSERT_EQ(wav.samples.size(), expected.size()) << c.rate;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(wav.samples[i], static_cast<double>(static_cast<float>(expected[i]))) << i;
+    }
+  }
+  const std::string s16 = dir_.File("s16.wav");
+  ASSERT_EQ(RunTool({"decode", path, "-o", s16, "--format", "s16"}).status, 0);
+  EXPECT_EQ(ReadWav(s16).format, WavFormat::kInt16);
+}
+
+EngineSettings MeasuringSettings(int mode_flags, double reference_lufs) {
+  EngineSettings settings;  // 44100 Hz, 16-bit storage: the default preferences
+  settings.loudness.normalize = true;
+  settings.loudness.mode_flags = mode_flags;
+  settings.loudness.reference_lufs = reference_lufs;
+  return settings;
+}
+
+TEST_F(AxoToolTest, LoudnessEqualsTheFiguresOfATrackLoad) {
+  FlacFixtureOptions long_tone;
+  long_tone.seconds = 3.5;  // long enough for a short-term figure
+  long_tone.amplitude = 0.25;
+  const std::string a = Flac("a.flac", long_tone);
+  FlacFixtureOptions short_noise;
+  short_noise.signal = fixtures::FixtureSignal::kNoise;
+  short_noise.seconds = 1.0;
+  const std::string b = Flac("b.flac", short_noise);
+  const std::string c = Mp3("c.mp3");
+
+  struct Case {
+    std::vector<std::string> options;
+    int mode_flags;
+    double reference;
+  };
+  // The default preferences write "ebur128_mode": 2 (flags 7) and the reference -23 LUFS.
+  const std::vector<Case> cases = {{{}, 7, -23.0},
+                                   {{"--mode", "5", "--reference", "-18"}, 63, -18.0},
+                                   {{"--mode", "1"}, 3, -23.0}};
+  for (const Case& k : cases) {
+    std::vector<std::string> args = {"loudness", a, b, c};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    const ToolRun run = RunTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string paths[] = {a, b, c};
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(lines[i]);
+      const auto slot = LoadedSlot(paths[i], MeasuringSettings(k.mode_flags, k.reference));
+      ASSERT_NE(slot, nullptr);
+      const LoudnessFigures figures = slot->loudness();
+      const Json json = ParseLine(lines[i]);
+      ExpectFigure(json, "integrated", figures.integrated);
+      ExpectFigure(json, "range", figures.loudness_range);
+      ExpectFigure(json, "momentary_max", figures.momentary_max);
+      ExpectFigure(json, "shortterm_max", figures.shortterm_max);
+      ExpectFigure(json, "sample_peak", figures.sample_peak);
+      ExpectFigure(json, "true_peak", figures.true_peak);
+      ExpectFigure(json, "gain_db", figures.gain_db);
+    }
+    const Json first = ParseLine(lines[0]);
+    EXPECT_EQ(cJSON_IsNumber(Member(first, "true_peak")), k.mode_flags == 63);
+    EXPECT_EQ(cJSON_IsNumber(Member(first, "shortterm_max")), true);
+    EXPECT_EQ(cJSON_IsNull(Member(ParseLine(lines[1]), "shortterm_max")), true);  // under 3 s
+  }
+}
+
+TEST_F(AxoToolTest, WaveformIsTheEnginesFittedImage) {
+  FlacFixtureOptions options;
+  options.seconds = 3.0;
+  options.signal = fixtures::FixtureSignal::kNoise;
+  const std::string path = Flac("wave.flac", options);
+  const std::string out = dir_.File("wave.png");
+  const ToolRun run = RunTool({"waveform", path, "-o", out, "--size", "100x40"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
+  ASSERT_EQ(image.width, 100u);
+  ASSERT_EQ(image.height, 40u);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+
+  EngineSettings settings;
+  const auto slot = LoadedSlot(path, settings);
+  ASSERT_NE(slot, nullptr);
+  slot->DrawFitWaveform(100, 40);
+  size_t lit = 0;
+  slot->UseFitImage([&](const ArgbImage& expected) {
+    ASSERT_EQ(expected.width(), 100);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 100 + x) * 4];
+        const uint32_t argb =
+            (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        ASSERT_EQ(argb, expected.Pixel(x, y)) << x << "," << y;
+        if (argb != 0xFF333333) ++lit;
+      }
+    }
+  });
+  EXPECT_GT(lit, 100u);  // noise draws a visible outline
+}
+
+TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
+  FlacFixtureOptions options;
+  options.seconds = 2.0;
+  const std::string path = Flac("render.flac", options);
+  const auto render = [&](const std::string& name, std::vector<std::string> extra) {
+    const std::string out = dir_.File(name);
+    std::vector<std::string> args = {"render", path, "-o", out, "--format", "f64"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadWav(out);
+  };
+  const WavData plain = render("plain.wav", {});
+  const WavData fast = render("fast.wav", {"--tempo", "2"});
+  const WavData quiet = render("quiet.wav", {"--volume", "-6"});
+  const WavData backwards = render("reverse.wav", {"--reverse"});
+
+  const double input_frames = 2.0 * 44100;
+  EXPECT_EQ(plain.sample_rate, 44100);
+  // The shifter keeps its last few milliseconds, the way it does at the end of a played track.
+  EXPECT_NEAR(static_cast<double>(plain.frames()), input_frames, 0.05 * input_frames);
+  EXPECT_NEAR(static_cast<double>(fast.frames()), input_frames / 2, 0.05 * input_frames / 2);
+  // Backward play stops at the start at once, dropping what was still queued.
+  EXPECT_LE(backwards.frames(), plain.frames());
+  EXPECT_GT(backwards.frames(), plain.frames() * 3 / 4);
+
+  ASSERT_EQ(quiet.samples.size(), plain.samples.size());
+  const double gain = std::pow(10.0, -6.0 / 20.0);
+  double energy = 0;
+  for (size_t i = 0; i < plain.samples.size(); ++i) {
+    ASSERT_NEAR(quiet.samples[i], plain.samples[i] * gain, 1e-12) << i;
+    energy += plain.samples[i] * plain.samples[i];
+  }
+  EXPECT_GT(energy / plain.samples.size(), 0.05);  // a 0.5 sine is 0.125
+}
+
+}  // namespace
+}  // namespace axo::tool::testing

@@ -1,0 +1,24 @@
+// Runs the real axo-tool binary, built beside the plug-ins it loads, and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace axo::tool::testing {
+
+struct ToolRun {
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  std::string out;
+  std::string err;
+  // The non-empty lines of `out`.
+  std::vector<std::string> OutLines() const;
+};
+
+// Runs axo-tool with `args` (argv, no shell); its stderr is a file, never a terminal, and its
+// frame-index cache lives in a temporary folder.
+ToolRun RunTool(const std::vector<std::string>& args);
+
+// The folder of the plug-ins axo-tool loads, ending in "/".
+std::string ExtFolder();
+
+}  // namespace axo::tool::testing

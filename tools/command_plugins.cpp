@@ -1,0 +1,41 @@
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/program_folder.h"
+#include "plugin_host/plugin_host.h"
+#include "tools/commands.h"
+#include "tools/json_line.h"
+
+namespace axo::tool {
+namespace {
+
+// Registration records are static data of the plug-in that registered them, so the library an
+// address lies in names the plug-in.
+bool RecordLiesIn(const void* record, const std::string& library_path) {
+  Dl_info info{};
+  if (dladdr(record, &info) == 0 || info.dli_fname == nullptr) return false;
+  if (library_path == info.dli_fname) return true;
+  std::error_code ignored;
+  return std::filesystem::equivalent(library_path, info.dli_fname, ignored);
+}
+
+}  // namespace
+
+int RunPlugins(const ToolHost&, const ToolArguments&) {
+  const auto registrations = Registrations();
+  for (const std::string& path : LoadedPluginPaths()) {
+    std::vector<std::string> names;
+    for (const auto& [record, name] : registrations) {
+      if (RecordLiesIn(record, path)) names.push_back(name);
+    }
+    JsonLine line;
+    line.String("file", FileNameOfPath(path)).String("path", path).Strings("registered", names);
+    std::printf("%s\n", line.Text().c_str());
+  }
+  return 0;
+}
+
+}  // namespace axo::tool

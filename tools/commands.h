@@ -1,0 +1,17 @@
+// One function per command; each returns the exit status.
+#pragma once
+
+#include "tools/tool_arguments.h"
+#include "tools/tool_host.h"
+
+namespace axo::tool {
+
+int RunPlugins(const ToolHost& host, const ToolArguments& arguments);
+int RunInfo(const ToolHost& host, const ToolArguments& arguments);
+int RunTags(const ToolHost& host, const ToolArguments& arguments);
+int RunDecode(const ToolHost& host, const ToolArguments& arguments);
+int RunLoudness(const ToolHost& host, const ToolArguments& arguments);
+int RunWaveform(const ToolHost& host, const ToolArguments& arguments);
+int RunRender(const ToolHost& host, const ToolArguments& arguments);
+
+}  // namespace axo::tool

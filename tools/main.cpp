@@ -1,0 +1,66 @@
+// axo-tool: the command-line companion of AXO, over the same plug-in host, plug-ins and engine.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/commands.h"
+#include "tools/tool_arguments.h"
+#include "tools/tool_host.h"
+
+namespace {
+
+using axo::tool::Command;
+
+int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& arguments) {
+  switch (arguments.command) {
+    case Command::kPlugins:
+      return axo::tool::RunPlugins(host, arguments);
+    case Command::kInfo:
+      return axo::tool::RunInfo(host, arguments);
+    case Command::kTags:
+      return axo::tool::RunTags(host, arguments);
+    case Command::kDecode:
+      return axo::tool::RunDecode(host, arguments);
+    case Command::kLoudness:
+      return axo::tool::RunLoudness(host, arguments);
+    case Command::kWaveform:
+      return axo::tool::RunWaveform(host, arguments);
+    case Command::kRender:
+      return axo::tool::RunRender(host, arguments);
+  }
+  return 2;
+}
+
+// Each warning line as "axo-tool: warning: ...".
+void PrintWarnings(const std::string& warnings) {
+  size_t start = 0;
+  for (size_t end; (end = warnings.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::fprintf(stderr, "axo-tool: warning: %s\n", warnings.substr(start, end - start).c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const axo::tool::ParsedArguments parsed = axo::tool::ParseArguments(args);
+  switch (parsed.outcome) {
+    case axo::tool::ParsedArguments::Outcome::kHelp:
+      std::fputs(axo::tool::UsageText().c_str(), stdout);
+      return 0;
+    case axo::tool::ParsedArguments::Outcome::kUsageError:
+      std::fprintf(stderr, "axo-tool: %s\nTry 'axo-tool --help'.\n", parsed.error.c_str());
+      return 2;
+    case axo::tool::ParsedArguments::Outcome::kRun:
+      break;
+  }
+  axo::tool::ToolHost host;
+  std::string warnings, error;
+  const bool started = host.Start(parsed.arguments, &warnings, &error);
+  PrintWarnings(warnings);
+  if (!started) {
+    std::fprintf(stderr, "axo-tool: %s\n", error.c_str());
+    return 1;
+  }
+  return Run(host, parsed.arguments);
+}

@@ -1,0 +1,25 @@
+// The shape every per-file command shares: one job per FILE, results printed in the order the
+// files were given, failures as "axo-tool: FILE: reason" on stderr while the other files go on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/parallel_runner.h"
+
+namespace axo::tool {
+
+// `progress` takes the job's own fraction done, 0..1, from the job's thread.
+using FileJob =
+    std::function<JobResult(const std::string& path, const std::function<void(double)>& progress)>;
+
+// Runs `job` for every file on `threads` threads, with a progress bar on a terminal. A job that
+// succeeds with an empty text prints nothing. Returns the
+// exit status: 0 when every file succeeded, else 1.
+int RunForEachFile(const std::vector<std::string>& files, unsigned threads, const FileJob& job);
+
+// "axo-tool: <path>: <reason>" on stderr.
+void ReportFileError(const std::string& path, const std::string& reason);
+
+}  // namespace axo::tool

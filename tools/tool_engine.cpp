@@ -1,0 +1,72 @@
+#include "tools/tool_engine.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace axo::tool {
+namespace {
+
+constexpr int kTrack = 1;
+
+// Passes the engine's load progress on while a load step runs on another thread.
+class LoadWatcher {
+ public:
+  LoadWatcher(const RenderSystem& render, const std::function<void(double)>& progress)
+      : thread_([this, &render, &progress] {
+          while (!done_.load()) {
+            progress(render.load_progress() / 100.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+        }) {}
+  ~LoadWatcher() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+ToolEngine::ToolEngine(const EngineSettings& settings, EngineServices services)
+    : settings_(settings),
+      antidote_(settings_),
+      render_(antidote_, settings_, std::move(services)) {}
+
+std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::string& path,
+                                             const std::function<void(EngineSettings&)>& adjust,
+                                             const std::function<void(double)>& progress,
+                                             std::string* error) {
+  double rate = 0;
+  // Opened here, at the rate the engine is then built for; the engine's LoadFile takes it over.
+  auto opened = std::make_shared<SourcePtr>(host.OpenSource(path, &rate, error));
+  if (!*opened) return nullptr;
+  EngineSettings settings = host.EngineSettingsAt(rate);
+  adjust(settings);
+  EngineServices services = host.ServicesAt(rate);
+  services.create_source = [opened](const char*) { return opened->release(); };
+
+  auto engine = std::make_unique<ToolEngine>(settings, std::move(services));
+  RenderSystem& render = engine->render_;
+  render.SetCurrentTrack(kTrack);
+  render.LoadFile(path.c_str());
+  if (!render.HasPendingLoad()) {
+    *error = "the engine did not take the file";
+    return nullptr;
+  }
+  {
+    LoadWatcher watcher(render, progress);
+    render.LoadStep();
+  }
+  TrackSnapshot track;
+  if (!render.GetTrackSnapshot(kTrack, &track) || !track.complete) {
+    *error = "loading the file into a track failed";
+    return nullptr;
+  }
+  return engine;
+}
+
+}  // namespace axo::tool

@@ -1,0 +1,172 @@
+#include "tools/tool_host.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/preferences/preferences_texts.h"
+#include "platform/message_box.h"
+#include "platform/program_folder.h"
+#include "platform/text_file.h"
+#include "plugin_host/plugin_host.h"
+
+namespace axo::tool {
+namespace {
+
+// The plug-in host's boxes as one line each: the non-empty lines of the text, without the
+// "Press OK" advice that only a dialog needs.
+class WarningLines : public MessageBoxes {
+ public:
+  explicit WarningLines(std::string* out) : out_(out) {}
+  void Show(const std::string& text, const std::string& caption) override {
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string part = text.substr(start, end - start);
+      if (!part.empty() && part.rfind("Press OK", 0) != 0) line += (line.empty() ? "" : " ") + part;
+      start = end + 1;
+    }
+    *out_ += caption + ": " + line + "\n";
+  }
+
+ private:
+  std::string* out_;
+};
+
+// The device rate plug-ins are told while this lives, on this thread only.
+class ScopedSamplerate {
+ public:
+  explicit ScopedSamplerate(double hz) { SetThreadSamplerateOverride(hz); }
+  ~ScopedSamplerate() { SetThreadSamplerateOverride(0); }
+};
+
+// Why a path cannot be opened at all, before any plug-in is asked; "" when it can.
+std::string UnreadableReason(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return "";
+}
+
+SourcePtr OpenAt(const std::string& path, double hz, std::string* error) {
+  ScopedSamplerate rate(hz);
+  SourcePtr source(CreateSourceForFile(path.c_str()));
+  if (!source) {
+    const std::string reason = UnreadableReason(path);
+    *error = reason.empty() ? "no plug-in can decode this file" : reason;
+  }
+  return source;
+}
+
+}  // namespace
+
+ToolHost::~ToolHost() {
+  if (plugins_loaded_) UnloadPlugins();
+  SetHostPreferences(nullptr);
+}
+
+bool ToolHost::Start(const ToolArguments& arguments, std::string* warnings, std::string* error) {
+  rate_ = arguments.rate;
+  // Read as the player reads "preferences.txt": a text that does not parse gives way to the
+  // default text.
+  preferences_ = std::make_unique<Preferences>(std::string());
+  bool parsed = false;
+  if (!arguments.prefs_file.empty()) {
+    std::string text;
+    ReadWholeFile(arguments.prefs_file, &text);  // unreadable parses as empty, as in the player
+    parsed = preferences_->LoadFromText(text);
+    if (!parsed) {
+      std::string reason = preferences_->parse_error();
+      while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+      *warnings += arguments.prefs_file + ": " + reason + "; using the default preferences\n";
+    }
+  }
+  if (!parsed) preferences_->LoadFromText(kDefaultPreferencesText);
+  SetHostPreferences(preferences_.get());
+
+  std::string folder = arguments.ext_dir.empty() ? ProgramFolder() + "ext/" : arguments.ext_dir;
+  if (folder.back() != '/') folder += '/';
+  std::string box_lines;
+  WarningLines boxes(&box_lines);
+  plugins_loaded_ = true;
+  if (!LoadPluginsFromFolder(folder, boxes)) {
+    *error = "no plug-in found in " + folder;
+    return false;
+  }
+  *warnings += box_lines;
+  return true;
+}
+
+SourcePtr ToolHost::OpenSource(const std::string& path, double* delivered_rate,
+                               std::string* error) const {
+  double hz = preferences_->audio_device_samplerate();
+  if (rate_.kind == RateChoice::Kind::kHertz) hz = rate_.hertz;
+  if (rate_.kind == RateChoice::Kind::kNative) {
+    // The file's own rate is known only once a plug-in has opened it.
+    const SourcePtr probe = OpenAt(path, hz, error);
+    if (!probe) return nullptr;
+    hz = probe->GetSampleRate();
+  }
+  SourcePtr source = OpenAt(path, hz, error);
+  if (source) *delivered_rate = hz;
+  return source;
+}
+
+SourcePtr ToolHost::OpenSourceForFacts(const std::string& path, std::string* error) const {
+  const double hz = rate_.kind == RateChoice::Kind::kHertz
+                        ? rate_.hertz
+                        : preferences_->audio_device_samplerate();
+  return OpenAt(path, hz, error);
+}
+
+TagReaderPtr ToolHost::OpenTagReader(const std::string& path, std::string* error) const {
+  TagReaderPtr reader(CreateTagReaderForFile(path.c_str()));
+  if (!reader) {
+    const std::string reason = UnreadableReason(path);
+    *error = reason.empty() ? "no plug-in can read the tags of this file" : reason;
+  }
+  return reader;
+}
+
+EngineSettings ToolHost::EngineSettingsAt(double sample_rate) const {
+  const Preferences& p = *preferences_;
+  EngineSettings s;
+  s.sample_rate = sample_rate;
+  s.storage_format = p.antidote_bit_depth();
+  // One file at a time: no slot needs memory before its file arrives.
+  s.pre_allocate_seconds = 0;
+  s.loudness.normalize = p.ebur128_normalization();
+  s.loudness.downward_only = p.ebur128_downward_only();
+  s.loudness.reference_lufs = p.ebur128_reference();
+  s.loudness.mode_flags = p.ebur128_mode();
+  s.buffer_ms = p.media_buffer_size();
+  s.render_priority = p.render_system_priority();
+  s.disk_priority = p.disk_io_priority();
+  s.render_sleep_ms = p.render_system_sleepstep();
+  s.disk_sleep_ms = p.disk_io_sleepstep();
+  s.shift_step = p.shift_step();
+  s.tempo_step = p.tempo_step();
+  s.shift_altstep = p.shift_altstep();
+  s.tempo_altstep = p.tempo_altstep();
+  s.volume_step_db = p.volume_step();
+  s.auto_eject = p.auto_eject_track();
+  s.track_repeat = p.track_repeat();
+  return s;
+}
+
+EngineServices ToolHost::ServicesAt(double sample_rate) const {
+  EngineServices services;
+  services.create_source = [sample_rate](const char* path) {
+    ScopedSamplerate rate(sample_rate);
+    return CreateSourceForFile(path);
+  };
+  services.create_tag_reader = [](const char* path) { return CreateTagReaderForFile(path); };
+  services.create_pitch_shifter = [] { return CreatePitchShifter(); };
+  return services;
+}
+
+}  // namespace axo::tool
