@@ -2,7 +2,9 @@
 // ALSA devices defined by the test itself: a null device, and a file device that keeps what the
 // output wrote.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -151,6 +153,38 @@ TEST_F(PortAudioPluginTest, CallsOutOfOrderAreHarmless) {
   const int destroyed = log_.calls;
   std::this_thread::sleep_for(5ms);
   EXPECT_EQ(log_.calls, destroyed);
+}
+
+TEST_F(PortAudioPluginTest, ADriverThatNeverAnswersFailsOpenInsteadOfHanging) {
+  // ALSA's file device opens its file while the stream is set up; a FIFO without a reader
+  // blocks that open forever, as a wedged driver would.
+  const std::string fifo = TempPath("stuck.fifo");
+  const std::string config = TempPath("stuck.asoundrc");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(config) << "pcm.!default { type file slave.pcm \"sink\" file \"" << fifo
+                        << "\" format \"raw\" }\npcm.sink { type null }\n";
+  UseAlsaConfig(config);
+
+  AudioStreamer* streamer = NewStreamer();
+  auto start = Clock::now();
+  EXPECT_FALSE(streamer->Open());
+  EXPECT_LT(Clock::now() - start, 10s);
+  // The driver is still stuck: the streamer does not call into it again.
+  start = Clock::now();
+  EXPECT_FALSE(streamer->Open());
+  streamer->Start(&PatternMix);
+  streamer->Halt();
+  streamer->Close();
+  streamer_.reset();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(log_.calls, 0);
+
+  // Let the stuck call return so the rest of this process finds the driver as it was.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  std::this_thread::sleep_for(50ms);
+  if (reader >= 0) close(reader);
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(config);
 }
 
 TEST(PortAudioEntryTest, RefusesAHostWithoutTheDeviceSettings) {
