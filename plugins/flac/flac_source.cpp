@@ -45,6 +45,7 @@ bool FlacSource::DecoderEnded() const {
 }
 
 void FlacSource::DecodeFor(int count) {
+  if (decoder_ == nullptr || !have_stream_info_) return;
   while (!ended_ && queue_.Available() < static_cast<size_t>(count)) {
     const bool processed = FLAC__stream_decoder_process_single(decoder_);
     if (!processed || DecoderEnded()) {

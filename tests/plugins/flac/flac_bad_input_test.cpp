@@ -1,0 +1,145 @@
+// Damaged, foreign and hostile files: each gives no source, or a source that delivers what
+// decodes and then ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <random>
+
+#include "plugins/flac/flac_format.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/flac/flac_test_support.h"
+
+namespace axo {
+namespace {
+
+using fixtures::FlacFixtureOptions;
+using testing::TestHost;
+
+class FlacBadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options_.seconds = 0.5;
+    options_.block_size = 1024;
+    options_.signal = fixtures::FixtureSignal::kNoise;
+    good_ = fixtures::EncodeFlacFixture(options_);
+    ASSERT_FALSE(good_.empty());
+    ASSERT_TRUE(fixtures::WriteFileBytes(dir_.File("good.flac"), good_));
+    whole_ = testing::DeliveredForm(fixtures::DecodeFlacReference(dir_.File("good.flac")), 16);
+  }
+
+  std::unique_ptr<MediaSource> Open(const std::vector<uint8_t>& bytes, const char* name = "bad.flac") {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
+    return std::unique_ptr<MediaSource>(CreateFlacSource(path.c_str(), TestHost::Services(44100)));
+  }
+
+  // The delivered doubles must be a prefix of the undamaged stream's first `trusted` doubles.
+  void ExpectPrefix(const std::vector<double>& got, size_t trusted) {
+    const size_t n = std::min(got.size(), trusted);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(got[i], whole_[i]) << "double " << i;
+  }
+
+  fixtures::TempDir dir_;
+  FlacFixtureOptions options_;
+  std::vector<uint8_t> good_;
+  std::vector<double> whole_;
+};
+
+TEST_F(FlacBadInput, NotAStreamGivesNoSource) {
+  EXPECT_EQ(Open({}), nullptr) << "zero bytes";
+  EXPECT_EQ(Open({'f', 'L', 'a', 'C'}), nullptr) << "magic only";
+
+  std::mt19937 random(11);
+  std::vector<uint8_t> noise(100000);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  EXPECT_EQ(Open(noise), nullptr) << "random bytes";
+
+  // MPEG audio frames (whose sync word also matches a FLAC frame sync) behind an ID3v2 tag.
+  std::vector<uint8_t> mp3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int frame = 0; frame < 100; ++frame) {
+    const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x64};
+    mp3.insert(mp3.end(), header, header + 4);
+    for (int i = 0; i < 413; ++i) mp3.push_back(static_cast<uint8_t>(random()));
+  }
+  EXPECT_EQ(Open(mp3, "song.flac"), nullptr) << "MP3 named .flac";
+}
+
+TEST_F(FlacBadInput, WhatIsNotAFileGivesNoSource) {
+  const std::string folder = dir_.File("folder.flac");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  EXPECT_EQ(CreateFlacSource(folder.c_str(), TestHost::Services(44100)), nullptr);
+  const std::string fifo = dir_.File("pipe.flac");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(CreateFlacSource(fifo.c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateFlacSource(dir_.File("missing.flac").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateFlacSource(dir_.File("good.flac.bak").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateFlacSource(nullptr, TestHost::Services(44100)), nullptr);
+}
+
+TEST_F(FlacBadInput, TruncatedFilesDeliverAPrefixAndEnd) {
+  for (size_t cut : {size_t{4}, size_t{20}, size_t{41}, size_t{42}, size_t{100}, good_.size() / 3, good_.size() / 2,
+                     good_.size() - 1}) {
+    std::unique_ptr<MediaSource> source = Open(std::vector<uint8_t>(good_.begin(), good_.begin() + cut));
+    if (source == nullptr) continue;
+    const std::vector<double> got = testing::ReadToEnd(*source);
+    EXPECT_LT(got.size(), whole_.size()) << "cut at " << cut;
+    ExpectPrefix(got, whole_.size());
+  }
+}
+
+TEST_F(FlacBadInput, CorruptFramesMidStreamNeverHang) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::vector<uint8_t> damaged = good_;
+    std::mt19937 random(seed);
+    const size_t from = good_.size() / 2;
+    for (int i = 0; i < 50; ++i) damaged[from + random() % (good_.size() - from)] = static_cast<uint8_t>(random());
+    std::unique_ptr<MediaSource> source = Open(damaged);
+    ASSERT_NE(source, nullptr);
+    const std::vector<double> got = testing::ReadToEnd(*source, 4096, 100000);
+    // libFLAC skips what fails its checks: never more than the stream, and nothing wrong before the damage.
+    EXPECT_LE(got.size(), whole_.size() + 2 * 1024) << "seed " << seed;
+    EXPECT_GT(got.size(), 0u);
+    ExpectPrefix(got, whole_.size() / 4);
+  }
+}
+
+TEST_F(FlacBadInput, UntrustedStreamInfoValues) {
+  FlacFixtureOptions zero_rate = options_;
+  zero_rate.forced_sample_rate = 0;
+  EXPECT_EQ(Open(fixtures::EncodeFlacFixture(zero_rate)), nullptr) << "rate 0";
+
+  // A tiny file that claims 2^36 - 1 samples: opens, promises a long length, delivers what it has.
+  FlacFixtureOptions huge = options_;
+  huge.seconds = 0.01;
+  huge.forced_total_samples = (int64_t{1} << 36) - 1;
+  const std::vector<uint8_t> bytes = fixtures::EncodeFlacFixture(huge);
+  ASSERT_LT(bytes.size(), 2000u);
+  std::unique_ptr<MediaSource> source = Open(bytes);
+  ASSERT_NE(source, nullptr);
+  EXPECT_GT(source->GetLength(), 1e6);
+  EXPECT_EQ(testing::ReadToEnd(*source).size(), 441u * 2);
+}
+
+TEST_F(FlacBadInput, AFileTruncatedWhileOpenEnds) {
+  FlacFixtureOptions longer = options_;
+  longer.seconds = 5.0;
+  const std::string path = dir_.File("long.flac");
+  ASSERT_TRUE(fixtures::WriteFlacFixture(path, longer));
+  for (int mode : {-1, 0, 1, 2}) {
+    ASSERT_TRUE(fixtures::WriteFlacFixture(path, longer));
+    std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(44100, mode)));
+    ASSERT_NE(source, nullptr);
+    std::vector<double> buffer(4096);
+    for (int i = 0; i < 10; ++i) ASSERT_GT(source->ReadSamples(buffer.data(), 4096), 0);
+    ASSERT_EQ(::truncate(path.c_str(), 30000), 0);
+    const std::vector<double> rest = testing::ReadToEnd(*source, 4096, 100000);
+    EXPECT_LT(rest.size(), static_cast<size_t>(5 * 44100 * 2)) << "mode " << mode;
+    double after[2];
+    EXPECT_EQ(source->ReadSamples(after, 2), 0);
+  }
+}
+
+}  // namespace
+}  // namespace axo
