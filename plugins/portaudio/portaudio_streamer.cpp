@@ -61,14 +61,17 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   if (!ChooseDevice(settings.audio_system, &choice)) return false;
   const SampleFormat format = SampleFormatForBitDepth(settings.bit_depth);
   const StreamBuffering buffering = BufferingFor(settings.sample_rate);
+  const double rate = settings.sample_rate;
+  // JACK runs its own fixed period; asking for another block would only add a buffer.
+  const unsigned long frames = settings.audio_system == AudioSystem::kJack
+                                   ? paFramesPerBufferUnspecified
+                                   : buffering.frames_per_buffer;
   // A device with a second pair that refuses four channels may still take two.
   for (int channels = choice.channels; channels >= 2; channels -= 2) {
     auto session = std::make_shared<StreamSession>(format, channels, buffering.frames_per_buffer);
     PaStreamParameters output{choice.device, channels, PortAudioFormat(format),
                               buffering.latency_seconds, nullptr};
     auto result = std::make_shared<PaError>(paInternalError);
-    const double rate = settings.sample_rate;
-    const unsigned long frames = buffering.frames_per_buffer;
     const bool answered = CallWithDeadline(
         [session, output, rate, frames, result] {
           *result = Pa_OpenStream(&session->stream, nullptr, &output, rate, frames, paClipOff,
