@@ -1,0 +1,25 @@
+// What start-up hands the main window: the folders, the stores and the ways to end the program.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <string>
+
+#include "app/preferences/preferences.h"
+#include "platform/ini_store.h"
+#include "platform/message_box.h"
+
+namespace axo {
+
+struct AppContext {
+  std::string program_folder;  // ends in "/"
+  std::string data_folder;     // ends in "/"
+  Preferences& preferences;    // set the relaunch flag here before destroying the main window
+  IniStore& ini;               // data folder + "axo.ini"
+  MessageBoxes& boxes;
+  QImage button_skin;          // program folder + "skin/mask/button.png"; null when missing
+  // Ends the message loop once it runs; safe to call before it has started.
+  std::function<void()> request_quit;
+};
+
+}  // namespace axo

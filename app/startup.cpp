@@ -1,0 +1,121 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <optional>
+
+#include "app/key_event_filter.h"
+#include "app/preferences/preferences.h"
+#include "app/termination_signals.h"
+#include "platform/ini_store.h"
+#include "platform/spawn_detached.h"
+#include "platform/utf8_text.h"
+#include "plugin_host/plugin_host.h"
+
+namespace axo {
+namespace {
+
+constexpr size_t kMaxParseErrorBox = 512;
+
+// Posted, not called: a quit asked for before the loop runs (a main window destroyed during its
+// own initialisation) must still end the loop once it starts.
+void PostQuit() { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
+
+// True when a document was loaded; false when both files failed (after the one box).
+bool LoadPreferenceFiles(Preferences& preferences, MessageBoxes& boxes) {
+  preferences.WriteDefaultPreferenceFiles();
+  if (preferences.LoadPreferences(PreferencesFile::kUser)) return true;
+  std::string text = preferences.parse_error() + "\nin " + preferences.UserFilePath() +
+                     "\n\nPress OK to try load the default file:\n\n" +
+                     preferences.DefaultFilePath();
+  boxes.Show(TruncateUtf8(text, kMaxParseErrorBox), "AXO: preferences parse error found");
+  return preferences.LoadPreferences(PreferencesFile::kDefault);
+}
+
+// Runs the main window and the message loop; returns when the loop has ended and the main window
+// is gone.
+void RunMainWindow(AppContext& context, const MainWindowFactory& create_main_window) {
+  KeyEventFilter key_filter;
+  qApp->installEventFilter(&key_filter);
+
+  MainWindowHandle handle = create_main_window(context);
+  QPointer<QWidget> window = handle.window;
+  if (window.isNull()) {
+    PostQuit();
+  } else {
+    QObject::connect(window, &QObject::destroyed, qApp, [] { PostQuit(); });
+    key_filter.SetHandler([&window, handler = handle.handle_key_message](QObject* target,
+                                                                         QEvent* event) {
+      return !window.isNull() && handler && handler(target, event);
+    });
+  }
+
+  QApplication::exec();
+
+  qApp->removeEventFilter(&key_filter);
+  // A second quit asked for while the first one ended the loop has nothing left to end.
+  QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+  // The Exit command and closing delete the window themselves; anything else left is deleted here,
+  // which runs its own teardown (engine threads ended, audio output closed).
+  delete window.data();
+  // Windows deleted with deleteLater during the loop's last pass go now, before the plug-ins.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+void RelaunchProgram(const std::string& program_folder) {
+  SpawnDetached(program_folder + "axo", {});
+}
+
+int RunStartup(const StartupEnvironment& environment) {
+  MessageBoxes& boxes = *environment.boxes;
+  QApplication::setQuitOnLastWindowClosed(false);  // only the main window's end ends AXO
+  QuitOnTerminationSignals([] { PostQuit(); });
+
+  const std::string& program_folder = environment.program_folder;
+  std::optional<DataFolder> data_folder = ResolveDataFolder(program_folder, environment.environment);
+  if (!data_folder) {
+    boxes.Show("AXO cannot retrieve user's roaming directory. Press OK to exit AXO.", "AXO error");
+    return 1;
+  }
+  IniStore ini(data_folder->path + "axo" + ".ini");
+
+  bool relaunch = false;
+  {
+    Preferences preferences(data_folder->path);
+    if (!LoadPreferenceFiles(preferences, boxes)) return 0;
+
+    SetHostPreferences(&preferences);
+    if (!LoadPlugins(program_folder, boxes)) {
+      UnloadPlugins();
+      SetHostPreferences(nullptr);
+      return 1;
+    }
+
+    AppContext context{program_folder,
+                       data_folder->path,
+                       preferences,
+                       ini,
+                       boxes,
+                       QImage(QString::fromStdString(program_folder + "skin/mask/button.png")),
+                       [] { PostQuit(); }};
+    RunMainWindow(context, environment.create_main_window);
+
+    UnloadPlugins();
+    SetHostPreferences(nullptr);
+    relaunch = preferences.relaunch_requested();
+  }
+  if (relaunch) {
+    if (environment.relaunch) {
+      environment.relaunch(program_folder + "axo");
+    } else {
+      RelaunchProgram(program_folder);
+    }
+  }
+  return 0;
+}
+
+}  // namespace axo
