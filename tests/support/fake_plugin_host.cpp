@@ -15,6 +15,19 @@ int BitDepth() { return current->settings.bit_depth; }
 int OutputChannels() { return 2; }
 int AudioSystem() { return current->settings.audio_system; }
 bool ExclusiveMode() { return true; }
+// The host's defaults: read-ahead mode 2 with three 256 KiB buffers, 64-point sinc.
+void DiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
+  *mode = 2;
+  *buffer_size = 262144;
+  *buffer_count = 3;
+}
+void ResampleMode(bool* interpolate, int* filter_count, bool* sinc, int* sinc_size, int* sinc_interp_size) {
+  *interpolate = true;
+  *filter_count = 1;
+  *sinc = true;
+  *sinc_size = 64;
+  *sinc_interp_size = 32;
+}
 
 struct NamedFunction {
   const char* name;
@@ -27,6 +40,8 @@ const NamedFunction kFunctions[] = {
     {"AXO_GetAudioDeviceOutputChannels", reinterpret_cast<HostFunction>(&OutputChannels)},
     {"AXO_GetAudioSystem", reinterpret_cast<HostFunction>(&AudioSystem)},
     {"AXO_GetWASAPIExclusiveMode", reinterpret_cast<HostFunction>(&ExclusiveMode)},
+    {"AXO_GetDiskReadMode", reinterpret_cast<HostFunction>(&DiskReadMode)},
+    {"AXO_GetResampleMode", reinterpret_cast<HostFunction>(&ResampleMode)},
 };
 
 }  // namespace

@@ -1,0 +1,266 @@
+// The frame index: scan results, trims, the registry, and the "RIDX" cache file with its checks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/buffered_reader.h"
+#include "plugins/mp3/byte_order.h"
+#include "plugins/mp3/cache_location.h"
+#include "plugins/mp3/frame_index.h"
+#include "plugins/mp3/index_cache_file.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/mp3/mp3_fixture.h"
+
+namespace axo::mp3 {
+namespace {
+
+using testing::Bytes;
+using testing::FrameSpec;
+using testing::Version;
+
+// Takes an entry for `path` through its own reader and gives it back at the end of the scope.
+class IndexLease {
+ public:
+  explicit IndexLease(const std::string& path) {
+    reader_.Open(path.c_str(), 0, 65536, 1);
+    entry_ = GetFrameIndex(path, &reader_);
+  }
+  ~IndexLease() { ReleaseFrameIndex(entry_); }
+  FrameIndex* operator->() const { return entry_; }
+  FrameIndex* get() const { return entry_; }
+
+ private:
+  BufferedReader reader_;
+  FrameIndex* entry_;
+};
+
+class FrameIndexTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
+    return path;
+  }
+  fixtures::TempDir dir_;
+};
+
+TEST_F(FrameIndexTest, SmallFilesAreScannedIntoMemory) {
+  const Bytes id3 = testing::Id3v2Tag(3, {}, 0, 490);
+  const Bytes junk(333, 0x42);
+  const Bytes frames = testing::SilentFrames({}, 50);
+  const std::string path = Write("small.mp3", testing::Concat({id3, junk, frames}));
+  IndexLease index(path);
+  EXPECT_EQ(index->frame_count, 50);
+  ASSERT_TRUE(index->HasUsableFrames());
+  EXPECT_EQ(FirstFrameOffset(index.get()), static_cast<int64_t>(id3.size() + junk.size()));
+  EXPECT_EQ(index->frame_offsets[1] - index->frame_offsets[0], testing::FrameLength({}));
+  // No Xing frame: the standard delays.
+  EXPECT_EQ(index->trims.start, -576 + 1152 + 529);
+  EXPECT_EQ(index->trims.end, 0);
+  EXPECT_FALSE(std::filesystem::exists(FrameIndexCachePath(FrameIndexCacheFolder(), path)));
+}
+
+TEST_F(FrameIndexTest, FileWithoutFramesHasNoUsableIndex) {
+  IndexLease index(Write("none.mp3", Bytes(5000, 0x55)));
+  EXPECT_EQ(index->frame_count, 0);
+  EXPECT_FALSE(index->HasUsableFrames());
+  EXPECT_EQ(FirstFrameOffset(index.get()), 0);
+}
+
+// A first frame carrying a Xing/Info header with all four optional fields and LAME delays.
+Bytes XingFrame(const FrameSpec& spec, const char* marker, int delay, int padding) {
+  Bytes frame = testing::SilentFrames(spec, 1);
+  const bool mpeg1 = spec.version == Version::kMpeg1;
+  size_t at = 4 + (mpeg1 ? (spec.mono ? 17 : 32) : (spec.mono ? 9 : 17));
+  std::memcpy(frame.data() + at, marker, 4);
+  frame[at + 7] = 0x0F;
+  at += 8 + 4 + 4 + 100 + 4;
+  frame[at + 21] = static_cast<uint8_t>(delay >> 4);
+  frame[at + 22] = static_cast<uint8_t>(((delay & 0x0F) << 4) | (padding >> 8));
+  frame[at + 23] = static_cast<uint8_t>(padding & 0xFF);
+  return frame;
+}
+
+TEST(Trims, FromTheFirstFrame) {
+  const FrameSpec stereo{};
+  const FrameSpec mono2{Version::kMpeg2, 3, 12, 0, true, false};
+  struct Case {
+    const char* name;
+    Bytes frame;
+    int32_t start, end;
+  } cases[] = {
+      {"xing", XingFrame(stereo, "Xing", 576, 928), 576 + 1152 + 529, 928 - 529},
+      {"info", XingFrame(stereo, "Info", 576, 100), 576 + 1152 + 529, 0},
+      {"mpeg2 mono", XingFrame(mono2, "Xing", 576, 1200), 576 + 576 + 529, 1200 - 529},
+      {"padding above 3200", XingFrame(stereo, "Xing", 576, 3201), 576 + 1152 + 529, 0},
+      {"delay above 3200", XingFrame(stereo, "Xing", 3201, 900), 1152 + 529, 0},
+      {"no xing, mpeg1", testing::SilentFrames(stereo, 1), -576 + 1152 + 529, 0},
+      {"no xing, mpeg2", testing::SilentFrames(mono2, 1), 576 + 529, 0},
+      {"layer II", testing::SilentFrames({Version::kMpeg1, 2, 9, 0, false, false}, 1), 482, 0},
+  };
+  for (const Case& c : cases) {
+    const Trims t = TrimsFromFirstFrame(c.frame.data(), static_cast<int>(c.frame.size()));
+    EXPECT_EQ(t.start, c.start) << c.name;
+    EXPECT_EQ(t.end, c.end) << c.name;
+  }
+  // The LAME fields lie past the end of a small frame: they are not read.
+  Bytes small = XingFrame(stereo, "Xing", 576, 928);
+  const int short_length = 4 + 32 + 8 + 112 + 10;
+  EXPECT_EQ(TrimsFromFirstFrame(small.data(), short_length).start, 1152 + 529);
+}
+
+TEST_F(FrameIndexTest, LameDelayReachesTheStartTrim) {
+  const Bytes file = testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128"}});
+  IndexLease index(Write("lame.mp3", file));
+  EXPECT_EQ(index->trims.start, 576 + 1152 + 529);
+  EXPECT_GE(index->trims.end, 0);
+}
+
+TEST_F(FrameIndexTest, RegistrySharesEntriesByExactPath) {
+  const Bytes frames = testing::SilentFrames({}, 20);
+  const std::string lower = Write("a.mp3", frames);
+  const std::string upper = Write("A.mp3", testing::SilentFrames({}, 30));
+  IndexLease first(lower);
+  {
+    // While the first is open the file changes on disk; the second lease sees the same entry.
+    Write("a.mp3", testing::SilentFrames({}, 5));
+    IndexLease second(lower);
+    EXPECT_EQ(second.get(), first.get());
+    EXPECT_EQ(second->frame_count, 20);
+    EXPECT_EQ(first->ref_count, 2);
+  }
+  EXPECT_EQ(first->ref_count, 1);
+  IndexLease other(upper);
+  EXPECT_NE(other.get(), first.get());
+  EXPECT_EQ(other->frame_count, 30);
+}
+
+// Files of 12 MiB and more keep their index in the cache file.
+class CachedIndexTest : public FrameIndexTest {
+ protected:
+  void SetUp() override {
+    frames_ = static_cast<int>(kCachedIndexMinimumSize / testing::FrameLength({})) + 20;
+    lead_ = testing::Id3v2Tag(3, {}, 0, 1000);
+    path_ = Write("big.mp3", testing::Concat({lead_, testing::SilentFrames({}, frames_)}));
+    cache_ = FrameIndexCachePath(FrameIndexCacheFolder(), path_);
+    std::filesystem::remove(cache_);
+  }
+  void Build() { IndexLease index(path_); }
+  Bytes Cache() const { return fixtures::ReadFileBytes(cache_); }
+  void PutCache(const Bytes& bytes) { ASSERT_TRUE(fixtures::WriteFileBytes(cache_, bytes)); }
+  static void Put32(Bytes* b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  // Marks the cache's trims, so a test can tell an adopted cache from a rescan.
+  void MarkTrims(Bytes* b) const { Put32(b, 16 + 4 * static_cast<size_t>(frames_), 4242); }
+
+  int frames_ = 0;
+  Bytes lead_;
+  std::string path_, cache_;
+};
+
+TEST_F(CachedIndexTest, CacheFileLayout) {
+  struct stat st;
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  Build();
+  const Bytes cache = Cache();
+  ASSERT_EQ(cache.size(), 24 + 4 * static_cast<size_t>(frames_));
+  EXPECT_EQ(std::memcmp(cache.data(), "RIDX", 4), 0);
+  EXPECT_EQ(ReadLe32(cache.data() + 4), static_cast<uint32_t>(st.st_mtime));
+  EXPECT_EQ(ReadLe32(cache.data() + 8), static_cast<uint32_t>(st.st_size));
+  EXPECT_EQ(ReadLe32(cache.data() + 12), static_cast<uint32_t>(frames_));
+  for (int k = 0; k < frames_; ++k) {
+    ASSERT_EQ(ReadLe32(cache.data() + 16 + 4 * k), lead_.size() + k * testing::FrameLength({})) << k;
+  }
+  EXPECT_EQ(static_cast<int32_t>(ReadLe32(cache.data() + 16 + 4 * frames_)), -576 + 1152 + 529);
+  EXPECT_EQ(ReadLe32(cache.data() + 20 + 4 * frames_), 0u);
+  // The cache lives in the user's cache folder, never beside the music.
+  EXPECT_EQ(cache_.rfind(std::string(std::getenv("XDG_CACHE_HOME")) + "/AXO/frame-index/", 0), 0u);
+}
+
+TEST_F(CachedIndexTest, AValidCacheIsAdoptedAndUsed) {
+  Build();
+  Bytes cache = Cache();
+  MarkTrims(&cache);
+  PutCache(cache);
+  IndexLease index(path_);
+  EXPECT_EQ(index->trims.start, 4242);
+  EXPECT_EQ(index->frame_count, frames_);
+  ASSERT_TRUE(index->HasUsableFrames());
+  EXPECT_EQ(FirstFrameOffset(index.get()), static_cast<int64_t>(lead_.size()));
+}
+
+TEST_F(CachedIndexTest, TimeAnHourOffIsStillAccepted) {
+  Build();
+  for (int64_t shift : {3600, -3600, 4}) {
+    Bytes cache = Cache();
+    MarkTrims(&cache);
+    Put32(&cache, 4, ReadLe32(cache.data() + 4) + static_cast<uint32_t>(shift));
+    PutCache(cache);
+    IndexLease index(path_);
+    EXPECT_EQ(index->trims.start, 4242) << shift;
+  }
+}
+
+TEST_F(CachedIndexTest, BadCachesCountAsMissingAndAreRebuilt) {
+  Build();
+  const Bytes good = Cache();
+  const size_t n = static_cast<size_t>(frames_);
+  struct Case {
+    const char* name;
+    Bytes (*mutate)(Bytes, size_t);
+  } cases[] = {
+      {"truncated", [](Bytes b, size_t) { b.resize(b.size() - 5); return b; }},
+      {"header only", [](Bytes b, size_t) { b.resize(16); return b; }},
+      {"wrong magic", [](Bytes b, size_t) { b[0] = 'X'; return b; }},
+      {"no frames", [](Bytes b, size_t) { Put32(&b, 12, 0); return b; }},
+      {"N wraps 32-bit size", [](Bytes b, size_t) { Put32(&b, 12, 0xFFFFFFFFu); return b; }},
+      {"N larger than the file allows",
+       [](Bytes b, size_t) { Put32(&b, 12, 0x40000001u); return b; }},
+      {"stale size", [](Bytes b, size_t) { Put32(&b, 8, ReadLe32(b.data() + 8) + 1); return b; }},
+      {"stale time", [](Bytes b, size_t) { Put32(&b, 4, ReadLe32(b.data() + 4) + 100); return b; }},
+      {"offset past the end", [](Bytes b, size_t k) { Put32(&b, 16 + 4 * (k - 1), 0x7FFFFFFF); return b; }},
+      {"out of order", [](Bytes b, size_t) {
+         const uint32_t first = ReadLe32(b.data() + 16);
+         Put32(&b, 16, ReadLe32(b.data() + 20));
+         Put32(&b, 20, first);
+         return b;
+       }},
+      {"offsets too close", [](Bytes b, size_t) { Put32(&b, 20, ReadLe32(b.data() + 16) + 1); return b; }},
+  };
+  for (const Case& c : cases) {
+    Bytes forged = c.mutate(good, n);
+    if (forged.size() >= 24 + 4 * n) MarkTrims(&forged);
+    PutCache(forged);
+    {
+      IndexLease index(path_);
+      EXPECT_EQ(index->frame_count, frames_) << c.name;
+      EXPECT_EQ(index->trims.start, -576 + 1152 + 529) << c.name;
+      EXPECT_EQ(FirstFrameOffset(index.get()), static_cast<int64_t>(lead_.size())) << c.name;
+    }
+    EXPECT_EQ(Cache(), good) << c.name << ": rebuilt";
+  }
+}
+
+TEST_F(CachedIndexTest, AChangedFileRebuildsItsCache) {
+  Build();
+  Write("big.mp3", testing::Concat({lead_, testing::SilentFrames({}, frames_ + 7)}));
+  IndexLease index(path_);
+  EXPECT_EQ(index->frame_count, frames_ + 7);
+  EXPECT_EQ(ReadLe32(Cache().data() + 12), static_cast<uint32_t>(frames_ + 7));
+}
+
+TEST(CacheTimes, Tolerance) {
+  struct Case {
+    uint32_t stored;
+    int64_t modified;
+    bool match;
+  } cases[] = {{1000, 1000, true},  {1004, 1000, true},  {1005, 1000, false}, {996, 1000, true},
+               {4600, 1000, true},  {4605, 1000, false}, {0, 3600, true},     {7, 0, false}};
+  for (const Case& c : cases) EXPECT_EQ(TimesMatch(c.stored, c.modified), c.match) << c.stored;
+}
+
+}  // namespace
+}  // namespace axo::mp3
