@@ -27,7 +27,7 @@ size_t OutputQueue::Read(double* dest, size_t count) {
   }
   if (count > 0) std::memcpy(dest, data_.get() + offset_, count * sizeof(double));
   offset_ += count;
-  if (offset_ * 2 >= size_) {
+  if (offset_ > 0 && offset_ * 2 >= size_) {
     const size_t unread = size_ - offset_;
     std::memmove(data_.get(), data_.get() + offset_, unread * sizeof(double));
     size_ = unread;
