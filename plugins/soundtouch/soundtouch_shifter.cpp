@@ -12,6 +12,7 @@ constexpr int kChannels = 2;
 constexpr double kMinRatio = 0.25;
 constexpr double kMaxRatio = 4.0;
 constexpr int kOutputChunkFrames = 4096;
+constexpr double kMaxSampleRate = 1e6;
 
 // Ratios outside what the player offers, or not numbers at all, would make SoundTouch divide by
 // zero or grow its buffers without bound.
@@ -30,7 +31,7 @@ SoundTouchShifter::SoundTouchShifter() : output_floats_(kOutputChunkFrames * kCh
 // The host sets every parameter before every block; SoundTouch recomputes its windows on each
 // call, so only a real change reaches it.
 void SoundTouchShifter::SetSampleRate(double hz) {
-  if (!std::isfinite(hz) || hz < 1.0 || hz == sample_rate_) return;
+  if (!(hz >= 1.0 && hz <= kMaxSampleRate) || hz == sample_rate_) return;
   sample_rate_ = hz;
   st_.setSampleRate(static_cast<unsigned>(std::lround(hz)));
 }
