@@ -40,7 +40,7 @@ void ArgbImage::DrawVerticalLine(int x, int y0, int y1, uint32_t argb, double op
     for (int shift = 0; shift < 32; shift += 8) {
       const uint32_t src = (argb >> shift) & 0xFF;
       const uint32_t dst = (pixel >> shift) & 0xFF;
-      blended |= ((src * weight + dst * (256 - weight)) >> 8) << shift;
+      blended |= ((src * weight + dst * (256 - weight) + 128) >> 8) << shift;
     }
     pixel = blended;
   }

@@ -1,0 +1,244 @@
+#include "engine/antidote_slot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/antidote.h"
+#include "engine/sample_format.h"
+
+namespace axo {
+namespace {
+
+EngineSettings SlotSettings(int format, double rate = 44100.0) {
+  EngineSettings settings;
+  settings.storage_format = format;
+  settings.sample_rate = rate;
+  return settings;
+}
+
+std::vector<double> Ramp(size_t frames) {
+  std::vector<double> samples(2 * frames);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.001 * i) * 0.9 - (i % 2 ? 0.05 : 0.0);
+  return samples;
+}
+
+void Load(AntidoteSlot& slot, const std::vector<double>& samples, double seconds) {
+  slot.Reset();
+  ASSERT_TRUE(slot.Reserve(seconds));
+  for (size_t at = 0; at < samples.size(); at += 4096) {
+    slot.Append(samples.data() + at, static_cast<int>(std::min<size_t>(4096, samples.size() - at)));
+  }
+  slot.Finish();
+}
+
+std::vector<uint8_t> Stored(int format, double value) {
+  std::vector<uint8_t> bytes(BytesPerSample(format));
+  EncodeSamples(format, &value, 1, bytes.data());
+  return bytes;
+}
+
+double Decoded(int format, std::vector<uint8_t> bytes) {
+  double value;
+  DecodeSamples(format, bytes.data(), 1, &value);
+  return value;
+}
+
+TEST(SampleFormat, StoresTheLimitsAndHalvesExactly) {
+  struct Case {
+    int format;
+    double value;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {0, 1.0, {0xFF, 0x7F}},        {0, -1.0, {0x00, 0x80}},       {0, 0.5, {0x00, 0x40}},
+      {0, -0.5, {0x00, 0xC0}},       {0, 2.0, {0xFF, 0x7F}},        {0, -3.0, {0x00, 0x80}},
+      {1, 1.0, {0xFF, 0xFF, 0x7F}},  {1, -1.0, {0x00, 0x00, 0x80}}, {1, 0.5, {0x00, 0x00, 0x40}},
+      {2, 1.0, {0xFF, 0xFF, 0xFF, 0x7F}}, {2, -1.0, {0x00, 0x00, 0x00, 0x80}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Stored(c.format, c.value), c.bytes) << "format " << c.format << " value " << c.value;
+  }
+  EXPECT_EQ(Decoded(0, {0x00, 0x80}), -1.0);
+  EXPECT_EQ(Decoded(1, {0x00, 0x00, 0x80}), -1.0);
+  EXPECT_EQ(Decoded(1, {0xFF, 0xFF, 0xFF}), -1.0 / 8388608.0);
+  EXPECT_EQ(Decoded(2, {0x00, 0x00, 0x00, 0x80}), -1.0);
+}
+
+TEST(SampleFormat, RoundsHalfUp) {
+  // 1.5 / 32768 lies halfway between two steps: floor(v + 0.5) takes the upper one.
+  EXPECT_EQ(Stored(0, 1.5 / 32768.0), (std::vector<uint8_t>{0x02, 0x00}));
+  EXPECT_EQ(Stored(0, -1.5 / 32768.0), (std::vector<uint8_t>{0xFF, 0xFF}));
+}
+
+class SlotFormat : public ::testing::TestWithParam<int> {};
+
+TEST_P(SlotFormat, RoundTripsWithinItsQuantisation) {
+  const int format = GetParam();
+  const double step[] = {1.0 / 32768, 1.0 / 8388608, 1.0 / 2147483648.0, 1e-7, 0.0};
+  AntidoteSlot slot(SlotSettings(format));
+  const std::vector<double> samples = Ramp(10000);
+  Load(slot, samples, 10000 / 44100.0);
+  EXPECT_EQ(slot.filled_bytes(), samples.size() * BytesPerSample(format));
+  std::vector<double> out(samples.size());
+  int read = 0;
+  while (int n = slot.ReadForward(out.data() + read, 4096)) read += n;
+  ASSERT_EQ(read, static_cast<int>(samples.size()));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    ASSERT_NEAR(out[i], samples[i], step[format] / 2 + 1e-12) << "sample " << i;
+  }
+}
+
+TEST_P(SlotFormat, ReverseReadsAreForwardReadsReversedFrameByFrame) {
+  AntidoteSlot slot(SlotSettings(GetParam()));
+  const std::vector<double> samples = Ramp(5000);
+  Load(slot, samples, 5000 / 44100.0);
+  std::vector<double> forward(samples.size());
+  int read = 0;
+  while (int n = slot.ReadForward(forward.data() + read, 4096)) read += n;
+  std::vector<double> reverse;
+  std::vector<double> block(4096);
+  while (int n = slot.ReadReverse(block.data(), 4096)) reverse.insert(reverse.end(), block.begin(), block.begin() + n);
+  ASSERT_EQ(reverse.size(), forward.size());
+  const size_t frames = forward.size() / 2;
+  for (size_t k = 0; k < frames; ++k) {
+    ASSERT_EQ(reverse[2 * k], forward[2 * (frames - 1 - k)]);
+    ASSERT_EQ(reverse[2 * k + 1], forward[2 * (frames - 1 - k) + 1]);
+  }
+  EXPECT_EQ(slot.read_pos(), 0u);
+  EXPECT_EQ(slot.reverse_pos(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFormats, SlotFormat, ::testing::Values(0, 1, 2, 3, 4));
+
+TEST(AntidoteSlot, ReverseReadOfThreeFramesSwapsFramesNotChannels) {
+  AntidoteSlot slot(SlotSettings(4));
+  Load(slot, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, 0.0);
+  double out[6];
+  ASSERT_EQ(slot.ReadReverse(out, 6), 6);  // Finish left reverse_pos at the end
+  EXPECT_EQ(std::vector<double>(out, out + 6), (std::vector<double>{0.5, 0.6, 0.3, 0.4, 0.1, 0.2}));
+  EXPECT_EQ(slot.read_pos(), 0u);
+  EXPECT_EQ(slot.ReadReverse(out, 6), 0);
+}
+
+TEST(AntidoteSlot, ReadsOnlyWholeSamplesLeft) {
+  AntidoteSlot slot(SlotSettings(1));
+  Load(slot, std::vector<double>(4000, 0.25), 1.0);
+  slot.SeekSeconds(0.0);
+  std::vector<double> out(4096);
+  ASSERT_EQ(slot.ReadForward(out.data(), 2000), 2000);  // 6000 of 12000 bytes left
+  EXPECT_EQ(slot.ReadForward(out.data(), 4096), 2000);
+  const uint64_t end = slot.read_pos();
+  EXPECT_EQ(slot.ReadForward(out.data(), 4096), 0);
+  EXPECT_EQ(slot.read_pos(), end);
+}
+
+TEST(AntidoteSlot, SeeksByWholeFramesWithinTheData) {
+  AntidoteSlot slot(SlotSettings(0));
+  Load(slot, std::vector<double>(2 * 44100 * 12, 0.0), 12.0);
+  struct Case {
+    double seconds;
+    uint64_t offset;
+  };
+  const Case cases[] = {{-1.0, 0}, {0.0, 0}, {10.0, 1764000}, {1.0 / 44100 * 1.5, 4}, {100.0, 2116800},
+                        {std::numeric_limits<double>::infinity(), 2116800}, {std::nan(""), 0}};
+  for (const Case& c : cases) {
+    slot.SeekSeconds(c.seconds);
+    EXPECT_EQ(slot.read_pos(), c.offset) << c.seconds;
+    EXPECT_EQ(slot.reverse_pos(), c.offset) << c.seconds;
+  }
+}
+
+TEST(AntidoteSlot, ReservesTheLengthPlusASecondAndNeverShrinks) {
+  AntidoteSlot slot(SlotSettings(0));
+  ASSERT_TRUE(slot.Reserve(0.0));
+  EXPECT_EQ(slot.capacity_bytes(), 44100 * 4);
+  ASSERT_TRUE(slot.Reserve(60.0));
+  EXPECT_EQ(slot.capacity_bytes(), 61 * 44100 * 4);  // 10760400
+  ASSERT_TRUE(slot.Reserve(5.0));
+  EXPECT_EQ(slot.capacity_bytes(), 61 * 44100 * 4);
+  EXPECT_EQ(slot.length_seconds(), 5.0);
+  slot.Reset();
+  EXPECT_EQ(slot.capacity_bytes(), 61 * 44100 * 4);
+  EXPECT_EQ(slot.length_seconds(), 0.0);
+}
+
+TEST(AntidoteSlot, DistrustsImpossibleLengthsAndGrowsForWhatArrives) {
+  const double lengths[] = {-5.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e300};
+  for (const double length : lengths) {
+    AntidoteSlot slot(SlotSettings(0, 1000.0));
+    ASSERT_TRUE(slot.Reserve(length)) << length;
+    EXPECT_EQ(slot.capacity_bytes(), 1000 * 4) << length;
+    const std::vector<double> samples = Ramp(5000);  // five seconds: more than was reserved
+    for (size_t at = 0; at < samples.size(); at += 1000) slot.Append(samples.data() + at, 1000);
+    slot.Finish();
+    EXPECT_EQ(slot.filled_bytes(), 5000u * 4) << length;
+    EXPECT_DOUBLE_EQ(slot.length_seconds(), 5.0) << length;
+    EXPECT_EQ(slot.peak_count(), 500) << length;
+  }
+}
+
+TEST(AntidoteSlot, AudioLongerThanAnnouncedSetsTheLength) {
+  AntidoteSlot slot(SlotSettings(4, 1000.0));
+  Load(slot, Ramp(3500), 1.2);  // said 1.2 s, delivered 3.5 s
+  EXPECT_DOUBLE_EQ(slot.length_seconds(), 3.5);
+  Load(slot, Ramp(1500), 1.2);  // within the spare second: the announced length stays
+  EXPECT_DOUBLE_EQ(slot.length_seconds(), 1.2);
+}
+
+TEST(AntidoteSlot, ZeroSampleRateCannotReserve) {
+  AntidoteSlot slot(SlotSettings(0, 0.0));
+  EXPECT_FALSE(slot.Reserve(10.0));
+  EXPECT_EQ(slot.capacity_bytes(), 0);
+}
+
+TEST(AntidoteSlot, NonFiniteSamplesAreStoredAsSilenceOrFullScale) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int format = 0; format <= 4; ++format) {
+    AntidoteSlot slot(SlotSettings(format));
+    Load(slot, {std::nan(""), inf, -inf, 1e300, 0.25, -std::nan("")}, 1.0);
+    std::vector<double> out(6);
+    ASSERT_EQ(slot.ReadForward(out.data(), 6), 6);
+    EXPECT_EQ(out[0], 0.0) << format;
+    EXPECT_NEAR(out[1], 1.0, 1.0 / 32768) << format;
+    EXPECT_EQ(out[2], -1.0) << format;
+    EXPECT_TRUE(std::isfinite(out[3])) << format;
+    EXPECT_EQ(out[4], 0.25) << format;
+    EXPECT_EQ(out[5], 0.0) << format;
+  }
+}
+
+TEST(AntidoteSlot, OddCountsStoreWholeFramesOnly) {
+  AntidoteSlot slot(SlotSettings(4));
+  slot.Reset();
+  ASSERT_TRUE(slot.Reserve(1.0));
+  const double samples[] = {0.1, 0.2, 0.3};
+  slot.Append(samples, 3);
+  slot.Append(samples, 1);
+  slot.Append(samples, -4);
+  slot.Append(nullptr, 2);
+  slot.Finish();
+  EXPECT_EQ(slot.filled_bytes(), 16u);
+}
+
+TEST(AntidoteSlot, ReloadingReusesTheBuffers) {
+  AntidoteSlot slot(SlotSettings(0));
+  Load(slot, Ramp(44100 * 3), 3.0);
+  const uint64_t memory = slot.MemoryBytes();
+  Load(slot, Ramp(44100 * 2), 2.0);
+  EXPECT_EQ(slot.MemoryBytes(), memory);
+}
+
+TEST(Antidote, PreAllocatesEverySlot) {
+  EngineSettings settings = SlotSettings(0, 1000.0);
+  settings.pre_allocate_seconds = 9.5;
+  Antidote antidote(settings);
+  for (int i = 0; i < Antidote::kSlotCount; ++i) EXPECT_EQ(antidote.slot(i)->capacity_bytes(), 10 * 1000 * 4);
+  EXPECT_EQ(antidote.slot(-1), nullptr);
+  EXPECT_EQ(antidote.slot(12), nullptr);
+}
+
+}  // namespace
+}  // namespace axo

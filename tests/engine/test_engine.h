@@ -1,0 +1,116 @@
+// An antidote and a render system wired to in-memory sources, a stub tag reader and the stub
+// pitch shifter, driven without threads unless a test starts them.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/antidote.h"
+#include "engine/render_system.h"
+#include "stub_pitch_shifter.h"
+#include "test_source.h"
+
+namespace axo::test {
+
+class StubTagReader : public TagReader {
+ public:
+  explicit StubTagReader(std::string path) : path_(std::move(path)) {}
+  const char* GetType() override { return "TEST"; }
+  const char* GetTitle() override { return "Title of test"; }
+  const char* GetArtist() override { return "Artist of test"; }
+  const char* GetAlbum() override { return ""; }
+  const char* GetGenre() override { return ""; }
+  const char* GetTrackNumber() override { return ""; }
+  const char* GetDate() override { return ""; }
+  const char* GetComment() override { return ""; }
+  int64_t GetFileSize() override { return 0; }
+  const char* GetFileName() override { return "test.flac"; }
+  const char* GetFilePath() override { return path_.c_str(); }
+  const char* GetFileExtension() override { return ".flac"; }
+
+ private:
+  std::string path_;
+};
+
+inline EngineSettings TestSettings() {
+  EngineSettings settings;
+  settings.sample_rate = 1000.0;  // small numbers: 2048-frame blocks are about 2 s
+  settings.storage_format = 4;
+  settings.buffer_ms = 200;
+  settings.render_sleep_ms = 1;
+  settings.disk_sleep_ms = 1;
+  return settings;
+}
+
+class TestEngine {
+ public:
+  using ShifterFactory = std::function<PitchShifter*()>;
+
+  // By default every Track gets a StubPitchShifter; the latest is `last_shifter`.
+  explicit TestEngine(const EngineSettings& settings = TestSettings(), ShifterFactory shifters = {})
+      : settings(settings), antidote(settings) {
+    if (!shifters) {
+      shifters = [this]() -> PitchShifter* {
+        auto* shifter = new StubPitchShifter;
+        last_shifter = shifter;
+        return shifter;
+      };
+    }
+    EngineServices services;
+    services.create_source = [this](const char* path) -> MediaSource* {
+      std::lock_guard lock(files_lock_);
+      const auto it = files_.find(path);
+      return it != files_.end() ? new TestSource(it->second) : nullptr;
+    };
+    services.create_tag_reader = [](const char* path) -> TagReader* { return new StubTagReader(path); };
+    services.create_pitch_shifter = std::move(shifters);
+    render = std::make_unique<RenderSystem>(antidote, settings, services);
+  }
+
+  void AddFile(const std::string& path, SourceScript script) {
+    script.path = path;
+    std::lock_guard lock(files_lock_);
+    files_[path] = std::move(script);
+  }
+
+  // Loads `script` into track `number` without threads; true when a Track came of it.
+  bool Load(int number, SourceScript script) {
+    const std::string path = "/music/track" + std::to_string(number) + ".flac";
+    AddFile(path, std::move(script));
+    render->SetCurrentTrack(number);
+    render->LoadFile(path.c_str());
+    render->LoadStep();
+    TrackSnapshot snapshot;
+    return render->GetTrackSnapshot(number, &snapshot);
+  }
+
+  TrackSnapshot Snapshot(int number) const {
+    TrackSnapshot snapshot;
+    render->GetTrackSnapshot(number, &snapshot);
+    return snapshot;
+  }
+
+  // Mixes `frames` frames and returns the buffer.
+  std::vector<double> Mix(int frames, int channels = 2, int* tracks = nullptr) {
+    std::vector<double> out(static_cast<size_t>(frames) * channels, 99.0);
+    MixBuffer buffer{out.data(), 0, static_cast<int32_t>(out.size() * sizeof(double))};
+    const int count = render->MixAudio(&buffer, static_cast<int>(out.size()), channels);
+    if (tracks != nullptr) *tracks = count;
+    return out;
+  }
+
+  EngineSettings settings;
+  Antidote antidote;
+  std::atomic<StubPitchShifter*> last_shifter{nullptr};
+  std::unique_ptr<RenderSystem> render;
+
+ private:
+  std::mutex files_lock_;
+  std::map<std::string, SourceScript> files_;
+};
+
+}  // namespace axo::test

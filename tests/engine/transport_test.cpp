@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_engine.h"
+
+namespace axo::test {
+namespace {
+
+// (playing, paused, ended) of the Track.
+struct Flags {
+  bool playing;
+  bool paused;
+  bool ended;
+  bool operator==(const Flags&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Flags& f) {
+  return out << "playing " << f.playing << " paused " << f.paused << " ended " << f.ended;
+}
+
+constexpr Flags kStopped{false, false, false};
+constexpr Flags kRunning{true, false, false};
+constexpr Flags kPaused{true, true, false};
+constexpr Flags kEnded{true, false, true};
+
+enum class From { kStopped, kRunning, kPaused, kEnded };
+enum class Where { kStart, kEnd, kKept };
+
+using Command = std::function<void(RenderSystem&)>;
+const Command kPlay = [](RenderSystem& r) { r.Play(); };
+const Command kPlayReverse = [](RenderSystem& r) { r.PlayReverse(); };
+const Command kStop = [](RenderSystem& r) { r.Stop(); };
+const Command kTogglePause = [](RenderSystem& r) { r.TogglePause(); };
+const Command kCueDown = [](RenderSystem& r) { r.Cue(true); };
+const Command kCueUp = [](RenderSystem& r) { r.Cue(false); };
+const Command kForwardDown = [](RenderSystem& r) { r.FastForward(true); };
+const Command kForwardUp = [](RenderSystem& r) { r.FastForward(false); };
+const Command kRewindDown = [](RenderSystem& r) { r.FastRewind(true); };
+const Command kRewindUp = [](RenderSystem& r) { r.FastRewind(false); };
+const Command kEject = [](RenderSystem& r) { r.Eject(1); };
+const Command kRenderPass = [](RenderSystem& r) { r.RenderPass(); };
+
+constexpr size_t kFileFrames = 3000;  // 3 s at the test rate, so a block of 2048 frames leaves some
+
+// A fresh engine with a Stopped Track 1 brought to `from`.
+std::unique_ptr<TestEngine> EngineAt(From from) {
+  auto engine = std::make_unique<TestEngine>();
+  EXPECT_TRUE(engine->Load(1, Script(Constant(kFileFrames, 0.5, 0.5))));
+  RenderSystem& render = *engine->render;
+  if (from == From::kStopped) return engine;
+  render.Play();
+  render.RenderPass();  // reads one block: the position is inside the file
+  if (from == From::kPaused) render.TogglePause();
+  if (from != From::kEnded) return engine;
+  // Drained in small steps, so the end is met with audio still queued.
+  while (!engine->Snapshot(1).ended) {
+    engine->Mix(100);
+    render.RenderPass();
+  }
+  return engine;
+}
+
+TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
+  struct Row {
+    std::string name;
+    From from;
+    std::vector<Command> commands;
+    Flags want;
+    bool reverse;
+    Where where;
+  };
+  const Row rows[] = {
+      {"stopped play", From::kStopped, {kPlay}, kRunning, false, Where::kStart},
+      {"stopped play reverse", From::kStopped, {kPlayReverse}, kRunning, true, Where::kEnd},
+      {"stopped stop", From::kStopped, {kStop}, kStopped, false, Where::kStart},
+      {"stopped pause", From::kStopped, {kTogglePause}, kPaused, false, Where::kStart},
+      {"stopped cue down", From::kStopped, {kCueDown}, kRunning, false, Where::kStart},
+      {"stopped cue down up", From::kStopped, {kCueDown, kCueUp}, kPaused, false, Where::kStart},
+      {"stopped cue up alone", From::kStopped, {kCueUp}, kStopped, false, Where::kStart},
+      {"stopped fast forward down", From::kStopped, {kForwardDown}, kRunning, false, Where::kStart},
+      {"stopped fast forward down up", From::kStopped, {kForwardDown, kForwardUp}, kPaused, false, Where::kStart},
+      {"stopped fast rewind down", From::kStopped, {kRewindDown}, kRunning, true, Where::kStart},
+      {"cue held, stop, cue released", From::kStopped, {kCueDown, kStop, kCueUp}, {false, true, false}, false, Where::kStart},
+      {"... then play only clears pause", From::kStopped, {kCueDown, kStop, kCueUp, kPlay}, kStopped, false, Where::kStart},
+      {"running play restarts", From::kRunning, {kPlay}, kRunning, false, Where::kStart},
+      {"running play reverse restarts at the end", From::kRunning, {kPlayReverse}, kRunning, true, Where::kEnd},
+      {"running stop", From::kRunning, {kStop}, kStopped, false, Where::kStart},
+      {"running pause", From::kRunning, {kTogglePause}, kPaused, false, Where::kKept},
+      {"running cue goes to the cue point", From::kRunning, {kCueDown}, kRunning, false, Where::kStart},
+      {"running fast rewind down", From::kRunning, {kRewindDown}, kRunning, true, Where::kKept},
+      {"running fast rewind down up", From::kRunning, {kRewindDown, kRewindUp}, kRunning, false, Where::kKept},
+      {"running eject keeps it", From::kRunning, {kEject}, kRunning, false, Where::kKept},
+      {"paused play resumes", From::kPaused, {kPlay}, kRunning, false, Where::kKept},
+      {"paused play reverse resumes backwards", From::kPaused, {kPlayReverse}, kRunning, true, Where::kKept},
+      {"paused pause resumes", From::kPaused, {kTogglePause}, kRunning, false, Where::kKept},
+      {"paused stop", From::kPaused, {kStop}, kStopped, false, Where::kStart},
+      {"paused cue down resumes", From::kPaused, {kCueDown}, kRunning, false, Where::kKept},
+      {"paused fast forward down up", From::kPaused, {kForwardDown, kForwardUp}, kPaused, false, Where::kKept},
+      {"paused eject keeps it", From::kPaused, {kEject}, kPaused, false, Where::kKept},
+      {"ended play stays ended", From::kEnded, {kPlay}, kEnded, false, Where::kStart},
+      {"ended play then a pass stops", From::kEnded, {kPlay, kRenderPass}, kStopped, false, Where::kStart},
+      {"ended stop", From::kEnded, {kStop}, kStopped, false, Where::kStart},
+      {"ended cue down stays ended", From::kEnded, {kCueDown}, kEnded, false, Where::kStart},
+      {"ended eject keeps it", From::kEnded, {kEject}, kEnded, false, Where::kKept},
+  };
+  for (const Row& row : rows) {
+    std::unique_ptr<TestEngine> engine = EngineAt(row.from);
+    const AntidoteSlot& slot = *engine->antidote.slot(0);
+    const uint64_t before = slot.read_pos();
+    for (const Command& command : row.commands) command(*engine->render);
+    const TrackSnapshot s = engine->Snapshot(1);
+    ASSERT_TRUE(s.loaded) << row.name;
+    EXPECT_EQ((Flags{s.playing, s.paused, s.ended}), row.want) << row.name;
+    EXPECT_EQ(s.reverse, row.reverse) << row.name;
+    const uint64_t want = row.where == Where::kStart ? 0 : row.where == Where::kEnd ? slot.filled_bytes() : before;
+    EXPECT_EQ(slot.read_pos(), want) << row.name;
+  }
+}
+
+TEST(Transport, EjectRemovesOnlyAStoppedTrack) {
+  const std::pair<From, bool> rows[] = {
+      {From::kStopped, true}, {From::kRunning, false}, {From::kPaused, false}, {From::kEnded, false}};
+  for (const auto& [from, removed] : rows) {
+    std::unique_ptr<TestEngine> engine = EngineAt(from);
+    engine->render->SetCurrentTrack(5);  // Eject names its number; the current track does not matter
+    engine->render->Eject(1);
+    EXPECT_EQ(engine->Snapshot(1).loaded, !removed) << static_cast<int>(from);
+  }
+}
+
+TEST(Transport, FastScanSwapsInRatioFourAndRestoresTheSettings) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
+  RenderSystem& render = *engine->render;
+  render.PitchUp(false);
+  render.TempoDown(true);
+  render.FastForward(true);
+  TrackSnapshot s = engine->Snapshot(1);
+  EXPECT_EQ(s.pitch, 4.0);
+  EXPECT_EQ(s.tempo, 4.0);
+  EXPECT_TRUE(s.fast_forward_held);
+  render.FastForward(true);  // a repeated press changes nothing
+  render.FastForward(false);
+  s = engine->Snapshot(1);
+  EXPECT_DOUBLE_EQ(s.pitch, 1.1);
+  EXPECT_DOUBLE_EQ(s.tempo, 0.99);
+  EXPECT_FALSE(s.fast_forward_held);
+  EXPECT_EQ(s.cue_position, s.position_seconds);
+}
+
+TEST(Transport, FlushingCommandsEmptyTheShifterAndFastScanDoesNot) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
+  StubPitchShifter* shifter = engine->last_shifter;
+  const int clears = shifter->clears;
+  engine->render->FastRewind(true);
+  engine->render->FastRewind(false);
+  engine->render->ToggleReverse();
+  engine->render->SeekTo(1.0);
+  EXPECT_EQ(shifter->clears, clears);
+  engine->render->Play();
+  EXPECT_EQ(shifter->clears, clears + 1);
+}
+
+TEST(Transport, PauseAndSeekSetTheCuePoint) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
+  RenderSystem& render = *engine->render;
+  render.TogglePause();
+  // 2048 frames read, less the 200 ms queue.
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).cue_position, 2.048 - 0.2);
+  render.SeekTo(1.5);
+  EXPECT_EQ(engine->Snapshot(1).cue_position, 1.5);
+  EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
+  render.Cue(true);
+  render.Cue(false);
+  EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
+}
+
+TEST(Transport, PlayPositionLagsTheReadPositionByTheQueueWithinTheFile) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
+  RenderSystem& render = *engine->render;
+  EXPECT_EQ(engine->Snapshot(1).position_seconds, 0.0);
+  render.Play();
+  render.RenderPass();
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 2.048 - 0.2);
+  render.SeekTo(100.0);
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0 - 0.2);
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).length_seconds, 3.0);
+}
+
+TEST(Transport, SteppedValuesStayInRange) {
+  struct Row {
+    std::string name;
+    std::function<void(RenderSystem&)> prepare;
+    std::function<void(RenderSystem&)> step;
+    std::function<double(const TrackSnapshot&)> value;
+    double want;
+  };
+  const auto pitch = [](const TrackSnapshot& s) { return s.pitch; };
+  const auto tempo = [](const TrackSnapshot& s) { return s.tempo; };
+  const auto volume = [](const TrackSnapshot& s) { return s.volume_db; };
+  const auto times = [](int n, std::function<void(RenderSystem&)> f) {
+    return [n, f](RenderSystem& r) { for (int i = 0; i < n; ++i) f(r); };
+  };
+  const Row rows[] = {
+      {"pitch up to 4", times(29, [](RenderSystem& r) { r.PitchUp(false); }), [](RenderSystem& r) { r.PitchUp(false); }, pitch, 4.0},
+      {"pitch down to 0.25", times(7, [](RenderSystem& r) { r.PitchDown(false); }), [](RenderSystem& r) { r.PitchDown(false); }, pitch, 0.25},
+      {"pitch alt step", {}, [](RenderSystem& r) { r.PitchDown(true); }, pitch, 0.99},
+      {"tempo up alt", {}, [](RenderSystem& r) { r.TempoUp(true); }, tempo, 1.01},
+      {"tempo down to 0.25", times(20, [](RenderSystem& r) { r.TempoDown(false); }), [](RenderSystem& r) { r.TempoDown(false); }, tempo, 0.25},
+      {"reset", [](RenderSystem& r) { r.PitchUp(false); r.TempoUp(false); }, [](RenderSystem& r) { r.ResetPitchTempo(); }, pitch, 1.0},
+      {"volume -200", {}, [](RenderSystem& r) { r.SetVolume(-200.0); }, volume, -150.0},
+      {"volume 3", {}, [](RenderSystem& r) { r.SetVolume(3.0); }, volume, 0.0},
+      {"volume NaN ignored", [](RenderSystem& r) { r.SetVolume(-6.0); }, [](RenderSystem& r) { r.SetVolume(std::nan("")); }, volume, -6.0},
+      {"volume step down", {}, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -2.0},
+      {"volume step up at 0", {}, [](RenderSystem& r) { r.StepVolume(1); }, volume, 0.0},
+      {"volume step down at -149", [](RenderSystem& r) { r.SetVolume(-149.0); }, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -150.0},
+  };
+  for (const Row& row : rows) {
+    std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
+    if (row.prepare) row.prepare(*engine->render);
+    row.step(*engine->render);
+    EXPECT_DOUBLE_EQ(row.value(engine->Snapshot(1)), row.want) << row.name;
+  }
+}
+
+TEST(Transport, CommandsWithoutATrackOrCurrentTrackDoNothing) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
+  RenderSystem& render = *engine->render;
+  for (int current : {0, 7}) {
+    render.SetCurrentTrack(current);
+    render.Play();
+    render.TogglePause();
+    render.SetVolume(-10.0);
+    render.ToggleRepeat();
+    render.PitchUp(false);
+    render.ToggleHeadphones();
+  }
+  render.SetCurrentTrack(13);
+  EXPECT_EQ(render.current_track(), 0);
+  const TrackSnapshot s = engine->Snapshot(1);
+  EXPECT_EQ((Flags{s.playing, s.paused, s.ended}), kStopped);
+  EXPECT_EQ(s.volume_db, 0.0);
+  EXPECT_FALSE(s.repeat);
+  EXPECT_FALSE(s.headphones);
+  EXPECT_EQ(s.pitch, 1.0);
+}
+
+TEST(Transport, StopAllStopsAndRemovesEveryTrack) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
+  ASSERT_TRUE(engine->Load(4, Script(Constant(100, 0.1, 0.1))));
+  engine->render->Play();
+  EXPECT_EQ(engine->render->FirstPlayingTrack(), 1);
+  engine->render->StopAll();
+  EXPECT_EQ(engine->render->track_count(), 0);
+  EXPECT_EQ(engine->render->FirstPlayingTrack(), 0);
+  EXPECT_EQ(StubPitchShifter::live_count, 0);
+}
+
+}  // namespace
+}  // namespace axo::test

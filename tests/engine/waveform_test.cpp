@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/antidote_slot.h"
+#include "engine/waveform_points.h"
+
+namespace axo {
+namespace {
+
+constexpr uint32_t kBackground = WaveformPoints::kBackground;
+constexpr uint32_t kLine = WaveformPoints::kLine;
+
+EngineSettings AtRate(double rate) {
+  EngineSettings settings;
+  settings.sample_rate = rate;
+  settings.storage_format = 0;
+  return settings;
+}
+
+void Load(AntidoteSlot& slot, const std::vector<double>& samples, double seconds) {
+  slot.Reset();
+  ASSERT_TRUE(slot.Reserve(seconds));
+  for (size_t at = 0; at < samples.size(); at += 4096) {
+    slot.Append(samples.data() + at, static_cast<int>(std::min<size_t>(4096, samples.size() - at)));
+  }
+  slot.Finish();
+}
+
+// Left channel: frame i of point p has magnitude level(p); the right channel is loud throughout.
+std::vector<double> Points(double rate, const std::vector<float>& levels, int extra_frames = 0) {
+  const size_t per_point = static_cast<size_t>(rate / 100);
+  std::vector<double> samples;
+  for (float level : levels) {
+    for (size_t i = 0; i < per_point; ++i) {
+      samples.push_back(i % 2 ? -level : level);
+      samples.push_back(0.9);
+    }
+  }
+  for (int i = 0; i < extra_frames; ++i) samples.insert(samples.end(), {1.0, 1.0});
+  return samples;
+}
+
+std::vector<int> ColumnHeights(const ArgbImage& image) {
+  std::vector<int> heights;
+  for (int x = 0; x < image.width(); ++x) {
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) lit += image.Pixel(x, y) == kLine;
+    heights.push_back(lit);
+  }
+  return heights;
+}
+
+TEST(Waveform, OnePointPerHundredthOfASecondAtEveryRate) {
+  for (double rate : {8000.0, 11025.0, 44100.0, 48000.0, 96000.0}) {
+    AntidoteSlot slot(AtRate(rate));
+    const size_t frames = static_cast<size_t>(rate * 3);
+    Load(slot, std::vector<double>(2 * frames, 0.5), 3.0);  // exactly the reserved length
+    EXPECT_EQ(slot.peak_count(), 300) << rate;
+    EXPECT_FLOAT_EQ(slot.Peak(0), 0.5f) << rate;
+  }
+}
+
+TEST(Waveform, PointsAverageTheLeftMagnitudeAndDropAnIncompleteTail) {
+  AntidoteSlot slot(AtRate(1000.0));  // 10 frames per point
+  Load(slot, Points(1000.0, {0.0f, 1.0f, 0.25f}, 7), 0.037);
+  ASSERT_EQ(slot.peak_count(), 3);
+  EXPECT_EQ(slot.Peak(0), 0.0f);  // the loud right channel does not count
+  EXPECT_EQ(slot.Peak(1), 1.0f);
+  EXPECT_EQ(slot.Peak(2), 0.25f);
+}
+
+TEST(Waveform, FullImageHasAColumnPerPointOfTheReservedLength) {
+  AntidoteSlot slot(AtRate(1000.0));
+  Load(slot, Points(1000.0, {1.0f, 0.0f, 0.5f}), 0.03);
+  slot.DrawFullWaveform(10);
+  slot.UseFullImage([](const ArgbImage& image) {
+    ASSERT_EQ(image.width(), 100);  // (floor(0.03) + 1) s x 100
+    ASSERT_EQ(image.height(), 10);
+    const std::vector<int> heights = ColumnHeights(image);
+    EXPECT_EQ(heights[0], 10);  // full scale: the whole height
+    EXPECT_EQ(heights[1], 0);   // silence: no line
+    EXPECT_EQ(heights[2], 5);
+    EXPECT_EQ(image.Pixel(2, 1), kBackground);  // bar of 5 from row (10 - 5) / 2 = 2
+    EXPECT_EQ(image.Pixel(2, 2), kLine);
+    EXPECT_EQ(image.Pixel(2, 6), kLine);
+    EXPECT_EQ(image.Pixel(2, 7), kBackground);
+    EXPECT_EQ(heights[50], 0);
+  });
+}
+
+TEST(Waveform, NothingIsDrawnBeforeTheSlotIsComplete) {
+  AntidoteSlot slot(AtRate(1000.0));
+  slot.Reset();
+  ASSERT_TRUE(slot.Reserve(1.0));
+  slot.DrawFullWaveform(10);
+  slot.DrawFitWaveform(10, 10);
+  slot.UseFullImage([](const ArgbImage& image) { EXPECT_TRUE(image.empty()); });
+  slot.UseFitImage([](const ArgbImage& image) { EXPECT_TRUE(image.empty()); });
+}
+
+TEST(Waveform, FitImageDrawsExactlyWidthColumnsOfEvenlySpacedPoints) {
+  struct Case {
+    int points;
+    int width;
+  };
+  const Case cases[] = {{300, 100}, {300, 7}, {5, 12}, {1, 3}, {301, 100}};
+  for (const Case& c : cases) {
+    std::vector<float> levels(c.points);
+    for (int i = 0; i < c.points; ++i) levels[i] = static_cast<float>(i % 17) / 16.0f;
+    AntidoteSlot slot(AtRate(1000.0));
+    Load(slot, Points(1000.0, levels), c.points / 100.0);
+    slot.DrawFitWaveform(c.width, 16);
+    slot.UseFitImage([&](const ArgbImage& image) {
+      ASSERT_EQ(image.width(), c.width);
+      const std::vector<int> heights = ColumnHeights(image);
+      for (int column = 0; column < c.width; ++column) {
+        const int64_t index = static_cast<int64_t>(column) * c.points / c.width;
+        EXPECT_EQ(heights[column], static_cast<int>(16 * levels[index])) << c.points << "/" << c.width << " column " << column;
+      }
+    });
+  }
+}
+
+TEST(Waveform, ZeroSizesDrawNothing) {
+  AntidoteSlot slot(AtRate(1000.0));
+  Load(slot, Points(1000.0, {1.0f, 1.0f}), 0.02);
+  for (auto [width, height] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-3, 10}}) {
+    slot.DrawFitWaveform(width, height);
+    slot.UseFitImage([](const ArgbImage& image) { EXPECT_TRUE(image.empty()); });
+  }
+  slot.DrawFullWaveform(0);
+  slot.UseFullImage([](const ArgbImage& image) { EXPECT_TRUE(image.empty()); });
+}
+
+TEST(Waveform, AReloadRepaintsEvenAtTheSameWidth) {
+  AntidoteSlot slot(AtRate(1000.0));
+  Load(slot, Points(1000.0, {1.0f}), 0.01);
+  slot.DrawFullWaveform(8);
+  Load(slot, Points(1000.0, {0.0f}), 0.01);
+  slot.DrawFullWaveform(8);
+  slot.UseFullImage([](const ArgbImage& image) { EXPECT_EQ(ColumnHeights(image)[0], 0); });
+}
+
+TEST(ArgbImage, BlendsByOpacityAndClipsLines) {
+  ArgbImage image;
+  ASSERT_TRUE(image.Resize(2, 3));
+  image.Fill(0xFF000000);
+  image.DrawVerticalLine(1, -5, 2, 0xFFFFFFFF, 0.5);
+  image.DrawVerticalLine(7, 0, 3, 0xFFFFFFFF, 1.0);
+  EXPECT_EQ(image.Pixel(1, 0), 0xFF808080u);
+  EXPECT_EQ(image.Pixel(1, 1), 0xFF808080u);
+  EXPECT_EQ(image.Pixel(1, 2), 0xFF000000u);
+  EXPECT_EQ(image.Pixel(0, 0), 0xFF000000u);
+  EXPECT_FALSE(image.Resize(-1, 4));
+}
+
+}  // namespace
+}  // namespace axo
