@@ -88,7 +88,9 @@ void HeadlessOutput::Pull(MixAudioFunc mix) {
   const int frames = config_.block_frames;
   const int samples = frames * config_.channels;
   const double block_seconds = static_cast<double>(frames) / sample_rate_;
-  const auto max_blocks = static_cast<uint64_t>(config_.max_seconds / block_seconds);
+  // Whole blocks only; the small term keeps 0.25 s of 50 ms blocks at five despite rounding.
+  const auto max_blocks =
+      static_cast<uint64_t>(config_.max_seconds * sample_rate_ / frames + 1e-9);
   const uint64_t flush_every = std::max<uint64_t>(1, static_cast<uint64_t>(0.25 / block_seconds));
   const auto start = Clock::now();
   std::unique_lock lock(stop_mutex_);

@@ -112,19 +112,29 @@ TEST_F(HeadlessOutputTest, WavHoldsExactlyWhatTheMixProducedForEachChannelCount)
   }
 }
 
-TEST_F(HeadlessOutputTest, RealtimePaceTakesTheAudioDuration) {
-  setenv("AXO_TEST_OUTPUT_BLOCK_FRAMES", "400", 1);  // 50 ms at 8000 Hz
-  setenv("AXO_TEST_OUTPUT_MAX_SECONDS", "0.25", 1);
-  ASSERT_TRUE(output_->Open());
-  const auto start = std::chrono::steady_clock::now();
-  output_->Start(&RecordingMix);
-  ASSERT_TRUE(WaitForCalls(5));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  output_->Halt();
-  // Blocks are due at 0, 50, ..., 200 ms.
-  EXPECT_GE(elapsed, 190ms);
-  EXPECT_LT(elapsed, 2s);
-  EXPECT_EQ(recorder_.calls, 5);
+TEST_F(HeadlessOutputTest, PaceSpreadsTheCallsOverTheAudioDuration) {
+  struct Case {
+    const char* pace;  // null: the default
+    std::chrono::milliseconds at_least, below;
+  };
+  // Five blocks of 50 ms are due at 0, 50, ..., 200 ms of audio.
+  const Case cases[] = {{nullptr, 190ms, 2000ms}, {"realtime", 190ms, 2000ms}, {"4", 45ms, 190ms}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pace != nullptr ? c.pace : "default");
+    recorder_.calls = 0;
+    if (c.pace != nullptr) setenv("AXO_TEST_OUTPUT_PACE", c.pace, 1);
+    setenv("AXO_TEST_OUTPUT_BLOCK_FRAMES", "400", 1);  // 50 ms at 8000 Hz
+    setenv("AXO_TEST_OUTPUT_MAX_SECONDS", "0.25", 1);
+    ASSERT_TRUE(output_->Open());
+    const auto start = std::chrono::steady_clock::now();
+    output_->Start(&RecordingMix);
+    ASSERT_TRUE(WaitForCalls(5));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    output_->Close();
+    EXPECT_GE(elapsed, c.at_least);
+    EXPECT_LT(elapsed, c.below);
+    EXPECT_EQ(recorder_.calls, 5);
+  }
 }
 
 TEST_F(HeadlessOutputTest, NoCallArrivesAfterHaltAndTheFileCountsEveryCall) {
