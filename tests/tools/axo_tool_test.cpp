@@ -3,7 +3,6 @@
 #include <cjson/cJSON.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/tools/png_reading.h"
 #include "tests/tools/tool_process.h"
 
 namespace axo::tool::testing {
@@ -387,14 +387,10 @@ TEST_F(AxoToolTest, WaveformIsTheEnginesFittedImage) {
   const ToolRun run = RunTool({"waveform", path, "-o", out, "--size", "100x40"});
   ASSERT_EQ(run.status, 0) << run.err;
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
-  ASSERT_EQ(image.width, 100u);
-  ASSERT_EQ(image.height, 40u);
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  RgbaImage png;
+  ASSERT_TRUE(ReadPng(out, &png));
+  ASSERT_EQ(png.width, 100);
+  ASSERT_EQ(png.height, 40);
 
   EngineSettings settings;
   const auto slot = LoadedSlot(path, settings);
@@ -405,7 +401,7 @@ TEST_F(AxoToolTest, WaveformIsTheEnginesFittedImage) {
     ASSERT_EQ(expected.width(), 100);
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 100; ++x) {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 100 + x) * 4];
+        const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * 100 + x) * 4];
         const uint32_t argb =
             (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
         ASSERT_EQ(argb, expected.Pixel(x, y)) << x << "," << y;
@@ -441,6 +437,14 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   // Backward play stops at the start at once, dropping what was still queued.
   EXPECT_LE(backwards.frames(), plain.frames());
   EXPECT_GT(backwards.frames(), plain.frames() * 3 / 4);
+
+  // Every mix took only audio that was queued: a sine has no run of silent samples.
+  size_t run = 0, longest = 0;
+  for (size_t i = 4410; i + 4410 < plain.samples.size(); ++i) {
+    run = plain.samples[i] == 0.0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LT(longest, 4u);
 
   ASSERT_EQ(quiet.samples.size(), plain.samples.size());
   const double gain = std::pow(10.0, -6.0 / 20.0);
