@@ -126,8 +126,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.benchmark_name().starts_with("BM_SoundTouchTempo_Reference")) reference = run.GetAdjustedRealTime();
-      else if (run.benchmark_name().starts_with("BM_SoundTouchTempo")) ours = run.GetAdjustedRealTime();
+      if (run.benchmark_name().starts_with("BM_SoundTouchTempo_Reference"))
+        reference = run.GetAdjustedRealTime();
+      else if (run.benchmark_name().starts_with("BM_SoundTouchTempo"))
+        ours = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.ours > 0.0 && reporter.reference > 0.0)
-    std::printf("ratio: %.3f (plug-in time / libSoundTouch time)\n", reporter.ours / reporter.reference);
+    std::printf("ratio: %.3f (plug-in time / libSoundTouch time)\n",
+                reporter.ours / reporter.reference);
   benchmark::Shutdown();
   return 0;
 }

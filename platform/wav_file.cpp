@@ -64,7 +64,8 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>* bytes) {
   if (f == nullptr) return false;
   uint8_t block[65536];
   size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes->insert(bytes->end(), block, block + n);
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+    bytes->insert(bytes->end(), block, block + n);
   const bool ok = std::ferror(f) == 0;
   std::fclose(f);
   return ok;
@@ -78,14 +79,19 @@ bool ParseFormat(const uint8_t* fmt, uint32_t size, int* channels, int* rate, Wa
   *rate = static_cast<int>(std::min<uint32_t>(ReadU32(fmt + 4), std::numeric_limits<int>::max()));
   const uint16_t bits = ReadU16(fmt + 14);
   if (tag == kFormatExtensible) {
-    if (size < 40 || std::memcmp(fmt + 26, kSubFormatTail, sizeof kSubFormatTail) != 0) return false;
+    if (size < 40 || std::memcmp(fmt + 26, kSubFormatTail, sizeof kSubFormatTail) != 0)
+      return false;
     tag = ReadU16(fmt + 24);
   }
   if (*channels < 1 || *channels > kMaxChannels || *rate < 1) return false;
-  if (tag == kFormatPcm && bits == 16) *format = WavFormat::kInt16;
-  else if (tag == kFormatFloat && bits == 32) *format = WavFormat::kFloat32;
-  else if (tag == kFormatFloat && bits == 64) *format = WavFormat::kFloat64;
-  else return false;
+  if (tag == kFormatPcm && bits == 16)
+    *format = WavFormat::kInt16;
+  else if (tag == kFormatFloat && bits == 32)
+    *format = WavFormat::kFloat32;
+  else if (tag == kFormatFloat && bits == 64)
+    *format = WavFormat::kFloat64;
+  else
+    return false;
   return true;
 }
 
@@ -179,7 +185,8 @@ bool WavWriter::Write(const double* interleaved, size_t frames) {
     for (size_t i = 0; i < count; ++i) {
       if (format_ == WavFormat::kInt16) {
         const double v = std::isnan(interleaved[i]) ? 0.0 : interleaved[i];
-        const auto s = static_cast<int16_t>(std::nearbyint(std::clamp(v * 32768.0, -32768.0, 32767.0)));
+        const auto s =
+            static_cast<int16_t>(std::nearbyint(std::clamp(v * 32768.0, -32768.0, 32767.0)));
         std::memcpy(&scratch_[2 * i], &s, 2);
       } else {
         const auto f = static_cast<float>(interleaved[i]);
@@ -227,7 +234,8 @@ bool ReadWavFile(const std::string& path, WavData* data) {
       if (!have_format) return false;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!have_format) return false;
-      const size_t frame_bytes = static_cast<size_t>(result.channels) * BytesPerSample(result.format);
+      const size_t frame_bytes =
+          static_cast<size_t>(result.channels) * BytesPerSample(result.format);
       const size_t count = available / frame_bytes * result.channels;
       result.samples.resize(count);
       DecodeSamples(chunk + 8, count, result.format, result.samples.data());

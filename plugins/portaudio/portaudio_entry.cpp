@@ -20,7 +20,7 @@ axo::AudioStreamerRegistration registration{&CreateStreamer};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
-                                                                        axo::PluginInfo* info) {
+                                                                       axo::PluginInfo* info) {
   if (info == nullptr || info->version != axo::kPluginApiVersion || info->Register == nullptr ||
       info->GetFunc == nullptr || !settings_source.Find(*info))
     return 0;

@@ -29,7 +29,8 @@ void StreamSession::DisableMixing() {
   mixing_.store(false);
   // A callback counts itself in before it looks at the flag, so once the count is seen at zero
   // every later callback sees the flag cleared.
-  while (callbacks_running_.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  while (callbacks_running_.load() != 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 // Runs on PortAudio's callback thread.

@@ -13,7 +13,7 @@ axo::PitchShifterRegistration registration{&CreateShifter};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
-                                                                        axo::PluginInfo* info) {
+                                                                       axo::PluginInfo* info) {
   if (info == nullptr || info->version != axo::kPluginApiVersion || info->Register == nullptr)
     return 0;
   return info->Register("pitch_shift:soundtouch", &registration);

@@ -83,7 +83,8 @@ int SoundTouchShifter::ReceiveSamples(int max_frames, double* out) {
   int written = 0;
   // Through a fixed float buffer, a chunk at a time, so a large request allocates nothing.
   while (written < max_frames) {
-    const unsigned chunk = static_cast<unsigned>(std::min(max_frames - written, kOutputChunkFrames));
+    const unsigned chunk =
+        static_cast<unsigned>(std::min(max_frames - written, kOutputChunkFrames));
     const unsigned n = st_.receiveSamples(output_floats_.data(), chunk);
     std::copy_n(output_floats_.begin(), static_cast<size_t>(n) * kChannels,
                 out + static_cast<size_t>(written) * kChannels);

@@ -21,7 +21,8 @@ void DiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
   *buffer_size = 262144;
   *buffer_count = 3;
 }
-void ResampleMode(bool* interpolate, int* filter_count, bool* sinc, int* sinc_size, int* sinc_interp_size) {
+void ResampleMode(bool* interpolate, int* filter_count, bool* sinc, int* sinc_size,
+                  int* sinc_interp_size) {
   *interpolate = true;
   *filter_count = 1;
   *sinc = true;

@@ -18,7 +18,7 @@ axo::AudioStreamerRegistration registration{&CreateOutput};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
-                                                                        axo::PluginInfo* info) {
+                                                                       axo::PluginInfo* info) {
   if (info == nullptr || info->version != axo::kPluginApiVersion || info->Register == nullptr ||
       info->GetFunc == nullptr)
     return 0;

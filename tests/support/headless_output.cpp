@@ -89,8 +89,7 @@ void HeadlessOutput::Pull(MixAudioFunc mix) {
   const int samples = frames * config_.channels;
   const double block_seconds = static_cast<double>(frames) / sample_rate_;
   // Whole blocks only; the small term keeps 0.25 s of 50 ms blocks at five despite rounding.
-  const auto max_blocks =
-      static_cast<uint64_t>(config_.max_seconds * sample_rate_ / frames + 1e-9);
+  const auto max_blocks = static_cast<uint64_t>(config_.max_seconds * sample_rate_ / frames + 1e-9);
   const uint64_t flush_every = std::max<uint64_t>(1, static_cast<uint64_t>(0.25 / block_seconds));
   const auto start = Clock::now();
   std::unique_lock lock(stop_mutex_);
@@ -107,8 +106,9 @@ void HeadlessOutput::Pull(MixAudioFunc mix) {
     if ((block + 1) % flush_every == 0) wav_.Flush();
     lock.lock();
     if (config_.pace > 0.0) {
-      const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                   (block + 1) * block_seconds / config_.pace));
+      const auto due =
+          start + std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>((block + 1) * block_seconds / config_.pace));
       stop_changed_.wait_until(lock, due, [this] { return stop_; });
     }
   }

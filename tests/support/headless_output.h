@@ -5,12 +5,13 @@
 //
 // The program reads no arguments, so the output is configured from the environment, read at
 // every Open and only by this test plug-in:
-//   AXO_TEST_OUTPUT_WAV=<path>        the WAV file to (re)write; unset: the audio is pulled and dropped
-//   AXO_TEST_OUTPUT_PACE=realtime     one buffer per buffer duration (the default)
+//   AXO_TEST_OUTPUT_WAV=<path>        the WAV file to (re)write; unset: the audio is pulled and
+//   dropped AXO_TEST_OUTPUT_PACE=realtime     one buffer per buffer duration (the default)
 //                        fast         buffers back to back, as fast as the callback returns
-//                        <factor>     a number above 0: that many times real time (2 = double speed)
-//   AXO_TEST_OUTPUT_CHANNELS=2|4      channels asked of the callback (default 2; 4 = headphone pair)
-//   AXO_TEST_OUTPUT_BLOCK_FRAMES=<n>  frames per callback, 16 to 65536 (default 512)
+//                        <factor>     a number above 0: that many times real time (2 = double
+//                        speed)
+//   AXO_TEST_OUTPUT_CHANNELS=2|4      channels asked of the callback (default 2; 4 = headphone
+//   pair) AXO_TEST_OUTPUT_BLOCK_FRAMES=<n>  frames per callback, 16 to 65536 (default 512)
 //   AXO_TEST_OUTPUT_MAX_SECONDS=<s>   stop pulling after this much audio (default 300), so a fast
 //                                     run cannot fill the disk
 //   AXO_TEST_OUTPUT_FAIL_OPEN=1       Open returns false, as a missing device would

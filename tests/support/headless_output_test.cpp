@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/fake_plugin_host.h"
 #include "platform/wav_file.h"
+#include "tests/support/fake_plugin_host.h"
 
 namespace axo {
 namespace {
@@ -43,9 +43,9 @@ int RecordingMix(MixBuffer* buffer, int sample_count, int channels) {
 class HeadlessOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"AXO_TEST_OUTPUT_WAV", "AXO_TEST_OUTPUT_PACE", "AXO_TEST_OUTPUT_CHANNELS",
-                             "AXO_TEST_OUTPUT_BLOCK_FRAMES", "AXO_TEST_OUTPUT_MAX_SECONDS",
-                             "AXO_TEST_OUTPUT_FAIL_OPEN"})
+    for (const char* name : {"AXO_TEST_OUTPUT_WAV", "AXO_TEST_OUTPUT_PACE",
+                             "AXO_TEST_OUTPUT_CHANNELS", "AXO_TEST_OUTPUT_BLOCK_FRAMES",
+                             "AXO_TEST_OUTPUT_MAX_SECONDS", "AXO_TEST_OUTPUT_FAIL_OPEN"})
       unsetenv(name);
     dir_ = std::filesystem::temp_directory_path() /
            ("axo-headless-" + std::to_string(getpid()) + "-" +

@@ -18,7 +18,8 @@ std::vector<double> TestSignal(int channels) {
   const double values[] = {0.0, 0.5, -0.5, 1.0, -1.0, 1.7, -3.0, 1e-6, 0.123456789, -0.99999};
   std::vector<double> samples;
   for (int frame = 0; frame < 101; ++frame)
-    for (int c = 0; c < channels; ++c) samples.push_back(values[(frame + c) % 10] * (c + 1 == 3 ? 0.25 : 1.0));
+    for (int c = 0; c < channels; ++c)
+      samples.push_back(values[(frame + c) % 10] * (c + 1 == 3 ? 0.25 : 1.0));
   return samples;
 }
 
@@ -49,7 +50,8 @@ class WavFileTest : public ::testing::Test {
 
 double Expected(WavFormat format, double v) {
   switch (format) {
-    case WavFormat::kInt16: return std::clamp(std::nearbyint(v * 32768.0), -32768.0, 32767.0) / 32768.0;
+    case WavFormat::kInt16:
+      return std::clamp(std::nearbyint(v * 32768.0), -32768.0, 32767.0) / 32768.0;
     case WavFormat::kFloat32: return static_cast<float>(v);
     case WavFormat::kFloat64: return v;
   }
@@ -60,17 +62,17 @@ TEST_F(WavFileTest, RoundTripForEachFormatAndChannelCount) {
   struct Case {
     WavFormat format;
     int channels;
-    uint16_t tag;          // format tag in the header
-    size_t header_bytes;   // RIFF, fmt, fact and data headers
+    uint16_t tag;         // format tag in the header
+    size_t header_bytes;  // RIFF, fmt, fact and data headers
   };
   const Case cases[] = {
-      {WavFormat::kInt16, 2, 1, 44},       {WavFormat::kFloat32, 2, 3, 58},
-      {WavFormat::kFloat64, 2, 3, 58},     {WavFormat::kInt16, 4, 0xFFFE, 68},
+      {WavFormat::kInt16, 2, 1, 44},        {WavFormat::kFloat32, 2, 3, 58},
+      {WavFormat::kFloat64, 2, 3, 58},      {WavFormat::kInt16, 4, 0xFFFE, 68},
       {WavFormat::kFloat32, 4, 0xFFFE, 80}, {WavFormat::kFloat64, 4, 0xFFFE, 80},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(c.format) << ", "
-                                      << c.channels << " channels");
+    SCOPED_TRACE(::testing::Message()
+                 << "format " << static_cast<int>(c.format) << ", " << c.channels << " channels");
     const std::vector<double> samples = TestSignal(c.channels);
     const size_t frames = samples.size() / c.channels;
     WavWriter writer;
@@ -82,7 +84,9 @@ TEST_F(WavFileTest, RoundTripForEachFormatAndChannelCount) {
     ASSERT_TRUE(writer.Close());
 
     const std::vector<uint8_t> bytes = FileBytes();
-    const size_t sample_bytes = c.format == WavFormat::kInt16 ? 2 : c.format == WavFormat::kFloat32 ? 4 : 8;
+    const size_t sample_bytes = c.format == WavFormat::kInt16     ? 2
+                                : c.format == WavFormat::kFloat32 ? 4
+                                                                  : 8;
     ASSERT_EQ(bytes.size(), c.header_bytes + samples.size() * sample_bytes);
     uint16_t tag;
     std::memcpy(&tag, &bytes[20], 2);
@@ -146,7 +150,8 @@ TEST_F(WavFileTest, RefusesWhatItCannotRepresentOrRead) {
   bytes[34] = 24;
   {
     std::ofstream out(path_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   EXPECT_FALSE(ReadWavFile(path_, &wav));
 }

@@ -1,8 +1,8 @@
 // The PortAudio audio output, loaded from its .so and driven through its entry point against
 // ALSA devices defined by the test itself: a null device, and a file device that keeps what the
 // output wrote.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +76,9 @@ class PortAudioPluginTest : public ::testing::Test {
     mix_log = nullptr;
   }
 
-  static void UseAlsaConfig(const std::string& path) { setenv("ALSA_CONFIG_PATH", path.c_str(), 1); }
+  static void UseAlsaConfig(const std::string& path) {
+    setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
+  }
 
   AudioStreamer* NewStreamer() {
     streamer_.reset(registration_->Create());
@@ -188,8 +190,8 @@ TEST_F(PortAudioPluginTest, ADriverThatNeverAnswersFailsOpenInsteadOfHanging) {
 }
 
 TEST(PortAudioEntryTest, RefusesAHostWithoutTheDeviceSettings) {
-  for (const char* missing : {"AXO_GetAudioDeviceSamplerate", "AXO_GetAudioDeviceBitDepth",
-                              "AXO_GetAudioSystem"}) {
+  for (const char* missing :
+       {"AXO_GetAudioDeviceSamplerate", "AXO_GetAudioDeviceBitDepth", "AXO_GetAudioSystem"}) {
     SCOPED_TRACE(missing);
     testing::FakePluginHost host;
     host.settings.missing = {missing};

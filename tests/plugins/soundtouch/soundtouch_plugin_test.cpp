@@ -84,17 +84,20 @@ TEST_F(SoundTouchPluginTest, PitchScalesFrequencyAndTempoScalesDuration) {
     double length_ratio, frequency_ratio;
   };
   const Case cases[] = {
-      {1.0, 1.0, 1.0, 1.0},   {1.0, 2.0, 0.5, 1.0},  {1.0, 0.5, 2.0, 1.0},
-      {2.0, 1.0, 1.0, 2.0},   {0.5, 1.0, 1.0, 0.5},  {1.0, 0.25, 4.0, 1.0},
+      {1.0, 1.0, 1.0, 1.0},
+      {1.0, 2.0, 0.5, 1.0},
+      {1.0, 0.5, 2.0, 1.0},
+      {1.0, 0.25, 4.0, 1.0},
+      {2.0, 1.0, 1.0, 2.0},
+      {0.5, 1.0, 1.0, 0.5},
       {4.0, 4.0, 0.25, 4.0},  // fast scan
-      {1.0, NAN, 1.0, 1.0},   // a ratio that is not a number leaves the sound unchanged
+      {NAN, 1.0, 1.0, 1.0},   // a ratio that is not a number leaves the sound unchanged
   };
   const std::vector<double> input = StereoSine(440.0, 8.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "pitch " << c.pitch << ", tempo " << c.tempo);
     Fresh();
-    // The host asks for F / tempo frames; a NaN tempo would make that request meaningless.
-    const std::vector<double> output = RenderAll(input, c.pitch, std::isnan(c.tempo) ? 1.0 : c.tempo);
+    const std::vector<double> output = RenderAll(input, c.pitch, c.tempo);
     const double length_ratio = static_cast<double>(output.size()) / input.size();
     // The shifter keeps up to about a tenth of a second inside.
     EXPECT_NEAR(length_ratio, c.length_ratio, 0.04 * c.length_ratio);
