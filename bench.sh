@@ -8,14 +8,14 @@ cd "$(dirname "$0")"
 
 build=build-release
 results="$build/bench-results"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=ON >&2
 # The benchmarks and the plug-ins they load; the tests are not needed here.
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's#^\(bench/all\|plugins/[a-z0-9_]*/all\): .*#\1#p')
 if [ ${#targets[@]} -eq 0 ]; then
   echo "bench.sh: no benchmarks are configured" >&2
   exit 1
 fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
 
 rm -rf "$results"
 mkdir -p "$results"

@@ -34,7 +34,8 @@ bool PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavWriter& 
     if (!wav.Write(buffer.data(), frames)) return false;
     if (track.length_seconds > 0) {
       const double done = track.position_seconds / track.length_seconds;
-      progress(track.reverse ? 1.0 - done : done);
+      // Loading was the first half of the work.
+      progress(0.5 + 0.5 * (track.reverse ? 1.0 - done : done));
     }
   }
 }
@@ -53,7 +54,8 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
   };
   return RunForEachFile(arguments.files, 1, [&](const std::string& path, const auto& progress) {
     std::string error;
-    const auto engine = ToolEngine::Load(host, path, player, progress, &error);
+    const auto engine = ToolEngine::Load(
+        host, path, player, [&](double loaded) { progress(0.5 * loaded); }, &error);
     if (!engine) return JobResult{false, error};
     RenderSystem& render = engine->render();
     render.PitchUp(false);
