@@ -62,6 +62,7 @@ class TestEngine {
     }
     EngineServices services;
     services.create_source = [this](const char* path) -> MediaSource* {
+      if (before_open) before_open();
       std::lock_guard lock(files_lock_);
       const auto it = files_.find(path);
       return it != files_.end() ? new TestSource(it->second) : nullptr;
@@ -106,6 +107,7 @@ class TestEngine {
   EngineSettings settings;
   Antidote antidote;
   std::atomic<StubPitchShifter*> last_shifter{nullptr};
+  std::function<void()> before_open;  // called as a file is opened; set it before threads run
   std::unique_ptr<RenderSystem> render;
 
  private:
