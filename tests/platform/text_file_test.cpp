@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -40,14 +39,12 @@ TEST(TextFileTest, ReplaceFileAtomicallyLeavesOnlyTheNewFileBehind) {
   EXPECT_EQ(EntryCount(folder.path()), 1u);  // no temporary file left over
 }
 
-TEST(TextFileTest, ReplaceFileAtomicallyKeepsTheOldFileWhenItCannotWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST(TextFileTest, AReplaceThatCannotRenameKeepsWhatWasThereAndCleansUp) {
   TempFolder folder;
-  WriteFile(folder / "a.ini", "old\n");
-  chmod(folder.path().c_str(), 0555);
+  fs::create_directory(folder / "a.ini");  // rename() cannot put a file over a directory
   EXPECT_FALSE(ReplaceFileAtomically(folder / "a.ini", "new\n"));
-  chmod(folder.path().c_str(), 0755);
-  EXPECT_EQ(ReadFile(folder / "a.ini"), "old\n");
+  EXPECT_TRUE(fs::is_directory(folder / "a.ini"));
+  EXPECT_EQ(EntryCount(folder.path()), 1u);
 }
 
 TEST(TextFileTest, ReplacingThroughAMissingFolderFailsWithoutLeavingAnything) {
