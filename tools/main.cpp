@@ -1,9 +1,12 @@
 // axo-tool: the command-line companion of AXO, over the same plug-in host, plug-ins and engine.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/per_file_runner.h"
 #include "tools/tool_arguments.h"
 #include "tools/tool_host.h"
 
@@ -39,6 +42,19 @@ void PrintWarnings(const std::string& warnings) {
   }
 }
 
+// The output is opened for writing while the input is still being read.
+bool OutputIsAnInput(const axo::tool::ToolArguments& arguments) {
+  if (arguments.output.empty()) return false;
+  for (const std::string& file : arguments.files) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(file, arguments.output, ignored)) {
+      axo::tool::ReportFileError(file, "the output file " + arguments.output + " is this file");
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +70,7 @@ int main(int argc, char** argv) {
     case axo::tool::ParsedArguments::Outcome::kRun:
       break;
   }
+  if (OutputIsAnInput(parsed.arguments)) return 1;
   axo::tool::ToolHost host;
   std::string warnings, error;
   const bool started = host.Start(parsed.arguments, &warnings, &error);

@@ -259,6 +259,18 @@ TEST_F(AxoToolTest, ABadFileFailsAloneAndTheOthersAreStillDone) {
   }
 }
 
+TEST_F(AxoToolTest, AnOutputThatIsTheInputIsRefused) {
+  const std::string path = Flac("keep.flac");
+  const auto before = fixtures::ReadFileBytes(path);
+  for (const char* command : {"decode", "waveform", "render"}) {
+    const ToolRun run = RunTool({command, path, "-o", dir_.File("./keep.flac")});
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.err.find("axo-tool: " + path + ": the output file"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+}
+
 TEST_F(AxoToolTest, DecodeAtTheNativeRateIsThePluginsOwnStreamBitExact) {
   FlacFixtureOptions options;
   options.sample_rate = 48000;
