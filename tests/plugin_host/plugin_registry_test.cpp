@@ -5,31 +5,14 @@
 #include <string>
 
 #include "plugin_host/plugin_host.h"
+#include "tests/plugin_host/fixed_source.h"
 
 namespace axo {
 namespace {
 
-// A source that only tells which record made it.
-class NamedSource : public MediaSource {
- public:
-  explicit NamedSource(std::string made_by) : made_by_(std::move(made_by)) {}
-  const char* GetType() override { return made_by_.c_str(); }
-  const char* GetFilePath() override { return ""; }
-  int GetChannels() override { return 2; }
-  double GetSampleRate() override { return 48000; }
-  double GetLength() override { return 0; }
-  int GetBitsPerSample() override { return 16; }
-  double GetPosition() override { return 0; }
-  void Seek(double) override {}
-  int ReadSamples(double*, int) override { return 0; }
-
- private:
-  std::string made_by_;
-};
-
 MediaSource* Declines(const char*) { return nullptr; }
-MediaSource* AcceptsAsFirst(const char*) { return new NamedSource("first"); }
-MediaSource* AcceptsAsSecond(const char*) { return new NamedSource("second"); }
+MediaSource* AcceptsAsFirst(const char*) { return new testing::FixedSource("first", "", 48000); }
+MediaSource* AcceptsAsSecond(const char*) { return new testing::FixedSource("second", "", 48000); }
 
 class PluginRegistryTest : public ::testing::Test {
  protected:

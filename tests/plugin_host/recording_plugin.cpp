@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plugin_host/plugin_api.h"
+#include "tests/plugin_host/fixed_source.h"
 
 namespace {
 
@@ -18,24 +19,6 @@ bool HasTestExtension(const char* path) {
   size_t length = std::strlen(path);
   return length >= 4 && std::strcmp(path + length - 4, ".rec") == 0;
 }
-
-class RecordingSource : public axo::MediaSource {
- public:
-  RecordingSource(const char* path, double rate) : path_(path), rate_(rate) {}
-  const char* GetType() override { return "REC"; }
-  const char* GetFilePath() override { return path_.c_str(); }
-  int GetChannels() override { return 2; }
-  double GetSampleRate() override { return rate_; }
-  double GetLength() override { return 0; }
-  int GetBitsPerSample() override { return 16; }
-  double GetPosition() override { return 0; }
-  void Seek(double) override {}
-  int ReadSamples(double*, int) override { return 0; }
-
- private:
-  std::string path_;
-  double rate_;
-};
 
 class RecordingTags : public axo::TagReader {
  public:
@@ -79,7 +62,7 @@ class IdentityShifter : public axo::PitchShifter {
 
 axo::MediaSource* CreateFromType(const char*) { return nullptr; }
 axo::MediaSource* CreateFromFile(const char* path) {
-  return HasTestExtension(path) ? new RecordingSource(path, g_samplerate()) : nullptr;
+  return HasTestExtension(path) ? new axo::testing::FixedSource("REC", path, g_samplerate()) : nullptr;
 }
 axo::TagReader* CreateTagReader(const char* path) {
   return HasTestExtension(path) ? new RecordingTags(path) : nullptr;
