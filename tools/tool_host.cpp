@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/preferences/engine_settings_from_preferences.h"
 #include "app/preferences/preferences_texts.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -133,29 +134,11 @@ TagReaderPtr ToolHost::OpenTagReader(const std::string& path, std::string* error
 }
 
 EngineSettings ToolHost::EngineSettingsAt(double sample_rate) const {
-  const Preferences& p = *preferences_;
-  EngineSettings s;
-  s.sample_rate = sample_rate;
-  s.storage_format = p.antidote_bit_depth();
-  // One file at a time: no slot needs memory before its file arrives.
-  s.pre_allocate_seconds = 0;
-  s.loudness.normalize = p.ebur128_normalization();
-  s.loudness.downward_only = p.ebur128_downward_only();
-  s.loudness.reference_lufs = p.ebur128_reference();
-  s.loudness.mode_flags = p.ebur128_mode();
-  s.buffer_ms = p.media_buffer_size();
-  s.render_priority = p.render_system_priority();
-  s.disk_priority = p.disk_io_priority();
-  s.render_sleep_ms = p.render_system_sleepstep();
-  s.disk_sleep_ms = p.disk_io_sleepstep();
-  s.shift_step = p.shift_step();
-  s.tempo_step = p.tempo_step();
-  s.shift_altstep = p.shift_altstep();
-  s.tempo_altstep = p.tempo_altstep();
-  s.volume_step_db = p.volume_step();
-  s.auto_eject = p.auto_eject_track();
-  s.track_repeat = p.track_repeat();
-  return s;
+  EngineSettings settings = EngineSettingsFromPreferences(*preferences_);
+  settings.sample_rate = sample_rate;
+  // One file in one slot: nothing gains from memory set aside before the file arrives.
+  settings.pre_allocate_seconds = 0;
+  return settings;
 }
 
 EngineServices ToolHost::ServicesAt(double sample_rate) const {
