@@ -18,7 +18,8 @@ SortedTable<int64_t, std::string>& Registry() {
 int64_t KeyOf(const void* record) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(record)); }
 
 // Walks the registrations named exactly `name` in ascending address order and answers the first
-// object that `create` makes from one of their records.
+// object that `create` makes from one of their records. A record whose create function is null
+// answers nothing instead of ending the program.
 template <typename Object, typename Create>
 Object* FirstCreated(std::string_view name, Create create) {
   for (const auto& [key, registered_name] : Registry()) {
@@ -54,26 +55,30 @@ std::vector<std::pair<const void*, std::string>> Registrations() {
 
 MediaSource* CreateSourceForFile(const char* path) {
   return FirstCreated<MediaSource>("input", [path](const void* record) {
-    return static_cast<const InputRegistration*>(record)->CreateFromFile(path);
+    auto create = static_cast<const InputRegistration*>(record)->CreateFromFile;
+    return create != nullptr ? create(path) : nullptr;
   });
 }
 
 TagReader* CreateTagReaderForFile(const char* path) {
   return FirstCreated<TagReader>("tag", [path](const void* record) {
-    return static_cast<const TagRegistration*>(record)->CreateTagReader(path);
+    auto create = static_cast<const TagRegistration*>(record)->CreateTagReader;
+    return create != nullptr ? create(path) : nullptr;
   });
 }
 
 AudioStreamer* CreateAudioStreamer() {
   return FirstCreated<AudioStreamer>("audio_streamer", [](const void* record) {
-    return static_cast<const AudioStreamerRegistration*>(record)->Create();
+    auto create = static_cast<const AudioStreamerRegistration*>(record)->Create;
+    return create != nullptr ? create() : nullptr;
   });
 }
 
 PitchShifter* CreatePitchShifter() {
   static const std::string kName = std::string("pitch_shift:") + "soundtouch";
   return FirstCreated<PitchShifter>(kName, [](const void* record) {
-    return static_cast<const PitchShifterRegistration*>(record)->Create();
+    auto create = static_cast<const PitchShifterRegistration*>(record)->Create;
+    return create != nullptr ? create() : nullptr;
   });
 }
 

@@ -58,6 +58,25 @@ TEST_F(PluginRegistryTest, RecordsAreAskedInAddressOrderAndTheFirstAnswerWins) {
   delete source;
 }
 
+TEST_F(PluginRegistryTest, ARecordWithoutACreateFunctionIsPassedOver) {
+  InputRegistration empty[2] = {{nullptr, nullptr}, {nullptr, AcceptsAsSecond}};
+  TagRegistration no_tags = {nullptr};
+  AudioStreamerRegistration no_streamer = {nullptr};
+  PitchShifterRegistration no_shifter = {nullptr};
+  RegisterRecord("input", &empty[0]);
+  RegisterRecord("input", &empty[1]);
+  RegisterRecord("tag", &no_tags);
+  RegisterRecord("audio_streamer", &no_streamer);
+  RegisterRecord("pitch_shift:soundtouch", &no_shifter);
+  MediaSource* source = CreateSourceForFile("any.rec");
+  ASSERT_NE(source, nullptr);
+  EXPECT_STREQ(source->GetType(), "second");
+  delete source;
+  EXPECT_EQ(CreateTagReaderForFile("any.rec"), nullptr);
+  EXPECT_EQ(CreateAudioStreamer(), nullptr);
+  EXPECT_EQ(CreatePitchShifter(), nullptr);
+}
+
 TEST_F(PluginRegistryTest, OnlyTheExactNameIsAsked) {
   RegisterRecord("Input", &inputs_[1]);
   RegisterRecord("input ", &inputs_[2]);
