@@ -1,13 +1,13 @@
 // What start-up hands the main window: the folders, the stores and the ways to end the program.
 #pragma once
 
-#include <QImage>
 #include <functional>
 #include <string>
 
 #include "app/preferences/preferences.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
+#include "ui/button_skin.h"
 
 namespace axo {
 
@@ -17,7 +17,7 @@ struct AppContext {
   Preferences& preferences;    // set the relaunch flag here before destroying the main window
   IniStore& ini;               // data folder + "axo.ini"
   MessageBoxes& boxes;
-  QImage button_skin;          // program folder + "skin/mask/button.png"; null when missing
+  const ui::ButtonSkin* button_skin;  // program folder + "skin/mask/button.png"; null when unusable
   // Ends the message loop once it runs; safe to call before it has started.
   std::function<void()> request_quit;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/app_context.h"
+#include "ui/main_window.h"
 
 namespace axo {
 
@@ -22,5 +23,7 @@ using MainWindowFactory = std::function<MainWindowHandle(AppContext& context)>;
 
 // Creates and initialises AXO's main window.
 MainWindowHandle CreateMainWindow(AppContext& context);
+// The same with some of the window's services replaced (a test's file chooser, for one).
+MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowServices services);
 
 }  // namespace axo

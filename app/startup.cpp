@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QMetaObject>
 #include <QPointer>
 #include <optional>
@@ -95,12 +94,14 @@ int RunStartup(const StartupEnvironment& environment) {
       return 1;
     }
 
+    const std::optional<ui::ButtonSkin> skin =
+        ui::ButtonSkin::LoadFile(program_folder + "skin/mask/button.png");
     AppContext context{program_folder,
                        data_folder->path,
                        preferences,
                        ini,
                        boxes,
-                       QImage(QString::fromStdString(program_folder + "skin/mask/button.png")),
+                       skin ? &*skin : nullptr,
                        [] { PostQuit(); }};
     RunMainWindow(context, environment.create_main_window);
 

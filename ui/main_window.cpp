@@ -14,6 +14,9 @@
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
 
+#ifndef AXO_WEBSITE_URL
+#define AXO_WEBSITE_URL ""
+#endif
 #ifndef AXO_GIT_COMMIT
 #define AXO_GIT_COMMIT "0000000000000000000000000000000000000000"
 #endif
@@ -46,6 +49,26 @@ std::string DeviceErrorText(int bit_depth, double sample_rate) {
 std::string VersionText() {
   return std::string("AXO version: 1.05 (x64)\n\nBuild timestamp: ") + __DATE__ + " " + __TIME__ +
          "\nGit commit: " + AXO_GIT_COMMIT;
+}
+
+// The menus and the boxes and dialogs the window owns share its dark look.
+QPalette DarkPalette(QPalette palette) {
+  const QColor text(210, 210, 210);
+  const QColor disabled(112, 112, 112);
+  palette.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, QColor(0x1c, 0x1c, 0x1c));
+  palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Highlight, QColor(0x50, 0x50, 0xa0));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::ToolTipBase, QColor(0x33, 0x33, 0x33));
+  palette.setColor(QPalette::ToolTipText, text);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, disabled);
+  return palette;
 }
 
 int HeldModifiers(const QKeyEvent& key) {
@@ -91,6 +114,8 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
       client_(new Client(*this)) {
   setObjectName(QStringLiteral("axo_superhost"));
+  setAttribute(Qt::WA_WindowPropagation);
+  setPalette(DarkPalette(palette()));
   setCentralWidget(client_);
   resize(464, 286);  // dialog 107, 309 x 176 units, until the remembered placement applies
   refresh_timer_.setInterval(50);
@@ -216,7 +241,7 @@ void MainWindow::RunCommand(int command) {
       boxes_.Show(VersionText(), "Version details");
       break;
     case kCmdWebsite:
-      if (!settings_.website_url.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
+      if (*AXO_WEBSITE_URL) QDesktopServices::openUrl(QUrl(QStringLiteral(AXO_WEBSITE_URL)));
       break;
     default:
       // The labels, and the windows this program does not have yet (stats, scan, preferences,

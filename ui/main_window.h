@@ -35,7 +35,6 @@ struct MainWindowSettings {
   double audio_device_samplerate = 44100.0;
   bool preserve_current_directory = false;
   std::string program_folder;  // ends in "/"
-  std::string website_url;
 };
 
 // Parts the program supplies; tests hand in recording ones. Null members take the real ones.

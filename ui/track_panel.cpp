@@ -1,6 +1,8 @@
 #include "ui/track_panel.h"
 
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,10 +22,19 @@ const QColor kDisabledText(112, 112, 112);
 const QColor kTrackLabel(128, 128, 255);
 const QColor kCurrentTrackLabel(255, 0, 0);
 
-QFont ArialFont(int pixel_height) {
+// Font heights are cell heights (ascent plus descent), as the panel's layout was drawn for them.
+// Where Arial is missing, its narrower stand-in keeps the texts within their labels.
+QFont ArialFont(int cell_height) {
   QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(pixel_height);
   font.setWeight(QFont::Normal);
+  const QString family = QFontInfo(font).family();
+  if (!family.contains(QStringLiteral("Arial")) && !family.contains(QStringLiteral("Liberation Sans"))) {
+    font.setFamily(family);
+    font.setStretch(QFont::SemiCondensed);
+  }
+  int pixels = cell_height;
+  font.setPixelSize(pixels);
+  while (pixels > 6 && QFontMetrics(font).height() > cell_height) font.setPixelSize(--pixels);
   return font;
 }
 

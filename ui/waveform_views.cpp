@@ -37,17 +37,14 @@ void WaveformView::SetState(const WaveformState& state) {
 void ScrollingWaveformView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
-  const int middle = width() / 2;
-  if (state().ready) {
-    engine().VisitFullWaveform(track_number(), height(), [&](const ArgbImageView& image) {
-      const ColumnSpan span =
-          ScrollingSpan(state().position_seconds, kColumnsPerSecond, image.width, width());
-      if (span.width <= 0) return;
-      painter.drawImage(QRect(span.target_x, 0, span.width, image.height), BorrowImage(image),
-                        QRect(span.source_x, 0, span.width, image.height));
-    });
-  }
-  painter.fillRect(middle, 0, 1, height(), kPlayhead);
+  if (!state().ready) return;
+  const bool drawn = engine().VisitFullWaveform(track_number(), height(), [&](const ArgbImageView& image) {
+    const ColumnSpan span = ScrollingSpan(state().position_seconds, kColumnsPerSecond, image.width, width());
+    if (span.width <= 0) return;
+    painter.drawImage(QRect(span.target_x, 0, span.width, image.height), BorrowImage(image),
+                      QRect(span.source_x, 0, span.width, image.height));
+  });
+  if (drawn) painter.fillRect(width() / 2, 0, 1, height(), kPlayhead);
 }
 
 void ScrollingWaveformView::mousePressEvent(QMouseEvent* event) {

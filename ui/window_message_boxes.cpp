@@ -1,17 +1,41 @@
 #include "ui/window_message_boxes.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace axo::ui {
+namespace {
+
+// Without a screen nobody could answer a box: it goes to stderr and a question gets No.
+bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+void Print(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "AXO message box: %s\n%s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
+int Run(QWidget* owner, const std::string& text, const std::string& caption, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), buttons, owner);
+  box.setTextFormat(Qt::PlainText);  // paths and tags are shown as they are, never as markup
+  if (buttons & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
+  return box.exec();
+}
+
+}  // namespace
 
 void WindowMessageBoxes::Show(const std::string& text, const std::string& caption) {
-  QMessageBox::information(owner_.data(), QString::fromStdString(caption), QString::fromStdString(text),
-                           QMessageBox::Ok);
+  if (Headless()) return Print(text, caption);
+  Run(owner_.data(), text, caption, QMessageBox::Ok);
 }
 
 bool WindowMessageBoxes::AskYesNo(const std::string& text, const std::string& caption) {
-  return QMessageBox::question(owner_.data(), QString::fromStdString(caption), QString::fromStdString(text),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  if (Headless()) {
+    Print(text, caption);
+    return false;
+  }
+  return Run(owner_.data(), text, caption, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace axo::ui

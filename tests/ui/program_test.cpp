@@ -1,0 +1,178 @@
+// The real program on the offscreen platform: start-up with the FLAC plug-in and the headless
+// output, three tracks loaded through the keyboard, one played to its end, Ctrl+Q, and the audio
+// that came out compared with the file's samples.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/main_window_factory.h"
+#include "app/startup.h"
+#include "platform/wav_file.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/flac_fixture.h"
+#include "ui/load_progress_dialog.h"
+#include "ui/track_panel.h"
+
+namespace axo::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QueuedFileChooser : public FileChooser {
+ public:
+  std::string ChooseMediaFile(QWidget*, int) override {
+    if (paths.empty()) return {};
+    std::string path = paths.front();
+    paths.erase(paths.begin());
+    return path;
+  }
+  std::vector<std::string> paths;
+};
+
+// A program folder of its own: ext/ with the FLAC plug-in and the headless output (no pitch
+// shifter, so the samples pass unchanged), the skin, and "portable" so nothing leaves the folder.
+void MakeProgramFolder(const std::string& folder) {
+  fs::create_directories(folder + "/ext");
+  fs::create_directories(folder + "/portable");
+  fs::create_directories(folder + "/skin/mask");
+  fs::create_symlink(AXO_FLAC_PLUGIN, folder + "/ext/axo-flac.so");
+  fs::create_symlink(AXO_HEADLESS_OUTPUT_PLUGIN, folder + "/ext/axo-headless-output.so");
+  fs::copy_file(AXO_SKIN_FILE, folder + "/skin/mask/button.png");
+}
+
+fixtures::FlacFixtureOptions Fixture(const char* title, const char* artist, double seconds,
+                                     fixtures::FixtureSignal signal, double amplitude) {
+  fixtures::FlacFixtureOptions options;
+  options.seconds = seconds;
+  options.signal = signal;
+  options.amplitude = amplitude;
+  options.comments = {std::string("TITLE=") + title, std::string("ARTIST=") + artist};
+  return options;
+}
+
+// Steps run one after the other on the event loop; each returns true when it is done.
+class Script {
+ public:
+  void Add(std::function<bool()> step) { steps_.push_back(std::move(step)); }
+  void Start() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      while (next_ < steps_.size() && steps_[next_]()) ++next_;
+    });
+    timer_.start(20);
+  }
+  bool finished() const { return next_ == steps_.size(); }
+  size_t step() const { return next_; }
+
+ private:
+  std::vector<std::function<bool()>> steps_;
+  size_t next_ = 0;
+  QTimer timer_;
+};
+
+TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  const auto first = Fixture("First Light", "Test Tones", 2.0, fixtures::FixtureSignal::kSine, 0.5);
+  const auto second = Fixture("Static Field", "Noise Makers", 5.0, fixtures::FixtureSignal::kNoise, 0.3);
+  const auto third = Fixture("Long Hiss", "Noise Makers", 9.0, fixtures::FixtureSignal::kNoise, 0.6);
+  ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("first.flac"), first));
+  ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("second.flac"), second));
+  ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("third.flac"), third));
+  const std::string wav = dir.File("out.wav");
+  setenv("AXO_TEST_OUTPUT_WAV", wav.c_str(), 1);
+  setenv("AXO_TEST_OUTPUT_PACE", "2", 1);
+
+  QueuedFileChooser chooser;
+  chooser.paths = {dir.File("first.flac"), dir.File("second.flac"), dir.File("third.flac")};
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  Script script;
+  QElapsedTimer clock;
+  bool saw_playing = false;
+
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.data(), static_cast<Qt::Key>(k), modifiers);
+  };
+  auto panel = [&](int k) { return window->panels()[k - 1]; };
+  auto loaded = [&](int k, const char* title) {
+    window->RefreshTick();
+    return !window->load_dialog() && panel(k)->label_text(kL2Title) == title;
+  };
+  for (int k = 1; k <= 3; ++k) {
+    const char* title = k == 1 ? "First Light" : k == 2 ? "Static Field" : "Long Hiss";
+    script.Add([&, k] { return key(Qt::Key_F1 + k - 1), key(Qt::Key_A, Qt::ControlModifier), true; });
+    script.Add([&, k, title] { return loaded(k, title); });
+  }
+  script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_V), true; });
+  script.Add([&] {
+    window->RefreshTick();
+    if (!panel(1)->button_checked(kPlayButton) || panel(1)->label_text(kL4Time).startsWith("0:00.")) return false;
+    saw_playing = true;
+    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window.png"));
+    return true;
+  });
+  script.Add([&] {
+    window->RefreshTick();
+    return !panel(1)->button_checked(kPlayButton);  // the track played to its end and stopped
+  });
+  script.Add([&] { return key(Qt::Key_Q, Qt::ControlModifier), true; });
+
+  StartupEnvironment environment;
+  environment.program_folder = program + "/";
+  environment.boxes = &boxes;
+  environment.create_main_window = [&](AppContext& context) {
+    MainWindowServices services;
+    services.file_chooser = &chooser;
+    MainWindowHandle handle = CreateMainWindowWith(context, std::move(services));
+    window = dynamic_cast<MainWindow*>(handle.window);
+    clock.start();
+    script.Start();
+    return handle;
+  };
+  // A safety net: a script that hangs ends the program instead of the test run.
+  QTimer::singleShot(60000, qApp, [&] {
+    if (window) window->Destroy();
+  });
+  EXPECT_EQ(RunStartup(environment), 0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  unsetenv("AXO_TEST_OUTPUT_PACE");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(saw_playing);
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().caption;
+  EXPECT_TRUE(window.isNull());
+
+  // The output holds silence, then exactly the first file's samples, then silence.
+  WavData out;
+  ASSERT_TRUE(ReadWavFile(wav, &out));
+  ASSERT_EQ(out.channels, 2);
+  EXPECT_EQ(out.sample_rate, 44100);
+  const std::vector<int32_t> samples = fixtures::FixtureSamples(first);
+  const size_t frames = samples.size() / 2;
+  size_t onset = 0;
+  while (onset < out.frames() && out.samples[2 * onset] == 0.0 && out.samples[2 * onset + 1] == 0.0) ++onset;
+  size_t lead = 0;
+  while (lead < frames && samples[2 * lead] == 0 && samples[2 * lead + 1] == 0) ++lead;
+  ASSERT_GE(onset, lead);
+  const size_t start = onset - lead;
+  ASSERT_GE(out.frames(), start + frames);
+  size_t mismatches = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (out.samples[2 * start + i] != samples[i] / 32768.0) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0u);
+  for (size_t i = 2 * (start + frames); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0.0) << i;
+}
+
+}  // namespace
+}  // namespace axo::ui
