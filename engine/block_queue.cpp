@@ -63,30 +63,26 @@ void BlockQueue::Clear() {
   free_ = first;
 }
 
-SampleBlock* BlockQueue::Pop(uint64_t* flushes) {
+SampleBlock* BlockQueue::Pop(Ticket* ticket) {
   std::lock_guard lock(lock_);
   SampleBlock* block = head_;
   if (block == nullptr) return nullptr;
   head_ = block->next;
   if (head_ == nullptr) tail_ = nullptr;
   block->next = nullptr;
-  queued_bytes_.fetch_sub(Bytes(block), std::memory_order_relaxed);
-  *flushes = flushes_;
+  *ticket = Ticket{flushes_, Bytes(block)};
   return block;
 }
 
-void BlockQueue::Requeue(SampleBlock* block, uint64_t flushes) {
+void BlockQueue::Return(SampleBlock* block, const Ticket& ticket) {
   std::lock_guard lock(lock_);
-  if (flushes != flushes_) return ReleaseLocked(block);
+  // After a flush the count already starts from 0 without this block.
+  if (ticket.flushes != flushes_) return ReleaseLocked(block);
+  queued_bytes_.fetch_sub(ticket.bytes - Bytes(block), std::memory_order_relaxed);
+  if (block->unread() == 0) return ReleaseLocked(block);
   block->next = head_;
   head_ = block;
   if (tail_ == nullptr) tail_ = block;
-  queued_bytes_.fetch_add(Bytes(block), std::memory_order_relaxed);
-}
-
-void BlockQueue::Release(SampleBlock* block) {
-  std::lock_guard lock(lock_);
-  ReleaseLocked(block);
 }
 
 void BlockQueue::ReleaseLocked(SampleBlock* block) {

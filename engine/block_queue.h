@@ -24,14 +24,19 @@ class BlockQueue {
   void Push(const double* samples, size_t count);
   void Clear();
 
-  // Mixing side. Pop gives null when the queue is empty, else the block and the flush count it
-  // was popped under; a block handed back after a Clear since then goes to the pool instead, so
-  // audio from before a flush never plays after it.
-  SampleBlock* Pop(uint64_t* flushes);
-  void Requeue(SampleBlock* block, uint64_t flushes);
-  void Release(SampleBlock* block);
+  // Mixing side. Pop gives null when the queue is empty; the block stays counted as queued until
+  // it is handed back with Return, so the render thread never takes the queue for empty while
+  // the mixer still plays from it. A block handed back after a Clear goes to the pool: audio
+  // from before a flush never plays after it.
+  struct Ticket {
+    uint64_t flushes = 0;
+    int64_t bytes = 0;
+  };
+  SampleBlock* Pop(Ticket* ticket);
+  // Puts what is left of `block` back at the front, or the empty block into the pool.
+  void Return(SampleBlock* block, const Ticket& ticket);
 
-  // Unread bytes of the queued blocks (a block popped by the mixer is not counted).
+  // Unread bytes of the queued blocks and of the one the mixer holds.
   int64_t queued_bytes() const { return queued_bytes_.load(std::memory_order_relaxed); }
 
  private:

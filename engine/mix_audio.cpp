@@ -26,8 +26,8 @@ int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
 void RenderSystem::MixTrack(Track& track, double* out, size_t count, int channels) {
   size_t filled = 0;
   while (filled < count && track.playing() && !track.paused()) {
-    uint64_t flushes;
-    SampleBlock* block = track.queue().Pop(&flushes);
+    BlockQueue::Ticket ticket;
+    SampleBlock* block = track.queue().Pop(&ticket);
     if (block == nullptr) break;
     const double gain = track.gain();
     const double* in = block->unread_data();
@@ -51,8 +51,7 @@ void RenderSystem::MixTrack(Track& track, double* out, size_t count, int channel
       block->Advance(need < 2 * available ? 2 * frames : available);
       filled += 4 * frames;
     }
-    if (block->unread() > 0) track.queue().Requeue(block, flushes);
-    else track.queue().Release(block);
+    track.queue().Return(block, ticket);
   }
 }
 
