@@ -366,6 +366,7 @@ TEST_F(AxoToolTest, LoudnessEqualsTheFiguresOfATrackLoad) {
     args.insert(args.end(), k.options.begin(), k.options.end());
     const ToolRun run = RunTool(args);
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no progress bar when stderr is not a terminal
     const auto lines = run.OutLines();
     ASSERT_EQ(lines.size(), 3u);
     const std::string paths[] = {a, b, c};
