@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace axo::tool {
@@ -58,12 +58,12 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int width, int he
   }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    *error = std::strerror(errno);
+    *error = std::error_code(errno, std::generic_category()).message();
     return false;
   }
   bool ok = EncodeRows(file, rows, width, height, error);
   if (std::fclose(file) != 0 && ok) {
-    *error = std::strerror(errno);
+    *error = std::error_code(errno, std::generic_category()).message();
     ok = false;
   }
   if (!ok) std::remove(path.c_str());

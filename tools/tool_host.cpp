@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "app/preferences/engine_settings_from_preferences.h"
 #include "app/preferences/preferences_texts.h"
@@ -45,10 +45,10 @@ class ScopedSamplerate {
   ~ScopedSamplerate() { SetThreadSamplerateOverride(0); }
 };
 
-// Why a path cannot be opened at all, before any plug-in is asked; "" when it can.
+// Why a plug-in could not have opened the path whatever it holds; "" when it can be read.
 std::string UnreadableReason(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return std::error_code(errno, std::generic_category()).message();
   close(fd);
   return "";
 }
@@ -111,6 +111,10 @@ SourcePtr ToolHost::OpenSource(const std::string& path, double* delivered_rate,
     const SourcePtr probe = OpenAt(path, hz, error);
     if (!probe) return nullptr;
     hz = probe->GetSampleRate();
+    if (!(hz > 0)) {
+      *error = "the file states no sample rate";
+      return nullptr;
+    }
   }
   SourcePtr source = OpenAt(path, hz, error);
   if (source) *delivered_rate = hz;
