@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -24,22 +26,26 @@ void OnSignal(int) {
 
 void QuitOnTerminationSignals(std::function<void()> quit) {
   g_quit = std::move(quit);
-  if (g_signal_pipe[0] >= 0) return;
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_pipe) != 0) return;
-  fcntl(g_signal_pipe[0], F_SETFL, O_NONBLOCK);
-  auto* notifier = new QSocketNotifier(g_signal_pipe[1], QSocketNotifier::Read);
+  if (g_signal_pipe[0] < 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_pipe) != 0) return;
+    fcntl(g_signal_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  }
+  // The notifier belongs to the application object and goes with it.
+  static QPointer<QSocketNotifier> notifier;
+  if (!notifier.isNull()) return;
+  notifier = new QSocketNotifier(g_signal_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
     while (read(g_signal_pipe[1], bytes, sizeof bytes) > 0) {
     }
     if (g_quit) g_quit();
   });
-  fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace axo
