@@ -14,11 +14,12 @@ TagLocation LocateFileTags(BufferedReader* reader) {
   const int64_t size = reader->GetSize();
   uint8_t head[kId3v2HeaderSize] = {};
   uint8_t tail[kTagTailSize] = {};
-  reader->SetPosition(0);
-  const int head_len = static_cast<int>(reader->Read(head, kId3v2HeaderSize));
+  // The tail first: the read-ahead then starts over at the head, where the audio is read next.
   const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
   reader->SetPosition(tail_start);
   const int tail_len = static_cast<int>(reader->Read(tail, size - tail_start));
+  reader->SetPosition(0);
+  const int head_len = static_cast<int>(reader->Read(head, kId3v2HeaderSize));
   return LocateTags(head, head_len, tail, tail_len, size);
 }
 

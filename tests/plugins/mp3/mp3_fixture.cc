@@ -108,11 +108,7 @@ Bytes SilentFrames(const FrameSpec& spec, int count) {
   return out;
 }
 
-Bytes TextFrameBody(uint8_t encoding, const Bytes& text) {
-  Bytes out = {encoding};
-  out.insert(out.end(), text.begin(), text.end());
-  return out;
-}
+Bytes TextFrameBody(uint8_t encoding, const Bytes& text) { return Concat({Bytes(1, encoding), text}); }
 
 Bytes Latin1(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -150,10 +146,9 @@ Bytes Id3v2Tag(int version, const std::vector<Id3Frame>& frames, uint8_t flags, 
   }
   body.resize(body.size() + padding, 0);
   if (unsync && version < 4) body = Unsynchronise(body);
-  Bytes out = {'I', 'D', '3', static_cast<uint8_t>(version), 0, flags};
-  PutSynchsafe(&out, static_cast<uint32_t>(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
+  Bytes header = {'I', 'D', '3', static_cast<uint8_t>(version), 0, flags};
+  PutSynchsafe(&header, static_cast<uint32_t>(body.size()));
+  return Concat({header, body});
 }
 
 Bytes Id3v1Tag(const Id3v1Fields& f) {
