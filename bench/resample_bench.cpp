@@ -39,30 +39,17 @@ size_t Convert(const axo::ResampleSettings& mode, double in_rate, double out_rat
   axo::Resampler resampler;
   resampler.SetMode(mode);
   resampler.SetRates(in_rate, out_rate);
-  std::vector<double> pass(2048 * 2);
+  std::vector<double> pass(axo::kResamplePassFrames * 2);
   size_t made = 0;
-  const auto collect = [&](int produced) {
+  const auto collect = [&](const double* out, int produced) {
     made += static_cast<size_t>(produced);
-    if (keep != nullptr) keep->insert(keep->end(), pass.begin(), pass.begin() + 2 * produced);
+    if (keep != nullptr) keep->insert(keep->end(), out, out + 2 * produced);
   };
   const int total = static_cast<int>(input.size() / 2);
   for (int start = 0; start < total; start += 4096) {
-    int remaining = std::min(4096, total - start);
-    const int block = remaining;
-    for (;;) {
-      int take = 0;
-      if (remaining > 0) {
-        double* room = nullptr;
-        take = std::min(resampler.Prepare(remaining, 2, &room), remaining);
-        std::copy_n(input.begin() + 2 * (start + block - remaining), 2 * take, room);
-      }
-      const int produced = resampler.Produce(pass.data(), take, 2048, 2);
-      collect(produced);
-      remaining -= take;
-      if (remaining < 1 && produced == 0) break;
-    }
+    axo::FeedBlock(resampler, input.data() + 2 * start, std::min(4096, total - start), 2, pass.data(), collect);
   }
-  for (int produced; (produced = resampler.Flush(pass.data(), 2048, 2)) > 0;) collect(produced);
+  axo::FlushAll(resampler, 2, pass.data(), collect);
   return made;
 }
 

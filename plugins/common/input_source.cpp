@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace axo {
-
-namespace {
-
-// Output frames collected per produce pass.
-constexpr int kPassFrames = 2048;
-
-}  // namespace
 
 double InputSource::GetLength() {
   return static_cast<double>(length_samples_) / file_rate_;
@@ -59,32 +53,19 @@ void InputSource::CollectResampled(const double* frames, int frame_count) {
   const double out_rate = std::max(device_rate_, 1.0);
   if (in_rate != resampler_.InRate() || out_rate != resampler_.OutRate()) resampler_.SetRates(in_rate, out_rate);
   resampler_.SetFeedMode(true);
-  int remaining = frame_count;
-  for (;;) {
-    int take = 0;
-    if (remaining > 0) {
-      double* room = nullptr;
-      take = std::min(resampler_.Prepare(remaining, 2, &room), remaining);
-      // Copy from where the previous passes stopped, not from the block's start.
-      std::copy_n(frames + static_cast<size_t>(frame_count - remaining) * 2, static_cast<size_t>(take) * 2, room);
-    }
-    double* out = queue_.Append(static_cast<size_t>(kPassFrames) * 2);
-    const int produced = resampler_.Produce(out, take, kPassFrames, 2);
-    queue_.DropLast(static_cast<size_t>(kPassFrames - produced) * 2);
-    remaining -= take;
-    if (produced == 0 && (remaining < 1 || take == 0)) break;
-  }
+  std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * 2);
+  FeedBlock(resampler_, frames, frame_count, 2, pass.data(), [this](const double* out, int produced) {
+    queue_.Append(out, static_cast<size_t>(produced) * 2);
+  });
 }
 
 void InputSource::DeliverEndOfStream() {
   if (flushed_ || PassesThrough()) return;
   flushed_ = true;
-  for (;;) {
-    double* out = queue_.Append(static_cast<size_t>(kPassFrames) * 2);
-    const int produced = resampler_.Flush(out, kPassFrames, 2);
-    queue_.DropLast(static_cast<size_t>(kPassFrames - produced) * 2);
-    if (produced == 0) break;
-  }
+  std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * 2);
+  FlushAll(resampler_, 2, pass.data(), [this](const double* out, int produced) {
+    queue_.Append(out, static_cast<size_t>(produced) * 2);
+  });
 }
 
 void InputSource::RestartAt(double seconds) {

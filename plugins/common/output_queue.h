@@ -15,8 +15,6 @@ class OutputQueue {
   // all of it. A fully read queue is emptied first.
   double* Append(size_t count);
   void Append(const double* values, size_t count);
-  // Gives back the last `count` doubles of room that were not filled.
-  void DropLast(size_t count) { size_ -= count < size_ - offset_ ? count : size_ - offset_; }
 
   // ReadSamples' copy rule: fewer than `count` available → all of them and the queue is emptied;
   // otherwise `count`, and once half of the stored doubles are consumed the unread tail moves to

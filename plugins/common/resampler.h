@@ -57,4 +57,38 @@ class Resampler {
   int64_t frames_out_ = 0;
 };
 
+// Output frames collected per produce pass.
+inline constexpr int kResamplePassFrames = 2048;
+
+// One decoded block through the resampler in the sources' sequence: Prepare, copy from the frame
+// where the previous pass stopped, Produce at most kResamplePassFrames frames, and repeat (later
+// passes collect what is still ready) until nothing is taken or produced. `pass` holds
+// kResamplePassFrames x `channels` doubles; `emit(pass, frames)` receives each pass's output.
+template <class Emit>
+void FeedBlock(Resampler& resampler, const double* frames, int frame_count, int channels, double* pass, Emit&& emit) {
+  int remaining = frame_count;
+  for (;;) {
+    int take = 0;
+    if (remaining > 0) {
+      double* room = nullptr;
+      take = resampler.Prepare(remaining, channels, &room);
+      take = take < remaining ? take : remaining;
+      const double* from = frames + static_cast<size_t>(frame_count - remaining) * channels;
+      for (size_t i = 0; i < static_cast<size_t>(take) * channels; ++i) room[i] = from[i];
+    }
+    const int produced = resampler.Produce(pass, take, kResamplePassFrames, channels);
+    if (produced > 0) emit(static_cast<const double*>(pass), produced);
+    remaining -= take;
+    if (produced == 0 && (remaining < 1 || take == 0)) return;
+  }
+}
+
+// The end of the stream: every frame still owed, in passes as FeedBlock gives them.
+template <class Emit>
+void FlushAll(Resampler& resampler, int channels, double* pass, Emit&& emit) {
+  for (int produced; (produced = resampler.Flush(pass, kResamplePassFrames, channels)) > 0;) {
+    emit(static_cast<const double*>(pass), produced);
+  }
+}
+
 }  // namespace axo

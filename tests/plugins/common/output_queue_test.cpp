@@ -41,12 +41,10 @@ TEST(OutputQueue, AShortQueueGivesAllItHasThenNothing) {
   EXPECT_EQ(queue.Read(buffer.data(), 4096), 0u);
 }
 
-TEST(OutputQueue, RoomThatWasNotFilledIsGivenBack) {
+TEST(OutputQueue, AppendedRoomIsReadBack) {
   OutputQueue queue;
-  double* room = queue.Append(10);
+  double* room = queue.Append(4);
   for (int i = 0; i < 4; ++i) room[i] = i;
-  queue.DropLast(6);
-  ASSERT_EQ(queue.Available(), 4u);
   double out[4];
   EXPECT_EQ(queue.Read(out, 4), 4u);
   EXPECT_EQ(out[3], 3.0);

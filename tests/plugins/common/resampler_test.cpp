@@ -24,28 +24,16 @@ std::vector<double> Convert(const ResampleSettings& mode, double in_rate, double
   resampler.SetMode(mode);
   resampler.SetRates(in_rate, out_rate);
   std::vector<double> output;
-  std::vector<double> pass(2048 * 2);
+  std::vector<double> pass(kResamplePassFrames * 2);
+  const auto collect = [&output](const double* out, int produced) {
+    EXPECT_LE(produced, kResamplePassFrames);
+    output.insert(output.end(), out, out + 2 * produced);
+  };
   const int total = static_cast<int>(input.size() / 2);
   for (int start = 0; start < total; start += block_frames) {
-    int remaining = std::min(block_frames, total - start);
-    const int block = remaining;
-    for (;;) {
-      int take = 0;
-      if (remaining > 0) {
-        double* room = nullptr;
-        take = std::min(resampler.Prepare(remaining, 2, &room), remaining);
-        std::copy_n(input.begin() + 2 * (start + block - remaining), 2 * take, room);
-      }
-      const int produced = resampler.Produce(pass.data(), take, 2048, 2);
-      EXPECT_LE(produced, 2048);
-      output.insert(output.end(), pass.begin(), pass.begin() + 2 * produced);
-      remaining -= take;
-      if (remaining < 1 && produced == 0) break;
-    }
+    FeedBlock(resampler, input.data() + 2 * start, std::min(block_frames, total - start), 2, pass.data(), collect);
   }
-  for (int produced; (produced = resampler.Flush(pass.data(), 2048, 2)) > 0;) {
-    output.insert(output.end(), pass.begin(), pass.begin() + 2 * produced);
-  }
+  FlushAll(resampler, 2, pass.data(), collect);
   return output;
 }
 
