@@ -34,6 +34,8 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.audio_device_samplerate = preferences.audio_device_samplerate();
   settings.preserve_current_directory = preferences.preserve_current_directory();
   settings.program_folder = context.program_folder;
+  settings.curses_preferences = preferences.curses_preferences();
+  settings.open_preferences_in_editor = [&preferences] { preferences.OpenPreferencesInEditor(); };
 
   QPointer<ui::MainWindow> window =
       new ui::MainWindow(std::move(engine), context.ini, context.button_skin, std::move(settings), std::move(services));

@@ -127,6 +127,7 @@ MainWindow::~MainWindow() { Teardown(); }
 bool MainWindow::Open() {
   setWindowTitle(QStringLiteral("AXO"));
   BuildMainMenu(*menuBar(), [this](int command) { RunCommand(command); });
+  FindMenuCommand(*menuBar(), kCmdPreferences)->setEnabled(PreferencesInEditor());
   RestorePlacement();
   for (int k = 1; k <= kTrackCount; ++k) {
     auto* panel = new TrackPanel(k, *engine_, *this, skin_, client_);
@@ -234,6 +235,9 @@ void MainWindow::RunCommand(int command) {
     case kCmdExit:
       if (ConfirmExitWhilePlaying()) Destroy();
       break;
+    case kCmdPreferences:
+      if (PreferencesInEditor()) settings_.open_preferences_in_editor();
+      break;
     case kCmdDocumentation:
       OpenWithDesktop(settings_.program_folder + "documentation.txt");
       break;
@@ -244,10 +248,14 @@ void MainWindow::RunCommand(int command) {
       if (*AXO_WEBSITE_URL) QDesktopServices::openUrl(QUrl(QStringLiteral(AXO_WEBSITE_URL)));
       break;
     default:
-      // The labels, and the windows this program does not have yet (stats, scan, preferences,
-      // about, changelog, license), do nothing.
+      // The labels, and the windows this program does not have yet (stats, scan, the built-in
+      // preferences window, about, changelog, license), do nothing.
       break;
   }
+}
+
+bool MainWindow::PreferencesInEditor() const {
+  return !settings_.curses_preferences && settings_.open_preferences_in_editor != nullptr;
 }
 
 void MainWindow::ShowDetails(const std::string& text, const std::string& caption) { boxes_.Show(text, caption); }

@@ -35,6 +35,9 @@ struct MainWindowSettings {
   double audio_device_samplerate = 44100.0;
   bool preserve_current_directory = false;
   std::string program_folder;  // ends in "/"
+  // With the built-in preferences window off, Preferences opens the file in the desktop's editor.
+  bool curses_preferences = true;
+  std::function<void()> open_preferences_in_editor;
 };
 
 // Parts the program supplies; tests hand in recording ones. Null members take the real ones.
@@ -82,6 +85,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   class Client;
 
   void Teardown();
+  bool PreferencesInEditor() const;
   void LayoutMainWindow();
   void RestorePlacement();
   void SavePlacement();

@@ -121,12 +121,13 @@ AntidoteSlot* RenderSystemPort::CompleteSlot(int track_number) const {
   return slot && slot->complete() ? slot : nullptr;
 }
 
-bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) {
-  AntidoteSlot* slot = CompleteSlot(track_number);
-  if (!slot) return false;
-  slot->DrawFullWaveform(height);
+namespace {
+
+using UseImage = void (AntidoteSlot::*)(const std::function<void(const ArgbImage&)>&);
+
+bool VisitImage(AntidoteSlot& slot, UseImage use, const ArgbVisitor& visit) {
   bool visited = false;
-  slot->UseFullImage([&](const ArgbImage& image) {
+  (slot.*use)([&](const ArgbImage& image) {
     if (image.empty()) return;
     visit(ViewOf(image));
     visited = true;
@@ -134,17 +135,20 @@ bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const Arg
   return visited;
 }
 
+}  // namespace
+
+bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) {
+  AntidoteSlot* slot = CompleteSlot(track_number);
+  if (!slot) return false;
+  slot->DrawFullWaveform(height);
+  return VisitImage(*slot, &AntidoteSlot::UseFullImage, visit);
+}
+
 bool RenderSystemPort::VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) {
   AntidoteSlot* slot = CompleteSlot(track_number);
   if (!slot) return false;
   slot->DrawFitWaveform(width, height);
-  bool visited = false;
-  slot->UseFitImage([&](const ArgbImage& image) {
-    if (image.empty()) return;
-    visit(ViewOf(image));
-    visited = true;
-  });
-  return visited;
+  return VisitImage(*slot, &AntidoteSlot::UseFitImage, visit);
 }
 
 }  // namespace axo::ui

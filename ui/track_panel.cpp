@@ -49,6 +49,24 @@ constexpr const char* kButtonTexts[kButtonCount] = {"PAUSE", "<", ">", "PLAY", "
 
 }  // namespace
 
+void BuildTrackMenu(QMenu& menu, const TrackView& view) {
+  auto add = [&menu](const char* text, int command, bool enabled) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setData(command);
+    action->setEnabled(enabled);
+  };
+  add("&Eject track", kCmdEjectTrack, view.loaded && !view.playing);
+  add("Lo&ad track...\t Ctrl+A", kCmdTrackLoad, !view.playing);
+  menu.addSeparator();
+  add("&Pause\t Z", kCmdTrackPause, view.loaded);
+  add("&Play\t V", kCmdTrackPlay, view.loaded);
+  add("&Stop\t B", kCmdTrackStop, view.loaded);
+  menu.addSeparator();
+  add("&Headphones\t /", kCmdTrackHeadphones, view.loaded);
+  add("&Play reverse\t Ctrl+Shift+V", kCmdTrackPlayReverse, view.loaded);
+  add("&Reverse playback\t Ctrl+V", kCmdTrackReverse, view.loaded);
+}
+
 TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host, const ButtonSkin* skin,
                        QWidget* parent)
     : QWidget(parent),
@@ -272,21 +290,7 @@ void TrackPanel::contextMenuEvent(QContextMenuEvent* event) {
 void TrackPanel::RunTrackMenu(const QPoint& global_position) {
   const TrackView view = engine_.Snapshot(track_number_);
   QMenu menu(this);
-  auto add = [&menu](const char* text, int command, bool enabled) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
-    action->setData(command);
-    action->setEnabled(enabled);
-  };
-  add("&Eject track", kCmdEjectTrack, view.loaded && !view.playing);
-  add("Lo&ad track...\t Ctrl+A", kCmdTrackLoad, !view.playing);
-  menu.addSeparator();
-  add("&Pause\t Z", kCmdTrackPause, view.loaded);
-  add("&Play\t V", kCmdTrackPlay, view.loaded);
-  add("&Stop\t B", kCmdTrackStop, view.loaded);
-  menu.addSeparator();
-  add("&Headphones\t /", kCmdTrackHeadphones, view.loaded);
-  add("&Play reverse\t Ctrl+Shift+V", kCmdTrackPlayReverse, view.loaded);
-  add("&Reverse playback\t Ctrl+V", kCmdTrackReverse, view.loaded);
+  BuildTrackMenu(menu, view);
   const QAction* chosen = menu.exec(global_position);
   if (!chosen) return;
   switch (chosen->data().toInt()) {

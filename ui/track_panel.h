@@ -28,6 +28,10 @@ class PanelHost {
   virtual void ShowDetails(const std::string& text, const std::string& caption) = 0;
 };
 
+// Fills `menu` with the track context menu, its items greyed for the state of `view`; each action
+// carries its command number.
+void BuildTrackMenu(QMenu& menu, const TrackView& view);
+
 class TrackPanel : public QWidget {
  public:
   // `skin` may be null (plain buttons); it outlives the panel.

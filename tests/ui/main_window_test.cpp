@@ -259,6 +259,24 @@ TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
   EXPECT_TRUE(load->isEnabled());
 }
 
+TEST_F(MainWindowTest, PreferencesOpenInTheEditorOnlyWithoutTheBuiltInWindow) {
+  int opened = 0;
+  MainWindowSettings settings;
+  settings.open_preferences_in_editor = [&opened] { ++opened; };
+  OpenWindow(settings);  // the built-in window is asked for, and this program has none yet
+  EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdPreferences)->isEnabled());
+  EXPECT_TRUE(Key(Qt::Key_P, Qt::ControlModifier));
+  EXPECT_EQ(opened, 0);
+  delete window_.data();
+
+  settings.curses_preferences = false;
+  OpenWindow(settings);
+  EXPECT_TRUE(FindMenuCommand(*window_->menuBar(), kCmdPreferences)->isEnabled());
+  EXPECT_TRUE(Key(Qt::Key_P, Qt::ControlModifier));
+  EXPECT_TRUE(Key(Qt::Key_P, Qt::ControlModifier));
+  EXPECT_EQ(opened, 2);  // every use starts the editor
+}
+
 TEST_F(MainWindowTest, VersionBoxNamesTheBuild) {
   OpenWindow();
   EXPECT_TRUE(Key(Qt::Key_F3, Qt::ControlModifier));

@@ -1,6 +1,9 @@
 #include "ui/track_panel.h"
 
+#include <QMenu>
 #include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,38 @@ TEST_F(TrackPanelTest, DisabledButtonsTakeNoPress) {
   QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kPlayButton));
   QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kForward));
   EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "SetCurrentTrack(3)"}));
+}
+
+TEST(TrackMenu, ItemsFollowTheTrackState) {
+  struct Case {
+    const char* name;
+    bool loaded, playing;
+    bool eject, load, transport;
+  };
+  const Case cases[] = {
+      {"empty", false, false, false, true, false},
+      {"stopped", true, false, true, true, true},
+      {"playing", true, true, false, false, true},
+  };
+  const std::vector<int> transport = {kCmdTrackPause, kCmdTrackPlay, kCmdTrackStop, kCmdTrackHeadphones,
+                                      kCmdTrackPlayReverse, kCmdTrackReverse};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackView view;
+    view.loaded = c.loaded;
+    view.playing = c.playing;
+    QMenu menu;
+    BuildTrackMenu(menu, view);
+    std::map<int, QAction*> items;
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) items[action->data().toInt()] = action;
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[kCmdEjectTrack]->text(), "&Eject track");
+    EXPECT_EQ(items[kCmdTrackPlayReverse]->text(), "&Play reverse\t Ctrl+Shift+V");
+    EXPECT_EQ(items[kCmdEjectTrack]->isEnabled(), c.eject);
+    EXPECT_EQ(items[kCmdTrackLoad]->isEnabled(), c.load);
+    for (int command : transport) EXPECT_EQ(items[command]->isEnabled(), c.transport) << command;
+  }
 }
 
 class OverviewDragTest : public TrackPanelTest {
