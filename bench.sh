@@ -53,6 +53,10 @@ def reference_name(name):
     base, slash, rest = name.partition("/")
     return base + "_Reference" + slash + rest
 
+def shown(name):
+    # How long or how often a benchmark ran says nothing about what it measures.
+    return re.sub(r"/(iterations|min_time|repeats|real_time|manual_time)(:[^/]*)?", "", name)
+
 def counter(run, key):
     value = run.get(key)
     return value if isinstance(value, (int, float)) and math.isfinite(value) else None
@@ -86,7 +90,7 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
             rt_text = f"{realtime:.1f}×"
             if ref_realtime is not None:
                 rt_text += f" (reference {ref_realtime:.1f}×)"
-        rows.append((f"{path.stem}: {name}", seconds_text(ours_ns),
+        rows.append((f"{path.stem}: {shown(name)}", seconds_text(ours_ns),
                      seconds_text(ref_ns) if ref_ns else "–",
                      f"{ratio:.2f}" if ratio is not None else "–", rt_text or "–"))
     # Ratios a benchmark printed itself.
