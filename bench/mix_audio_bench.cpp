@@ -1,0 +1,102 @@
+// MixAudio with twelve playing Tracks against a bare loop that scales and adds the same doubles.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/antidote.h"
+#include "engine/render_system.h"
+#include "engine_bench_source.h"
+
+namespace axo::bench {
+namespace {
+
+constexpr int kFrames = 512;
+constexpr int kTracks = 12;
+constexpr double kRate = 44100.0;
+// The default queue of 200 ms, topped up (outside the timing) every 8 calls, 93 ms of audio,
+// as the render thread does between callbacks.
+constexpr int kBufferMs = 200;
+constexpr int kCallsPerRefill = 8;
+
+struct Deck {
+  Deck() : antidote(Settings()), render(antidote, Settings(), Services()) {
+    for (int number = 1; number <= kTracks; ++number) {
+      render.SetCurrentTrack(number);
+      render.LoadFile("tone");
+      render.LoadStep();
+      render.ToggleRepeat();
+      render.SetVolume(-1.0 * number);
+      if (number % 3 == 0) render.ToggleHeadphones();
+      render.Play();
+    }
+    render.RenderPass();
+  }
+  static EngineSettings Settings() {
+    EngineSettings settings;
+    settings.sample_rate = kRate;
+    settings.buffer_ms = kBufferMs;
+    return settings;
+  }
+  static EngineServices Services() {
+    EngineServices services;
+    services.create_source = [](const char*) -> MediaSource* { return new ToneSource(30.0, kRate); };
+    return services;  // no pitch shifter: blocks pass unchanged, which the mix does not notice
+  }
+  Antidote antidote;
+  RenderSystem render;
+};
+
+void BM_MixAudio(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  static Deck deck;
+  std::vector<double> out(kFrames * channels);
+  MixBuffer buffer{out.data(), 0, static_cast<int32_t>(out.size() * sizeof(double))};
+  int calls = 0;
+  for (auto _ : state) {
+    if (++calls % kCallsPerRefill == 0) {
+      state.PauseTiming();
+      deck.render.RenderPass();
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(deck.render.MixAudio(&buffer, static_cast<int>(out.size()), channels));
+    benchmark::ClobberMemory();
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_MixAudio_Reference(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  std::vector<std::vector<double>> blocks(kTracks, std::vector<double>(kFrames * 2, 0.25));
+  std::vector<double> gains(kTracks, 0.5);
+  std::vector<double> out(kFrames * channels);
+  for (auto _ : state) {
+    std::fill(out.begin(), out.end(), 0.0);
+    for (int t = 0; t < kTracks; ++t) {
+      const double* in = blocks[t].data();
+      const double g = gains[t];
+      double* to = out.data() + (channels == 4 && t % 3 == 0 ? 2 : 0);
+      if (channels == 2) {
+        for (int i = 0; i < kFrames * 2; ++i) to[i] += g * in[i];
+      } else {
+        for (int f = 0; f < kFrames; ++f) {
+          to[4 * f] += g * in[2 * f];
+          to[4 * f + 1] += g * in[2 * f + 1];
+        }
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_MixAudio)->Arg(2)->Arg(4)->UseRealTime();
+BENCHMARK(BM_MixAudio_Reference)->Arg(2)->Arg(4)->UseRealTime();
+
+}  // namespace
+}  // namespace axo::bench
+
+BENCHMARK_MAIN();
