@@ -41,7 +41,10 @@ class SincEngine final : public ResampleEngine {
     const size_t pending_frames = pending_.size() / channels_;
     size_t used = 0;
     size_t made = 0;
-    if (soxr_process(soxr_, pending_.data(), pending_frames, &used, out, static_cast<size_t>(max_out), &made) != nullptr) {
+    // A null input would tell libsoxr that the stream has ended, so an empty one points somewhere.
+    static const double kNoInput = 0.0;
+    const double* in = pending_.empty() ? &kNoInput : pending_.data();
+    if (soxr_process(soxr_, in, pending_frames, &used, out, static_cast<size_t>(max_out), &made) != nullptr) {
       pending_.clear();
       return 0;
     }
