@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/buffered_reader.h"
 #include "plugins/mp3/byte_order.h"
@@ -135,6 +138,27 @@ TEST_F(FrameIndexTest, RegistrySharesEntriesByExactPath) {
   IndexLease other(upper);
   EXPECT_NE(other.get(), first.get());
   EXPECT_EQ(other->frame_count, 30);
+}
+
+TEST_F(FrameIndexTest, SourcesOnSeveralThreadsShareAndReleaseEntries) {
+  const std::string paths[] = {Write("one.mp3", testing::SilentFrames({}, 40)),
+                               Write("two.mp3", testing::SilentFrames({}, 70))};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 30; ++round) {
+        const int which = (t + round) % 2;
+        IndexLease index(paths[which]);
+        if (index->frame_count != (which == 0 ? 40 : 70) ||
+            FirstFrameOffset(index.get()) != 0) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // Files of 12 MiB and more keep their index in the cache file.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include "plugins/mp3/mp3_source.h"
 #include "tests/fixtures/fixture_files.h"
@@ -127,6 +128,36 @@ TEST_F(Mp3SourceTest, LayerTwoStreamsOfEveryVersion) {
     const std::vector<double> ours = ReadAll(source.get());
     EXPECT_EQ(ours.size(), static_cast<size_t>(frames) * 1152 * 2) << c.rate;
     for (double v : ours) ASSERT_EQ(v, 0.0);
+  }
+}
+
+// Layer II frames with random payloads decode to non-zero audio (Layer II keeps no reservoir, so
+// every frame stands alone); ours must match libmpg123 reading the same file itself.
+TEST_F(Mp3SourceTest, LayerTwoPayloadsDecodeLikeLibmpg123) {
+  const FrameSpec specs[] = {
+      {Version::kMpeg1, 2, 10, 0, false, false},
+      {Version::kMpeg1, 2, 6, 1, true, false},
+      {Version::kMpeg2, 2, 10, 0, false, false},
+      {Version::kMpeg25, 2, 8, 1, true, false},
+  };
+  std::mt19937 random(7);
+  for (const FrameSpec& spec : specs) {
+    Bytes file = testing::SilentFrames(spec, 30);
+    const size_t length = static_cast<size_t>(testing::FrameLength(spec));
+    for (size_t at = 0; at < file.size(); at += length) {
+      // Bytes without 0xFF, so no payload holds anything that looks like a header.
+      for (size_t i = 4; i < length; ++i) file[at + i] = static_cast<uint8_t>(random() % 255);
+    }
+    const std::string path = Write("noise2.mp3", file);
+    long rate = 0;
+    const std::vector<double> reference = ReferenceStereo(path, &rate);
+    auto source = OpenAt(path, static_cast<double>(rate));
+    ASSERT_NE(source, nullptr);
+    const std::vector<double> ours = ReadAll(source.get());
+    ExpectSameSamples(ours, reference, "layer II rate " + std::to_string(rate));
+    size_t non_zero = 0;
+    for (double v : ours) non_zero += v != 0.0;
+    EXPECT_GT(non_zero, ours.size() / 4);
   }
 }
 

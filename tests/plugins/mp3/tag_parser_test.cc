@@ -112,12 +112,8 @@ TEST(Id3v2Frames, ExtendedHeaderIsSkipped) {
 
 TEST(Id3v2Comments, KeyRule) {
   auto comm = [](const char* language, const std::string& description, const std::string& text) {
-    Bytes body = {0};
-    body.insert(body.end(), language, language + 3);
-    body.insert(body.end(), description.begin(), description.end());
-    body.push_back(0);
-    body.insert(body.end(), text.begin(), text.end());
-    return body;
+    return testing::Concat({Bytes(1, 0), Bytes(language, language + 3), Latin1(description),
+                            Bytes(1, 0), Latin1(text)});
   };
   struct Case {
     const char* name;
