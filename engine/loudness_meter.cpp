@@ -58,6 +58,15 @@ void LoudnessMeter::Fail() {
   Destroy(meter_);
 }
 
+template <typename Loudness>
+void LoudnessMeter::SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max) {
+  if (elapsed_ms < window_ms) return;
+  double value;
+  if (loudness(State(meter_), &value) != EBUR128_SUCCESS) return Fail();
+  max = std::max(max, value);
+  elapsed_ms = 0;
+}
+
 void LoudnessMeter::Add(const double* samples, size_t frames) {
   if (!active()) return;
   // Samples added without Begin have no meter to go to.
@@ -67,25 +76,14 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   const int ms = static_cast<int>(static_cast<double>(frames) / sample_rate_ * 1000.0);
   momentary_elapsed_ms_ += ms;
   shortterm_elapsed_ms_ += ms;
-  if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M)) SampleMomentary();
-  if (active() && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) SampleShortterm();
+  // Momentary and short-term loudness are sampled once per window of added audio.
+  if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M)) {
+    SampleWindow(momentary_elapsed_ms_, 400, ebur128_loudness_momentary, figures_.momentary_max);
+  }
+  if (active() && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) {
+    SampleWindow(shortterm_elapsed_ms_, 3000, ebur128_loudness_shortterm, figures_.shortterm_max);
+  }
   if (active()) SamplePeaks();
-}
-
-void LoudnessMeter::SampleMomentary() {
-  if (momentary_elapsed_ms_ < 400) return;
-  double loudness;
-  if (ebur128_loudness_momentary(State(meter_), &loudness) != EBUR128_SUCCESS) return Fail();
-  figures_.momentary_max = std::max(figures_.momentary_max, loudness);
-  momentary_elapsed_ms_ = 0;
-}
-
-void LoudnessMeter::SampleShortterm() {
-  if (shortterm_elapsed_ms_ < 3000) return;
-  double loudness;
-  if (ebur128_loudness_shortterm(State(meter_), &loudness) != EBUR128_SUCCESS) return Fail();
-  figures_.shortterm_max = std::max(figures_.shortterm_max, loudness);
-  shortterm_elapsed_ms_ = 0;
 }
 
 void LoudnessMeter::SamplePeaks() {

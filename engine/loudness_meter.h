@@ -30,8 +30,9 @@ class LoudnessMeter {
 
  private:
   void Fail();
-  void SampleMomentary();
-  void SampleShortterm();
+  // Samples `loudness` into `max` once `elapsed_ms` has reached the window, then starts again.
+  template <typename Loudness>
+  void SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max);
   void SamplePeaks();
 
   const LoudnessSettings settings_;

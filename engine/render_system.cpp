@@ -46,24 +46,13 @@ void RenderSystem::ToggleHeadphones() { WithCurrentTrack([](Track& track) { trac
 
 // The steps below change single values that the render and mixing threads read without a lock;
 // the lock is held only so that the Track cannot be destroyed meanwhile.
-void RenderSystem::PitchDown(bool alt) {
-  const double step = alt ? settings_.shift_altstep : settings_.shift_step;
-  WithCurrentTrack([step](Track& track) { track.StepPitch(-step); });
-}
+void RenderSystem::PitchDown(bool alt) { StepRatio(&Track::StepPitch, -(alt ? settings_.shift_altstep : settings_.shift_step)); }
+void RenderSystem::PitchUp(bool alt) { StepRatio(&Track::StepPitch, alt ? settings_.shift_altstep : settings_.shift_step); }
+void RenderSystem::TempoDown(bool alt) { StepRatio(&Track::StepTempo, -(alt ? settings_.tempo_altstep : settings_.tempo_step)); }
+void RenderSystem::TempoUp(bool alt) { StepRatio(&Track::StepTempo, alt ? settings_.tempo_altstep : settings_.tempo_step); }
 
-void RenderSystem::PitchUp(bool alt) {
-  const double step = alt ? settings_.shift_altstep : settings_.shift_step;
-  WithCurrentTrack([step](Track& track) { track.StepPitch(step); });
-}
-
-void RenderSystem::TempoDown(bool alt) {
-  const double step = alt ? settings_.tempo_altstep : settings_.tempo_step;
-  WithCurrentTrack([step](Track& track) { track.StepTempo(-step); });
-}
-
-void RenderSystem::TempoUp(bool alt) {
-  const double step = alt ? settings_.tempo_altstep : settings_.tempo_step;
-  WithCurrentTrack([step](Track& track) { track.StepTempo(step); });
+void RenderSystem::StepRatio(void (Track::*step)(double), double delta) {
+  WithCurrentTrack([step, delta](Track& track) { (track.*step)(delta); });
 }
 
 void RenderSystem::ResetPitchTempo() { WithCurrentTrack([](Track& track) { track.ResetPitchTempo(); }); }

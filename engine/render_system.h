@@ -101,15 +101,14 @@ class RenderSystem {
   // Runs `command` on the current track's Track, if any, with render_lock held.
   template <typename Command>
   void WithCurrentTrack(Command command);
+  void StepRatio(void (Track::*step)(double), double delta);
   void RemoveTrack(int number);
   void InsertTrack(int number, std::unique_ptr<Track> track);
   // Reads `source` into the slot of `number` and inserts the new Track; false when cancelled.
   void RunLoad(MediaSource& source, int number);
   void MixTrack(Track& track, double* out, size_t count, int channels);
-  void RenderThreadBody();
-  void DiskThreadBody();
-  // Waits `ms` milliseconds or until `stop` is set.
-  void SleepStep(int ms, const std::atomic<bool>& stop);
+  // An engine thread: `step`, then a sleep of `sleep_ms` that stopping cuts short, until `stop`.
+  void ThreadBody(int priority, int sleep_ms, const std::atomic<bool>& stop, void (RenderSystem::*step)());
 
   Antidote& antidote_;
   const EngineSettings settings_;

@@ -4,19 +4,17 @@
 #include "engine/render_system.h"
 
 namespace axo {
-namespace {
-
-int SleepMs(int configured) { return configured < 0 ? 20 : configured; }
-
-}  // namespace
-
 void RenderSystem::StartThreads() {
   if (threads_running()) return;
   render_stop_.store(false);
   disk_stop_.store(false);
   threads_running_.store(true);
-  render_thread_ = std::thread([this] { RenderThreadBody(); });
-  disk_thread_ = std::thread([this] { DiskThreadBody(); });
+  render_thread_ = std::thread([this] {
+    ThreadBody(settings_.render_priority, settings_.render_sleep_ms, render_stop_, &RenderSystem::RenderPass);
+  });
+  disk_thread_ = std::thread([this] {
+    ThreadBody(settings_.disk_priority, settings_.disk_sleep_ms, disk_stop_, &RenderSystem::LoadStep);
+  });
 }
 
 void RenderSystem::StopThreads() {
@@ -35,26 +33,14 @@ void RenderSystem::StopThreads() {
   disk_stop_.store(false);
 }
 
-void RenderSystem::SleepStep(int ms, const std::atomic<bool>& stop) {
-  std::unique_lock lock(sleep_mutex_);
-  sleep_wake_.wait_for(lock, std::chrono::milliseconds(ms), [&stop] { return stop.load(); });
-}
-
-void RenderSystem::RenderThreadBody() {
-  if (services_.set_thread_priority) services_.set_thread_priority(settings_.render_priority);
-  const int sleep_ms = SleepMs(settings_.render_sleep_ms);
-  while (!render_stop_.load()) {
-    RenderPass();
-    SleepStep(sleep_ms, render_stop_);
-  }
-}
-
-void RenderSystem::DiskThreadBody() {
-  if (services_.set_thread_priority) services_.set_thread_priority(settings_.disk_priority);
-  const int sleep_ms = SleepMs(settings_.disk_sleep_ms);
-  while (!disk_stop_.load()) {
-    LoadStep();
-    SleepStep(sleep_ms, disk_stop_);
+void RenderSystem::ThreadBody(int priority, int sleep_ms, const std::atomic<bool>& stop,
+                              void (RenderSystem::*step)()) {
+  if (services_.set_thread_priority) services_.set_thread_priority(priority);
+  const auto sleep = std::chrono::milliseconds(sleep_ms < 0 ? 20 : sleep_ms);
+  while (!stop.load()) {
+    (this->*step)();
+    std::unique_lock lock(sleep_mutex_);
+    sleep_wake_.wait_for(lock, sleep, [&stop] { return stop.load(); });
   }
 }
 

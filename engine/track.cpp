@@ -47,10 +47,14 @@ void Track::Play() {
     paused_.store(false, std::memory_order_relaxed);
     return;
   }
+  Restart(false);
+}
+
+void Track::Restart(bool backwards) {
   playing_.store(false, std::memory_order_relaxed);
-  reverse_.store(false, std::memory_order_relaxed);
+  reverse_.store(backwards, std::memory_order_relaxed);
   Flush();
-  slot_->SeekSeconds(0.0);
+  slot_->SeekSeconds(backwards ? slot_->length_seconds() : 0.0);
   cue_position_ = 0.0;
   playing_.store(true, std::memory_order_relaxed);
 }
@@ -62,12 +66,7 @@ void Track::PlayReverse() {
     paused_.store(false, std::memory_order_relaxed);
     return;
   }
-  playing_.store(false, std::memory_order_relaxed);
-  reverse_.store(true, std::memory_order_relaxed);
-  Flush();
-  slot_->SeekSeconds(slot_->length_seconds());
-  cue_position_ = 0.0;
-  playing_.store(true, std::memory_order_relaxed);
+  Restart(true);
 }
 
 void Track::Stop() {

@@ -90,6 +90,8 @@ class Track {
 
  private:
   void Flush();
+  // Plays from the start (or, backwards, from the end) with an empty queue.
+  void Restart(bool backwards);
   void FastScan(bool held, bool& held_flag, bool scan_reverse);
   // Feeds the work buffer's `count` doubles through the shifter and queues the result.
   void ShiftAndQueue(int count);

@@ -1,4 +1,5 @@
 #include "engine/antidote_slot.h"
+#include "slot_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ std::vector<double> Ramp(size_t frames) {
   return samples;
 }
 
-void Load(AntidoteSlot& slot, const std::vector<double>& samples, double seconds) {
-  slot.Reset();
-  ASSERT_TRUE(slot.Reserve(seconds));
-  for (size_t at = 0; at < samples.size(); at += 4096) {
-    slot.Append(samples.data() + at, static_cast<int>(std::min<size_t>(4096, samples.size() - at)));
-  }
-  slot.Finish();
-}
+constexpr auto Load = test::LoadSlot;
 
 std::vector<uint8_t> Stored(int format, double value) {
   std::vector<uint8_t> bytes(BytesPerSample(format));

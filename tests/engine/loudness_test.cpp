@@ -7,6 +7,7 @@
 
 #include "engine/antidote_slot.h"
 #include "engine/engine_settings.h"
+#include "slot_loading.h"
 
 namespace axo {
 namespace {
@@ -38,12 +39,7 @@ EngineSettings Normalizing(int ebur128_mode, bool downward_only = true, int refe
 }
 
 void Load(AntidoteSlot& slot, const std::vector<double>& samples) {
-  slot.Reset();
-  ASSERT_TRUE(slot.Reserve(samples.size() / 2 / kRate));
-  for (size_t at = 0; at < samples.size(); at += kBlock) {
-    slot.Append(samples.data() + at, static_cast<int>(std::min<size_t>(kBlock, samples.size() - at)));
-  }
-  slot.Finish();
+  test::LoadSlot(slot, samples, samples.size() / 2 / kRate);
 }
 
 // libebur128 on its own, fed the same blocks, sampled on the same schedule.

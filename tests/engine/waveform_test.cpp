@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/antidote_slot.h"
+#include "slot_loading.h"
 #include "engine/waveform_points.h"
 
 namespace axo {
@@ -19,14 +20,7 @@ EngineSettings AtRate(double rate) {
   return settings;
 }
 
-void Load(AntidoteSlot& slot, const std::vector<double>& samples, double seconds) {
-  slot.Reset();
-  ASSERT_TRUE(slot.Reserve(seconds));
-  for (size_t at = 0; at < samples.size(); at += 4096) {
-    slot.Append(samples.data() + at, static_cast<int>(std::min<size_t>(4096, samples.size() - at)));
-  }
-  slot.Finish();
-}
+constexpr auto Load = test::LoadSlot;
 
 // Left channel: frame i of point p has magnitude level(p); the right channel is loud throughout.
 std::vector<double> Points(double rate, const std::vector<float>& levels, int extra_frames = 0) {
