@@ -157,6 +157,24 @@ TEST_F(FlacSourceTest, SeekLandsOnTheSampleAsked) {
     ASSERT_EQ(rest.size(), whole.size() - first) << seconds;
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first))) << seconds;
   }
+
+  // Past the end the seek fails and keeps the position; a later seek recovers the stream.
+  source->Seek(0.2);
+  source->Seek(5.0);
+  EXPECT_DOUBLE_EQ(source->GetPosition(), 0.2);
+  source->Seek(0.5);
+  EXPECT_EQ(testing::ReadToEnd(*source).size(), whole.size() / 2);
+}
+
+TEST_F(FlacSourceTest, SeekOnAResampledStreamKeepsTheRestsLength) {
+  FlacFixtureOptions options;
+  options.seconds = 1.0;
+  const std::string path = Write(options);
+  std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(48000)));
+  ASSERT_NE(source, nullptr);
+  EXPECT_NEAR(static_cast<double>(testing::ReadToEnd(*source).size() / 2), 48000, 1.0);
+  source->Seek(0.25);
+  EXPECT_NEAR(static_cast<double>(testing::ReadToEnd(*source).size() / 2), 0.75 * 48000, 1.0);
 }
 
 // On a device of another rate the stream keeps its duration and its timing.
