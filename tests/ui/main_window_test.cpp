@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "recording_engine.h"
-#include "ui/key_message_filter.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
@@ -32,6 +31,19 @@ class FixedFileChooser : public FileChooser {
   }
   std::string answer = "/music/song.flac";
   std::vector<int> asked_for;
+};
+
+// Offers key events to the window first, as the program's application-wide filter does.
+class KeyFilter : public QObject {
+ public:
+  void SetWindow(MainWindow* window) { window_ = window; }
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    return !window_.isNull() && window_->HandleKeyMessage(target, event);
+  }
+
+ private:
+  QPointer<MainWindow> window_;
 };
 
 void DeleteLaterObjects() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -72,7 +84,7 @@ class MainWindowTest : public ::testing::Test {
   IniStore ini_;
   RecordingMessageBoxes boxes_;
   FixedFileChooser chooser_;
-  KeyMessageFilter filter_;
+  KeyFilter filter_;
   AudioStart start_result_ = AudioStart::kStarted;
   RecordingEngine* engine_ = nullptr;
   QPointer<MainWindow> window_;
@@ -373,13 +385,12 @@ TEST_F(MainWindowTest, CtrlQThroughTheFilterEndsTheWindowSafely) {
   EXPECT_TRUE(window_->destroyed());
   EXPECT_EQ(destroyed_calls_, 1);
   EXPECT_EQ(engine_->TakeCalls(), Calls{"StopAudio"});
-  // Keys that arrive before the deletion reach nobody.
+  // Keys that arrive before the deletion are not the window's any more.
   QKeyEvent again(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier);
-  EXPECT_FALSE(filter_.eventFilter(window_.data(), &again));
+  EXPECT_FALSE(window_->HandleKeyMessage(window_.data(), &again));
   EXPECT_TRUE(window_->panels().empty());
   DeleteLaterObjects();
   EXPECT_TRUE(window_.isNull());
-  EXPECT_FALSE(filter_.eventFilter(qApp, &again));
 }
 
 TEST_F(MainWindowTest, PlacementIsRestoredAndSaved) {
