@@ -9,7 +9,6 @@
 #include "app/preferences/preferences.h"
 #include "app/termination_signals.h"
 #include "platform/ini_store.h"
-#include "platform/spawn_detached.h"
 #include "platform/utf8_text.h"
 #include "plugin_host/plugin_host.h"
 
@@ -65,10 +64,6 @@ void RunMainWindow(AppContext& context, const MainWindowFactory& create_main_win
 
 }  // namespace
 
-void RelaunchProgram(const std::string& program_folder) {
-  SpawnDetached(program_folder + "axo", {});
-}
-
 int RunStartup(const StartupEnvironment& environment) {
   MessageBoxes& boxes = *environment.boxes;
   QApplication::setQuitOnLastWindowClosed(false);  // only the main window's end ends AXO
@@ -109,13 +104,8 @@ int RunStartup(const StartupEnvironment& environment) {
     SetHostPreferences(nullptr);
     relaunch = preferences.relaunch_requested();
   }
-  if (relaunch) {
-    if (environment.relaunch) {
-      environment.relaunch(program_folder + "axo");
-    } else {
-      RelaunchProgram(program_folder);
-    }
-  }
+  // The file name is fixed: it does not follow the name this process was started under.
+  if (relaunch && environment.relaunch) environment.relaunch(program_folder + "axo");
   return 0;
 }
 

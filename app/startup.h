@@ -8,6 +8,7 @@
 #include "app/main_window_factory.h"
 #include "platform/data_folder.h"
 #include "platform/message_box.h"
+#include "platform/spawn_detached.h"
 
 namespace axo {
 
@@ -16,15 +17,14 @@ struct StartupEnvironment {
   EnvironmentLookup environment = ProcessEnvironment();
   MessageBoxes* boxes = nullptr;
   MainWindowFactory create_main_window = CreateMainWindow;
-  // Starts the given program file detached; the result is not checked.
-  std::function<void(const std::string& program)> relaunch;
+  // Starts the given program file detached, without arguments; the result is not checked.
+  std::function<void(const std::string& program)> relaunch = [](const std::string& program) {
+    SpawnDetached(program, {});
+  };
 };
 
 // Needs a QApplication. Returns the exit code: 1 when no data folder can be found or no plug-in
 // file exists, otherwise 0 (also when both preference files fail to parse).
 int RunStartup(const StartupEnvironment& environment);
-
-// Starts program folder + "axo" detached, whatever name this process was started under.
-void RelaunchProgram(const std::string& program_folder);
 
 }  // namespace axo

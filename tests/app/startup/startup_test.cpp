@@ -275,7 +275,7 @@ TEST_F(StartupTest, TheRelaunchStartsAxoFromTheProgramFolderWhateverThisProgramI
   std::string marker = home_ / "relaunched";
   WriteFile(program_ / "axo", "#!/bin/sh\necho started > '" + marker + "'\n");
   chmod((program_ / "axo").c_str(), 0755);
-  environment_.relaunch = nullptr;  // the real one
+  environment_.relaunch = StartupEnvironment().relaunch;  // the real one
   environment_.create_main_window = [](AppContext& context) {
     context.preferences.RequestRelaunch();
     return MainWindowHandle{};
