@@ -54,13 +54,13 @@ bool ScanIntoCache(FrameIndex* entry, BufferedReader* reader, const std::string&
   IndexCacheWriter writer;
   if (!writer.Begin(cache_path, status)) return false;
   const ScanResult result = ScanFrames(reader, &writer);
-  if (result.frame_count > UINT32_MAX || !writer.Finish(static_cast<uint32_t>(result.frame_count),
-                                                        result.trims)) {
-    return false;
-  }
   if (result.frame_count == 0) {
     entry->trims = result.trims;
-    return true;  // nothing to look up later
+    return true;  // nothing to look up later; the writer drops its file
+  }
+  if (result.frame_count > UINT32_MAX ||
+      !writer.Finish(static_cast<uint32_t>(result.frame_count), result.trims)) {
+    return false;
   }
   return AdoptCache(entry, cache_path, status);
 }

@@ -91,7 +91,7 @@ bool IndexCacheWriter::Begin(const std::string& cache_path, const FileStatus& mp
   temp_path_ = cache_path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
   fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) return false;
-  std::memcpy(buffer_, "RIDX", 4);
+  std::memcpy(buffer_.data(), "RIDX", 4);
   used_ = 4;
   Put32(static_cast<uint32_t>(mp3.modified));
   Put32(static_cast<uint32_t>(mp3.size));
@@ -100,7 +100,7 @@ bool IndexCacheWriter::Begin(const std::string& cache_path, const FileStatus& mp
 }
 
 void IndexCacheWriter::Put32(uint32_t value) {
-  if (used_ + 4 > sizeof(buffer_) && !Flush()) return;
+  if (used_ + 4 > buffer_.size() && !Flush()) return;
   for (int i = 0; i < 4; ++i) buffer_[used_++] = static_cast<uint8_t>(value >> (8 * i));
 }
 
@@ -109,7 +109,7 @@ void IndexCacheWriter::Add(int64_t offset) { Put32(static_cast<uint32_t>(offset)
 bool IndexCacheWriter::Flush() {
   size_t done = 0;
   while (!failed_ && done < used_) {
-    const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
+    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
     if (n <= 0) failed_ = true;
     else done += static_cast<size_t>(n);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/buffered_reader.h"
 #include "plugins/mp3/frame_scanner.h"
@@ -59,7 +60,7 @@ class IndexCacheWriter : public FrameOffsetSink {
   bool failed_ = false;
   std::string final_path_;
   std::string temp_path_;
-  uint8_t buffer_[16 * 8192];
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(16 * 8192);  // 16 buffers of 8 KiB
   size_t used_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "plugins/mp3/mp3_tag_reader.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 #include "tests/plugins/mp3/mp3_test_host.h"
 
@@ -58,14 +59,9 @@ Outcome Exercise(const std::string& path, size_t file_size) {
   return outcome;
 }
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public testing::FileTest {
  protected:
-  Outcome Run(const Bytes& bytes) {
-    const std::string path = dir_.File("bad.mp3");
-    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
-    return Exercise(path, bytes.size());
-  }
-  fixtures::TempDir dir_;
+  Outcome Run(const Bytes& bytes) { return Exercise(Write("bad.mp3", bytes), bytes.size()); }
 };
 
 TEST_F(BadInputTest, ForeignAndEmptyFilesDoNotOpen) {

@@ -14,6 +14,7 @@
 #include "plugins/mp3/frame_index.h"
 #include "plugins/mp3/index_cache_file.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 
 namespace axo::mp3 {
@@ -39,15 +40,7 @@ class IndexLease {
   FrameIndex* entry_;
 };
 
-class FrameIndexTest : public ::testing::Test {
- protected:
-  std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = dir_.File(name);
-    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
-    return path;
-  }
-  fixtures::TempDir dir_;
-};
+using FrameIndexTest = testing::FileTest;
 
 TEST_F(FrameIndexTest, SmallFilesAreScannedIntoMemory) {
   const Bytes id3 = testing::Id3v2Tag(3, {}, 0, 490);

@@ -66,6 +66,9 @@ TEST(Mp3Plugin, DecodesAndReadsTagsThroughItsRecords) {
   EXPECT_EQ(input->CreateFromType("mp3"), nullptr);
   std::unique_ptr<MediaSource> unopened(input->CreateFromType("MP3"));
   ASSERT_NE(unopened, nullptr);
+  EXPECT_STREQ(unopened->GetType(), "MP3");
+  EXPECT_STREQ(unopened->GetFilePath(), "");
+  EXPECT_EQ(unopened->GetBitsPerSample(), 16);
   EXPECT_EQ(unopened->GetLength(), 0.0);
   EXPECT_EQ(unopened->GetSampleRate(), 48000.0);
 

@@ -8,6 +8,7 @@
 
 #include "plugins/mp3/mp3_source.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 #include "tests/plugins/mp3/mp3_test_host.h"
 
@@ -58,15 +59,7 @@ void ExpectSameSamples(const std::vector<double>& ours, const std::vector<double
   EXPECT_EQ(differing, 0u) << name;
 }
 
-class Mp3SourceTest : public ::testing::Test {
- protected:
-  std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = dir_.File(name);
-    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
-    return path;
-  }
-  fixtures::TempDir dir_;
-};
+using Mp3SourceTest = testing::FileTest;
 
 TEST_F(Mp3SourceTest, DecodesLikeLibmpg123AcrossVersionsModesAndRates) {
   struct Case {
@@ -249,18 +242,6 @@ TEST_F(Mp3SourceTest, ReadSamplesReturnsWholeCountsUntilTheEnd) {
     }
   }
   EXPECT_EQ(total, 10 * 1152 * 2);
-}
-
-TEST_F(Mp3SourceTest, UnopenedSourceDefaults) {
-  Mp3Source source;
-  EXPECT_STREQ(source.GetType(), "MP3");
-  EXPECT_STREQ(source.GetFilePath(), "");
-  EXPECT_EQ(source.GetSampleRate(), 48000.0);
-  EXPECT_EQ(source.GetLength(), 0.0);
-  EXPECT_EQ(source.GetBitsPerSample(), 16);
-  EXPECT_EQ(source.GetChannels(), 2);
-  EXPECT_FALSE(source.ReservedFlag());
-  EXPECT_EQ(source.ReservedValue(), -1);
 }
 
 }  // namespace

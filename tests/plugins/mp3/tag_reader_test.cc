@@ -6,6 +6,7 @@
 
 #include "plugins/mp3/mp3_tag_reader.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 #include "tests/plugins/mp3/mp3_test_host.h"
 
@@ -16,17 +17,15 @@ using testing::Bytes;
 using testing::Latin1;
 using testing::TextFrameBody;
 
-class Mp3TagReaderTest : public ::testing::Test {
+class Mp3TagReaderTest : public testing::FileTest {
  protected:
   std::unique_ptr<Mp3TagReader> Read(const Bytes& tags_and_audio, const std::string& name = "Song.mp3") {
-    const std::string path = dir_.File(name);
-    EXPECT_TRUE(fixtures::WriteFileBytes(path, tags_and_audio));
+    const std::string path = Write(name, tags_and_audio);
     auto reader = std::make_unique<Mp3TagReader>();
     if (!reader->Open(path.c_str(), testing::HostAt(44100))) return nullptr;
     return reader;
   }
   const Bytes audio_ = testing::SilentFrames({}, 8);
-  fixtures::TempDir dir_;
 };
 
 Bytes V2(int version, const std::vector<std::pair<std::string, std::string>>& texts) {
