@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/preferences/preferences.h"
 #include "plugin_host/plugin_host.h"
@@ -143,6 +144,20 @@ TEST_F(HostFunctionsTest, WithoutPreferencesEveryAnswerIsTheDefault) {
   EXPECT_EQ(mode, 2);
   EXPECT_EQ(size, 262144);
   EXPECT_EQ(count, 3);
+}
+
+TEST_F(HostFunctionsTest, ASamplerateOverrideHoldsOnlyOnItsOwnThread) {
+  Use("\"audio_device_samplerate\": 48000");
+  auto samplerate = Get<host::GetAudioDeviceSamplerate>("AXO_GetAudioDeviceSamplerate");
+  SetThreadSamplerateOverride(22050);
+  double other_thread = 0;
+  std::thread([&] { other_thread = samplerate(); }).join();
+  EXPECT_EQ(samplerate(), 22050);
+  EXPECT_EQ(other_thread, 48000);
+  SetThreadSamplerateOverride(0);
+  EXPECT_EQ(samplerate(), 48000);
+  SetThreadSamplerateOverride(-5);  // not a rate: no override
+  EXPECT_EQ(samplerate(), 48000);
 }
 
 }  // namespace

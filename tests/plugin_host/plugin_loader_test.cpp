@@ -81,6 +81,8 @@ TEST_F(PluginLoaderTest, EntriesAreCalledInByteOrderOfTheFullPaths) {
   EXPECT_TRUE(LoadPlugins(program_.path(), boxes_));
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_EQ(EntryCalls(), "Zed.so\naxo-flac.so\naxo-mp3.so\n");
+  EXPECT_EQ(LoadedPluginPaths(),
+            (std::vector<std::string>{ext() + "Zed.so", ext() + "axo-flac.so", ext() + "axo-mp3.so"}));
 }
 
 TEST_F(PluginLoaderTest, RefusingAndEntrylessPluginsAreNamedInOneBoxAndStayLoaded) {
