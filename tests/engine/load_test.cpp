@@ -189,6 +189,9 @@ TEST(Load, MisbehavingSourcesLeaveAConsistentSlotAndNoNaN) {
     script.length = length;
     add("length " + std::to_string(length), script, 3000);
   }
+  SourceScript early = Script(Constant(3000, 0.5, 0.5));
+  early.length = 10.0;
+  add("stops before its announced length", early, 3000);
   add("NaN and infinite samples", Script(with_nan), 3000);
   add("empty", Script({}), 0);
   for (Case& c : cases) {
