@@ -269,6 +269,20 @@ TEST_F(CachedIndexTest, AChangedFileRebuildsItsCache) {
   EXPECT_EQ(ReadLe32(Cache().data() + 12), static_cast<uint32_t>(frames_ + 7));
 }
 
+TEST_F(CachedIndexTest, NoCacheForFilesWhoseOffsetsDoNotFitThirtyTwoBits) {
+  Build();
+  FileStatus huge;
+  ASSERT_TRUE(ReadFileStatus(path_, &huge));
+  BufferedReader reader;
+  CacheContents contents;
+  ASSERT_TRUE(OpenIndexCache(cache_, huge, &reader, &contents));
+  reader.Close();
+  huge.size += int64_t{1} << 32;  // the same low 32 bits
+  EXPECT_FALSE(OpenIndexCache(cache_, huge, &reader, &contents));
+  IndexCacheWriter writer;
+  EXPECT_FALSE(writer.Begin(dir_.File("huge.ridx"), huge));
+}
+
 TEST(CacheTimes, Tolerance) {
   struct Case {
     uint32_t stored;

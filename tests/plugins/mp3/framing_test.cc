@@ -129,6 +129,18 @@ TEST(TagLocation, SizesPointingOutsideTheFileAreNoTags) {
   EXPECT_EQ(Locate(Bytes{'I', 'D', '3'}).tags_found, 0);
 }
 
+TEST(TagLocation, FilesBeyondFourGigabytes) {
+  const int64_t size = int64_t{5} << 30;
+  const Bytes id3 = testing::Id3v2Tag(3, {}, 0, 4000);
+  const Bytes ape = testing::ApeTag({{"Title", "x"}});
+  Bytes tail(128 - ape.size() % 128, 0);
+  tail = testing::Concat({tail, ape});
+  tail.erase(tail.begin(), tail.end() - 128);
+  const TagLocation loc = LocateTags(id3.data(), 10, tail.data(), 128, size);
+  EXPECT_EQ(loc.start, static_cast<int64_t>(id3.size()));
+  EXPECT_EQ(loc.end, size - static_cast<int64_t>(ape.size()));
+}
+
 // Records what the framing hands to the core, and answers as told.
 class RecordingCore : public FrameCore {
  public:
