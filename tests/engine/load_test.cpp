@@ -225,6 +225,7 @@ TEST(Load, PlayingDecksDoNotDropOutWhileAnotherLoads) {
   EngineSettings settings = TestSettings();
   settings.sample_rate = 44100.0;
   settings.render_sleep_ms = 5;
+  settings.buffer_ms = 300;  // each wait below is far longer: a held-up render thread would show
   Gate opening;
   Gate reading;
   TestEngine engine(settings);
@@ -259,11 +260,11 @@ TEST(Load, PlayingDecksDoNotDropOutWhileAnotherLoads) {
     render.LoadFile("/music/slow.flac");
   });
   opening.AwaitArrival();
-  EXPECT_EQ(missing_while_mixing(400), 0) << "while the file opens";
+  EXPECT_EQ(missing_while_mixing(800), 0) << "while the file opens";
   opening.Open();
   loader.join();
   reading.AwaitArrival();
-  EXPECT_EQ(missing_while_mixing(400), 0) << "while the disk I/O thread reads it";
+  EXPECT_EQ(missing_while_mixing(800), 0) << "while the disk I/O thread reads it";
   reading.Open();
   const auto until = std::chrono::steady_clock::now() + 5s;
   while (!engine.Snapshot(2).loaded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
