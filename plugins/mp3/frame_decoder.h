@@ -32,6 +32,7 @@ class FrameDecoder {
   // Header of the current (last accepted) frame; valid once a header was accepted.
   const MpegHeader& Header() const { return header_; }
   bool HasHeader() const { return last_header_ != 0; }
+  bool HasPendingPayload() const { return pending_payload_ != 0; }
   int64_t SkippedBytes() const { return skipped_; }
 
   // Samples at the file rate, interleaved by Header().channels; the caller consumes them.

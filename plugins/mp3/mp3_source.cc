@@ -44,9 +44,7 @@ bool Mp3Source::Open(const char* path, const HostServices& host) {
 
   current_offset_ = reader_.SetPosition(start_offset_);
   input_exhausted_ = false;
-  while (!decoder_.InSync()) {
-    if (decoder_.Unread() < static_cast<size_t>(kFeedSize) && !FeedInput()) break;
-    if (!decoder_.Step()) break;
+  while (!decoder_.InSync() && Advance()) {
   }
   if (!decoder_.InSync()) return false;
 
@@ -75,21 +73,23 @@ bool Mp3Source::FeedInput() {
   return true;
 }
 
+bool Mp3Source::Advance() {
+  if (decoder_.Unread() < static_cast<size_t>(kFeedSize)) FeedInput();
+  const size_t decoded = decoder_.Decoded().size();
+  const size_t unread = decoder_.Unread();
+  const bool pending = decoder_.HasPendingPayload();
+  if (!decoder_.Step()) return false;
+  // With the input used up, a step that changes nothing means the end; bytes still buffered
+  // are worked through first, even when the last read gave nothing.
+  return !input_exhausted_ || decoder_.Decoded().size() != decoded || decoder_.Unread() != unread ||
+         decoder_.HasPendingPayload() != pending;
+}
+
 void Mp3Source::DecodeFor(int count) {
   const size_t wanted = static_cast<size_t>(count);
-  std::vector<float>& decoded = decoder_.Decoded();
   while (queue_.Available() < wanted && !stream_ended_) {
-    while (decoded.size() < wanted) {
-      if (decoder_.Unread() < static_cast<size_t>(kFeedSize)) FeedInput();
-      const size_t decoded_before = decoded.size();
-      const size_t unread_before = decoder_.Unread();
-      if (!decoder_.Step()) {
-        stream_ended_ = true;
-        break;
-      }
-      // The end is reached when the input is used up and a step changes nothing any more.
-      if (input_exhausted_ && decoded.size() == decoded_before &&
-          decoder_.Unread() == unread_before) {
+    while (decoder_.Decoded().size() < wanted) {
+      if (!Advance()) {
         stream_ended_ = true;
         break;
       }

@@ -32,6 +32,9 @@ class Mp3Source : public InputSource {
  private:
   // Tops the decoder's input up to 4096 unread bytes; false when the file gave nothing more.
   bool FeedInput();
+  // Feeds when needed and runs one decode step; false when decoding cannot go on (skip limit,
+  // or the input is used up and nothing moves any more).
+  bool Advance();
   // Hands the decoded frames to the delivery step as stereo doubles.
   void DeliverDecoded();
 

@@ -198,6 +198,17 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
   ExpectSameSamples(ReadAll(source.get()), plain, "junk in front");
 }
 
+TEST_F(Mp3SourceTest, BytesLeftAfterTheLastReadAreStillSearched) {
+  // No index (a single frame has no successor to confirm it), a false header in front whose
+  // frame is refused, and everything read in the first 4096 bytes: the real frame is still found.
+  const Bytes false_header = {0xFF, 0xFB, 0x12, 0x34};
+  const Bytes file = testing::Concat({false_header, Bytes(200, 0x20), testing::SilentFrames({}, 1)});
+  auto source = OpenAt(Write("one.mp3", file), 44100);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetLength(), 0.0);
+  EXPECT_EQ(ReadAll(source.get()).size(), 1152u * 2);
+}
+
 TEST_F(Mp3SourceTest, ZerosInTheMiddlePassTheSkipLimit) {
   const Bytes frames = testing::SilentFrames({}, 20);
   const Bytes loud = testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128", "-t"}});
