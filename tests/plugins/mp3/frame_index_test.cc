@@ -283,6 +283,38 @@ TEST_F(CachedIndexTest, NoCacheForFilesWhoseOffsetsDoNotFitThirtyTwoBits) {
   EXPECT_FALSE(writer.Begin(dir_.File("huge.ridx"), huge));
 }
 
+TEST_F(FrameIndexTest, CacheFolderFollowsTheUsersCacheHome) {
+  const std::string saved_xdg = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  const std::string root = dir_.path();
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {root.c_str(), nullptr, root + "/AXO/frame-index/"},
+      {"relative/cache", root.c_str(), root + "/.cache/AXO/frame-index/"},
+      {nullptr, root.c_str(), root + "/.cache/AXO/frame-index/"},
+      {nullptr, "not/absolute", ""},
+  };
+  for (const Case& c : cases) {
+    if (c.xdg) ::setenv("XDG_CACHE_HOME", c.xdg, 1);
+    else ::unsetenv("XDG_CACHE_HOME");
+    if (c.home) ::setenv("HOME", c.home, 1);
+    else ::unsetenv("HOME");
+    const std::string folder = FrameIndexCacheFolder();
+    EXPECT_EQ(folder, c.expected);
+    EXPECT_TRUE(folder.empty() || std::filesystem::is_directory(folder));
+  }
+  ::setenv("XDG_CACHE_HOME", saved_xdg.c_str(), 1);
+  if (home) ::setenv("HOME", saved_home.c_str(), 1);
+  else ::unsetenv("HOME");
+  // One name per path, byte for byte.
+  EXPECT_NE(FrameIndexCachePath("/c/", "/m/a.mp3"), FrameIndexCachePath("/c/", "/m/A.mp3"));
+  EXPECT_EQ(FrameIndexCachePath("/c/", "/m/a.mp3"), FrameIndexCachePath("/c/", "/m/a.mp3"));
+}
+
 TEST(CacheTimes, Tolerance) {
   struct Case {
     uint32_t stored;
