@@ -197,17 +197,31 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   placement_ = QRect(pos(), size());
 }
 
+void MainWindow::SetLibrary(LibraryControls* library) {
+  library_ = library;
+  LayoutMainWindow();
+}
+
 void MainWindow::LayoutMainWindow() {
   const MainLayout layout = ComputeMainLayout(client_->size(), compact_view_);
   for (size_t i = 0; i < panels_.size(); ++i) {
     panels_[i]->setGeometry(layout.panels[i]);
     panels_[i]->ApplyLayout();
   }
+  if (!library_ || destroyed_) return;
+  library_->Widget()->setGeometry(layout.library);
+  library_->ScrollSelectionIntoView();
 }
 
 void MainWindow::ToggleCompactView() {
   compact_view_ = !compact_view_;
+  QWidget* library = library_ && !destroyed_ ? library_->Widget() : nullptr;
+  if (library) library->setUpdatesEnabled(false);
   LayoutMainWindow();
+  if (library) {
+    library->setUpdatesEnabled(true);
+    library->update();
+  }
 }
 
 void MainWindow::RefreshTick() {
@@ -293,6 +307,7 @@ void MainWindow::Teardown() {
     dialog->Dismiss();
   }
   engine_->StopAudio();
+  library_ = nullptr;
   while (!panels_.empty()) {
     delete panels_.back();
     panels_.pop_back();
@@ -309,8 +324,13 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   if (!widget || widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const bool key_down = type == QEvent::KeyPress;
+  QWidget* search_box = library_ ? library_->SearchBox() : nullptr;
+  const bool in_search_box = search_box && QApplication::focusWidget() == search_box;
+  // In the search box only a few key-downs are the window's; everything else is typing.
+  if (in_search_box && !key_down) return false;
   const std::optional<KeyBinding> binding =
-      FindKeyBinding(KeyContext::kMainWindow, key->key(), HeldModifiers(*key), key_down);
+      FindKeyBinding(in_search_box ? KeyContext::kSearchBox : KeyContext::kMainWindow, key->key(),
+                     HeldModifiers(*key), key_down);
   if (!binding) return false;
   // A held key repeats its key-down; the releases Qt adds between the repeats are not releases.
   if (!key_down && key->isAutoRepeat()) return true;
@@ -353,12 +373,21 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
     case KeyAction::kStop: engine.Stop(); break;
     case KeyAction::kToggleCompactView: ToggleCompactView(); break;
     case KeyAction::kToggleHeadphones: engine.ToggleHeadphones(); break;
-    // The library window is not part of this program yet: its keys are taken and do nothing.
+    // Without a library window its keys are taken and do nothing.
     case KeyAction::kLoadLibrarySelection:
+      if (library_) library_->LoadSelectionIntoCurrentTrack();
+      break;
     case KeyAction::kShowSearch:
+      if (library_) library_->ShowSearch();
+      break;
     case KeyAction::kHideSearch:
+      if (library_) library_->HideSearch();
+      break;
     case KeyAction::kRunSearch:
+      if (library_) library_->RunSearch();
+      break;
     case KeyAction::kSelectSearchText:
+      if (library_) library_->SelectSearchText();
       break;
   }
 }

@@ -20,6 +20,7 @@
 #include "ui/engine_port.h"
 #include "ui/file_chooser.h"
 #include "ui/key_bindings.h"
+#include "ui/library_controls.h"
 #include "ui/main_layout.h"
 #include "ui/track_panel.h"
 #include "ui/window_message_boxes.h"
@@ -56,6 +57,9 @@ class MainWindow : public QMainWindow, public PanelHost {
   // Placement, panels, showing, the audio output and the timer. False when the window destroyed
   // itself because there is no audio system.
   bool Open();
+
+  // The library window below the grid; null until there is one. It must outlive the window's teardown.
+  void SetLibrary(LibraryControls* library);
 
   // The application-wide key filter's entry: true when the event was the window's and is consumed.
   bool HandleKeyMessage(QObject* target, QEvent* event);
@@ -107,6 +111,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;
   LoadProgressDialog* load_dialog_ = nullptr;
+  LibraryControls* library_ = nullptr;
   QRect placement_;
   bool compact_view_ = false;
   bool destroyed_ = false;

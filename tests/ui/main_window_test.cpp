@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -205,6 +206,81 @@ TEST_F(MainWindowTest, KeysAreTakenButIdleWhileTheMouseIsHeld) {
   EXPECT_TRUE(Key(Qt::Key_V, Qt::NoModifier));
   EXPECT_TRUE(engine_->TakeCalls().empty());
   QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+}
+
+class RecordingLibrary : public LibraryControls {
+ public:
+  explicit RecordingLibrary(QWidget* client) : widget(client), search(&widget) {}
+  QWidget* Widget() override { return &widget; }
+  QWidget* SearchBox() override { return &search; }
+  void ScrollSelectionIntoView() override { calls.push_back("ScrollSelectionIntoView"); }
+  void LoadSelectionIntoCurrentTrack() override { calls.push_back("LoadSelection"); }
+  void ShowSearch() override { calls.push_back("ShowSearch"); }
+  void HideSearch() override { calls.push_back("HideSearch"); }
+  void RunSearch() override { calls.push_back("RunSearch"); }
+  void SelectSearchText() override { calls.push_back("SelectSearchText"); }
+
+  QWidget widget;
+  QLineEdit search;
+  Calls calls;
+};
+
+TEST_F(MainWindowTest, LibrarySitsBelowTheGridAndTakesItsKeys) {
+  OpenWindow();
+  RecordingLibrary library(window_->client());
+  window_->SetLibrary(&library);
+  EXPECT_EQ(library.widget.geometry(), ComputeMainLayout(window_->client()->size(), false).library);
+  EXPECT_TRUE(Key(Qt::Key_Space, Qt::NoModifier));
+  EXPECT_EQ(library.widget.geometry().top(), 194);
+  library.calls.clear();
+
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* call;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, "LoadSelection"},
+      {Qt::Key_Enter, Qt::KeypadModifier, "LoadSelection"},
+      {Qt::Key_L, Qt::ControlModifier, "ShowSearch"},
+      {Qt::Key_D, Qt::AltModifier, "ShowSearch"},
+      {Qt::Key_Escape, Qt::NoModifier, "HideSearch"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Key(c.key, c.modifiers)) << c.call;
+    EXPECT_EQ(library.calls, Calls{c.call});
+    library.calls.clear();
+  }
+  window_->SetLibrary(nullptr);
+}
+
+TEST_F(MainWindowTest, InTheSearchBoxOnlyItsOwnKeysAreTaken) {
+  OpenWindow();
+  RecordingLibrary library(window_->client());
+  window_->SetLibrary(&library);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.data()));
+  library.search.setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), &library.search);
+  library.calls.clear();
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers, bool press = true) {
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, k, modifiers);
+    return window_->HandleKeyMessage(&library.search, &event);
+  };
+  EXPECT_TRUE(key(Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_TRUE(key(Qt::Key_Return, Qt::NoModifier));
+  EXPECT_TRUE(key(Qt::Key_L, Qt::ControlModifier));
+  EXPECT_TRUE(key(Qt::Key_D, Qt::AltModifier));
+  EXPECT_EQ(library.calls, (Calls{"HideSearch", "RunSearch", "SelectSearchText", "SelectSearchText"}));
+  // Everything else is typing: transport letters, track keys, releases.
+  EXPECT_FALSE(key(Qt::Key_V, Qt::NoModifier));
+  EXPECT_FALSE(key(Qt::Key_F1, Qt::NoModifier));
+  EXPECT_FALSE(key(Qt::Key_Space, Qt::NoModifier));
+  EXPECT_FALSE(key(Qt::Key_S, Qt::NoModifier, false));
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+  QTest::keyClicks(&library.search, "vbz");
+  EXPECT_EQ(library.search.text(), "vbz");
+  EXPECT_TRUE(engine_->TakeCalls().empty());
+  window_->SetLibrary(nullptr);
 }
 
 TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {

@@ -1,0 +1,26 @@
+// What the main window needs of the media library's window: its place below the track grid and
+// the keys that work its list and search box. The library window implements it.
+#pragma once
+
+class QWidget;
+
+namespace axo::ui {
+
+class LibraryControls {
+ public:
+  virtual ~LibraryControls() = default;
+  // The library window, a child of the main window's client area.
+  virtual QWidget* Widget() = 0;
+  // The search box, a descendant of Widget(); keys typed there go to it.
+  virtual QWidget* SearchBox() = 0;
+  virtual void ScrollSelectionIntoView() = 0;
+  virtual void LoadSelectionIntoCurrentTrack() = 0;
+  // Shows the search box, selects its whole text and gives it the focus.
+  virtual void ShowSearch() = 0;
+  virtual void HideSearch() = 0;
+  virtual void RunSearch() = 0;
+  // Selects the whole text of the search box; the focus stays there.
+  virtual void SelectSearchText() = 0;
+};
+
+}  // namespace axo::ui
