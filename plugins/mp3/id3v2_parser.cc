@@ -122,7 +122,23 @@ void StoreFrame(std::string_view id, const uint8_t* data, size_t size, TagMap* s
 struct FrameLayout {
   size_t id_size;
   size_t header_size;
+  // Bits of the second frame flag byte.
+  uint8_t unsupported;  // compression, encryption
+  uint8_t grouping;     // a group identity byte precedes the data
+  uint8_t length;       // a 4-byte data length indicator precedes the data
+  uint8_t unsync;       // the frame's data is unsynchronised
 };
+
+FrameLayout LayoutOf(int version) {
+  switch (version) {
+    case 2:
+      return {3, 6, 0, 0, 0, 0};
+    case 3:
+      return {4, 10, 0xC0, 0x20, 0, 0};
+    default:
+      return {4, 10, 0x0C, 0x40, 0x01, 0x02};
+  }
+}
 
 }  // namespace
 
@@ -152,7 +168,7 @@ void ParseId3v2(const uint8_t* tag, size_t size, TagMap* sink) {
     pos = ext;
   }
 
-  const FrameLayout layout = version == 2 ? FrameLayout{3, 6} : FrameLayout{4, 10};
+  const FrameLayout layout = LayoutOf(version);
   while (body.size() - pos >= layout.header_size) {
     const uint8_t* frame = body.data() + pos;
     if (frame[0] == 0) break;
@@ -170,33 +186,18 @@ void ParseId3v2(const uint8_t* tag, size_t size, TagMap* sink) {
     size_t data_size = frame_size;
     pos += layout.header_size + frame_size;
 
+    // The second flag byte (2.3 and 2.4 only); the bits differ between the two versions.
+    const uint8_t format = version == 2 ? 0 : frame[9];
+    if (format & layout.unsupported) continue;
+    const size_t prefix = ((format & layout.grouping) ? 1 : 0) + ((format & layout.length) ? 4 : 0);
+    if (data_size < prefix) continue;
+    data += prefix;
+    data_size -= prefix;
     std::vector<uint8_t> resynced;
-    if (version == 3) {
-      const uint8_t format = frame[9];
-      if (format & 0xC0) continue;  // compressed or encrypted
-      if (format & 0x20) {          // grouping identity byte
-        if (data_size < 1) continue;
-        ++data;
-        --data_size;
-      }
-    } else if (version == 4) {
-      const uint8_t format = frame[9];
-      if (format & 0x0C) continue;  // compressed or encrypted
-      if (format & 0x40) {          // grouping identity byte
-        if (data_size < 1) continue;
-        ++data;
-        --data_size;
-      }
-      if (format & 0x01) {  // data length indicator
-        if (data_size < 4) continue;
-        data += 4;
-        data_size -= 4;
-      }
-      if ((format & 0x02) || tag_unsync) {
-        resynced = RemoveUnsynchronisation(data, data_size);
-        data = resynced.data();
-        data_size = resynced.size();
-      }
+    if ((format & layout.unsync) || (version == 4 && tag_unsync)) {
+      resynced = RemoveUnsynchronisation(data, data_size);
+      data = resynced.data();
+      data_size = resynced.size();
     }
     StoreFrame(id, data, data_size, sink);
   }
