@@ -79,6 +79,9 @@ TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host, co
       button_font_(ArialFont(14)),
       scrolling_(new ScrollingWaveformView(track_number, engine, this)),
       overview_(new OverviewWaveformView(track_number, engine, this)) {
+  setObjectName(QStringLiteral("track_superhost"));
+  scrolling_->setObjectName(QStringLiteral("waveforma_superhost"));
+  overview_->setObjectName(QStringLiteral("waveformb_superhost"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   for (Label& label : labels_) label.colour = kText;
