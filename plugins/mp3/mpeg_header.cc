@@ -17,12 +17,6 @@ constexpr int kBitrates[2][2][16] = {
 
 }  // namespace
 
-int MpegHeader::SideInfoSize() const {
-  const bool mono = channels == 1;
-  const int side = version == MpegVersion::kMpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-  return side + (protection ? 2 : 0);
-}
-
 bool ParseHeader(uint32_t word, MpegHeader* out) {
   if ((word & 0xFFE00000u) != 0xFFE00000u) return false;
   MpegHeader h;

@@ -24,8 +24,6 @@ struct MpegHeader {
   int samples_per_frame = 0;
 
   int FrameLength() const { return payload + 4; }
-  // Size of the Layer III side information that follows the header (and its CRC, if any).
-  int SideInfoSize() const;
 };
 
 // Big-endian header word from four bytes.

@@ -16,6 +16,4 @@ std::string Latin1ToUtf8(const uint8_t* data, size_t size);
 // a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const uint8_t* data, size_t size, bool big_endian);
 
-void AppendUtf8(uint32_t code_point, std::string* out);
-
 }  // namespace axo::mp3
