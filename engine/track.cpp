@@ -98,25 +98,34 @@ void Track::Cue(bool held) {
   }
 }
 
-void Track::FastRewind(bool held) { FastScan(held, fast_rewind_held_, true); }
+void Track::FastRewind(bool held) { FastScan(held, fast_rewind_held_, fast_forward_held_, true); }
 
-void Track::FastForward(bool held) { FastScan(held, fast_forward_held_, false); }
+void Track::FastForward(bool held) { FastScan(held, fast_forward_held_, fast_rewind_held_, false); }
 
-// No flush either way: what is queued plays out before the change is heard.
-void Track::FastScan(bool held, bool& held_flag, bool scan_reverse) {
+// No flush either way: what is queued plays out before the change is heard. With both keys held,
+// the settings saved by the first press are the ones the last release brings back; saving again
+// would save the scan's own ratio of 4 and leave the Track at it.
+void Track::FastScan(bool held, bool& held_flag, bool other_held, bool scan_reverse) {
   if (slot_ == nullptr || held == held_flag) return;
   held_flag = held;
   if (held) {
-    if (!playing()) paused_.store(true, std::memory_order_relaxed);
-    saved_paused_ = paused();
-    saved_pitch_ = pitch();
-    saved_tempo_ = tempo();
-    saved_reverse_ = reverse();
+    if (!other_held) {
+      if (!playing()) paused_.store(true, std::memory_order_relaxed);
+      saved_paused_ = paused();
+      saved_pitch_ = pitch();
+      saved_tempo_ = tempo();
+      saved_reverse_ = reverse();
+    }
     reverse_.store(scan_reverse, std::memory_order_relaxed);
     playing_.store(true, std::memory_order_relaxed);
     paused_.store(false, std::memory_order_relaxed);
     pitch_.store(kMaxRatio, std::memory_order_relaxed);
     tempo_.store(kMaxRatio, std::memory_order_relaxed);
+    return;
+  }
+  if (other_held) {
+    // The key still held goes on scanning its own way.
+    reverse_.store(!scan_reverse, std::memory_order_relaxed);
     return;
   }
   if (reverse() != saved_reverse_) ToggleReverse();

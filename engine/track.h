@@ -92,7 +92,8 @@ class Track {
   void Flush();
   // Plays from the start (or, backwards, from the end) with an empty queue.
   void Restart(bool backwards);
-  void FastScan(bool held, bool& held_flag, bool scan_reverse);
+  // `other_held`: the opposite scan's key, which may be held at the same time.
+  void FastScan(bool held, bool& held_flag, bool other_held, bool scan_reverse);
   // Feeds the work buffer's `count` doubles through the shifter and queues the result.
   void ShiftAndQueue(int count);
 

@@ -42,18 +42,43 @@ class Gate {
 };
 
 TEST(Load, MakesAStoppedTrackWithTheTagsOfTheFile) {
+  for (bool repeat : {false, true}) {
+    EngineSettings settings = TestSettings();
+    settings.track_repeat = repeat;
+    TestEngine engine(settings);
+    ASSERT_TRUE(engine.Load(3, Script(Constant(1500, 0.5, 0.5))));
+    const TrackSnapshot s = engine.Snapshot(3);
+    EXPECT_EQ(s.title, "Title of test");
+    EXPECT_EQ(s.artist, "Artist of test");
+    EXPECT_EQ(s.path, "/music/track3.flac");
+    EXPECT_EQ(s.repeat, repeat);
+    EXPECT_FALSE(s.playing);
+    EXPECT_TRUE(s.complete);
+    EXPECT_DOUBLE_EQ(s.length_seconds, 1.5);
+    EXPECT_FALSE(engine.render->HasPendingLoad());
+    EXPECT_EQ(engine.render->load_progress(), 100);
+    EXPECT_EQ(TestSource::live_count, 0);
+  }
+}
+
+TEST(Load, WithoutATagReaderTitleAndArtistAreEmpty) {
   TestEngine engine;
-  ASSERT_TRUE(engine.Load(3, Script(Constant(1500, 0.5, 0.5))));
-  const TrackSnapshot s = engine.Snapshot(3);
-  EXPECT_EQ(s.title, "Title of test");
-  EXPECT_EQ(s.artist, "Artist of test");
-  EXPECT_EQ(s.path, "/music/track3.flac");
-  EXPECT_FALSE(s.playing);
-  EXPECT_TRUE(s.complete);
-  EXPECT_DOUBLE_EQ(s.length_seconds, 1.5);
-  EXPECT_FALSE(engine.render->HasPendingLoad());
-  EXPECT_EQ(engine.render->load_progress(), 100);
-  EXPECT_EQ(TestSource::live_count, 0);
+  engine.with_tags = false;
+  ASSERT_TRUE(engine.Load(1, Script(Constant(100, 0.5, 0.5))));
+  EXPECT_EQ(engine.Snapshot(1).title, "");
+  EXPECT_EQ(engine.Snapshot(1).artist, "");
+}
+
+TEST(Load, ProgressFollowsEveryBlockRead) {
+  TestEngine engine;
+  SourceScript script = Script(Constant(10000, 0.5, 0.5));
+  script.sample_rate = 1000.0;  // 10 s, read one second (2000 doubles) at a time
+  script.chunk = 2000;
+  std::vector<int> seen;
+  RenderSystem* render = engine.render.get();
+  script.before_read = [render, &seen](int) { seen.push_back(render->load_progress()); };
+  ASSERT_TRUE(engine.Load(1, script));
+  EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
 TEST(Load, APlayingOrPausedTrackIsNotReplaced) {

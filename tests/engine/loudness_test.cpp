@@ -102,7 +102,8 @@ class LoudnessMode : public ::testing::TestWithParam<int> {};
 TEST_P(LoudnessMode, FiguresEqualLibebur128OnTheSameSamples) {
   const int mode = GetParam();
   const std::vector<double> samples = Sine(7.0, 0.5);
-  AntidoteSlot slot(Normalizing(mode));
+  const int reference = mode % 5;  // each mode against another reference
+  AntidoteSlot slot(Normalizing(mode, true, reference));
   Load(slot, samples);
   const LoudnessFigures got = slot.loudness();
   const LoudnessFigures want = Direct(samples, LoudnessModeFlags(mode));
@@ -115,7 +116,8 @@ TEST_P(LoudnessMode, FiguresEqualLibebur128OnTheSameSamples) {
   EXPECT_EQ(got.true_peak, want.true_peak);
   // The gain rests on the measurement the mode names last.
   const double basis = mode == 0 ? want.momentary_max : mode == 1 ? want.shortterm_max : want.integrated;
-  EXPECT_DOUBLE_EQ(got.gain_db, -23.0 - basis);
+  EXPECT_DOUBLE_EQ(got.gain_db, ReferenceLufs(reference) - basis);
+  EXPECT_EQ(got.reference_lufs, ReferenceLufs(reference));
   EXPECT_TRUE(std::isfinite(basis));
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "slot_loading.h"
 
 #include "test_engine.h"
 
@@ -59,6 +63,80 @@ TEST(Render, TempoSetsTheFrameCountAndPitchKeepsIt) {
     render.RenderPass();  // one block of 2048 frames: more than the 200 ms queue
     EXPECT_EQ(AudibleFrames(engine.Mix(8192), 2), c.frames) << c.pitch << " " << c.tempo;
     EXPECT_NEAR(engine.last_shifter.load()->pitch, c.pitch, 1e-9);
+  }
+}
+
+TEST(Render, ShifterIsFedInItsOrderAndAskedForTheFramesTheTempoGives) {
+  class Recording : public StubPitchShifter {
+   public:
+    explicit Recording(std::vector<std::string>& log) : log_(log) {}
+    void SetSampleRate(double hz) override { Note("SetSampleRate", hz); StubPitchShifter::SetSampleRate(hz); }
+    void SetChannels(int count) override { Note("SetChannels", count); StubPitchShifter::SetChannels(count); }
+    void SetPitch(double ratio) override { Note("SetPitch", ratio); StubPitchShifter::SetPitch(ratio); }
+    void SetTempo(double ratio) override { Note("SetTempo", ratio); StubPitchShifter::SetTempo(ratio); }
+    void Clear() override { Note("Clear", 0); StubPitchShifter::Clear(); }
+    double* BeginInput(int frames) override { Note("BeginInput", frames); return StubPitchShifter::BeginInput(frames); }
+    void EndInput(int frames) override { Note("EndInput", frames); StubPitchShifter::EndInput(frames); }
+    int ReceiveSamples(int max_frames, double* out) override {
+      Note("ReceiveSamples", max_frames);
+      return StubPitchShifter::ReceiveSamples(max_frames, out);
+    }
+
+   private:
+    void Note(const char* call, double value) {
+      std::ostringstream line;
+      line << call << " " << value;
+      log_.push_back(line.str());
+    }
+    std::vector<std::string>& log_;
+  };
+  EngineSettings settings = TestSettings();
+  settings.shift_step = 0.5;
+  settings.tempo_step = 1.0;
+  std::vector<std::string> log;
+  TestEngine engine(settings, [&log] { return new Recording(log); });
+  ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.5))));
+  RenderSystem& render = *engine.render;
+  render.PitchUp(false);
+  render.TempoUp(false);
+  render.Play();
+  EXPECT_EQ(log, (std::vector<std::string>{"Clear 0"}));  // Play flushes
+  log.clear();
+  render.RenderPass();  // one block of 2048 frames at tempo 2 gives 1024: more than 200 ms
+  const std::vector<std::string> want = {"SetSampleRate 1000", "SetChannels 2", "SetPitch 1.5", "SetTempo 2",
+                                         "BeginInput 2048",    "EndInput 2048", "ReceiveSamples 1024"};
+  EXPECT_EQ(log, want);
+}
+
+// The render thread keeps the queue at media_buffer_size: whole milliseconds of queued doubles.
+TEST(Render, RendersWhileLessThanTheBufferIsQueued) {
+  enum class State { kRunning, kPaused, kStopped, kEnded };
+  struct Case {
+    int buffer_ms;
+    size_t queued_doubles;  // at 1000 Hz, 2 doubles are 1 ms
+    State state;
+    bool needs;
+  };
+  const Case cases[] = {
+      {200, 0, State::kRunning, true},    {200, 398, State::kRunning, true},  {200, 399, State::kRunning, true},
+      {200, 400, State::kRunning, false}, {300, 599, State::kRunning, true},  {300, 600, State::kRunning, false},
+      {0, 399, State::kRunning, true},    {0, 400, State::kRunning, false},   {-5, 400, State::kRunning, false},
+      {200, 399, State::kPaused, true},   {200, 400, State::kPaused, false},  {200, 0, State::kStopped, false},
+      {200, 0, State::kEnded, false},
+  };
+  for (const Case& c : cases) {
+    EngineSettings settings = TestSettings();
+    settings.buffer_ms = c.buffer_ms;
+    AntidoteSlot slot(settings);
+    LoadSlot(slot, c.state == State::kEnded ? std::vector<double>{} : Constant(10, 0.5, 0.5), 0.01);
+    Track track(1, &slot, "/music/a.flac", settings, EngineServices{});
+    if (c.state != State::kStopped) track.Play();
+    if (c.state == State::kPaused) track.TogglePause();
+    if (c.state == State::kEnded) ASSERT_FALSE(track.RenderForward());
+    const std::vector<double> queued(c.queued_doubles, 0.5);
+    if (!queued.empty()) track.queue().Push(queued.data(), queued.size());
+    EXPECT_EQ(track.NeedsRender(), c.needs) << c.buffer_ms << " ms, " << c.queued_doubles << " doubles, state "
+                                            << static_cast<int>(c.state);
   }
 }
 

@@ -1,8 +1,8 @@
 // The render thread, the disk I/O thread, a mixing thread and a command thread all at once, for
-// several seconds. Track 1 plays a file whose left channel is 0.5 in every frame while tracks
-// 2 to 12 are loaded, played, ejected and replaced with files silent on the left: the left sum
-// of everything mixed must grow by exactly 0.5 per frame of track 1, so a lost or doubled block
-// shows. Run under ThreadSanitizer.
+// several seconds, with auto-eject on. Track 1 plays a file whose left channel is 0.5 in every
+// frame while tracks 2 to 12 are loaded, played, ejected and replaced with files silent on the
+// left: the left sum of everything mixed must grow by exactly 0.5 per frame of track 1, so a lost
+// or doubled block shows. Run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +24,7 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
   settings.sample_rate = 44100.0;
   settings.storage_format = 0;
   settings.buffer_ms = 50;
+  settings.auto_eject = true;  // the render thread destroys Tracks while commands step them
   TestEngine engine(settings);
   RenderSystem& render = *engine.render;
   for (int i = 0; i < 4; ++i) {
@@ -129,8 +130,9 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
   stop = true;
   commands.join();
   mixer.join();
-  render.StopAll();
+  // A load still under way may insert its Track until the disk I/O thread has stopped.
   render.StopThreads();
+  render.StopAll();
   EXPECT_EQ(not_finite, 0);
   EXPECT_EQ(render.track_count(), 0);
 }

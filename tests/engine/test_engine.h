@@ -67,7 +67,9 @@ class TestEngine {
       const auto it = files_.find(path);
       return it != files_.end() ? new TestSource(it->second) : nullptr;
     };
-    services.create_tag_reader = [](const char* path) -> TagReader* { return new StubTagReader(path); };
+    services.create_tag_reader = [this](const char* path) -> TagReader* {
+      return with_tags ? new StubTagReader(path) : nullptr;
+    };
     services.create_pitch_shifter = std::move(shifters);
     render = std::make_unique<RenderSystem>(antidote, settings, services);
   }
@@ -108,6 +110,7 @@ class TestEngine {
   Antidote antidote;
   std::atomic<StubPitchShifter*> last_shifter{nullptr};
   std::function<void()> before_open;  // called as a file is opened; set it before threads run
+  bool with_tags = true;              // false: no plug-in gives a tag reader
   std::unique_ptr<RenderSystem> render;
 
  private:

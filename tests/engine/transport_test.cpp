@@ -28,7 +28,7 @@ constexpr Flags kPaused{true, true, false};
 constexpr Flags kEnded{true, false, true};
 
 enum class From { kStopped, kRunning, kPaused, kEnded };
-enum class Where { kStart, kEnd, kKept };
+enum class Where { kStart, kEnd, kKept, kSeekPoint };
 
 using Command = std::function<void(RenderSystem&)>;
 const Command kPlay = [](RenderSystem& r) { r.Play(); };
@@ -43,12 +43,13 @@ const Command kRewindDown = [](RenderSystem& r) { r.FastRewind(true); };
 const Command kRewindUp = [](RenderSystem& r) { r.FastRewind(false); };
 const Command kEject = [](RenderSystem& r) { r.Eject(1); };
 const Command kRenderPass = [](RenderSystem& r) { r.RenderPass(); };
+const Command kSeek = [](RenderSystem& r) { r.SeekTo(1.5); };  // also the cue point
 
 constexpr size_t kFileFrames = 3000;  // 3 s at the test rate, so a block of 2048 frames leaves some
 
 // A fresh engine with a Stopped Track 1 brought to `from`.
-std::unique_ptr<TestEngine> EngineAt(From from) {
-  auto engine = std::make_unique<TestEngine>();
+std::unique_ptr<TestEngine> EngineAt(From from, const EngineSettings& settings = TestSettings()) {
+  auto engine = std::make_unique<TestEngine>(settings);
   EXPECT_TRUE(engine->Load(1, Script(Constant(kFileFrames, 0.5, 0.5))));
   RenderSystem& render = *engine->render;
   if (from == From::kStopped) return engine;
@@ -84,6 +85,11 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
       {"stopped fast forward down", From::kStopped, {kForwardDown}, kRunning, false, Where::kStart},
       {"stopped fast forward down up", From::kStopped, {kForwardDown, kForwardUp}, kPaused, false, Where::kStart},
       {"stopped fast rewind down", From::kStopped, {kRewindDown}, kRunning, true, Where::kStart},
+      {"reverse fast forward down", From::kStopped, {kPlayReverse, kForwardDown}, kRunning, false, Where::kEnd},
+      {"reverse fast forward down up", From::kStopped, {kPlayReverse, kForwardDown, kForwardUp}, kRunning, true, Where::kEnd},
+      {"both scans, rewind let go first", From::kStopped, {kRewindDown, kForwardDown, kRewindUp}, kRunning, false, Where::kStart},
+      {"both scans, forward let go first", From::kStopped, {kRewindDown, kForwardDown, kForwardUp}, kRunning, true, Where::kStart},
+      {"both scans let go", From::kStopped, {kForwardDown, kRewindDown, kForwardUp, kRewindUp}, kPaused, false, Where::kStart},
       {"cue held, stop, cue released", From::kStopped, {kCueDown, kStop, kCueUp}, {false, true, false}, false, Where::kStart},
       {"... then play only clears pause", From::kStopped, {kCueDown, kStop, kCueUp, kPlay}, kStopped, false, Where::kStart},
       {"running play restarts", From::kRunning, {kPlay}, kRunning, false, Where::kStart},
@@ -91,6 +97,10 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
       {"running stop", From::kRunning, {kStop}, kStopped, false, Where::kStart},
       {"running pause", From::kRunning, {kTogglePause}, kPaused, false, Where::kKept},
       {"running cue goes to the cue point", From::kRunning, {kCueDown}, kRunning, false, Where::kStart},
+      {"seek, cue", From::kRunning, {kSeek, kCueDown, kCueUp, kCueDown}, kRunning, false, Where::kSeekPoint},
+      {"play clears the cue point", From::kRunning, {kSeek, kPlay, kCueDown}, kRunning, false, Where::kStart},
+      {"play reverse clears the cue point", From::kRunning, {kSeek, kPlayReverse, kCueDown}, kRunning, true, Where::kStart},
+      {"stop clears the cue point", From::kRunning, {kSeek, kStop, kCueDown}, kRunning, false, Where::kStart},
       {"running fast rewind down", From::kRunning, {kRewindDown}, kRunning, true, Where::kKept},
       {"running fast rewind down up", From::kRunning, {kRewindDown, kRewindUp}, kRunning, false, Where::kKept},
       {"running eject keeps it", From::kRunning, {kEject}, kRunning, false, Where::kKept},
@@ -105,6 +115,7 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
       {"ended play then a pass stops", From::kEnded, {kPlay, kRenderPass}, kStopped, false, Where::kStart},
       {"ended stop", From::kEnded, {kStop}, kStopped, false, Where::kStart},
       {"ended cue down stays ended", From::kEnded, {kCueDown}, kEnded, false, Where::kStart},
+      {"ended cue down up pauses", From::kEnded, {kCueDown, kCueUp}, kPaused, false, Where::kStart},
       {"ended eject keeps it", From::kEnded, {kEject}, kEnded, false, Where::kKept},
   };
   for (const Row& row : rows) {
@@ -116,7 +127,10 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
     ASSERT_TRUE(s.loaded) << row.name;
     EXPECT_EQ((Flags{s.playing, s.paused, s.ended}), row.want) << row.name;
     EXPECT_EQ(s.reverse, row.reverse) << row.name;
-    const uint64_t want = row.where == Where::kStart ? 0 : row.where == Where::kEnd ? slot.filled_bytes() : before;
+    const uint64_t want = row.where == Where::kStart  ? 0
+                          : row.where == Where::kEnd ? slot.filled_bytes()
+                          : row.where == Where::kKept ? before
+                                                      : 1500 * 16;
     EXPECT_EQ(slot.read_pos(), want) << row.name;
   }
 }
@@ -149,6 +163,20 @@ TEST(Transport, FastScanSwapsInRatioFourAndRestoresTheSettings) {
   EXPECT_DOUBLE_EQ(s.tempo, 0.99);
   EXPECT_FALSE(s.fast_forward_held);
   EXPECT_EQ(s.cue_position, s.position_seconds);
+
+  // Both keys held at once: whichever is let go last brings the settings back.
+  for (bool rewind_last : {false, true}) {
+    render.FastRewind(true);
+    render.FastForward(true);
+    render.FastRewind(!rewind_last);
+    render.FastForward(rewind_last);
+    EXPECT_EQ(engine->Snapshot(1).pitch, 4.0) << rewind_last;
+    render.FastRewind(false);
+    render.FastForward(false);
+    s = engine->Snapshot(1);
+    EXPECT_DOUBLE_EQ(s.pitch, 1.1) << rewind_last;
+    EXPECT_DOUBLE_EQ(s.tempo, 0.99) << rewind_last;
+  }
 }
 
 TEST(Transport, FlushingCommandsEmptyTheShifterAndFastScanDoesNot) {
@@ -190,36 +218,57 @@ TEST(Transport, PlayPositionLagsTheReadPositionByTheQueueWithinTheFile) {
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).length_seconds, 3.0);
 }
 
-TEST(Transport, SteppedValuesStayInRange) {
+TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {
+  // Steps that differ from each other, so that a command using another's step shows.
+  EngineSettings settings = TestSettings();
+  settings.shift_step = 0.2;
+  settings.tempo_step = 0.3;
+  settings.shift_altstep = 0.02;
+  settings.tempo_altstep = 0.03;
+  settings.volume_step_db = 1.5;
+  using Step = std::function<void(RenderSystem&)>;
   struct Row {
     std::string name;
-    std::function<void(RenderSystem&)> prepare;
-    std::function<void(RenderSystem&)> step;
+    Step prepare;
+    Step step;
     std::function<double(const TrackSnapshot&)> value;
     double want;
   };
   const auto pitch = [](const TrackSnapshot& s) { return s.pitch; };
   const auto tempo = [](const TrackSnapshot& s) { return s.tempo; };
   const auto volume = [](const TrackSnapshot& s) { return s.volume_db; };
-  const auto times = [](int n, std::function<void(RenderSystem&)> f) {
+  const auto times = [](int n, Step f) {
     return [n, f](RenderSystem& r) { for (int i = 0; i < n; ++i) f(r); };
   };
+  const Step pitch_up = [](RenderSystem& r) { r.PitchUp(false); };
+  const Step pitch_down = [](RenderSystem& r) { r.PitchDown(false); };
+  const Step tempo_up = [](RenderSystem& r) { r.TempoUp(false); };
+  const Step tempo_down = [](RenderSystem& r) { r.TempoDown(false); };
   const Row rows[] = {
-      {"pitch up to 4", times(29, [](RenderSystem& r) { r.PitchUp(false); }), [](RenderSystem& r) { r.PitchUp(false); }, pitch, 4.0},
-      {"pitch down to 0.25", times(7, [](RenderSystem& r) { r.PitchDown(false); }), [](RenderSystem& r) { r.PitchDown(false); }, pitch, 0.25},
-      {"pitch alt step", {}, [](RenderSystem& r) { r.PitchDown(true); }, pitch, 0.99},
-      {"tempo up alt", {}, [](RenderSystem& r) { r.TempoUp(true); }, tempo, 1.01},
-      {"tempo down to 0.25", times(20, [](RenderSystem& r) { r.TempoDown(false); }), [](RenderSystem& r) { r.TempoDown(false); }, tempo, 0.25},
-      {"reset", [](RenderSystem& r) { r.PitchUp(false); r.TempoUp(false); }, [](RenderSystem& r) { r.ResetPitchTempo(); }, pitch, 1.0},
+      {"pitch up", {}, pitch_up, pitch, 1.2},
+      {"pitch down", {}, pitch_down, pitch, 0.8},
+      {"pitch up alt", {}, [](RenderSystem& r) { r.PitchUp(true); }, pitch, 1.02},
+      {"pitch down alt", {}, [](RenderSystem& r) { r.PitchDown(true); }, pitch, 0.98},
+      {"pitch up stops at 4", times(15, pitch_up), pitch_up, pitch, 4.0},
+      {"pitch down stops at 0.25", times(3, pitch_down), pitch_down, pitch, 0.25},
+      {"tempo up", {}, tempo_up, tempo, 1.3},
+      {"tempo down", {}, tempo_down, tempo, 0.7},
+      {"tempo up alt", {}, [](RenderSystem& r) { r.TempoUp(true); }, tempo, 1.03},
+      {"tempo down alt", {}, [](RenderSystem& r) { r.TempoDown(true); }, tempo, 0.97},
+      {"tempo up stops at 4", times(10, tempo_up), tempo_up, tempo, 4.0},
+      {"tempo down stops at 0.25", times(2, tempo_down), tempo_down, tempo, 0.25},
+      {"reset pitch", pitch_up, [](RenderSystem& r) { r.ResetPitchTempo(); }, pitch, 1.0},
+      {"reset tempo", tempo_up, [](RenderSystem& r) { r.ResetPitchTempo(); }, tempo, 1.0},
       {"volume -200", {}, [](RenderSystem& r) { r.SetVolume(-200.0); }, volume, -150.0},
       {"volume 3", {}, [](RenderSystem& r) { r.SetVolume(3.0); }, volume, 0.0},
       {"volume NaN ignored", [](RenderSystem& r) { r.SetVolume(-6.0); }, [](RenderSystem& r) { r.SetVolume(std::nan("")); }, volume, -6.0},
-      {"volume step down", {}, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -2.0},
+      {"volume step down", {}, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -1.5},
+      {"volume step up", [](RenderSystem& r) { r.SetVolume(-6.0); }, [](RenderSystem& r) { r.StepVolume(1); }, volume, -4.5},
       {"volume step up at 0", {}, [](RenderSystem& r) { r.StepVolume(1); }, volume, 0.0},
       {"volume step down at -149", [](RenderSystem& r) { r.SetVolume(-149.0); }, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -150.0},
   };
   for (const Row& row : rows) {
-    std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
+    std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped, settings);
     if (row.prepare) row.prepare(*engine->render);
     row.step(*engine->render);
     EXPECT_DOUBLE_EQ(row.value(engine->Snapshot(1)), row.want) << row.name;
