@@ -1,0 +1,66 @@
+// Render and mix through the real SoundTouch plug-in: tempo sets how many frames are heard, pitch
+// leaves their number alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "test_engine.h"
+#include "tests/support/fake_plugin_host.h"
+
+namespace axo::test {
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr double kSeconds = 5.0;
+
+// Plays the whole file once and returns the frames heard: up to the last one that is not silent.
+size_t FramesHeard(double pitch_steps, double tempo_steps, PitchShifterRegistration& registration) {
+  EngineSettings settings = TestSettings();
+  settings.sample_rate = kRate;
+  settings.shift_step = 1.0;
+  settings.tempo_step = 1.0;
+  TestEngine engine(settings, [&registration] { return registration.Create(); });
+  const auto sine = [](size_t i) { return 0.5 * std::sin(2.0 * std::numbers::pi * 441.0 * i / kRate); };
+  EXPECT_TRUE(engine.Load(1, Script(Frames(static_cast<size_t>(kRate * kSeconds), sine, sine))));
+  RenderSystem& render = *engine.render;
+  for (int i = 0; i < pitch_steps; ++i) render.PitchUp(false);
+  for (int i = 0; i < tempo_steps; ++i) render.TempoUp(false);
+  render.Play();
+  size_t mixed = 0;
+  size_t last_heard = 0;
+  for (int pass = 0; pass < 1000 && engine.Snapshot(1).playing; ++pass) {
+    render.RenderPass();
+    const std::vector<double> out = engine.Mix(4096);
+    for (size_t f = 0; f < out.size() / 2; ++f) {
+      if (out[2 * f] != 0.0 || out[2 * f + 1] != 0.0) last_heard = mixed + f + 1;
+    }
+    mixed += out.size() / 2;
+  }
+  EXPECT_FALSE(engine.Snapshot(1).playing);
+  return last_heard;
+}
+
+TEST(SoundTouchRender, TempoScalesTheFramesHeardAndPitchKeepsThem) {
+  testing::FakePluginHost host;
+  ASSERT_EQ(host.Load(AXO_SOUNDTOUCH_PLUGIN), 1);
+  auto* registration = host.FindAs<PitchShifterRegistration>("pitch_shift:soundtouch");
+  ASSERT_NE(registration, nullptr);
+  struct Case {
+    int pitch_steps;  // 1.0 each
+    int tempo_steps;
+    double share;     // of the file's frames
+  };
+  const Case cases[] = {{0, 0, 1.0}, {0, 1, 0.5}, {1, 0, 1.0}, {1, 1, 0.5}};
+  const double frames = kRate * kSeconds;
+  for (const Case& c : cases) {
+    const double heard = static_cast<double>(FramesHeard(c.pitch_steps, c.tempo_steps, *registration));
+    // The shifter keeps a little of the end back (it is never flushed): within 5 %.
+    EXPECT_NEAR(heard, frames * c.share, frames * c.share * 0.05)
+        << "pitch +" << c.pitch_steps << " tempo +" << c.tempo_steps;
+  }
+}
+
+}  // namespace
+}  // namespace axo::test
