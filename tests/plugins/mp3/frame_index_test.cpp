@@ -65,14 +65,44 @@ TEST_F(FrameIndexTest, FileWithoutFramesHasNoUsableIndex) {
   EXPECT_EQ(FirstFrameOffset(index.get()), 0);
 }
 
-// A first frame carrying a Xing/Info header with all four optional fields and LAME delays.
-Bytes XingFrame(const FrameSpec& spec, const char* marker, int delay, int padding) {
+TEST_F(FrameIndexTest, ScanAcceptsOnlyFramesThatFollowTheRules) {
+  const int length = testing::FrameLength({});
+  const Bytes ten = testing::SilentFrames({}, 10);
+  const Bytes mpeg2 = testing::SilentFrames({Version::kMpeg2, 3, 8, 0, false, false}, 1);
+  // A header whose frame would end inside the zeros of the first real frame.
+  const Bytes false_header = {0xFF, 0xFB, 0x90, 0x00};
+  struct Case {
+    const char* name;
+    Bytes file;
+    int64_t frames;
+    int64_t first, eleventh;  // offsets of the first and the eleventh frame; -1: none
+  } cases[] = {
+      {"a first frame needs a consistent successor",
+       testing::Concat({false_header, Bytes(20, 0x20), ten, ten}), 20, 24, 24 + 10 * length},
+      {"an inconsistent frame in the middle is skipped", testing::Concat({ten, mpeg2, ten}), 20, 0,
+       10 * length + static_cast<int64_t>(mpeg2.size())},
+      {"a last frame cut short is not counted",
+       testing::Concat({ten, Bytes(ten.begin(), ten.begin() + 100)}), 10, 0, -1},
+  };
+  for (const Case& c : cases) {
+    IndexLease index(Write("rules.mp3", c.file));
+    EXPECT_EQ(index->frame_count, c.frames) << c.name;
+    ASSERT_TRUE(index->HasUsableFrames()) << c.name;
+    EXPECT_EQ(index->frame_offsets[0], c.first) << c.name;
+    if (c.eleventh >= 0) EXPECT_EQ(index->frame_offsets[10], c.eleventh) << c.name;
+  }
+}
+
+// A first frame carrying a Xing/Info header with the optional fields `flags` names, which take
+// `fields_size` bytes, and LAME delays after them.
+Bytes XingFrame(const FrameSpec& spec, const char* marker, int delay, int padding,
+                uint8_t flags = 0x0F, size_t fields_size = 4 + 4 + 100 + 4) {
   Bytes frame = testing::SilentFrames(spec, 1);
   const bool mpeg1 = spec.version == Version::kMpeg1;
   size_t at = 4 + (mpeg1 ? (spec.mono ? 17 : 32) : (spec.mono ? 9 : 17));
   std::memcpy(frame.data() + at, marker, 4);
-  frame[at + 7] = 0x0F;
-  at += 8 + 4 + 4 + 100 + 4;
+  frame[at + 7] = flags;
+  at += 8 + fields_size;
   frame[at + 21] = static_cast<uint8_t>(delay >> 4);
   frame[at + 22] = static_cast<uint8_t>(((delay & 0x0F) << 4) | (padding >> 8));
   frame[at + 23] = static_cast<uint8_t>(padding & 0xFF);
@@ -95,6 +125,11 @@ TEST(Trims, FromTheFirstFrame) {
       {"no xing, mpeg1", testing::SilentFrames(stereo, 1), -576 + 1152 + 529, 0},
       {"no xing, mpeg2", testing::SilentFrames(mono2, 1), 576 + 529, 0},
       {"layer II", testing::SilentFrames({Version::kMpeg1, 2, 9, 0, false, false}, 1), 482, 0},
+      // Each optional field moves the LAME bytes by its own size.
+      {"no optional fields", XingFrame(stereo, "Xing", 100, 900, 0x00, 0), 100 + 1152 + 529, 900 - 529},
+      {"frames and bytes", XingFrame(stereo, "Xing", 200, 900, 0x03, 8), 200 + 1152 + 529, 900 - 529},
+      {"table of contents", XingFrame(stereo, "Xing", 300, 900, 0x04, 100), 300 + 1152 + 529, 900 - 529},
+      {"frames and quality", XingFrame(stereo, "Info", 400, 900, 0x09, 8), 400 + 1152 + 529, 900 - 529},
   };
   for (const Case& c : cases) {
     const Trims t = TrimsFromFirstFrame(c.frame.data(), static_cast<int>(c.frame.size()));
@@ -261,6 +296,25 @@ TEST_F(CachedIndexTest, BadCachesCountAsMissingAndAreRebuilt) {
   }
 }
 
+TEST_F(CachedIndexTest, ACacheOfOneFrameIsAdoptedButNotUsable) {
+  Build();
+  Bytes cache = Cache();
+  cache.resize(28);
+  Put32(&cache, 12, 1);
+  Put32(&cache, 16, static_cast<uint32_t>(lead_.size()));
+  Put32(&cache, 20, 4242);
+  Put32(&cache, 24, 0);
+  PutCache(cache);
+  {
+    IndexLease index(path_);
+    EXPECT_EQ(index->trims.start, 4242);  // read from the cache, not scanned again
+    EXPECT_EQ(index->frame_count, 1);
+    EXPECT_FALSE(index->HasUsableFrames());
+    EXPECT_EQ(FirstFrameOffset(index.get()), 0);
+  }
+  EXPECT_EQ(Cache(), cache);
+}
+
 TEST_F(CachedIndexTest, AChangedFileRebuildsItsCache) {
   Build();
   Write("big.mp3", testing::Concat({lead_, testing::SilentFrames({}, frames_ + 7)}));
@@ -321,7 +375,9 @@ TEST(CacheTimes, Tolerance) {
     int64_t modified;
     bool match;
   } cases[] = {{1000, 1000, true},  {1004, 1000, true},  {1005, 1000, false}, {996, 1000, true},
-               {4600, 1000, true},  {4605, 1000, false}, {0, 3600, true},     {7, 0, false}};
+               {995, 1000, false},  {4600, 1000, true},  {4604, 1000, true},  {4605, 1000, false},
+               {4596, 1000, true},  {4595, 1000, false}, {0, 3600, true},     {3596, 7200, true},
+               {3595, 7200, false}, {7, 0, false}};
   for (const Case& c : cases) EXPECT_EQ(TimesMatch(c.stored, c.modified), c.match) << c.stored;
 }
 

@@ -237,5 +237,28 @@ TEST(FrameDecoder, SkipLimitEndsTheStream) {
   EXPECT_EQ(core.resets, 1);
 }
 
+TEST(FrameDecoder, SkipLimitCountsEverySkippedByteExactly) {
+  // The frame before the gap is dropped (zeros follow it) and its zero payload is searched too,
+  // so the skipped bytes are that payload plus the gap.
+  const Bytes frames = testing::SilentFrames({}, 3);
+  const int64_t dropped_payload = testing::FrameLength({}) - 4;
+  struct Case {
+    int64_t skipped;
+    bool goes_on;
+    size_t decoded_frames;
+  } cases[] = {
+      {FrameDecoder::kSkipLimit, true, 5},       // at the limit: every later frame is decoded
+      {FrameDecoder::kSkipLimit + 1, false, 3},  // past it: the frame found next, then the end
+  };
+  for (const Case& c : cases) {
+    RecordingCore core;
+    FrameDecoder decoder(&core);
+    const Bytes gap(static_cast<size_t>(c.skipped - dropped_payload), 0);
+    EXPECT_EQ(DecodeAll(&decoder, testing::Concat({frames, gap, frames})), c.goes_on) << c.skipped;
+    EXPECT_EQ(decoder.SkippedBytes(), c.skipped);
+    EXPECT_EQ(core.words.size(), c.decoded_frames) << c.skipped;
+  }
+}
+
 }  // namespace
 }  // namespace axo::mp3

@@ -209,6 +209,18 @@ TEST_F(Mp3SourceTest, BytesLeftAfterTheLastReadAreStillSearched) {
   EXPECT_EQ(ReadAll(source.get()).size(), 1152u * 2);
 }
 
+TEST_F(Mp3SourceTest, WithoutAnIndexReadingStartsWhereTheTagsEnd) {
+  // The scan finds no frame (the one real frame has no successor), so the source starts after the
+  // ID3v2 tag, not at 0 where frames hide inside the tag.
+  const Bytes tag = testing::Id3v2Tag(
+      3, {{"PRIV", testing::Concat({{'x', 0}, testing::SilentFrames({}, 3)})}});
+  auto source = OpenAt(Write("hidden.mp3", testing::Concat({tag, testing::SilentFrames({}, 1)})), 44100);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetLength(), 0.0);
+  EXPECT_EQ(source->StartOffset(), static_cast<int64_t>(tag.size()));
+  EXPECT_EQ(ReadAll(source.get()).size(), 1152u * 2);
+}
+
 TEST_F(Mp3SourceTest, ZerosInTheMiddlePassTheSkipLimit) {
   const Bytes frames = testing::SilentFrames({}, 20);
   const Bytes loud = testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128", "-t"}});

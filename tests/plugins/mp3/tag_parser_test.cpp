@@ -60,6 +60,7 @@ TEST(Id3v2Frames, VersionsFlagsAndLayout) {
   const Bytes title = TextFrameBody(0, Latin1("Title"));
   // A 0xFF followed by a sync-like byte makes the unsynchronised form differ from the plain one.
   const Bytes synced = TextFrameBody(0, {'A', 0xFF, 0xE0, 'B'});
+  const Bytes long_comment = testing::Concat({{0, 'X', 'X', 'X', 0}, Bytes(300, 'c')});
   struct Case {
     const char* name;
     Bytes tag;
@@ -87,6 +88,13 @@ TEST(Id3v2Frames, VersionsFlagsAndLayout) {
       {"empty text stores nothing", testing::Id3v2Tag(3, {{"TPE1", TextFrameBody(0, {})}}),
        "ID3:TPE1", ""},
       {"padding ends the frames", testing::Id3v2Tag(3, {{"TALB", title}}, 0, 64), "ID3:TALB", "Title"},
+      // Sizes of 128 and more tell a plain 2.3 size from a synchsafe 2.4 one.
+      {"2.3 long frame, then another", testing::Id3v2Tag(3, {{"COMM", long_comment}, {"TIT2", title}}),
+       "ID3:TIT2", "Title"},
+      {"2.4 long frame, then another", testing::Id3v2Tag(4, {{"COMM", long_comment}, {"TIT2", title}}),
+       "ID3:TIT2", "Title"},
+      {"2.2 long frame, then another", testing::Id3v2Tag(2, {{"COM", long_comment}, {"TT2", title}}),
+       "ID3:TT2", "Title"},
       {"user text keyed by description",
        testing::Id3v2Tag(3, {{"TXXX", TextFrameBody(0, Latin1(std::string("mood\0calm", 9)))}}),
        "ID3:TXXX:mood", "calm"},
@@ -125,6 +133,16 @@ TEST(Id3v2Comments, KeyRule) {
       {"upper-case language", comm("ENG", "", "Hi"), "ID3:COMM"},
       {"zero language", comm("\0\0\0", "", "Hi"), "ID3:COMM"},
       {"description only", comm("XXX", "d", "Hi"), "ID3:COMM:d"},
+      // UTF-16: description and text each carry their own mark and end in two zero bytes.
+      {"utf16, empty description",
+       testing::Concat({{1, 'X', 'X', 'X', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE}, Utf16(u"Hi", false)}),
+       "ID3:COMM"},
+      {"utf16 description",
+       testing::Concat({{1, 'X', 'X', 'X', 0xFE, 0xFF}, Utf16(u"d\u00e9", true), {0, 0, 0xFF, 0xFE},
+                        Utf16(u"Hi", false)}),
+       "ID3:COMM:d\xC3\xA9"},
+      {"utf16be, empty description", testing::Concat({{2, 'X', 'X', 'X', 0, 0}, Utf16(u"Hi", true)}),
+       "ID3:COMM"},
   };
   for (const Case& c : cases) {
     const TagMap map = ParseV2(testing::Id3v2Tag(3, {{"COMM", c.body}}));
