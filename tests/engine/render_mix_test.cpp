@@ -51,7 +51,8 @@ TEST(Render, TempoSetsTheFrameCountAndPitchKeepsIt) {
     size_t frames;
   };
   // Steps of 0.1 do not add up exactly: 2.0 and 0.5 come out a hair above (4 is clamped exactly).
-  const Case cases[] = {{1.0, 1.0, 2048}, {1.0, 2.0, 1023}, {2.0, 1.0, 2048}, {1.0, 4.0, 512}, {1.0, 0.5, 4095}};
+  const Case cases[] = {{1.0, 1.0, 2048}, {1.0, 2.0, 1023}, {2.0, 1.0, 2048}, {1.0, 4.0, 512}, {1.0, 0.5, 4095},
+                       {1.0, 0.25, 8192}};
   for (const Case& c : cases) {
     TestEngine engine;
     ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.25))));

@@ -276,6 +276,7 @@ TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {
 }
 
 TEST(Transport, CommandsWithoutATrackOrCurrentTrackDoNothing) {
+  EXPECT_EQ(TestEngine().render->current_track(), 1);
   std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
   RenderSystem& render = *engine->render;
   for (int current : {0, 7}) {
@@ -306,6 +307,31 @@ TEST(Transport, StopAllStopsAndRemovesEveryTrack) {
   EXPECT_EQ(engine->render->track_count(), 0);
   EXPECT_EQ(engine->render->FirstPlayingTrack(), 0);
   EXPECT_EQ(StubPitchShifter::live_count, 0);
+}
+
+TEST(TrackMap, KeepsPairsSortedAndHandsBackWhatItReplacesOrRemoves) {
+  const EngineSettings settings = TestSettings();
+  const auto make = [&settings](int number) {
+    return std::make_unique<Track>(number, nullptr, "", settings, EngineServices{});
+  };
+  TrackMap map;
+  for (int number : {7, 2, 12, 5}) EXPECT_EQ(map.Insert(number, make(number)), nullptr);
+  std::unique_ptr<Track> replacement = make(5);
+  const Track* kept = replacement.get();
+  const std::unique_ptr<Track> replaced = map.Insert(5, std::move(replacement));
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_NE(replaced.get(), kept);
+  EXPECT_EQ(map.Find(5), kept);
+  std::vector<int> numbers;
+  for (const auto& entry : map.entries()) numbers.push_back(entry.first);
+  EXPECT_EQ(numbers, (std::vector<int>{2, 5, 7, 12}));
+  EXPECT_EQ(map.Find(3), nullptr);
+  EXPECT_EQ(map.Remove(3), nullptr);
+  const std::unique_ptr<Track> removed = map.Remove(7);
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(removed->number(), 7);
+  EXPECT_EQ(map.Find(7), nullptr);
+  EXPECT_EQ(map.size(), 3u);
 }
 
 }  // namespace
