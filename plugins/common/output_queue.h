@@ -10,6 +10,8 @@ class OutputQueue {
  public:
   // Whole doubles after the read offset.
   size_t Available() const { return size_ - offset_; }
+  // Doubles held, consumed ones before the read offset included.
+  size_t Stored() const { return size_; }
 
   // Room for `count` doubles at the end, valid until the next call on the queue; the caller fills
   // all of it. A fully read queue is emptied first.

@@ -12,6 +12,8 @@ namespace {
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSincSize = 8192;
 constexpr int kDrainAttempts = 16;
+// Input frames taken per Prepare: bounds the input buffer whatever block size a format decodes.
+constexpr int kMaxPrepareFrames = 4096;
 
 }  // namespace
 
@@ -51,6 +53,7 @@ int Resampler::Prepare(int frames, int channels, double** dest) {
   *dest = nullptr;
   if (frames <= 0 || channels < 1 || channels > kMaxChannels) return 0;
   if (channels != channels_) Rebuild(channels);
+  frames = std::min(frames, kMaxPrepareFrames);
   const int needed = frames * channels;
   if (needed > input_capacity_) {
     input_.reset(new double[static_cast<size_t>(needed)]);

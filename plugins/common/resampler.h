@@ -33,7 +33,7 @@ class Resampler {
   void SetFeedMode(bool input_driven) {}
 
   // Asks room for `frames` input frames of `channels` (1..8) channels; writes where to put them
-  // into `dest` and returns how many to write.
+  // into `dest` and returns how many to write (at most 4096, so long blocks take several passes).
   int Prepare(int frames, int channels, double** dest);
   // Takes `frames` frames written after Prepare (0: none) and writes at most `max_out` frames to
   // `out`. Returns the frames written.

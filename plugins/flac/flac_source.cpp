@@ -66,16 +66,19 @@ void FlacSource::Seek(double seconds) {
     sample = static_cast<FLAC__uint64>(target - 9223372036854775808.0) + (FLAC__uint64{1} << 63);
   } else if (target > 0.0) {
     sample = static_cast<FLAC__uint64>(target);
+  } else {
+    seconds = 0.0;
   }
-  const double previous = position_;
   FLAC__stream_decoder_flush(decoder_);
-  // The seek itself delivers the frame it lands in, so the queue is emptied first.
-  RestartAt(seconds);
-  ended_ = false;
-  if (!FLAC__stream_decoder_seek_absolute(decoder_, sample)) {
-    position_ = previous;
-    ended_ = DecoderEnded();
-  }
+  // The seek itself delivers the frame it lands in: queue and resampler restart just before that
+  // frame, so a seek that fails leaves both as they were.
+  restart_pending_ = true;
+  restart_seconds_ = seconds;
+  const bool landed = FLAC__stream_decoder_seek_absolute(decoder_, sample);
+  const bool restarted = !restart_pending_;
+  restart_pending_ = false;
+  if (landed && !restarted) RestartAt(seconds);
+  if (landed || restarted) ended_ = false;
 }
 
 void FlacSource::DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]) {
@@ -83,6 +86,10 @@ void FlacSource::DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const
   const int channels = static_cast<int>(frame->header.channels);
   const int bits = static_cast<int>(frame->header.bits_per_sample);
   if (frames <= 0 || channels < 1 || bits < 1 || bits > 32) return;
+  if (restart_pending_) {
+    restart_pending_ = false;
+    RestartAt(restart_seconds_);
+  }
   if (double* room = DirectRoom(frames)) {
     ConvertFlacFrame(buffer, channels, frames, bits, room);
     return;

@@ -17,7 +17,8 @@ class FlacSource final : public InputSource {
   // False when the file cannot be opened, is not a FLAC stream (no stream information) or
   // states a sample rate of 0.
   bool Open(const char* path, const HostServices& host);
-  // Repositions decoding at `seconds` of the file; a failed seek leaves an emptied queue.
+  // Repositions decoding at `seconds` of the file (before the start: at the start); a failed
+  // seek leaves the queue, the resampler and the position as they were.
   void Seek(double seconds) override;
 
  protected:
@@ -44,6 +45,8 @@ class FlacSource final : public InputSource {
   FLAC__StreamDecoder* decoder_ = nullptr;
   bool have_stream_info_ = false;
   bool ended_ = false;
+  bool restart_pending_ = false;  // a seek is under way: its first frame restarts the stream
+  double restart_seconds_ = 0.0;
   std::vector<double> converted_;  // one frame at the file rate, kept between frames
 };
 

@@ -31,6 +31,42 @@ TEST(OutputQueue, DeliversInOrderAcrossCompactions) {
   }
 }
 
+// The unread tail moves to the front only once half of the stored doubles are consumed; a fully
+// read queue is emptied by the next append.
+TEST(OutputQueue, CompactsOnceHalfIsConsumed) {
+  struct Step {
+    size_t append;
+    size_t read;
+    size_t stored_after;
+  };
+  const Step steps[] = {
+      {10, 4, 10},  // offset 4 of 10: below half, nothing moves
+      {0, 1, 5},    // offset 5 of 10: half reached, the 5 unread move to the front
+      {0, 2, 5},    // offset 2 of 5: below half
+      {0, 1, 2},    // offset 3 of 5: past half
+      {0, 2, 0},    // all read: the tail moved is empty
+      {6, 6, 0},    // a read of exactly what is there
+      {4, 0, 4},    // an append to an empty queue
+      {0, 9, 0},    // more than available: all of it, then emptied
+  };
+  OutputQueue queue;
+  double next_in = 0, next_out = 0;
+  std::vector<double> buffer(16);
+  for (const Step& step : steps) {
+    queue.Append(Ramp(step.append, next_in).data(), step.append);
+    next_in += static_cast<double>(step.append);
+    const size_t got = queue.Read(buffer.data(), step.read);
+    for (size_t i = 0; i < got; ++i) ASSERT_EQ(buffer[i], next_out++);
+    EXPECT_EQ(queue.Stored(), step.stored_after) << "after appending " << step.append << " and reading " << step.read;
+  }
+  // A consumed queue is emptied before the next append, not grown.
+  queue.Append(Ramp(8, next_in).data(), 8);
+  queue.Read(buffer.data(), 3);
+  queue.Read(buffer.data(), 5);
+  queue.Append(Ramp(2, next_in + 8).data(), 2);
+  EXPECT_EQ(queue.Stored(), 2u);
+}
+
 TEST(OutputQueue, AShortQueueGivesAllItHasThenNothing) {
   OutputQueue queue;
   queue.Append(Ramp(1000, 1).data(), 1000);

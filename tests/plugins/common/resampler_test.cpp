@@ -100,6 +100,21 @@ TEST(Resampler, TinySincSizesFallBackToLinear) {
   EXPECT_EQ(Convert(ResampleSettings{true, 1, true, 2, 1}, 44100, 48000, input, 1024), linear);
 }
 
+// A resampler that takes nothing (here: more channels than it accepts) must not keep the
+// feeding loop waiting for input it will never take.
+TEST(Resampler, FeedingStopsWhenNothingIsTakenOrProduced) {
+  Resampler resampler;
+  resampler.SetMode(kModes[2]);
+  resampler.SetRates(44100, 48000);
+  constexpr int kChannels = 9;
+  const std::vector<double> block(100 * kChannels, 0.25);
+  std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * kChannels);
+  int emitted = 0;
+  FeedBlock(resampler, block.data(), 100, kChannels, pass.data(), [&emitted](const double*, int n) { emitted += n; });
+  EXPECT_EQ(emitted, 0);
+}
+
+// Blocks longer than one Prepare takes are fed in several pieces, each from where the last stopped.
 TEST(Resampler, BlockSizesDoNotChangeTheResult) {
   const std::vector<double> input = fixtures::StereoTone(20000, 44100, 3000, 0.5);
   for (int m : {0, 2}) {

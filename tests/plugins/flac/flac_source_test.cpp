@@ -158,10 +158,23 @@ TEST_F(FlacSourceTest, SeekLandsOnTheSampleAsked) {
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first))) << seconds;
   }
 
-  // Past the end the seek fails and keeps the position; a later seek recovers the stream.
-  source->Seek(0.2);
+  // Before the start, or not a number, is the start.
+  for (double seconds : {-1.0, std::nan("")}) {
+    source->Seek(seconds);
+    EXPECT_EQ(source->GetPosition(), 0.0) << seconds;
+    EXPECT_EQ(testing::ReadToEnd(*source), whole) << seconds;
+  }
+
+  // Past the end the seek fails and changes nothing: the position stays and what was queued is
+  // still delivered first. A later seek recovers the stream.
+  const int frame_doubles = 2 * 4096;
+  std::vector<double> frame(frame_doubles);
+  source->Seek(0.0);
+  ASSERT_EQ(source->ReadSamples(frame.data(), 1000), 1000);
   source->Seek(5.0);
-  EXPECT_DOUBLE_EQ(source->GetPosition(), 0.2);
+  EXPECT_DOUBLE_EQ(source->GetPosition(), 500.0 / 44100);
+  ASSERT_EQ(source->ReadSamples(frame.data(), frame_doubles - 1000), frame_doubles - 1000);
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end() - 1000, whole.begin() + 1000));
   source->Seek(0.5);
   EXPECT_EQ(testing::ReadToEnd(*source).size(), whole.size() / 2);
 }
@@ -193,12 +206,44 @@ TEST_F(FlacSourceTest, ResampledStreamKeepsLengthAndAlignment) {
     const double frames = 0.5 * 44100;
     EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * 48000 / 44100), 1.0) << sinc_size;
     const size_t skip = 2400;
+    ASSERT_GT(got.size() / 2, 2 * skip) << sinc_size;
     const fixtures::ToneFit fit = fixtures::FitTone(got.data() + 2 * skip, got.size() / 2 - 2 * skip, 2, 48000, 1000);
     const double expected_phase = 2.0 * std::numbers::pi * 1000.0 * skip / 48000;
     EXPECT_NEAR(std::remainder(fit.phase - expected_phase, 2 * std::numbers::pi), 0.0, 2 * std::numbers::pi * 1000 / 48000)
         << "within a frame, sinc size " << sinc_size;
     EXPECT_NEAR(fit.amplitude, 0.5, 0.01);
     EXPECT_NEAR(source->GetPosition(), 0.5, 2.0 / 48000);
+  }
+  TestHost::resample_sinc_size = 64;
+}
+
+struct ResampledCase {
+  unsigned rate, block;
+  double device_rate;
+  int sinc_size;
+};
+
+// Whatever the block size and the ratio, the stream is delivered whole: frames too short to
+// produce output on their own (16 frames at 96 kHz for an 8 kHz device, inside a sinc filter's
+// start-up) do not end it, and blocks longer than one resampler pass are taken in pieces.
+TEST_F(FlacSourceTest, ResampledStreamsOfAnyBlockSizeAreDeliveredWhole) {
+  const ResampledCase cases[] = {
+      {96000, 16, 8000, 64}, {192000, 32, 8000, 768}, {8000, 16, 192000, 0}, {44100, 65535, 48000, 64},
+  };
+  for (const ResampledCase& c : cases) {
+    FlacFixtureOptions options;
+    options.sample_rate = c.rate;
+    options.block_size = c.block;
+    options.seconds = 2.0;
+    options.signal = FixtureSignal::kNoise;
+    const std::string path = Write(options);
+    TestHost::resample_sinc_size = c.sinc_size;
+    std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(c.device_rate)));
+    ASSERT_NE(source, nullptr);
+    const double frames = static_cast<double>(fixtures::FixtureFrameCount(options));
+    const std::vector<double> got = testing::ReadToEnd(*source);
+    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * c.device_rate / c.rate), 1.0)
+        << c.rate << " Hz in blocks of " << c.block << " to " << c.device_rate << " Hz";
   }
   TestHost::resample_sinc_size = 64;
 }
