@@ -10,47 +10,47 @@
 #include <thread>
 
 #include "platform/spawn_detached.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempFolder;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
 
 // Puts a fake "xdg-open" first in PATH that records how many arguments it got and each of them.
 class FakeXdgOpen {
  public:
   FakeXdgOpen() : old_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    std::string script = bin_ / "xdg-open";
-    testing::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + bin_.path() +
-                                   "record.tmp'\nmv '" + bin_.path() + "record.tmp' '" +
-                                   bin_.path() + "record'\n");
+    std::string script = bin_.File("xdg-open");
+    fixtures::WriteTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + bin_.Folder() +
+                                   "record.tmp'\nmv '" + bin_.Folder() + "record.tmp' '" +
+                                   bin_.Folder() + "record'\n");
     chmod(script.c_str(), 0755);
-    setenv("PATH", (bin_.path() + ":" + old_path_).c_str(), 1);
+    setenv("PATH", (bin_.Folder() + ":" + old_path_).c_str(), 1);
   }
   ~FakeXdgOpen() { setenv("PATH", old_path_.c_str(), 1); }
 
   // What the fake got, once it has run.
   std::string WaitForRecord() {
-    std::string record = bin_ / "record";
+    std::string record = bin_.File("record");
     for (int i = 0; i < 500 && !fs::exists(record); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::string text = ReadFile(record);
+    std::string text = ReadTextFile(record);
     fs::remove(record);
     return text;
   }
 
  private:
-  TempFolder bin_;
+  TempDir bin_;
   std::string old_path_;
 };
 
 TEST(DesktopOpenTest, ThePathReachesXdgOpenAsOneUnchangedArgument) {
   FakeXdgOpen fake;
-  TempFolder folder;
+  TempDir folder;
   const std::string names[] = {
       "plain.txt",
       "with space and #hash;semi.txt",
@@ -58,11 +58,11 @@ TEST(DesktopOpenTest, ThePathReachesXdgOpenAsOneUnchangedArgument) {
       "ünïcödé.txt",
   };
   for (const std::string& name : names) {
-    std::string path = folder / name;
+    std::string path = folder.File(name);
     ASSERT_TRUE(OpenWithDesktop(path)) << name;
     EXPECT_EQ(fake.WaitForRecord(), "1\n" + path + "\n") << name;
   }
-  EXPECT_FALSE(fs::exists(folder / "pwned"));
+  EXPECT_FALSE(fs::exists(folder.File("pwned")));
   EXPECT_FALSE(fs::exists("pwned"));
 }
 
@@ -77,14 +77,14 @@ TEST(DesktopOpenTest, ARelativePathIsMadeAbsoluteSoItIsNeitherOptionNorUrl) {
 }
 
 TEST(SpawnDetachedTest, StartsTheProgramWithItsArgumentsAndReportsAMissingOne) {
-  TempFolder folder;
-  std::string marker = folder / "started";
+  TempDir folder;
+  std::string marker = folder.File("started");
   ASSERT_TRUE(SpawnDetached("/bin/sh", {"-c", "echo \"$0\" > \"$1\"", "argument zero", marker}));
-  for (int i = 0; i < 500 && ReadFile(marker).empty(); ++i) {
+  for (int i = 0; i < 500 && ReadTextFile(marker).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(ReadFile(marker), "argument zero\n");
-  EXPECT_FALSE(SpawnDetached(folder / "no-such-program", {}));
+  EXPECT_EQ(ReadTextFile(marker), "argument zero\n");
+  EXPECT_FALSE(SpawnDetached(folder.File("no-such-program"), {}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
@@ -13,14 +13,14 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DirectoryListingTest, ListsNamesAndWhetherEachIsADirectory) {
-  testing::TempFolder folder;
-  testing::WriteFile(folder / "file.so", "");
-  fs::create_directory(folder / "dir.so");
-  fs::create_directory_symlink(folder / "dir.so", folder / "link-to-dir");
-  fs::create_symlink(folder / "file.so", folder / "link-to-file");
-  fs::create_symlink(folder / "gone", folder / "dangling");
+  fixtures::TempDir folder;
+  fixtures::WriteTextFile(folder.File("file.so"), "");
+  fs::create_directory(folder.File("dir.so"));
+  fs::create_directory_symlink(folder.File("dir.so"), folder.File("link-to-dir"));
+  fs::create_symlink(folder.File("file.so"), folder.File("link-to-file"));
+  fs::create_symlink(folder.File("gone"), folder.File("dangling"));
 
-  std::vector<DirectoryEntry> entries = ListDirectory(folder.path());
+  std::vector<DirectoryEntry> entries = ListDirectory(folder.Folder());
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   std::vector<std::pair<std::string, bool>> seen;
@@ -33,8 +33,8 @@ TEST(DirectoryListingTest, ListsNamesAndWhetherEachIsADirectory) {
 }
 
 TEST(DirectoryListingTest, AMissingFolderListsNothing) {
-  testing::TempFolder folder;
-  EXPECT_TRUE(ListDirectory(folder / "missing").empty());
+  fixtures::TempDir folder;
+  EXPECT_TRUE(ListDirectory(folder.File("missing")).empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
@@ -18,10 +18,10 @@ TEST(DynamicLibraryTest, OpensASystemLibraryAndFindsItsExports) {
 }
 
 TEST(DynamicLibraryTest, AFileThatIsNoLibraryFailsWithAReason) {
-  testing::TempFolder folder;
-  testing::WriteFile(folder / "fake.so", "not an ELF file");
+  fixtures::TempDir folder;
+  fixtures::WriteTextFile(folder.File("fake.so"), "not an ELF file");
   std::string error;
-  EXPECT_EQ(OpenLibrary(folder / "fake.so", &error), nullptr);
+  EXPECT_EQ(OpenLibrary(folder.File("fake.so"), &error), nullptr);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(FindLibrarySymbol(nullptr, "cos"), nullptr);
   CloseLibrary(nullptr);  // harmless

@@ -5,14 +5,14 @@
 #include <climits>
 #include <filesystem>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
+using fixtures::WriteTextFile;
 
 TEST(IniStoreTest, ValuesAreReadAsProfileIntegers) {
   struct Case {
@@ -31,33 +31,33 @@ TEST(IniStoreTest, ValuesAreReadAsProfileIntegers) {
 }
 
 TEST(IniStoreTest, MissingFileSectionOrKeyGivesTheDefault) {
-  TempFolder folder;
-  IniStore missing(folder / "none.ini");
+  TempDir folder;
+  IniStore missing(folder.File("none.ini"));
   EXPECT_EQ(missing.ReadInt("main_wnd_x", -7), -7);
 
-  WriteFile(folder / "a.ini", "[other]\nmain_wnd_x=5\n[axo]\nmain_wnd_y=6\n");
-  IniStore store(folder / "a.ini");
+  WriteTextFile(folder.File("a.ini"), "[other]\nmain_wnd_x=5\n[axo]\nmain_wnd_y=6\n");
+  IniStore store(folder.File("a.ini"));
   EXPECT_EQ(store.ReadInt("main_wnd_x", -7), -7);  // only in another section
   EXPECT_EQ(store.ReadInt("main_wnd_y", -7), 6);
   EXPECT_EQ(store.ReadInt("main_wnd_w", 99), 99);
 }
 
 TEST(IniStoreTest, SectionsAndKeysMatchIgnoringCaseAndSpaces) {
-  TempFolder folder;
-  WriteFile(folder / "a.ini", " [ AXO ] \r\n  Main_Wnd_X = -12 \r\n; main_wnd_y=3\r\nmain_wnd_y\r\n");
-  IniStore store(folder / "a.ini");
+  TempDir folder;
+  WriteTextFile(folder.File("a.ini"), " [ AXO ] \r\n  Main_Wnd_X = -12 \r\n; main_wnd_y=3\r\nmain_wnd_y\r\n");
+  IniStore store(folder.File("a.ini"));
   EXPECT_EQ(store.ReadInt("main_wnd_x", 0), -12);
   EXPECT_EQ(store.ReadInt("main_wnd_y", 77), 77);  // a comment and a line without "=" are no keys
 }
 
 TEST(IniStoreTest, WritingCreatesFileAndSectionAndReadsBack) {
-  TempFolder folder;
-  IniStore store(folder / "axo.ini");
+  TempDir folder;
+  IniStore store(folder.File("axo.ini"));
   store.WriteInt("main_wnd_x", 100);
   store.WriteInt("main_wnd_y", -20);
   store.WriteInt("main_wnd_x", 101);
-  EXPECT_EQ(ReadFile(folder / "axo.ini"), "[axo]\nmain_wnd_x=101\nmain_wnd_y=-20\n");
-  EXPECT_EQ(IniStore(folder / "axo.ini").ReadInt("main_wnd_x", 0), 101);
+  EXPECT_EQ(ReadTextFile(folder.File("axo.ini")), "[axo]\nmain_wnd_x=101\nmain_wnd_y=-20\n");
+  EXPECT_EQ(IniStore(folder.File("axo.ini")).ReadInt("main_wnd_x", 0), 101);
 }
 
 TEST(IniStoreTest, RewritesKeepEveryLineTheStoreDoesNotOwn) {
@@ -80,26 +80,26 @@ TEST(IniStoreTest, RewritesKeepEveryLineTheStoreDoesNotOwn) {
       {"; hand\r\n", "k", 8, "; hand\r\n[axo]\r\nk=8\r\n"},
   };
   for (const Case& c : cases) {
-    TempFolder folder;
-    WriteFile(folder / "axo.ini", c.before);
-    IniStore(folder / "axo.ini").WriteInt(c.key, c.value);
-    EXPECT_EQ(ReadFile(folder / "axo.ini"), c.after) << c.before;
+    TempDir folder;
+    WriteTextFile(folder.File("axo.ini"), c.before);
+    IniStore(folder.File("axo.ini")).WriteInt(c.key, c.value);
+    EXPECT_EQ(ReadTextFile(folder.File("axo.ini")), c.after) << c.before;
   }
 }
 
 TEST(IniStoreTest, ARewriteReplacesTheFileInsteadOfWritingIntoIt) {
-  TempFolder folder;
-  WriteFile(folder / "axo.ini", "[axo]\nk=1\n");
+  TempDir folder;
+  WriteTextFile(folder.File("axo.ini"), "[axo]\nk=1\n");
   // A hard link sees writes made into the file, but not a rename over it.
-  std::filesystem::create_hard_link(folder / "axo.ini", folder / "snapshot.ini");
-  IniStore(folder / "axo.ini").WriteInt("k", 2);
-  EXPECT_EQ(ReadFile(folder / "snapshot.ini"), "[axo]\nk=1\n");
-  EXPECT_EQ(ReadFile(folder / "axo.ini"), "[axo]\nk=2\n");
+  std::filesystem::create_hard_link(folder.File("axo.ini"), folder.File("snapshot.ini"));
+  IniStore(folder.File("axo.ini")).WriteInt("k", 2);
+  EXPECT_EQ(ReadTextFile(folder.File("snapshot.ini")), "[axo]\nk=1\n");
+  EXPECT_EQ(ReadTextFile(folder.File("axo.ini")), "[axo]\nk=2\n");
 }
 
 TEST(IniStoreTest, ABatchWritesOnceWhenTheOutermostBatchEnds) {
-  TempFolder folder;
-  IniStore store(folder / "axo.ini");
+  TempDir folder;
+  IniStore store(folder.File("axo.ini"));
   {
     IniStore::Batch batch(store);
     store.WriteInt("a", 1);
@@ -107,20 +107,20 @@ TEST(IniStoreTest, ABatchWritesOnceWhenTheOutermostBatchEnds) {
       IniStore::Batch inner(store);
       store.WriteInt("b", 2);
     }
-    EXPECT_FALSE(std::filesystem::exists(folder / "axo.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("axo.ini")));
     EXPECT_EQ(store.ReadInt("b", 0), 2);  // pending writes are visible to reads
   }
-  EXPECT_EQ(ReadFile(folder / "axo.ini"), "[axo]\na=1\nb=2\n");
+  EXPECT_EQ(ReadTextFile(folder.File("axo.ini")), "[axo]\na=1\nb=2\n");
 }
 
 TEST(IniStoreTest, ReadsFollowChangesMadeByOthers) {
-  TempFolder folder;
-  IniStore store(folder / "axo.ini");
+  TempDir folder;
+  IniStore store(folder.File("axo.ini"));
   store.WriteInt("k", 1);
-  WriteFile(folder / "axo.ini", "[axo]\nk=5\n");
+  WriteTextFile(folder.File("axo.ini"), "[axo]\nk=5\n");
   EXPECT_EQ(store.ReadInt("k", 0), 5);
   store.WriteInt("j", 2);
-  EXPECT_EQ(ReadFile(folder / "axo.ini"), "[axo]\nk=5\nj=2\n");
+  EXPECT_EQ(ReadTextFile(folder.File("axo.ini")), "[axo]\nk=5\nj=2\n");
 }
 
 }  // namespace

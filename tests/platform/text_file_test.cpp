@@ -5,56 +5,56 @@
 
 #include <filesystem>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
+using fixtures::WriteTextFile;
 
 size_t EntryCount(const std::string& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST(TextFileTest, ReadWholeFileReadsEveryByteOrReportsFailure) {
-  TempFolder folder;
+  TempDir folder;
   std::string big(200000, 'x');
   big[123456] = '\0';
-  WriteFile(folder / "big", big);
+  WriteTextFile(folder.File("big"), big);
   std::string contents = "stale";
-  EXPECT_TRUE(ReadWholeFile(folder / "big", &contents));
+  EXPECT_TRUE(ReadWholeFile(folder.File("big"), &contents));
   EXPECT_EQ(contents, big);
-  EXPECT_FALSE(ReadWholeFile(folder / "missing", &contents));
+  EXPECT_FALSE(ReadWholeFile(folder.File("missing"), &contents));
   EXPECT_TRUE(contents.empty());
 }
 
 TEST(TextFileTest, ReplaceFileAtomicallyLeavesOnlyTheNewFileBehind) {
-  TempFolder folder;
-  WriteFile(folder / "a.ini", "old contents that are longer than the new ones\n");
-  EXPECT_TRUE(ReplaceFileAtomically(folder / "a.ini", "new\n"));
-  EXPECT_EQ(ReadFile(folder / "a.ini"), "new\n");
-  EXPECT_EQ(EntryCount(folder.path()), 1u);  // no temporary file left over
+  TempDir folder;
+  WriteTextFile(folder.File("a.ini"), "old contents that are longer than the new ones\n");
+  EXPECT_TRUE(ReplaceFileAtomically(folder.File("a.ini"), "new\n"));
+  EXPECT_EQ(ReadTextFile(folder.File("a.ini")), "new\n");
+  EXPECT_EQ(EntryCount(folder.Folder()), 1u);  // no temporary file left over
 }
 
 TEST(TextFileTest, AReplaceThatCannotRenameKeepsWhatWasThereAndCleansUp) {
-  TempFolder folder;
-  fs::create_directory(folder / "a.ini");  // rename() cannot put a file over a directory
-  EXPECT_FALSE(ReplaceFileAtomically(folder / "a.ini", "new\n"));
-  EXPECT_TRUE(fs::is_directory(folder / "a.ini"));
-  EXPECT_EQ(EntryCount(folder.path()), 1u);
+  TempDir folder;
+  fs::create_directory(folder.File("a.ini"));  // rename() cannot put a file over a directory
+  EXPECT_FALSE(ReplaceFileAtomically(folder.File("a.ini"), "new\n"));
+  EXPECT_TRUE(fs::is_directory(folder.File("a.ini")));
+  EXPECT_EQ(EntryCount(folder.Folder()), 1u);
 }
 
 TEST(TextFileTest, ReplacingThroughAMissingFolderFailsWithoutLeavingAnything) {
-  TempFolder folder;
-  EXPECT_FALSE(ReplaceFileAtomically(folder / "no/such/a.ini", "x"));
-  EXPECT_EQ(EntryCount(folder.path()), 0u);
+  TempDir folder;
+  EXPECT_FALSE(ReplaceFileAtomically(folder.File("no/such/a.ini"), "x"));
+  EXPECT_EQ(EntryCount(folder.Folder()), 0u);
 }
 
 TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
-  TempFolder folder;
+  TempDir folder;
   struct Case {
     const char* what;
     void (*make)(const std::string& path);
@@ -63,10 +63,10 @@ TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
   };
   const Case cases[] = {
       {"missing", [](const std::string&) {}, CreateResult::kCreated, false},
-      {"empty", [](const std::string& p) { WriteFile(p, ""); }, CreateResult::kAlreadyExists, true},
+      {"empty", [](const std::string& p) { WriteTextFile(p, ""); }, CreateResult::kAlreadyExists, true},
       {"unreadable",
        [](const std::string& p) {
-         WriteFile(p, "secret");
+         WriteTextFile(p, "secret");
          chmod(p.c_str(), 0);
        },
        CreateResult::kAlreadyExists, true},
@@ -76,7 +76,7 @@ TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
   };
   int index = 0;
   for (const Case& c : cases) {
-    std::string path = folder / ("file" + std::to_string(index++));
+    std::string path = folder.File("file" + std::to_string(index++));
     c.make(path);
     std::error_code ignored;
     auto before = fs::symlink_status(path, ignored).type();
@@ -85,17 +85,17 @@ TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
       EXPECT_EQ(fs::symlink_status(path, ignored).type(), before) << c.what;
       EXPECT_FALSE(fs::exists(path + ".target")) << c.what;
     } else {
-      EXPECT_EQ(ReadFile(path), "template\n") << c.what;
+      EXPECT_EQ(ReadTextFile(path), "template\n") << c.what;
     }
     chmod(path.c_str(), 0644);
   }
-  EXPECT_EQ(ReadFile(folder / "file1"), "");
-  EXPECT_EQ(ReadFile(folder / "file2"), "secret");
+  EXPECT_EQ(ReadTextFile(folder.File("file1")), "");
+  EXPECT_EQ(ReadTextFile(folder.File("file2")), "secret");
 }
 
 TEST(TextFileTest, CreateFileExclusiveReportsAFolderItCannotWriteTo) {
-  TempFolder folder;
-  EXPECT_EQ(CreateFileExclusive(folder / "missing/x", "t"), CreateResult::kFailed);
+  TempDir folder;
+  EXPECT_EQ(CreateFileExclusive(folder.File("missing/x"), "t"), CreateResult::kFailed);
 }
 
 }  // namespace

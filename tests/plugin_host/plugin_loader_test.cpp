@@ -5,23 +5,24 @@
 #include <memory>
 
 #include "app/preferences/preferences.h"
+#include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
 #include "plugin_host/plugin_registry.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
 namespace fs = std::filesystem;
 using Box = RecordingMessageBoxes::Box;
-using testing::ReadFile;
-using testing::TempFolder;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
 
 // A program folder whose "ext" is filled per test with copies of the test plug-ins.
 class PluginLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directory(program_ / "ext");
+    fs::create_directory(program_.File("ext"));
     setenv("AXO_TEST_PLUGIN_LOG", log_path_.c_str(), 1);
   }
   void TearDown() override {
@@ -33,12 +34,12 @@ class PluginLoaderTest : public ::testing::Test {
   void Add(const char* built, const std::string& name) {
     fs::copy_file(built, ext() + name);
   }
-  std::string ext() const { return program_.path() + "ext/"; }
-  std::string EntryCalls() const { return ReadFile(log_path_); }
+  std::string ext() const { return program_.Folder() + "ext/"; }
+  std::string EntryCalls() const { return ReadTextFile(log_path_); }
 
-  TempFolder program_;
-  TempFolder scratch_;
-  std::string log_path_ = scratch_ / "entry-calls";
+  TempDir program_;
+  TempDir scratch_;
+  std::string log_path_ = scratch_.File("entry-calls");
   RecordingMessageBoxes boxes_;
 };
 
@@ -59,11 +60,11 @@ TEST_F(PluginLoaderTest, NoPluginFileEndsTheStartWithOneBox) {
        }},
   };
   for (const Case& c : cases) {
-    TempFolder program;
-    fs::create_directory(program / "ext");
-    c.make(program / "ext/");
+    TempDir program;
+    fs::create_directory(program.File("ext"));
+    c.make(program.File("ext/"));
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(LoadPlugins(program.path(), boxes)) << c.what;
+    EXPECT_FALSE(LoadPlugins(program.Folder(), boxes)) << c.what;
     EXPECT_EQ(boxes.boxes, (std::vector<Box>{{"AXO could not find any plugin. Press OK to exit AXO.",
                                                "Plugin error"}}))
         << c.what;
@@ -78,7 +79,7 @@ TEST_F(PluginLoaderTest, EntriesAreCalledInByteOrderOfTheFullPaths) {
   Add(AXO_TEST_ACCEPTING_PLUGIN, "Zed.so");  // "Z" sorts before "a"
   Add(AXO_TEST_ACCEPTING_PLUGIN, "x.SO");
   fs::create_directory(ext() + "d.so");
-  EXPECT_TRUE(LoadPlugins(program_.path(), boxes_));
+  EXPECT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_EQ(EntryCalls(), "Zed.so\naxo-flac.so\naxo-mp3.so\n");
   EXPECT_EQ(LoadedPluginPaths(),
@@ -89,7 +90,7 @@ TEST_F(PluginLoaderTest, RefusingAndEntrylessPluginsAreNamedInOneBoxAndStayLoade
   Add(AXO_TEST_ACCEPTING_PLUGIN, "good.so");
   Add(AXO_TEST_REFUSING_PLUGIN, "refuses.so");
   Add(AXO_TEST_NO_ENTRY_PLUGIN, "anonymous.so");
-  EXPECT_TRUE(LoadPlugins(program_.path(), boxes_));
+  EXPECT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   EXPECT_EQ(boxes_.boxes,
             (std::vector<Box>{{"AXO could not load the following plugin:\n\nanonymous.so\n"
                                "refuses.so\n\nPress OK to continue with limited functionality.",
@@ -101,9 +102,9 @@ TEST_F(PluginLoaderTest, RefusingAndEntrylessPluginsAreNamedInOneBoxAndStayLoade
 
 TEST_F(PluginLoaderTest, ALibraryThatDoesNotLoadGetsItsOwnBoxAndTheOthersGoOn) {
   Add(AXO_TEST_ACCEPTING_PLUGIN, "good.so");
-  testing::WriteFile(ext() + "broken.so", "not a library");
-  testing::WriteFile(ext() + "also-broken.so", "");
-  EXPECT_TRUE(LoadPlugins(program_.path(), boxes_));
+  fixtures::WriteTextFile(ext() + "broken.so", "not a library");
+  fixtures::WriteTextFile(ext() + "also-broken.so", "");
+  EXPECT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   ASSERT_EQ(boxes_.boxes.size(), 2u);
   std::vector<std::string> texts = {boxes_.boxes[0].text, boxes_.boxes[1].text};
   std::sort(texts.begin(), texts.end());  // the folder listing order is the system's
@@ -117,11 +118,11 @@ TEST_F(PluginLoaderTest, ALibraryThatDoesNotLoadGetsItsOwnBoxAndTheOthersGoOn) {
 TEST_F(PluginLoaderTest, ALongLibraryPathIsCutTo1024Bytes) {
   std::string name = std::string(200, 'n') + ".so";
   // Only files directly in "ext" count, so the long path comes from the program folder itself.
-  TempFolder base;
-  std::string program = base.path();
+  TempDir base;
+  std::string program = base.Folder();
   for (int i = 0; i < 4; ++i) program += std::string(200, 'p') + "/";
   fs::create_directories(program + "ext");
-  testing::WriteFile(program + "ext/" + name, "not a library");
+  fixtures::WriteTextFile(program + "ext/" + name, "not a library");
   EXPECT_TRUE(LoadPlugins(program, boxes_));
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   std::string full = "AXO could not load the following library:\n\n" + program + "ext/" + name;
@@ -134,7 +135,7 @@ TEST_F(PluginLoaderTest, LookupsReachTheLoadedPluginAndItsHostFunctions) {
   auto preferences = std::make_unique<Preferences>("");
   ASSERT_TRUE(preferences->LoadFromText("{\"audio_device_samplerate\": 48000}"));
   SetHostPreferences(preferences.get());
-  ASSERT_TRUE(LoadPlugins(program_.path(), boxes_));
+  ASSERT_TRUE(LoadPlugins(program_.Folder(), boxes_));
 
   std::unique_ptr<MediaSource> source(CreateSourceForFile("/music/song.rec"));
   ASSERT_NE(source, nullptr);
@@ -155,12 +156,14 @@ TEST_F(PluginLoaderTest, LookupsReachTheLoadedPluginAndItsHostFunctions) {
 
 TEST_F(PluginLoaderTest, UnloadingEmptiesEveryTable) {
   Add(AXO_TEST_ACCEPTING_PLUGIN, "good.so");
-  ASSERT_TRUE(LoadPlugins(program_.path(), boxes_));
+  ASSERT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   UnloadPlugins();
   EXPECT_EQ(RegistrationCount(), 0u);
   EXPECT_EQ(CreateAudioStreamer(), nullptr);
+  EXPECT_TRUE(LoadedPluginPaths().empty());
+  EXPECT_EQ(GetHostFunction("AXO_GetAudioSystem"), nullptr);
   // Loading again works from a clean state: the entry runs a second time.
-  ASSERT_TRUE(LoadPlugins(program_.path(), boxes_));
+  ASSERT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   EXPECT_EQ(EntryCalls(), "good.so\ngood.so\n");
   EXPECT_EQ(RegistrationCount(), 4u);
 }

@@ -6,15 +6,15 @@
 
 #include "app/preferences/preferences.h"
 #include "app/preferences/preferences_texts.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
+using fixtures::WriteTextFile;
 
 uint64_t Fnv1a64(std::string_view text) {
   uint64_t hash = 0xcbf29ce484222325u;
@@ -45,20 +45,20 @@ TEST(PreferenceTextsTest, TheUserTemplateIsAnEmptyObject) {
 }
 
 TEST(PreferenceFilesTest, BothFilesAreWrittenIntoAnEmptyDataFolder) {
-  TempFolder data;
-  Preferences preferences(data.path());
+  TempDir data;
+  Preferences preferences(data.Folder());
   preferences.WriteDefaultPreferenceFiles();
-  EXPECT_EQ(ReadFile(data / "preferences-default.txt"), kDefaultPreferencesText);
-  EXPECT_EQ(ReadFile(data / "preferences.txt"), kUserPreferencesTemplate);
+  EXPECT_EQ(ReadTextFile(data.File("preferences-default.txt")), kDefaultPreferencesText);
+  EXPECT_EQ(ReadTextFile(data.File("preferences.txt")), kUserPreferencesTemplate);
   EXPECT_TRUE(preferences.LoadPreferences(PreferencesFile::kUser));
   EXPECT_TRUE(preferences.LoadPreferences(PreferencesFile::kDefault));
 }
 
 TEST(PreferenceFilesTest, TheDefaultFileIsRewrittenAtEveryStart) {
-  TempFolder data;
-  WriteFile(data / "preferences-default.txt", "edited by the user");
-  Preferences(data.path()).WriteDefaultPreferenceFiles();
-  EXPECT_EQ(ReadFile(data / "preferences-default.txt"), kDefaultPreferencesText);
+  TempDir data;
+  WriteTextFile(data.File("preferences-default.txt"), "edited by the user");
+  Preferences(data.Folder()).WriteDefaultPreferenceFiles();
+  EXPECT_EQ(ReadTextFile(data.File("preferences-default.txt")), kDefaultPreferencesText);
 }
 
 // An existing "preferences.txt" is never replaced by the template, whatever it is.
@@ -68,23 +68,23 @@ TEST(PreferenceFilesTest, AnExistingUserFileIsNeverTouched) {
     void (*make)(const std::string& path);
   };
   const Case cases[] = {
-      {"an empty file", [](const std::string& p) { WriteFile(p, ""); }},
-      {"a broken file", [](const std::string& p) { WriteFile(p, "{ \"ask_exit\": tru"); }},
+      {"an empty file", [](const std::string& p) { WriteTextFile(p, ""); }},
+      {"a broken file", [](const std::string& p) { WriteTextFile(p, "{ \"ask_exit\": tru"); }},
       {"an unreadable file",
        [](const std::string& p) {
-         WriteFile(p, "{\"ask_exit\": true}");
+         WriteTextFile(p, "{\"ask_exit\": true}");
          chmod(p.c_str(), 0);
        }},
       {"a directory", [](const std::string& p) { fs::create_directory(p); }},
       {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".gone", p); }},
   };
   for (const Case& c : cases) {
-    TempFolder data;
-    std::string path = data / "preferences.txt";
+    TempDir data;
+    std::string path = data.File("preferences.txt");
     c.make(path);
     fs::file_status before = fs::symlink_status(path);
     uintmax_t size_before = fs::is_regular_file(before) ? fs::file_size(path) : 0;
-    Preferences(data.path()).WriteDefaultPreferenceFiles();
+    Preferences(data.Folder()).WriteDefaultPreferenceFiles();
     EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << c.what;
     if (fs::is_regular_file(before)) {
       EXPECT_EQ(fs::file_size(path), size_before) << c.what;
@@ -95,9 +95,9 @@ TEST(PreferenceFilesTest, AnExistingUserFileIsNeverTouched) {
 }
 
 TEST(PreferenceFilesTest, AnEmptyExistingUserFileStaysEmptyAndFailsToParse) {
-  TempFolder data;
-  WriteFile(data / "preferences.txt", "");
-  Preferences preferences(data.path());
+  TempDir data;
+  WriteTextFile(data.File("preferences.txt"), "");
+  Preferences preferences(data.Folder());
   preferences.WriteDefaultPreferenceFiles();
   EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kUser));
   EXPECT_EQ(preferences.parse_error(), "Parse error before: \n");
@@ -105,8 +105,8 @@ TEST(PreferenceFilesTest, AnEmptyExistingUserFileStaysEmptyAndFailsToParse) {
 }
 
 TEST(PreferenceFilesTest, AFolderThatCannotBeWrittenLeavesBothLoadsFailing) {
-  TempFolder data;
-  Preferences preferences(data / "missing/");
+  TempDir data;
+  Preferences preferences(data.File("missing/"));
   preferences.WriteDefaultPreferenceFiles();
   EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kUser));
   EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kDefault));
@@ -114,22 +114,22 @@ TEST(PreferenceFilesTest, AFolderThatCannotBeWrittenLeavesBothLoadsFailing) {
 }
 
 TEST(PreferenceFilesTest, ALoadReadsTheFileOfItsKind) {
-  TempFolder data;
-  WriteFile(data / "preferences.txt", "{\"media_buffer_size\": 111}");
-  WriteFile(data / "preferences-default.txt", "{\"media_buffer_size\": 222}");
-  Preferences preferences(data.path());
+  TempDir data;
+  WriteTextFile(data.File("preferences.txt"), "{\"media_buffer_size\": 111}");
+  WriteTextFile(data.File("preferences-default.txt"), "{\"media_buffer_size\": 222}");
+  Preferences preferences(data.Folder());
   ASSERT_TRUE(preferences.LoadPreferences(PreferencesFile::kUser));
   EXPECT_EQ(preferences.media_buffer_size(), 111);
   ASSERT_TRUE(preferences.LoadPreferences(PreferencesFile::kDefault));
   EXPECT_EQ(preferences.media_buffer_size(), 222);
-  EXPECT_EQ(preferences.UserFilePath(), data / "preferences.txt");
-  EXPECT_EQ(preferences.DefaultFilePath(), data / "preferences-default.txt");
+  EXPECT_EQ(preferences.UserFilePath(), data.File("preferences.txt"));
+  EXPECT_EQ(preferences.DefaultFilePath(), data.File("preferences-default.txt"));
 }
 
 TEST(PreferenceFilesTest, AFailedLoadDropsTheEarlierDocument) {
-  TempFolder data;
-  WriteFile(data / "preferences.txt", "{\"media_buffer_size\": 111}");
-  Preferences preferences(data.path());
+  TempDir data;
+  WriteTextFile(data.File("preferences.txt"), "{\"media_buffer_size\": 111}");
+  Preferences preferences(data.Folder());
   ASSERT_TRUE(preferences.LoadPreferences(PreferencesFile::kUser));
   EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kDefault));  // missing
   EXPECT_EQ(preferences.media_buffer_size(), 200);

@@ -4,7 +4,7 @@
 
 #include "app/preferences/preferences.h"
 #include "app/preferences/preferences_texts.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
@@ -29,6 +29,10 @@ TEST(PreferencesParseTest, TheDialectAllowsCommentsAndIgnoresTrailingText) {
       {"the error names the minified rest", "{\"a\": 1, // c\n  \"b\": tru }", false,
        "Parse error before: tru}\n"},
       {"empty text", "", false, "Parse error before: \n"},
+      // Minifying leaves the old bytes " }" behind the new end; a parser given the length from
+      // before minifying would read them and close the object.
+      {"a closing brace only inside a comment", "{\"a\":/*  }*/1", false,
+       "Parse error before: 1\n"},
   };
   for (const Case& c : cases) {
     Preferences preferences{""};
@@ -93,9 +97,9 @@ TEST(PreferencesParseTest, HugeBinaryDeepOrTruncatedFilesFailToParse) {
 }
 
 TEST(PreferencesParseTest, AHugeFileOnDiskTakesTheSameErrorPath) {
-  testing::TempFolder data;
-  testing::WriteFile(data / "preferences.txt", std::string(8 << 20, '[') + "\x01");
-  Preferences preferences(data.path());
+  fixtures::TempDir data;
+  fixtures::WriteTextFile(data.File("preferences.txt"), std::string(8 << 20, '[') + "\x01");
+  Preferences preferences(data.Folder());
   EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kUser));
   EXPECT_EQ(preferences.parse_error().size(), 2048u + 21u);
 }

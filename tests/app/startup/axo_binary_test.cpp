@@ -12,15 +12,15 @@
 #include <map>
 #include <thread>
 
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
+using fixtures::WriteTextFile;
 
 struct Outcome {
   int exit_code = -1;  // -1: killed by a signal or still running
@@ -70,7 +70,7 @@ Outcome RunAxo(const std::string& program, std::map<std::string, std::string> va
   } else if (WIFEXITED(status)) {
     outcome.exit_code = WEXITSTATUS(status);
   }
-  outcome.messages = ReadFile(stderr_path);
+  outcome.messages = ReadTextFile(stderr_path);
   return outcome;
 }
 
@@ -83,17 +83,17 @@ size_t Count(const std::string& text, const std::string& part) {
 class AxoBinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(AXO_PROGRAM_FILE, program_ / "axo");
-    fs::create_directory(program_ / "ext");
+    fs::copy_file(AXO_PROGRAM_FILE, program_.File("axo"));
+    fs::create_directory(program_.File("ext"));
   }
-  void AddPlugin() { fs::copy_file(AXO_TEST_ACCEPTING_PLUGIN, program_ / "ext/test.so"); }
+  void AddPlugin() { fs::copy_file(AXO_TEST_ACCEPTING_PLUGIN, program_.File("ext/test.so")); }
 
-  TempFolder program_;
-  TempFolder home_;
+  TempDir program_;
+  TempDir home_;
 };
 
 TEST_F(AxoBinaryTest, WithoutPluginsItShowsWhyAndEndsWithOne) {
-  Outcome outcome = RunAxo(program_.path(), {{"HOME", home_.path()}});
+  Outcome outcome = RunAxo(program_.Folder(), {{"HOME", home_.Folder()}});
   EXPECT_EQ(outcome.exit_code, 1);
   EXPECT_NE(outcome.messages.find("AXO message box: Plugin error\n"
                                   "AXO could not find any plugin. Press OK to exit AXO.\n"),
@@ -103,7 +103,7 @@ TEST_F(AxoBinaryTest, WithoutPluginsItShowsWhyAndEndsWithOne) {
 
 TEST_F(AxoBinaryTest, WithoutAnyDataFolderItEndsWithOne) {
   AddPlugin();
-  Outcome outcome = RunAxo(program_.path(), {});
+  Outcome outcome = RunAxo(program_.Folder(), {});
   EXPECT_EQ(outcome.exit_code, 1);
   EXPECT_NE(outcome.messages.find("AXO message box: AXO error\nAXO cannot retrieve user's roaming "
                                   "directory. Press OK to exit AXO.\n"),
@@ -113,13 +113,32 @@ TEST_F(AxoBinaryTest, WithoutAnyDataFolderItEndsWithOne) {
 
 TEST_F(AxoBinaryTest, BothPreferenceFilesBrokenEndWithZeroAfterOneBox) {
   AddPlugin();
-  fs::create_directories(program_ / "portable/preferences-default.txt");
-  WriteFile(program_ / "portable/preferences.txt", "{ broken");
-  Outcome outcome = RunAxo(program_.path(), {{"HOME", home_.path()}});
+  fs::create_directories(program_.File("portable/preferences-default.txt"));
+  WriteTextFile(program_.File("portable/preferences.txt"), "{ broken");
+  Outcome outcome = RunAxo(program_.Folder(), {{"HOME", home_.Folder()}});
   EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_EQ(Count(outcome.messages, "AXO message box: "), 1u) << outcome.messages;
   EXPECT_NE(outcome.messages.find("AXO message box: AXO: preferences parse error found\n"
                                   "Parse error before: "),
+            std::string::npos)
+      << outcome.messages;
+}
+
+// The real main window destroys itself during its own initialisation, before the message loop
+// runs; the program must still end, normally.
+TEST_F(AxoBinaryTest, WithoutAnAudioSystemTheWindowGoesAndTheProgramEndsWithZero) {
+  // Registers only a "tag" record and refuses: nothing answers to "audio_streamer".
+  fs::copy_file(AXO_TEST_REFUSING_PLUGIN, program_.File("ext/refuses.so"));
+  Outcome outcome = RunAxo(program_.Folder(), {{"HOME", home_.Folder()}});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.messages;
+  EXPECT_EQ(Count(outcome.messages, "AXO message box: "), 2u) << outcome.messages;
+  EXPECT_NE(outcome.messages.find("AXO message box: Plugin error\n"
+                                  "AXO could not load the following plugin:\n\nrefuses.so\n\n"
+                                  "Press OK to continue with limited functionality.\n"),
+            std::string::npos)
+      << outcome.messages;
+  EXPECT_NE(outcome.messages.find("AXO message box: Audio system error\n"
+                                  "AXO cannot find a valid audio system.\nPress OK to close AXO.\n"),
             std::string::npos)
       << outcome.messages;
 }
@@ -133,23 +152,23 @@ TEST_F(AxoBinaryTest, PortableAndXdgModesWriteTheirOwnFolderAndEndCleanlyOnSigte
     std::string data_folder;
     std::string untouched;
   };
-  TempFolder xdg;
+  TempDir xdg;
   const Case cases[] = {
-      {"portable", true, {{"HOME", home_.path()}, {"XDG_DATA_HOME", xdg.path()}},
-       program_ / "portable/", xdg.path() + "AXO"},
-      {"XDG_DATA_HOME", false, {{"HOME", home_.path()}, {"XDG_DATA_HOME", xdg / "deep/data"}},
-       xdg / "deep/data/AXO/", home_ / ".local"},
-      {"HOME", false, {{"HOME", home_.path()}}, home_ / ".local/share/AXO/", xdg.path() + "AXO"},
+      {"portable", true, {{"HOME", home_.Folder()}, {"XDG_DATA_HOME", xdg.Folder()}},
+       program_.File("portable/"), xdg.Folder() + "AXO"},
+      {"XDG_DATA_HOME", false, {{"HOME", home_.Folder()}, {"XDG_DATA_HOME", xdg.File("deep/data")}},
+       xdg.File("deep/data/AXO/"), home_.File(".local")},
+      {"HOME", false, {{"HOME", home_.Folder()}}, home_.File(".local/share/AXO/"), xdg.Folder() + "AXO"},
   };
   for (const Case& c : cases) {
-    if (c.portable) fs::create_directory(program_ / "portable");
+    if (c.portable) fs::create_directory(program_.File("portable"));
     Outcome outcome =
-        RunAxo(program_.path(), c.variables, c.data_folder + "preferences-default.txt");
+        RunAxo(program_.Folder(), c.variables, c.data_folder + "preferences-default.txt");
     EXPECT_EQ(outcome.exit_code, 0) << c.what << "\n" << outcome.messages;
     EXPECT_EQ(Count(outcome.messages, "AXO message box: "), 0u) << c.what << outcome.messages;
     EXPECT_TRUE(fs::exists(c.data_folder + "preferences.txt")) << c.what;
     EXPECT_FALSE(fs::exists(c.untouched)) << c.what;
-    if (c.portable) fs::remove_all(program_ / "portable");
+    if (c.portable) fs::remove_all(program_.File("portable"));
   }
 }
 

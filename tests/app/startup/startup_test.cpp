@@ -14,16 +14,16 @@
 
 #include "app/preferences/preferences_texts.h"
 #include "plugin_host/plugin_host.h"
-#include "tests/platform/temp_folder.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 namespace {
 
 namespace fs = std::filesystem;
 using Box = RecordingMessageBoxes::Box;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using fixtures::ReadTextFile;
+using fixtures::TempDir;
+using fixtures::WriteTextFile;
 
 // A main window that closes at once when the loop runs; what start-up handed it is kept.
 struct SeenContext {
@@ -47,9 +47,9 @@ MainWindowHandle ClosingWindow(AppContext& context, SeenContext* seen) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directory(program_ / "ext");
-    fs::copy_file(AXO_TEST_ACCEPTING_PLUGIN, program_ / "ext/test.so");
-    environment_.program_folder = program_.path();
+    fs::create_directory(program_.File("ext"));
+    fs::copy_file(AXO_TEST_ACCEPTING_PLUGIN, program_.File("ext/test.so"));
+    environment_.program_folder = program_.Folder();
     environment_.environment = [this](const char* name) -> const char* {
       auto it = variables_.find(name);
       return it == variables_.end() ? nullptr : it->second.c_str();
@@ -59,7 +59,7 @@ class StartupTest : public ::testing::Test {
       return ClosingWindow(context, &seen_);
     };
     environment_.relaunch = [this](const std::string& program) { relaunched_.push_back(program); };
-    variables_["HOME"] = home_.path();
+    variables_["HOME"] = home_.Folder();
   }
 
   // Runs start-up; a loop still running after five seconds is ended and counts as a failure.
@@ -77,10 +77,10 @@ class StartupTest : public ::testing::Test {
     return code;
   }
 
-  std::string XdgFolder() const { return home_.path() + ".local/share/AXO/"; }
+  std::string XdgFolder() const { return home_.Folder() + ".local/share/AXO/"; }
 
-  TempFolder program_;
-  TempFolder home_;
+  TempDir program_;
+  TempDir home_;
   std::map<std::string, std::string> variables_;
   RecordingMessageBoxes boxes_;
   SeenContext seen_;
@@ -95,17 +95,17 @@ TEST_F(StartupTest, ANormalRunUsesTheXdgDataFolderAndEndsWithZero) {
   EXPECT_EQ(seen_.data_folder, XdgFolder());
   EXPECT_EQ(seen_.ini_path, XdgFolder() + "axo.ini");
   EXPECT_EQ(seen_.ebur128_mode, 5);  // the empty user template: every default
-  EXPECT_EQ(ReadFile(XdgFolder() + "preferences-default.txt"), kDefaultPreferencesText);
-  EXPECT_EQ(ReadFile(XdgFolder() + "preferences.txt"), kUserPreferencesTemplate);
+  EXPECT_EQ(ReadTextFile(XdgFolder() + "preferences-default.txt"), kDefaultPreferencesText);
+  EXPECT_EQ(ReadTextFile(XdgFolder() + "preferences.txt"), kUserPreferencesTemplate);
   EXPECT_TRUE(relaunched_.empty());
 }
 
 TEST_F(StartupTest, PortableModeWritesNothingOutsideThePortableFolder) {
-  fs::create_directory(program_ / "portable");
+  fs::create_directory(program_.File("portable"));
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(seen_.data_folder, program_ / "portable/");
-  EXPECT_TRUE(fs::exists(program_ / "portable/preferences.txt"));
-  EXPECT_FALSE(fs::exists(home_ / ".local"));
+  EXPECT_EQ(seen_.data_folder, program_.File("portable/"));
+  EXPECT_TRUE(fs::exists(program_.File("portable/preferences.txt")));
+  EXPECT_FALSE(fs::exists(home_.File(".local")));
 }
 
 TEST_F(StartupTest, NoDataFolderEndsWithOneAndItsBox) {
@@ -117,7 +117,7 @@ TEST_F(StartupTest, NoDataFolderEndsWithOneAndItsBox) {
 }
 
 TEST_F(StartupTest, NoPluginEndsWithOneBeforeAnyWindow) {
-  fs::remove(program_ / "ext/test.so");
+  fs::remove(program_.File("ext/test.so"));
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(boxes_.boxes, (std::vector<Box>{{"AXO could not find any plugin. Press OK to exit AXO.",
                                              "Plugin error"}}));
@@ -126,7 +126,7 @@ TEST_F(StartupTest, NoPluginEndsWithOneBeforeAnyWindow) {
 
 TEST_F(StartupTest, ABrokenUserFileFallsBackToTheDefaultsAfterOneBox) {
   fs::create_directories(XdgFolder());
-  WriteFile(XdgFolder() + "preferences.txt", "{\n  \"ask_exit\": true,\n}\n");
+  WriteTextFile(XdgFolder() + "preferences.txt", "{\n  \"ask_exit\": true,\n}\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(boxes_.boxes,
             (std::vector<Box>{{"Parse error before: }\n\nin " + XdgFolder() +
@@ -135,21 +135,21 @@ TEST_F(StartupTest, ABrokenUserFileFallsBackToTheDefaultsAfterOneBox) {
                                "AXO: preferences parse error found"}}));
   EXPECT_TRUE(seen_.created);
   EXPECT_EQ(seen_.ebur128_mode, 7);  // what the default file says
-  EXPECT_EQ(ReadFile(XdgFolder() + "preferences.txt"), "{\n  \"ask_exit\": true,\n}\n");
+  EXPECT_EQ(ReadTextFile(XdgFolder() + "preferences.txt"), "{\n  \"ask_exit\": true,\n}\n");
 }
 
 TEST_F(StartupTest, TheParseErrorBoxKeepsAtMost512Bytes) {
   fs::create_directories(XdgFolder());
-  WriteFile(XdgFolder() + "preferences.txt", "@" + std::string(3000, 'a'));  // fails at once
+  WriteTextFile(XdgFolder() + "preferences.txt", "@" + std::string(3000, 'a'));  // fails at once
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text.size(), 512u);
 }
 
 TEST_F(StartupTest, BothFilesBrokenEndWithZeroAfterOneBoxWithoutPluginsOrWindow) {
-  fs::remove(program_ / "ext/test.so");  // loading plug-ins now would show a second box
+  fs::remove(program_.File("ext/test.so"));  // loading plug-ins now would show a second box
   fs::create_directories(XdgFolder() + "preferences-default.txt");  // cannot be rewritten
-  WriteFile(XdgFolder() + "preferences.txt", "{");
+  WriteTextFile(XdgFolder() + "preferences.txt", "{");
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].caption, "AXO: preferences parse error found");
@@ -266,25 +266,25 @@ TEST_F(StartupTest, OnlyARequestedRelaunchStartsTheProgramAgain) {
       return MainWindowHandle{window, nullptr};
     };
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(relaunched_, requested ? std::vector<std::string>{program_ / "axo"}
+    EXPECT_EQ(relaunched_, requested ? std::vector<std::string>{program_.File("axo")}
                                      : std::vector<std::string>{});
   }
 }
 
 TEST_F(StartupTest, TheRelaunchStartsAxoFromTheProgramFolderWhateverThisProgramIsCalled) {
-  std::string marker = home_ / "relaunched";
-  WriteFile(program_ / "axo", "#!/bin/sh\necho started > '" + marker + "'\n");
-  chmod((program_ / "axo").c_str(), 0755);
+  std::string marker = home_.File("relaunched");
+  WriteTextFile(program_.File("axo"), "#!/bin/sh\necho started > '" + marker + "'\n");
+  chmod((program_.File("axo")).c_str(), 0755);
   environment_.relaunch = StartupEnvironment().relaunch;  // the real one
   environment_.create_main_window = [](AppContext& context) {
     context.preferences.RequestRelaunch();
     return MainWindowHandle{};
   };
   EXPECT_EQ(Run(), 0);
-  for (int i = 0; i < 500 && ReadFile(marker).empty(); ++i) {
+  for (int i = 0; i < 500 && ReadTextFile(marker).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(ReadFile(marker), "started\n");
+  EXPECT_EQ(ReadTextFile(marker), "started\n");
 }
 
 }  // namespace
