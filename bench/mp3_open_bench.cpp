@@ -2,7 +2,7 @@
 // scans the whole file and writes the cache. First argument 0: the file stays in the page cache
 // (the scan then runs at memory speed); 1: the MP3 and the cache file are evicted from the page
 // cache before each open, as after a restart. Second argument 0: the host's default disk settings
-// (the reader's first read-ahead of 3 x 256 KiB is most of a cached open); 1: plain 8 KiB reads.
+// (read-ahead of 3 x 256 KiB, which a cached open never starts); 1: plain 8 KiB reads.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -14,7 +14,7 @@ TagLocation LocateFileTags(BufferedReader* reader) {
   const int64_t size = reader->GetSize();
   uint8_t head[kId3v2HeaderSize] = {};
   uint8_t tail[kTagTailSize] = {};
-  // The tail first: the read-ahead then starts over at the head, where the audio is read next.
+  // The tail first: the buffer then holds the head, where the probe usually reads next.
   const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
   reader->SetPosition(tail_start);
   const int tail_len = static_cast<int>(reader->Read(tail, size - tail_start));
@@ -29,9 +29,15 @@ Mp3Source::~Mp3Source() { ReleaseFrameIndex(frame_index_); }
 
 bool Mp3Source::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host) || !core_.IsReady()) return false;
+  // The tags and the probe need a few kilobytes. A small plain reader of their own keeps the
+  // read-ahead of `reader_` from starting at the head and the tail of the file: with a cached or
+  // shared frame index that would cost more than the rest of the opening, and the library
+  // scanner opens sources only to ask for their length.
+  BufferedReader probe_reader;
+  if (!probe_reader.Open(path, 0, kFeedSize, 1)) return false;
   start_offset_ = 0;
-  end_offset_ = reader_.GetSize();
-  const TagLocation tags = LocateFileTags(&reader_);
+  end_offset_ = probe_reader.GetSize();
+  const TagLocation tags = LocateFileTags(&probe_reader);
   if (tags.tags_found >= 1) {
     start_offset_ = tags.start;
     end_offset_ = tags.end;
@@ -42,9 +48,9 @@ bool Mp3Source::Open(const char* path, const HostServices& host) {
   const bool usable = frame_index_->HasUsableFrames();
   if (usable) start_offset_ = FirstFrameOffset(frame_index_);
 
-  current_offset_ = reader_.SetPosition(start_offset_);
+  current_offset_ = probe_reader.SetPosition(start_offset_);
   input_exhausted_ = false;
-  while (!decoder_.InSync() && Advance()) {
+  while (!decoder_.InSync() && Advance(&probe_reader)) {
   }
   if (!decoder_.InSync()) return false;
 
@@ -60,10 +66,10 @@ bool Mp3Source::Open(const char* path, const HostServices& host) {
   return true;
 }
 
-bool Mp3Source::FeedInput() {
+bool Mp3Source::FeedInput(BufferedReader* from) {
   const int64_t wanted = std::min(kFeedSize, end_offset_ - current_offset_);
   uint8_t bytes[kFeedSize];
-  const int64_t got = wanted > 0 ? reader_.Read(bytes, wanted) : 0;
+  const int64_t got = wanted > 0 ? from->Read(bytes, wanted) : 0;
   if (got <= 0) {
     input_exhausted_ = true;
     return false;
@@ -73,8 +79,8 @@ bool Mp3Source::FeedInput() {
   return true;
 }
 
-bool Mp3Source::Advance() {
-  if (decoder_.Unread() < static_cast<size_t>(kFeedSize)) FeedInput();
+bool Mp3Source::Advance(BufferedReader* from) {
+  if (decoder_.Unread() < static_cast<size_t>(kFeedSize)) FeedInput(from);
   const size_t decoded = decoder_.Decoded().size();
   const size_t unread = decoder_.Unread();
   const bool pending = decoder_.HasPendingPayload();
@@ -89,7 +95,7 @@ void Mp3Source::DecodeFor(int count) {
   const size_t wanted = static_cast<size_t>(count);
   while (queue_.Available() < wanted && !stream_ended_) {
     while (decoder_.Decoded().size() < wanted) {
-      if (!Advance()) {
+      if (!Advance(&reader_)) {
         stream_ended_ = true;
         break;
       }

@@ -30,11 +30,11 @@ class Mp3Source : public InputSource {
   void DecodeFor(int count) override;
 
  private:
-  // Tops the decoder's input up to 4096 unread bytes; false when the file gave nothing more.
-  bool FeedInput();
+  // Tops the decoder's input up to 4096 unread bytes from `from`; false when it gave nothing more.
+  bool FeedInput(BufferedReader* from);
   // Feeds when needed and runs one decode step; false when decoding cannot go on (skip limit,
   // or the input is used up and nothing moves any more).
-  bool Advance();
+  bool Advance(BufferedReader* from);
   // Hands the decoded frames to the delivery step as stereo doubles.
   void DeliverDecoded();
 
