@@ -74,12 +74,15 @@ TEST_F(InputSourceTest, EqualRatesPassValuesThroughAndTheTailEndsTheStream) {
   ScriptedSource source(48000.0, {block});
   ASSERT_TRUE(source.Open(path_.c_str(), Host(48000.0)));
   std::vector<double> buffer(4096, 9.0);
-  ASSERT_EQ(source.ReadSamples(buffer.data(), 4096), 1000);
+  // The position counts whole frames of each call: 3 doubles advance it by one frame.
+  ASSERT_EQ(source.ReadSamples(buffer.data(), 3), 3);
+  EXPECT_DOUBLE_EQ(source.GetPosition(), 1.0 / 48000.0);
+  ASSERT_EQ(source.ReadSamples(buffer.data() + 3, 4093), 997);
   EXPECT_TRUE(std::equal(block.begin(), block.end(), buffer.begin()));
-  EXPECT_DOUBLE_EQ(source.GetPosition(), 500.0 / 48000.0);
+  EXPECT_DOUBLE_EQ(source.GetPosition(), (1.0 + 498.0) / 48000.0);
   EXPECT_EQ(source.ReadSamples(buffer.data(), 4096), 0);
   EXPECT_EQ(source.ReadSamples(buffer.data(), 4096), 0);
-  EXPECT_DOUBLE_EQ(source.GetPosition(), 500.0 / 48000.0);
+  EXPECT_DOUBLE_EQ(source.GetPosition(), 499.0 / 48000.0);
 }
 
 TEST_F(InputSourceTest, ABlockThatResamplesPastOnePassIsDeliveredWhole) {
