@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/antidote_slot.h"
@@ -13,6 +14,7 @@ namespace axo {
 namespace {
 
 constexpr double kRate = 44100.0;
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr int kBlock = 4096;
 
 std::vector<double> Sine(double seconds, double amplitude, double hz = 997.0) {
@@ -155,7 +157,7 @@ TEST(Loudness, WithoutNormalizationNothingIsMeasuredOrScaled) {
   AntidoteSlot slot(settings);
   Load(slot, samples);
   EXPECT_FALSE(slot.loudness().normalize);
-  EXPECT_EQ(slot.loudness().integrated, LoudnessFigures::kNone);
+  EXPECT_EQ(slot.loudness().integrated, kMinusInfinity);
   EXPECT_EQ(ReadAll(slot), samples);
 }
 
@@ -201,7 +203,7 @@ TEST(Loudness, ResetForgetsTheFiguresOfThePreviousFile) {
   EXPECT_TRUE(figures.normalize);
   for (double value : {figures.momentary_max, figures.shortterm_max, figures.integrated, figures.loudness_range,
                        figures.sample_peak, figures.true_peak, figures.gain_db}) {
-    EXPECT_EQ(value, LoudnessFigures::kNone);
+    EXPECT_EQ(value, kMinusInfinity);
   }
 }
 

@@ -216,6 +216,13 @@ TEST(Transport, PlayPositionLagsTheReadPositionByTheQueueWithinTheFile) {
   render.SeekTo(100.0);
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0 - 0.2);
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).length_seconds, 3.0);
+
+  // A file that said 1.2 s and held 1.5 s: the position stops at the length it said.
+  SourceScript longer = Script(Constant(1500, 0.5, 0.5));
+  longer.length = 1.2;
+  ASSERT_TRUE(engine->Load(2, longer));
+  render.SeekTo(100.0);
+  EXPECT_DOUBLE_EQ(engine->Snapshot(2).position_seconds, 1.2);
 }
 
 TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {

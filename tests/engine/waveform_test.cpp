@@ -5,13 +5,13 @@
 
 #include "engine/antidote_slot.h"
 #include "slot_loading.h"
-#include "engine/waveform_points.h"
 
 namespace axo {
 namespace {
 
-constexpr uint32_t kBackground = WaveformPoints::kBackground;
-constexpr uint32_t kLine = WaveformPoints::kLine;
+// The outline's colours, written out: a change of either shows.
+constexpr uint32_t kBackground = 0xFF333333;
+constexpr uint32_t kLine = 0xFFFFFF80;
 
 EngineSettings AtRate(double rate) {
   EngineSettings settings;
@@ -40,7 +40,11 @@ std::vector<int> ColumnHeights(const ArgbImage& image) {
   std::vector<int> heights;
   for (int x = 0; x < image.width(); ++x) {
     int lit = 0;
-    for (int y = 0; y < image.height(); ++y) lit += image.Pixel(x, y) == kLine;
+    for (int y = 0; y < image.height(); ++y) {
+      const uint32_t pixel = image.Pixel(x, y);
+      EXPECT_TRUE(pixel == kLine || pixel == kBackground) << std::hex << pixel << " at " << std::dec << x << "," << y;
+      lit += pixel == kLine;
+    }
     heights.push_back(lit);
   }
   return heights;
