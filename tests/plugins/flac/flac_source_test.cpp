@@ -123,14 +123,17 @@ class FlacSourceTest : public ::testing::Test {
     EXPECT_TRUE(fixtures::WriteFlacFixture(path, options));
     return path;
   }
+  // The fixture written and opened for a device of `device_rate`; null when it does not open.
+  std::unique_ptr<MediaSource> WriteAndOpen(const FlacFixtureOptions& options, double device_rate) {
+    return std::unique_ptr<MediaSource>(CreateFlacSource(Write(options).c_str(), TestHost::Services(device_rate)));
+  }
   fixtures::TempDir dir_;
 };
 
 TEST_F(FlacSourceTest, ACallDecodesAtMostOneFrame) {
   FlacFixtureOptions options;
   options.block_size = 1024;
-  const std::string path = Write(options);
-  std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(44100)));
+  std::unique_ptr<MediaSource> source = WriteAndOpen(options, 44100);
   ASSERT_NE(source, nullptr);
   std::vector<double> buffer(1 << 16);
   EXPECT_EQ(source->ReadSamples(buffer.data(), 1 << 16), 2048);
@@ -182,8 +185,7 @@ TEST_F(FlacSourceTest, SeekLandsOnTheSampleAsked) {
 TEST_F(FlacSourceTest, SeekOnAResampledStreamKeepsTheRestsLength) {
   FlacFixtureOptions options;
   options.seconds = 1.0;
-  const std::string path = Write(options);
-  std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(48000)));
+  std::unique_ptr<MediaSource> source = WriteAndOpen(options, 48000);
   ASSERT_NE(source, nullptr);
   EXPECT_NEAR(static_cast<double>(testing::ReadToEnd(*source).size() / 2), 48000, 1.0);
   source->Seek(0.25);
@@ -197,10 +199,9 @@ TEST_F(FlacSourceTest, ResampledStreamKeepsLengthAndAlignment) {
   options.frequency = 1000.0;
   options.amplitude = 0.5;
   options.channels = 1;
-  const std::string path = Write(options);
   for (int sinc_size : {0, 16, 64, 768}) {
     TestHost::resample_sinc_size = sinc_size;
-    std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(48000)));
+    std::unique_ptr<MediaSource> source = WriteAndOpen(options, 48000);
     ASSERT_NE(source, nullptr);
     const std::vector<double> got = testing::ReadToEnd(*source);
     const double frames = 0.5 * 44100;
@@ -236,9 +237,8 @@ TEST_F(FlacSourceTest, ResampledStreamsOfAnyBlockSizeAreDeliveredWhole) {
     options.block_size = c.block;
     options.seconds = 2.0;
     options.signal = FixtureSignal::kNoise;
-    const std::string path = Write(options);
     TestHost::resample_sinc_size = c.sinc_size;
-    std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(c.device_rate)));
+    std::unique_ptr<MediaSource> source = WriteAndOpen(options, c.device_rate);
     ASSERT_NE(source, nullptr);
     const double frames = static_cast<double>(fixtures::FixtureFrameCount(options));
     const std::vector<double> got = testing::ReadToEnd(*source);
