@@ -45,6 +45,12 @@ std::array<int, 3> SplitLength(int length, int first, int last) {
 
 }  // namespace
 
+ButtonFrame FrameFor(bool hovered, bool held, bool checked) {
+  if (held && checked) return ButtonFrame::kNormal;
+  if (held || checked) return ButtonFrame::kPressed;
+  return hovered ? ButtonFrame::kHover : ButtonFrame::kNormal;
+}
+
 std::optional<ButtonSkin> ButtonSkin::FromPixels(const ArgbPixels& p) {
   const int frame_width = p.width / 3;
   if (p.height <= 0 || frame_width < kMinFrameWidth) return std::nullopt;

@@ -26,6 +26,10 @@ namespace axo::ui {
 
 enum class ButtonFrame { kNormal = 0, kHover = 1, kPressed = 2 };
 
+// The frame a button shows: pressed while held down (pointer on it) or while checked, but normal when
+// both, so a checked button visibly moves when pressed again.
+ButtonFrame FrameFor(bool hovered, bool held, bool checked);
+
 struct SkinMargins {
   int left = 0;
   int top = 0;

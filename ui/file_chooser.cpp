@@ -6,15 +6,23 @@
 
 namespace axo::ui {
 
-std::string DialogFileChooser::ChooseMediaFile(QWidget* owner, int track_number) {
-  const QString start = QDir::currentPath();
-  QFileDialog dialog(owner, QStringLiteral("Load file to track %1").arg(track_number), start);
+void SetUpMediaFileDialog(QFileDialog& dialog, int track_number) {
+  dialog.setWindowTitle(QStringLiteral("Load file to track %1").arg(track_number));
+  dialog.setDirectory(QDir::currentPath());
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // Qt takes each pattern from the last parentheses and, with the details hidden, shows the rest.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setNameFilters({QStringLiteral("All supported media files (*.flac *.mp3)"),
                          QStringLiteral("FLAC files (*.FLAC) (*.flac)"),
                          QStringLiteral("MPEG audio files (*.MP3) (*.mp3)"), QStringLiteral("All files (*.*) (*)")});
   dialog.selectNameFilter(dialog.nameFilters().front());
   dialog.setDefaultSuffix(QStringLiteral("mp3"));
+}
+
+std::string DialogFileChooser::ChooseMediaFile(QWidget* owner, int track_number) {
+  const QString start = QDir::currentPath();
+  QFileDialog dialog(owner);
+  SetUpMediaFileDialog(dialog, track_number);
   std::string chosen;
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     chosen = dialog.selectedFiles().front().toStdString();

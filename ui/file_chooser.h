@@ -3,6 +3,7 @@
 
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 namespace axo::ui {
@@ -13,6 +14,10 @@ class FileChooser {
   // The chosen path for track `track_number`, or "" when the user cancelled.
   virtual std::string ChooseMediaFile(QWidget* owner, int track_number) = 0;
 };
+
+// Sets `dialog` up for loading into track `track_number`: its title, one existing file, the media
+// types (the supported ones selected), "mp3" as default extension, the current directory.
+void SetUpMediaFileDialog(QFileDialog& dialog, int track_number);
 
 // The desktop's open-file dialog: one file, media types first, starting in the current directory.
 class DialogFileChooser : public FileChooser {

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/desktop_open.h"
+#include "ui/dialog_units.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
@@ -117,7 +118,7 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
   setAttribute(Qt::WA_WindowPropagation);
   setPalette(DarkPalette(palette()));
   setCentralWidget(client_);
-  resize(464, 286);  // dialog 107, 309 x 176 units, until the remembered placement applies
+  resize(DialogX(309), DialogY(176));  // dialog 107's size, until the remembered placement applies
   refresh_timer_.setInterval(50);
   connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::RefreshTick);
 }
@@ -323,6 +324,8 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(target);
   if (!widget || widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // The headphones key is the main keyboard's slash; the keypad's divide key is a key of its own.
+  if (key->key() == Qt::Key_Slash && (key->modifiers() & Qt::KeypadModifier)) return false;
   const bool key_down = type == QEvent::KeyPress;
   QWidget* search_box = library_ ? library_->SearchBox() : nullptr;
   const bool in_search_box = search_box && QApplication::focusWidget() == search_box;

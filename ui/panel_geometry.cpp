@@ -47,4 +47,9 @@ PanelGeometry ComputePanelGeometry(int panel_width, bool compact_view) {
   return g;
 }
 
+bool OnRectOrItsEdges(const QRect& rect, const QPoint& point) {
+  return point.x() >= rect.left() && point.x() <= rect.right() + 1 && point.y() >= rect.top() &&
+         point.y() <= rect.bottom() + 1;
+}
+
 }  // namespace axo::ui

@@ -24,4 +24,8 @@ constexpr int kPanelBuildWidth = 230;
 
 PanelGeometry ComputePanelGeometry(int panel_width, bool compact_view);
 
+// Whether `point` lies on `rect` with its right and bottom edge lines counted in: the loudness
+// details show while the pointer is anywhere up to and on the label's outline.
+bool OnRectOrItsEdges(const QRect& rect, const QPoint& point);
+
 }  // namespace axo::ui

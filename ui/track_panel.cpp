@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/button_skin.h"
 #include "ui/main_commands.h"
 #include "ui/panel_text.h"
@@ -43,6 +45,18 @@ QString OneLine(const QString& text) {
   QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (QString& part : parts) part = part.trimmed();
   return parts.join(QStringLiteral("  "));
+}
+
+// A text wider than its place is drawn narrower first (the status line names every setting, and
+// the last ones matter as much as the first), and only cut with an ellipsis below 80 % width.
+void DrawFittedText(QPainter& painter, QFont font, const QRect& rect, int align, const QString& text) {
+  const int advance = QFontMetrics(font).horizontalAdvance(text);
+  if (advance > rect.width() && advance > 0) {
+    const int stretch = font.stretch() > 0 ? font.stretch() : 100;
+    font.setStretch(std::max(stretch * 80 / 100, stretch * rect.width() / advance));
+  }
+  painter.setFont(font);
+  painter.drawText(rect, align, painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 constexpr const char* kButtonTexts[kButtonCount] = {"PAUSE", "<", ">", "PLAY", "STOP", "LOAD"};
@@ -144,7 +158,7 @@ void TrackPanel::Refresh() {
     SetButton(kPlayButton, true, view_.playing);
     SetButton(kStopButton, true, false);
     SetButton(kLoad, !view_.playing, false);
-    const bool pointer_on_loudness = geometry_.labels[kL6Loudness].contains(mapFromGlobal(QCursor::pos()));
+    const bool pointer_on_loudness = OnRectOrItsEdges(geometry_.labels[kL6Loudness], mapFromGlobal(QCursor::pos()));
     SetLabel(kL6Loudness, LoudnessText(view_, pointer_on_loudness));
   }
   const bool loudness_visible = !labels_[kL6Loudness].text.isEmpty();
@@ -167,8 +181,8 @@ void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
   const QRect& r = geometry_.buttons[id];
   const bool hovered = hovered_button_ == id && button.enabled;
   const bool held = pressed_button_ == id && hovered;
-  ButtonFrame frame = hovered ? ButtonFrame::kHover : ButtonFrame::kNormal;
-  if (held != button.checked) frame = ButtonFrame::kPressed;
+  const ButtonFrame frame = FrameFor(hovered, held, button.checked);
+  // Disabled buttons (an empty deck's transport) look dimmed, so idle decks read as idle at a glance.
   if (skin_) {
     painter.setOpacity(button.enabled ? 1.0 : 0.55);
     skin_->Draw(painter, r, frame);
@@ -181,9 +195,9 @@ void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
     painter.setPen(frame == ButtonFrame::kPressed ? QColor(112, 112, 216) : QColor(22, 22, 22));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
   }
-  painter.setFont(button_font_);
   painter.setPen(button.enabled ? kText : kDisabledText);
-  painter.drawText(r, Qt::AlignCenter, button.text);
+  // The text keeps clear of the face's rim ("PAUSE" in Arial is as wide as the whole button).
+  DrawFittedText(painter, button_font_, r.adjusted(3, 0, -3, 0), Qt::AlignCenter, button.text);
 }
 
 void TrackPanel::paintEvent(QPaintEvent*) {
@@ -194,13 +208,11 @@ void TrackPanel::paintEvent(QPaintEvent*) {
     if (!label.visible || label.text.isEmpty()) continue;
     const QRect& r = geometry_.labels[i];
     const bool large = i == kL1Track || i == kL4Time;
-    painter.setFont(large ? large_font_ : small_font_);
     painter.setPen(label.colour);
     int align = Qt::AlignLeft;
     if (i == kL4Time) align = geometry_.time_right_aligned ? Qt::AlignRight : Qt::AlignHCenter;
     if (i == kL5Status || i == kL6Loudness) align = Qt::AlignHCenter;
-    const QString text = painter.fontMetrics().elidedText(OneLine(label.text), Qt::ElideRight, r.width());
-    painter.drawText(r, align | Qt::AlignVCenter, text);
+    DrawFittedText(painter, large ? large_font_ : small_font_, r, align | Qt::AlignVCenter, OneLine(label.text));
   }
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (int i = 0; i < kButtonCount; ++i) {
@@ -267,8 +279,8 @@ void TrackPanel::mouseDoubleClickEvent(QMouseEvent* event) {
   engine_.SetCurrentTrack(track_number_);
   if (labels_[kL6Loudness].visible &&
       geometry_.labels[kL6Loudness].contains(event->position().toPoint())) {
-    host_.ShowDetails(labels_[kL6Loudness].text.toStdString(),
-                      "EBU R128 details (F" + std::to_string(engine_.CurrentTrack()) + ")");
+    // The pointer is on the label, so its text is the one with the detail lines.
+    host_.ShowDetails(LoudnessText(view_, true), "EBU R128 details (F" + std::to_string(engine_.CurrentTrack()) + ")");
     return;
   }
   const int id = ButtonAt(event->position().toPoint());  // a quick second click is another press

@@ -140,6 +140,20 @@ TEST_F(ButtonSkinTest, NineGridKeepsCornersAndStretchesTheRest) {
   EXPECT_EQ(hover.pixel(20, 10), kCentres[1]);
 }
 
+TEST(ButtonFrames, PressedWhileHeldOrCheckedButNotBoth) {
+  const struct {
+    bool hovered, held, checked;
+    ButtonFrame frame;
+  } cases[] = {
+      {false, false, false, ButtonFrame::kNormal}, {true, false, false, ButtonFrame::kHover},
+      {true, true, false, ButtonFrame::kPressed},  {false, false, true, ButtonFrame::kPressed},
+      {true, false, true, ButtonFrame::kPressed},  {true, true, true, ButtonFrame::kNormal},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FrameFor(c.hovered, c.held, c.checked), c.frame) << c.hovered << c.held << c.checked;
+  }
+}
+
 TEST_F(ButtonSkinTest, WithoutMarkersTheFrameIsScaled) {
   QImage strip(9, 2, QImage::Format_ARGB32);
   for (int f = 0; f < 3; ++f)

@@ -166,6 +166,7 @@ TEST_F(MainWindowTest, KeysOutsideTheTableAreLeftAlone) {
       {Qt::Key_X, Qt::ShiftModifier, false},  // releasing X with Shift held is not seen
       {Qt::Key_B, Qt::NoModifier, false},
       {Qt::Key_Question, Qt::ShiftModifier, true},
+      {Qt::Key_Slash, Qt::KeypadModifier, true},  // the keypad's divide key is not the slash key
       {Qt::Key_K, Qt::NoModifier, true},
   };
   for (const auto& c : cases) {
@@ -311,7 +312,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
     EXPECT_EQ(menus[m]->text(), expected[m].first);
     const QList<QAction*> items = menus[m]->menu()->actions();
     ASSERT_EQ(static_cast<size_t>(items.size()), expected[m].second.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
       const auto& [command, text] = expected[m].second[i];
       if (command == 0) {
         EXPECT_TRUE(items[i]->isSeparator()) << m << ":" << i;
@@ -487,6 +488,17 @@ TEST_F(MainWindowTest, PlacementIsRestoredAndSaved) {
   EXPECT_EQ(ini_.ReadInt("main_wnd_h", 0), 650);
 }
 
+TEST_F(MainWindowTest, PlacementDefaultsWithoutAnIni) {
+  OpenWindow();
+  EXPECT_EQ(window_->pos(), QPoint(50, 50));
+  EXPECT_EQ(window_->size(), QSize(1024, 900));
+  EXPECT_FALSE(window_->isMaximized());
+  window_->Destroy();
+  const std::pair<const char*, int> saved[] = {
+      {"main_wnd_maximized", 0}, {"main_wnd_x", 50}, {"main_wnd_y", 50}, {"main_wnd_w", 1024}, {"main_wnd_h", 900}};
+  for (const auto& [key, value] : saved) EXPECT_EQ(ini_.ReadInt(key, -1), value) << key;
+}
+
 TEST_F(MainWindowTest, MaximisedWindowWritesOnlyTheFlag) {
   ini_.WriteInt("main_wnd_x", 60);
   ini_.WriteInt("main_wnd_maximized", 1);
@@ -506,6 +518,11 @@ TEST_F(MainWindowTest, PanelsFollowTheLayoutRuleAndTheCompactView) {
   for (int k = 0; k < kTrackCount; ++k) EXPECT_EQ(window_->panels()[k]->geometry(), expected.panels[k]);
   EXPECT_EQ(client.width(), 1026);
   EXPECT_EQ(window_->panels()[1]->geometry().left(), 258);
+  EXPECT_EQ(window_->windowTitle(), "AXO");
+  // The window's own background shows between the panels and below the grid.
+  const QImage painted = window_->client()->grab().toImage();
+  EXPECT_EQ(painted.pixelColor(1, 100), QColor(0x22, 0x22, 0x22));
+  EXPECT_EQ(painted.pixelColor(client.width() - 1, client.height() - 1), QColor(0x22, 0x22, 0x22));
   EXPECT_TRUE(Key(Qt::Key_Space, Qt::NoModifier));
   EXPECT_TRUE(window_->CompactView());
   EXPECT_EQ(window_->panels()[4]->geometry(), QRect(2, 66, 254, 62));
@@ -531,6 +548,11 @@ TEST_F(MainWindowTest, LoadingDialogFollowsThePendingLoad) {
   EXPECT_TRUE(dialog->isModal());
   EXPECT_EQ(dialog->windowTitle(), "Loading media file");
   EXPECT_EQ(dialog->pos(), QPoint(210, 220));
+  // 7,7 147 x 14 and 158,7 50 x 14 dialog units.
+  EXPECT_EQ(dialog->progress_bar()->geometry(), QRect(11, 11, 221, 23));
+  EXPECT_EQ(dialog->cancel_button()->geometry(), QRect(237, 11, 75, 23));
+  EXPECT_EQ(dialog->cancel_button()->text(), "Cancel");
+  EXPECT_TRUE(dialog->cancel_button()->isDefault());
   dialog->Poll();
   EXPECT_EQ(dialog->progress_bar()->value(), 40);
   window_->RefreshTick();
@@ -545,6 +567,17 @@ TEST_F(MainWindowTest, LoadingDialogFollowsThePendingLoad) {
   EXPECT_TRUE(dialog.isNull());
   EXPECT_EQ(ini_.ReadInt("load_wnd_x", 0), 300);
   EXPECT_EQ(ini_.ReadInt("load_wnd_y", 0), 310);
+}
+
+TEST_F(MainWindowTest, TheTimerRefreshesThePanelsAndWatchesForLoads) {
+  OpenWindow();
+  engine_->tracks[5].loaded = true;
+  engine_->tracks[5].title = "Tick";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->panels()[5]->label_text(kL2Title) == "Tick"; }, 2000));
+  engine_->pending_load = true;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->load_dialog() != nullptr; }, 2000));
+  engine_->pending_load = false;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->load_dialog() == nullptr; }, 2000));
 }
 
 TEST_F(MainWindowTest, CancellingTheLoadingDialogCancelsTheLoad) {

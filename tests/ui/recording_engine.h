@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,14 @@ class RecordingEngine : public EnginePort {
   int LoadProgress() override { return progress; }
   void CancelLoad() override { Record("CancelLoad"); }
 
-  bool VisitFullWaveform(int, int, const ArgbVisitor&) override { return false; }
-  bool VisitFitWaveform(int, int, int, const ArgbVisitor&) override { return false; }
+  // Without a pixel function the slot has no image; with one, the image is `full_width` columns at the
+  // height asked (full) or exactly the size asked (fit), as the slot would bring it.
+  bool VisitFullWaveform(int, int height, const ArgbVisitor& visit) override {
+    return Visit(full_pixel, full_width, height, visit);
+  }
+  bool VisitFitWaveform(int, int width, int height, const ArgbVisitor& visit) override {
+    return Visit(fit_pixel, width, height, visit);
+  }
 
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
@@ -60,10 +68,24 @@ class RecordingEngine : public EnginePort {
   int progress = 0;
   std::array<TrackView, 12> tracks{};
   std::vector<std::string> calls;
+  std::function<uint32_t(int x, int y)> full_pixel;
+  int full_width = 0;
+  std::function<uint32_t(int x, int y)> fit_pixel;
 
  private:
+  bool Visit(const std::function<uint32_t(int, int)>& pixel, int width, int height, const ArgbVisitor& visit) {
+    if (!pixel || width <= 0 || height <= 0) return false;
+    image_.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image_[static_cast<size_t>(y) * width + x] = pixel(x, y);
+    visit({image_.data(), width, height, width});
+    return true;
+  }
+
   static std::string Bool(bool value) { return value ? "1" : "0"; }
   void Record(std::string call) { calls.push_back(std::move(call)); }
+
+  std::vector<uint32_t> image_;
 };
 
 }  // namespace axo::ui::testing

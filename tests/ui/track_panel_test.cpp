@@ -1,7 +1,11 @@
 #include "ui/track_panel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -73,6 +77,7 @@ TEST_F(TrackPanelTest, EmptyTrackShowsOnlyItsNumber) {
   engine_.current_track = 3;
   panel_.Refresh();
   EXPECT_EQ(panel_.label_colour(kL1Track), QColor(255, 0, 0));
+  EXPECT_EQ(panel_.grab().toImage().pixelColor(2, 2), QColor(51, 51, 51));
 }
 
 TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
@@ -99,6 +104,8 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
     EXPECT_EQ(panel_.label_text(kL3Artist), "The Quiet Room");
     EXPECT_EQ(panel_.label_text(kL4Time), "1:23.045 / 4:05");
     EXPECT_EQ(panel_.label_text(kL5Status), "VOL: -2.00 dB, PS: 1.00, TS: 1.00, RPT: Off, HP: Off");
+    for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness})
+      EXPECT_EQ(panel_.label_colour(label), QColor(210, 210, 210)) << label;
     EXPECT_EQ(panel_.button_checked(kPause), c.paused);
     EXPECT_EQ(panel_.button_checked(kPlayButton), c.playing);
     EXPECT_EQ(panel_.button_checked(kRewind), c.rewind);
@@ -110,18 +117,44 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
 }
 
 TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
+  QCursor::setPos(panel_.mapToGlobal(QPoint(150, 100)));
   TrackView view = LoadedTrack();
   view.normalize = true;
   Show(view);
   EXPECT_TRUE(panel_.label_visible(kL6Loudness));
   EXPECT_EQ(panel_.label_text(kL6Loudness), "Reference: -23 LUFS");
+  // The box shows the details, which the pointer on the label brings.
   QTest::mouseDClick(&panel_, Qt::LeftButton, Qt::NoModifier, panel_.panel_geometry().labels[kL6Loudness].center());
   ASSERT_EQ(host_.details.size(), 1u);
   EXPECT_EQ(host_.details[0].second, "EBU R128 details (F3)");
-  EXPECT_NE(host_.details[0].first.find("Reference: -23 LUFS"), std::string::npos);
+  EXPECT_EQ(host_.details[0].first, "Reference: -23 LUFS Normalization: Downward/upward\n");
   view.normalize = false;
   Show(view);
   EXPECT_FALSE(panel_.label_visible(kL6Loudness));
+}
+
+TEST_F(TrackPanelTest, LoudnessDetailsOnlyWhileThePointerIsOnTheLine) {
+  TrackView view = LoadedTrack();
+  view.normalize = true;
+  view.gain_db = -3.5;
+  const QRect l6 = panel_.panel_geometry().labels[kL6Loudness];  // 5,205 to 300,225, edges counted in
+  const struct {
+    QPoint pointer;
+    bool details;
+  } cases[] = {
+      {l6.center(), true},           {QPoint(5, 205), true},   {QPoint(150, 225), true},
+      {QPoint(l6.right() + 1, 215), true}, {QPoint(150, 226), false}, {QPoint(150, 204), false},
+      {QPoint(4, 215), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pointer.x() << "," << c.pointer.y());
+    QCursor::setPos(panel_.mapToGlobal(c.pointer));
+    ASSERT_EQ(panel_.mapFromGlobal(QCursor::pos()), c.pointer);
+    Show(view);
+    EXPECT_EQ(panel_.label_text(kL6Loudness).toStdString(),
+              c.details ? "Reference: -23 LUFS, Gain: -3.50 dB\n\n Normalization: Downward/upward\n"
+                        : "Reference: -23 LUFS, Gain: -3.50 dB\n\n");
+  }
 }
 
 TEST_F(TrackPanelTest, ButtonsActOnPressAndRelease) {
@@ -178,6 +211,48 @@ TEST(TrackMenu, ItemsFollowTheTrackState) {
     EXPECT_EQ(items[kCmdTrackLoad]->isEnabled(), c.load);
     for (int command : transport) EXPECT_EQ(items[command]->isEnabled(), c.transport) << command;
   }
+}
+
+// Sends a context-menu request at `point`; when a menu opens, picks the item with `command` from
+// it. True when a menu opened.
+bool ContextMenuPick(QWidget& panel, QPoint point, int command) {
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    opened = true;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && action->data().toInt() == command) menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, point, panel.mapToGlobal(point));
+  QCoreApplication::sendEvent(&panel, &event);
+  QCoreApplication::processEvents();
+  return opened;
+}
+
+TEST_F(TrackPanelTest, ContextMenuOnlyOnTheTrackLabelAndItsCommands) {
+  Show(LoadedTrack());
+  const QPoint on_l1 = panel_.panel_geometry().labels[kL1Track].center();
+  for (const QPoint elsewhere : {QPoint(150, 35), QPoint(150, 215), ButtonCentre(kPlayButton)}) {
+    EXPECT_FALSE(ContextMenuPick(panel_, elsewhere, kCmdTrackPlay));
+  }
+  EXPECT_TRUE(engine_.TakeCalls().empty());
+
+  const std::pair<int, const char*> cases[] = {
+      {kCmdEjectTrack, "Eject(3)"},        {kCmdTrackPause, "TogglePause"},
+      {kCmdTrackPlay, "Play"},             {kCmdTrackStop, "Stop"},
+      {kCmdTrackHeadphones, "ToggleHeadphones"}, {kCmdTrackPlayReverse, "PlayReverse"},
+      {kCmdTrackReverse, "ToggleReverse"},
+  };
+  for (const auto& [command, call] : cases) {
+    engine_.current_track = 1;
+    EXPECT_TRUE(ContextMenuPick(panel_, on_l1, command)) << call;
+    EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", call}));
+  }
+  EXPECT_TRUE(ContextMenuPick(panel_, on_l1, kCmdTrackLoad));
+  EXPECT_EQ(host_.commands, std::vector<int>{kCmdLoadTrack});
 }
 
 class OverviewDragTest : public TrackPanelTest {

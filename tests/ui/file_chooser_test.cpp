@@ -1,0 +1,32 @@
+#include "ui/file_chooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace axo::ui {
+namespace {
+
+TEST(MediaFileDialog, AsksForOneMediaFileForTheTrack) {
+  QTemporaryDir start;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(start.path()));
+  QFileDialog dialog;
+  SetUpMediaFileDialog(dialog, 7);
+  QDir::setCurrent(before);
+  EXPECT_EQ(dialog.windowTitle(), "Load file to track 7");
+  EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog.directory().canonicalPath(), QDir(start.path()).canonicalPath());
+  EXPECT_EQ(dialog.defaultSuffix(), "mp3");
+  EXPECT_TRUE(dialog.testOption(QFileDialog::HideNameFilterDetails));
+  // The list shows the name before the last parentheses; the pattern is inside them.
+  EXPECT_EQ(dialog.nameFilters().join('|').toStdString(),
+            "All supported media files (*.flac *.mp3)|FLAC files (*.FLAC) (*.flac)|"
+            "MPEG audio files (*.MP3) (*.mp3)|All files (*.*) (*)");
+  EXPECT_EQ(dialog.selectedNameFilter().toStdString(), "All supported media files");
+}
+
+}  // namespace
+}  // namespace axo::ui
