@@ -2,10 +2,14 @@
 // Layer II streams and tag layouts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 #include <random>
 
+#include "plugins/mp3/cache_location.h"
+#include "plugins/mp3/index_cache_file.h"
 #include "plugins/mp3/mp3_source.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/mp3/file_test.h"
@@ -219,6 +223,33 @@ TEST_F(Mp3SourceTest, WithoutAnIndexReadingStartsWhereTheTagsEnd) {
   EXPECT_EQ(source->GetLength(), 0.0);
   EXPECT_EQ(source->StartOffset(), static_cast<int64_t>(tag.size()));
   EXPECT_EQ(ReadAll(source.get()).size(), 1152u * 2);
+}
+
+TEST_F(Mp3SourceTest, LengthsBeyondThirtyTwoBitsOfSamples) {
+  // Over 2^31 samples (13.8 hours at 44.1 kHz): a sparse MP3 with three real frames at its start
+  // and a cache file listing 1.9 million frames, 24 bytes apart, as dense as frames can be.
+  constexpr uint32_t kFrames = 1900000;
+  const std::string path = Write("long.mp3", testing::SilentFrames({}, 3));
+  ASSERT_EQ(::truncate(path.c_str(), int64_t{kFrames} * 24 + 1000), 0);
+  FileStatus status;
+  ASSERT_TRUE(ReadFileStatus(path, &status));
+  Bytes cache(24 + 4 * size_t{kFrames}, 0);
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) cache[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  std::copy_n("RIDX", 4, cache.begin());
+  put(4, static_cast<uint32_t>(status.modified));
+  put(8, static_cast<uint32_t>(status.size));
+  put(12, kFrames);
+  for (uint32_t k = 0; k < kFrames; ++k) put(16 + 4 * size_t{k}, 24 * k);
+  const std::string cache_path = FrameIndexCachePath(FrameIndexCacheFolder(), path);
+  ASSERT_TRUE(fixtures::WriteFileBytes(cache_path, cache));
+
+  auto source = OpenAt(path, 44100);
+  ASSERT_NE(source, nullptr);
+  EXPECT_DOUBLE_EQ(source->GetLength(), kFrames * 1152.0 / 44100);
+  source.reset();
+  std::remove(cache_path.c_str());
 }
 
 TEST_F(Mp3SourceTest, ZerosInTheMiddlePassTheSkipLimit) {
