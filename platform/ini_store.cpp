@@ -118,7 +118,8 @@ IniStore::IniStore(std::string path, std::string section)
 std::vector<std::string> IniStore::LoadLines() const {
   if (batch_depth_ > 0) return batch_lines_;
   std::string text;
-  ReadWholeFile(path_, &text);
+  bool missing = false;
+  readable_ = ReadWholeFile(path_, &text, &missing) || missing;
   bool ends_with_newline = true;
   std::vector<std::string> lines = SplitLines(text, &ends_with_newline);
   ends_with_newline_ = ends_with_newline;
@@ -146,6 +147,10 @@ int IniStore::ReadInt(std::string_view key, int default_value) const {
 void IniStore::WriteInt(std::string_view key, int value) {
   std::lock_guard lock(mutex_);
   if (batch_depth_ == 0) batch_lines_ = LoadLines();
+  if (!readable_) {
+    if (batch_depth_ == 0) batch_lines_.clear();
+    return;
+  }
   std::vector<std::string>& lines = batch_lines_;
   std::string line = std::string(key) + "=" + std::to_string(value);
   // A file written with CRLF line ends keeps them.

@@ -21,7 +21,8 @@ class IniStore {
   int ReadInt(std::string_view key, int default_value) const;
 
   // Stores `value` as "%d", creating the file and the section when missing. The file is rewritten
-  // atomically (temporary file, then rename) at once, or when the outermost Batch ends.
+  // atomically (temporary file, then rename) at once, or when the outermost Batch ends. A file that
+  // exists but cannot be read is left as it is: rewriting it would lose every line it holds.
   void WriteInt(std::string_view key, int value);
 
   // Groups the writes of one window into one rewrite; batches may nest.
@@ -50,6 +51,7 @@ class IniStore {
   // The file's lines while a batch is open.
   std::vector<std::string> batch_lines_;
   mutable bool ends_with_newline_ = true;  // of the file last read, kept on rewrite
+  mutable bool readable_ = true;           // the file last read was read, or does not exist
 };
 
 // The profile-integer reading of `text` described at IniStore::ReadInt.

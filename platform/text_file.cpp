@@ -32,9 +32,10 @@ std::string TemporaryNameFor(const std::string& path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string* contents) {
+bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing) {
   contents->clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (missing != nullptr) *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   if (fd < 0) return false;
   char chunk[65536];
   bool ok = true;

@@ -6,8 +6,9 @@
 
 namespace axo {
 
-// The whole file; false when it cannot be opened or read (then `contents` is empty).
-bool ReadWholeFile(const std::string& path, std::string* contents);
+// The whole file; false when it cannot be opened or read (then `contents` is empty). `missing`,
+// when given, tells a file that does not exist from one that exists but cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing = nullptr);
 
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
 // renamed over `path`, so a reader sees the old or the new file, never a part of one.

@@ -33,9 +33,10 @@ bool AllocateTerminated(Buffer* buffer, size_t size) {
   return true;
 }
 
-// Reads at most the size the file had when opened; a file that cannot be read gives "".
+// Reads at most the size the file had when opened; a file that cannot be read gives "", and so
+// does anything but a regular file (O_NONBLOCK: opening a FIFO must not wait for a writer).
 void ReadFileTerminated(const std::string& path, Buffer* buffer) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info;
   size_t size = 0;
   if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size = static_cast<size_t>(info.st_size);

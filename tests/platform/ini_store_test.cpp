@@ -97,6 +97,23 @@ TEST(IniStoreTest, ARewriteReplacesTheFileInsteadOfWritingIntoIt) {
   EXPECT_EQ(ReadTextFile(folder.File("axo.ini")), "[axo]\nk=2\n");
 }
 
+TEST(IniStoreTest, AFileThatExistsButCannotBeReadIsNeverRewritten) {
+  TempDir folder;
+  // Opens, but every read fails: its lines are unknown, so a rewrite would lose them.
+  std::filesystem::create_symlink("/proc/self/mem", folder.File("axo.ini"));
+  IniStore store(folder.File("axo.ini"));
+  EXPECT_EQ(store.ReadInt("k", 7), 7);
+  store.WriteInt("k", 1);
+  {
+    IniStore::Batch batch(store);
+    store.WriteInt("j", 2);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("axo.ini")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(IniStoreTest, ABatchWritesOnceWhenTheOutermostBatchEnds) {
   TempDir folder;
   IniStore store(folder.File("axo.ini"));

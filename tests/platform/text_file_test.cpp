@@ -31,6 +31,32 @@ TEST(TextFileTest, ReadWholeFileReadsEveryByteOrReportsFailure) {
   EXPECT_TRUE(contents.empty());
 }
 
+TEST(TextFileTest, AFailedReadTellsAMissingFileFromAnUnreadableOne) {
+  TempDir folder;
+  WriteTextFile(folder.File("file"), "x");
+  fs::create_directory(folder.File("dir"));
+  struct Case {
+    std::string path;
+    bool missing;
+  };
+  const Case cases[] = {
+      {folder.File("none"), true},
+      {folder.File("file/below"), true},  // a file where a folder would be
+      {folder.File("dir"), false},        // opens, reading fails
+      {"/proc/self/mem", false},          // opens, reading at offset 0 fails
+  };
+  for (const Case& c : cases) {
+    std::string contents;
+    bool missing = !c.missing;
+    EXPECT_FALSE(ReadWholeFile(c.path, &contents, &missing)) << c.path;
+    EXPECT_EQ(missing, c.missing) << c.path;
+  }
+  bool missing = true;
+  std::string contents;
+  EXPECT_TRUE(ReadWholeFile(folder.File("file"), &contents, &missing));
+  EXPECT_FALSE(missing);
+}
+
 TEST(TextFileTest, ReplaceFileAtomicallyLeavesOnlyTheNewFileBehind) {
   TempDir folder;
   WriteTextFile(folder.File("a.ini"), "old contents that are longer than the new ones\n");

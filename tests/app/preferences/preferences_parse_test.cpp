@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/preferences/preferences.h"
@@ -96,12 +98,27 @@ TEST(PreferencesParseTest, HugeBinaryDeepOrTruncatedFilesFailToParse) {
   }
 }
 
-TEST(PreferencesParseTest, AHugeFileOnDiskTakesTheSameErrorPath) {
-  fixtures::TempDir data;
-  fixtures::WriteTextFile(data.File("preferences.txt"), std::string(8 << 20, '[') + "\x01");
-  Preferences preferences(data.Folder());
-  EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kUser));
-  EXPECT_EQ(preferences.parse_error().size(), 2048u + 21u);
+TEST(PreferencesParseTest, HostileFilesOnDiskTakeTheSameErrorPath) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    size_t error_size;
+  };
+  const Case cases[] = {
+      {"a huge file",
+       [](const std::string& p) { fixtures::WriteTextFile(p, std::string(8 << 20, '[') + "\x01"); },
+       2048u + 21u},
+      // Opening a FIFO for reading would wait for a writer that never comes.
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, 21u},
+      {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }, 21u},
+  };
+  for (const Case& c : cases) {
+    fixtures::TempDir data;
+    c.make(data.File("preferences.txt"));
+    Preferences preferences(data.Folder());
+    EXPECT_FALSE(preferences.LoadPreferences(PreferencesFile::kUser)) << c.what;
+    EXPECT_EQ(preferences.parse_error().size(), c.error_size) << c.what;
+  }
 }
 
 TEST(PreferencesParseTest, ValidationJoinsTheEditorLinesAndParsesThem) {
