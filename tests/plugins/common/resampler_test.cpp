@@ -59,6 +59,7 @@ TEST_P(ResamplerModes, DeliversTheWholeLengthAligned) {
 
   // Away from both ends, the output is the same sine with no delay (phase 0).
   const size_t skip = static_cast<size_t>(rates.out_rate * 0.05);
+  ASSERT_GT(output.size() / 2, 2 * skip);
   const size_t count = output.size() / 2 - 2 * skip;
   const fixtures::ToneFit fit = fixtures::FitTone(output.data() + 2 * skip, count, 2, rates.out_rate, frequency);
   const double delay_frames =
