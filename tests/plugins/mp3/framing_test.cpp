@@ -84,6 +84,17 @@ TEST(TagLocation, StartEndAndCount) {
   const Bytes ape = testing::ApeTag({{"Title", "x"}});
   const int64_t n = static_cast<int64_t>(audio.size());
   const int64_t t = static_cast<int64_t>(id3.size());
+  const Bytes empty_id3 = testing::Id3v2Tag(3, {});
+  Bytes revision1 = empty_id3;
+  revision1[4] = 1;
+  Bytes version5 = empty_id3;
+  version5[3] = 5;
+  Bytes ape1000 = ape;
+  ape1000[ape1000.size() - 32 + 8] = 0xE8;  // version 1000
+  ape1000[ape1000.size() - 32 + 9] = 0x03;
+  // An item long enough that the bytes 128 from the end lie inside it, and read "TAG".
+  Bytes ape_with_tag = testing::ApeTag({{"Notes", std::string(200, 'x')}});
+  std::copy_n("TAG", 3, ape_with_tag.end() - 128);
   struct Case {
     const char* name;
     Bytes file;
@@ -95,7 +106,14 @@ TEST(TagLocation, StartEndAndCount) {
       {"ape at the end", testing::Concat({audio, ape}), 0, n, 1},
       {"ape then id3v1: only id3v1", testing::Concat({audio, ape, v1}), 0,
        n + static_cast<int64_t>(ape.size()), 1},
-      {"all three kinds", testing::Concat({id3, audio, ape}), t, t + n, 2},
+      {"id3v2 and ape", testing::Concat({id3, audio, ape}), t, t + n, 2},
+      {"an empty id3v2 tag is 10 bytes", testing::Concat({empty_id3, audio}), 10, 10 + n, 1},
+      {"id3v2 revision 1 is no tag", testing::Concat({revision1, audio}), 0, n + 10, 0},
+      {"id3v2 version 5 is no tag", testing::Concat({version5, audio}), 0, n + 10, 0},
+      {"ape version 1000 is no tag", testing::Concat({audio, ape1000}), 0,
+       n + static_cast<int64_t>(ape.size()), 0},
+      {"an ape footer hides TAG bytes before it", testing::Concat({audio, ape_with_tag}), 0, n, 1},
+      {"id3v1 needs more than its 128 bytes", v1, 0, 128, 0},
   };
   for (const Case& c : cases) {
     const TagLocation loc = Locate(c.file);
