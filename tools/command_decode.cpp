@@ -1,10 +1,9 @@
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
-#include "platform/wav_file.h"
 #include "tools/commands.h"
 #include "tools/per_file_runner.h"
+#include "tools/wav_output.h"
 
 namespace axo::tool {
 
@@ -19,21 +18,18 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
     double rate = 0;
     const SourcePtr source = host.OpenSource(path, &rate, &error);
     if (!source) return JobResult{false, error};
-    WavWriter wav;
-    if (!wav.Open(arguments.output, static_cast<int>(std::lround(rate)), 2, arguments.format)) {
-      return JobResult{false, "cannot write " + arguments.output};
+    const double length = source->GetLength();
+    WavOutput wav;
+    if (!wav.Open(arguments.output, static_cast<int>(std::lround(rate)), arguments.format,
+                  length * rate, &error)) {
+      return JobResult{false, error};
     }
     std::vector<double> block(kBlockDoubles);
-    const double length = source->GetLength();
-    bool written = true;
-    for (int n; written && (n = source->ReadSamples(block.data(), kBlockDoubles)) > 0;) {
-      written = wav.Write(block.data(), static_cast<size_t>(n) / 2);
+    for (int n; (n = source->ReadSamples(block.data(), kBlockDoubles)) > 0;) {
+      if (!wav.Write(block.data(), static_cast<size_t>(n) / 2)) break;
       if (length > 0) progress(source->GetPosition() / length);
     }
-    if (!wav.Close() || !written) {
-      std::remove(arguments.output.c_str());
-      return JobResult{false, "writing " + arguments.output + " failed"};
-    }
+    if (!wav.Finish(&error)) return JobResult{false, error};
     return JobResult{true, ""};
   });
 }

@@ -23,7 +23,9 @@ int RunLoudness(const ToolHost& host, const ToolArguments& arguments) {
         const LoudnessFigures figures = engine->slot().loudness();
         if (!figures.normalize) return JobResult{false, "the loudness meter reported an error"};
         JsonLine line;
-        line.Number("integrated", figures.integrated)
+        // The path keeps each line tied to its file when another file failed.
+        line.String("path", path)
+            .Number("integrated", figures.integrated)
             .Number("range", figures.loudness_range)
             .Number("momentary_max", figures.momentary_max)
             .Number("shortterm_max", figures.shortterm_max)

@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
-#include "platform/wav_file.h"
 #include "tools/commands.h"
 #include "tools/per_file_runner.h"
 #include "tools/tool_engine.h"
+#include "tools/wav_output.h"
 
 namespace axo::tool {
 namespace {
@@ -14,8 +13,9 @@ namespace {
 constexpr int kTrack = 1;
 
 // Plays track 1 to its end: render passes, each followed by the mixing callback for what the pass
-// queued, the way the audio output would call it, only without waiting for a device.
-bool PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavWriter& wav,
+// queued, the way the audio output would call it, only without waiting for a device. Stops early
+// when the output cannot be written.
+void PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavOutput& wav,
                const std::function<void(double)>& progress) {
   // After a pass, a Track that has not ended holds at least buffer_ms of audio, so a mix of that
   // many frames is all real audio. Once it has ended, frames go one at a time until the render
@@ -27,11 +27,11 @@ bool PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavWriter& 
   for (;;) {
     render.RenderPass();
     TrackSnapshot track;
-    if (!render.GetTrackSnapshot(kTrack, &track) || !track.playing) return true;
+    if (!render.GetTrackSnapshot(kTrack, &track) || !track.playing) return;
     const int frames = track.ended ? 1 : running_frames;
     MixBuffer mix{buffer.data(), 0, static_cast<int32_t>(frames * 2 * sizeof(double))};
     render.MixAudio(&mix, frames * 2, 2);
-    if (!wav.Write(buffer.data(), frames)) return false;
+    if (!wav.Write(buffer.data(), frames)) return;
     if (track.length_seconds > 0) {
       const double done = track.position_seconds / track.length_seconds;
       // Loading was the first half of the work.
@@ -67,16 +67,14 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
       render.Play();
     }
     const EngineSettings& settings = engine->settings();
-    WavWriter wav;
-    if (!wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)), 2,
-                  arguments.format)) {
-      return JobResult{false, "cannot write " + arguments.output};
+    WavOutput wav;
+    const double frames = engine->slot().length_seconds() * settings.sample_rate / arguments.tempo;
+    if (!wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)),
+                  arguments.format, frames, &error)) {
+      return JobResult{false, error};
     }
-    const bool played = PlayToEnd(render, settings, wav, progress);
-    if (!wav.Close() || !played) {
-      std::remove(arguments.output.c_str());
-      return JobResult{false, "writing " + arguments.output + " failed"};
-    }
+    PlayToEnd(render, settings, wav, progress);
+    if (!wav.Finish(&error)) return JobResult{false, error};
     return JobResult{true, ""};
   });
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -43,10 +44,14 @@ bool ParseRange(const std::string& text, double low, double high, double* value)
   return ParseDouble(text, value) && *value >= low && *value <= high;
 }
 
+// The engine paints the whole image in memory at 4 bytes a pixel before it is written.
+constexpr int64_t kMaxPixels = 30'000'000;
+
 bool ParseSize(const std::string& text, int* width, int* height) {
   const size_t x = text.find('x');
   return x != std::string::npos && ParseInt(text.substr(0, x), 1, 65535, width) &&
-         ParseInt(text.substr(x + 1), 1, 65535, height);
+         ParseInt(text.substr(x + 1), 1, 65535, height) &&
+         int64_t{*width} * *height <= kMaxPixels;
 }
 
 bool ParseRate(const std::string& text, RateChoice* rate) {
@@ -54,8 +59,12 @@ bool ParseRate(const std::string& text, RateChoice* rate) {
     rate->kind = RateChoice::Kind::kNative;
     return true;
   }
+  // Whole hertz only: a WAV header cannot state any other rate.
+  int hertz = 0;
+  if (!ParseInt(text, 1000, 768000, &hertz)) return false;
   rate->kind = RateChoice::Kind::kHertz;
-  return ParseRange(text, 1000, 768000, &rate->hertz);
+  rate->hertz = hertz;
+  return true;
 }
 
 bool ParseFormat(const std::string& text, WavFormat* format) {
@@ -94,7 +103,7 @@ const OptionSpec kOptions[] = {
      "a file"},
     {"--rate", "", kAllCommands,
      [](const std::string& v, ToolArguments* a) { return ParseRate(v, &a->rate); },
-     "a rate in Hz (1000 to 768000) or \"native\""},
+     "a whole rate in Hz (1000 to 768000) or \"native\""},
     {"--output", "-o", Bit(Command::kDecode) | Bit(Command::kWaveform) | Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) {
        a->output = v;
@@ -118,7 +127,7 @@ const OptionSpec kOptions[] = {
      "a loudness in LUFS (-100 to 0)"},
     {"--size", "", Bit(Command::kWaveform),
      [](const std::string& v, ToolArguments* a) { return ParseSize(v, &a->width, &a->height); },
-     "WIDTHxHEIGHT, each 1 to 65535"},
+     "WIDTHxHEIGHT, each 1 to 65535, at most 30000000 pixels in all"},
     {"--tempo", "", Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) { return ParseRange(v, 0.25, 4, &a->tempo); },
      "a ratio from 0.25 to 4"},
@@ -239,35 +248,54 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 std::string UsageText() {
   return R"(Usage: axo-tool [--ext DIR] [--prefs FILE] [--rate HZ|native] COMMAND ...
 
+Runs AXO's plug-ins and engine on MP3 and FLAC files without a window. JSON results go to
+standard output, one line per file; errors, warnings and, on a terminal, a progress bar go to
+standard error.
+
 Commands:
-  plugins                       loaded plug-ins and what each registered
+  plugins                       one JSON line per loaded plug-in: file, path, registered
   info FILE...                  one JSON line per file: type, path, sample_rate, length_seconds,
                                 bits_per_sample, channels
   tags FILE...                  one JSON line per file: title, artist, album, genre, track, date,
                                 comment, file_size, file_name, file_path, extension
-  decode FILE -o OUT.wav [--format f32|f64|s16]
-                                the delivered stream (stereo, at the device rate) as a WAV file,
-                                32-bit float by default
   loudness FILE... [--mode 0-5] [--reference LUFS]
-                                one JSON line per file: integrated, range, momentary_max,
+                                one JSON line per file: path, integrated, range, momentary_max,
                                 shortterm_max, sample_peak, true_peak, gain_db (null when not
-                                measured), measured as a track load measures it, on all cores
+                                measured), measured as a track load measures it, on all cores.
+                                --mode: 0 momentary, 1 + short-term, 2 + integrated, 3 + range,
+                                4 + sample peak, 5 + true peak; --mode and --reference default
+                                to the preferences' ebur128_mode and ebur128_reference
+  decode FILE -o OUT.wav [--format f32|f64|s16]
+                                the stream the plug-in delivers (stereo, at the device rate) as
+                                a WAV file, 32-bit float by default
   waveform FILE -o OUT.png [--size WxH] [--storage 0-4]
                                 the fitted overview image as a PNG (default 800x100)
   render FILE -o OUT.wav [--tempo R] [--pitch R] [--volume DB] [--reverse] [--storage 0-4]
          [--format f32|f64|s16]
-                                plays FILE in a track slot through the render system, the pitch
-                                shifter and the mixer, offline and as fast as possible
+                                plays FILE in a track through the render system, the pitch
+                                shifter and the mixer, offline and as fast as possible; tempo and
+                                pitch are ratios from 0.25 to 4, volume from -150 to 0 dB
 
 Options:
   --ext DIR                     plug-in folder (default: "ext" beside axo-tool)
-  --prefs FILE                  preferences file, read as the player reads it (default: the
-                                default preferences)
-  --rate HZ|native              device sample rate the plug-ins deliver at; native = the file's own
-                                (default: the preferences' audio_device_samplerate)
+  --prefs FILE                  preferences file, read as the player reads it; one that does not
+                                parse gives way to the defaults (default: the default preferences)
+  --rate HZ|native              device sample rate the plug-ins deliver at, in whole hertz;
+                                native = each file's own (default: the preferences'
+                                audio_device_samplerate)
+  -o, --output FILE             where decode, waveform and render write
+  --storage 0-4                 the track's sample format: 16-bit, 24-bit, 32-bit, 32-bit float,
+                                64-bit float (default: the preferences' antidote_bit_depth)
   -h, --help                    this text
 
-Exit status: 0 when everything succeeded, 1 when any file failed, 2 for a usage error.
+Examples:
+  axo-tool info *.flac *.mp3
+  axo-tool loudness --mode 3 --reference -14 album/*.flac
+  axo-tool --rate native decode song.flac -o song.wav --format s16
+  axo-tool render song.mp3 -o faster.wav --tempo 1.08
+
+Exit status: 0 when everything succeeded, 1 when any file failed (the others are still done),
+2 for a usage error.
 )";
 }
 

@@ -1,6 +1,7 @@
 #include "tools/tool_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,12 +46,14 @@ class ScopedSamplerate {
   ~ScopedSamplerate() { SetThreadSamplerateOverride(0); }
 };
 
-// Why a plug-in could not have opened the path whatever it holds; "" when it can be read.
+// Why the path cannot be read as a file whatever it holds; "" when it can.
 std::string UnreadableReason(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::error_code(errno, std::generic_category()).message();
+  struct stat info {};
+  const bool directory = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
   close(fd);
-  return "";
+  return directory ? std::error_code(EISDIR, std::generic_category()).message() : "";
 }
 
 SourcePtr OpenAt(const std::string& path, double hz, std::string* error) {
@@ -77,8 +80,13 @@ bool ToolHost::Start(const ToolArguments& arguments, std::string* warnings, std:
   preferences_ = std::make_unique<Preferences>(std::string());
   bool parsed = false;
   if (!arguments.prefs_file.empty()) {
+    // A file named on the command line that cannot be read is a mistake, not an empty file.
     std::string text;
-    ReadWholeFile(arguments.prefs_file, &text);  // unreadable parses as empty, as in the player
+    const std::string unreadable = UnreadableReason(arguments.prefs_file);
+    if (!unreadable.empty() || !ReadWholeFile(arguments.prefs_file, &text)) {
+      *error = arguments.prefs_file + ": " + (unreadable.empty() ? "cannot be read" : unreadable);
+      return false;
+    }
     parsed = preferences_->LoadFromText(text);
     if (!parsed) {
       std::string reason = preferences_->parse_error();
@@ -130,10 +138,13 @@ SourcePtr ToolHost::OpenSourceForFacts(const std::string& path, std::string* err
 
 TagReaderPtr ToolHost::OpenTagReader(const std::string& path, std::string* error) const {
   TagReaderPtr reader(CreateTagReaderForFile(path.c_str()));
-  if (!reader) {
-    const std::string reason = UnreadableReason(path);
-    *error = reason.empty() ? "no plug-in can read the tags of this file" : reason;
-  }
+  if (reader) return reader;
+  *error = UnreadableReason(path);
+  if (!error->empty()) return reader;
+  // A file the plug-ins decode but find no tag in (an MP3 without any tag) has no tag reader.
+  std::string ignored;
+  *error = OpenSourceForFacts(path, &ignored) ? "the file has no tags"
+                                              : "no plug-in can read the tags of this file";
   return reader;
 }
 

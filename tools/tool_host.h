@@ -29,7 +29,8 @@ class ToolHost {
   // Frees the plug-ins; every object they made must be gone.
   ~ToolHost();
 
-  // Loads the preferences and the plug-ins. False, with the reason, when no plug-in loaded.
+  // Loads the preferences and the plug-ins. False, with the reason, when a preferences file was
+  // named but cannot be read, or when no plug-in loaded.
   // Problems the player would only warn about (a preferences parse error, a library or plug-in
   // that did not load) go to `warnings`, one line each.
   bool Start(const ToolArguments& arguments, std::string* warnings, std::string* error);

@@ -237,25 +237,75 @@ TEST_F(AxoToolTest, ABadFileFailsAloneAndTheOthersAreStillDone) {
   const std::string junk = dir_.File("junk.flac");
   fixtures::WriteFileBytes(junk, std::vector<uint8_t>(5000, 0x5A));
   const std::string last = Flac("last.flac");
-  for (const char* command : {"info", "tags", "loudness"}) {
+  // Each command's line names its file, so lines stay tied to files when one is missing.
+  const std::map<std::string, const char*> path_member = {
+      {"info", "path"}, {"tags", "file_path"}, {"loudness", "path"}};
+  for (const auto& [command, member] : path_member) {
+    SCOPED_TRACE(command);
     const ToolRun run = RunTool({command, good, missing, junk, last});
-    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_EQ(run.status, 1);
     const auto lines = run.OutLines();
-    EXPECT_EQ(lines.size(), 2u) << command << run.out;
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    // Results come in the order of the files.
+    EXPECT_EQ(Text(ParseLine(lines[0]), member), good);
+    EXPECT_EQ(Text(ParseLine(lines[1]), member), last);
     EXPECT_NE(run.err.find("axo-tool: " + missing + ": No such file or directory\n"),
               std::string::npos)
         << run.err;
-    const std::string reason = std::string(command) == "tags"
-                                   ? "no plug-in can read the tags of this file"
-                                   : "no plug-in can decode this file";
+    const std::string reason = command == "tags" ? "no plug-in can read the tags of this file"
+                                                 : "no plug-in can decode this file";
     EXPECT_NE(run.err.find("axo-tool: " + junk + ": " + reason + "\n"), std::string::npos)
         << run.err;
-    ASSERT_FALSE(lines.empty());
-    // Results come in the order of the files.
-    if (std::string(command) != "loudness") {
-      EXPECT_NE(lines.front().find("good.flac"), std::string::npos);
-      EXPECT_NE(lines.back().find("last.flac"), std::string::npos);
-    }
+  }
+}
+
+// Every failure is one line naming the file and what is wrong with it, and exits with 1.
+TEST_F(AxoToolTest, FailuresNameTheFileAndTheReason) {
+  const std::string flac = Flac("song.flac"), untagged = Mp3("untagged.mp3");
+  const std::string missing = dir_.File("missing.txt"), folder = dir_.File("folder.flac");
+  std::filesystem::create_directory(folder);
+  // A quarter second of audio whose header claims 400 s: at 768 kHz in f64 that is 4.9 GB of WAV,
+  // refused before any of it is decoded.
+  FlacFixtureOptions claims_long;
+  claims_long.forced_total_samples = 400 * 44100;
+  const std::string long_flac = Flac("long.flac", claims_long);
+  const std::string too_big = dir_.File("too_big.wav");
+  struct Case {
+    std::vector<std::string> args;
+    std::string start;  // of the message, after "axo-tool: "
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--prefs", missing, "info", flac}, missing + ": ", "No such file or directory"},
+      {{"info", folder}, folder + ": ", "Is a directory"},
+      {{"tags", untagged}, untagged + ": ", "the file has no tags"},
+      {{"decode", flac, "-o", dir_.File("no/such/out.wav")},
+       flac + ": cannot write " + dir_.File("no/such/out.wav") + ": ", "No such file or directory"},
+      {{"--rate", "768000", "decode", long_flac, "-o", too_big, "--format", "f64"},
+       long_flac + ": cannot write " + too_big + ": ", "more than a WAV file can hold"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, 1) << c.start;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("axo-tool: " + c.start, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(too_big));
+}
+
+// A failed write removes a half-written file, but never what it wrote through: run as root, the
+// tool once removed /dev/full after writing to it.
+TEST_F(AxoToolTest, AFailedWriteKeepsTheDeviceItWentTo) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string flac = Flac("song.flac"), link = dir_.File("full.wav");
+  std::filesystem::create_symlink("/dev/full", link);
+  for (const char* command : {"decode", "render", "waveform"}) {
+    const ToolRun run = RunTool({command, flac, "-o", link});
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << command;
   }
 }
 
@@ -295,10 +345,8 @@ TEST_F(AxoToolTest, DecodeFollowsTheRateAndFormatItIsGiven) {
   options.sample_rate = 48000;
   const std::string path = Flac("tone.flac", options);
   const std::string bad_prefs = dir_.File("bad.txt"), prefs = dir_.File("prefs.txt");
-  fixtures::WriteFileBytes(
-      prefs, {'{', '"', 'a', 'u', 'd', 'i', 'o', '_', 'd', 'e', 'v', 'i', 'c', 'e', '_', 's', 'a',
-              'm', 'p', 'l', 'e', 'r', 'a', 't', 'e', '"', ':', '3', '2', '0', '0', '0', '}'});
-  fixtures::WriteFileBytes(bad_prefs, {'{', '"', 'x', '"', ':', '}'});
+  fixtures::WriteTextFile(prefs, R"({"audio_device_samplerate": 32000})");
+  fixtures::WriteTextFile(bad_prefs, R"({"x":})");
   struct Case {
     std::vector<std::string> options;
     int rate;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace axo::tool {
 namespace {
@@ -13,6 +14,19 @@ struct QuoteCase {
   std::string bytes;
   std::string json;
 };
+
+// What ctest shows beside the test's name: the input, with \xNN for bytes outside printable ASCII.
+void PrintTo(const QuoteCase& c, std::ostream* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char ch : c.bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      *out << ch;
+    } else {
+      *out << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
+    }
+  }
+}
 
 class JsonQuotedTest : public testing::TestWithParam<QuoteCase> {};
 

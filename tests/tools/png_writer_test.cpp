@@ -39,5 +39,20 @@ TEST(PngWriterTest, ReportsAnUnwritablePath) {
   EXPECT_FALSE(std::filesystem::exists(::testing::TempDir() + "empty.png"));
 }
 
+// A failed write removes what it wrote, but never what it wrote through: the device behind a link
+// (and, for root, a device named directly) stays.
+TEST(PngWriterTest, AFailedWriteReportsTheReasonAndKeepsWhatWasNotAFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string link = ::testing::TempDir() + "png_writer_full.png";
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink("/dev/full", link);
+  const std::vector<uint32_t> pixels(64 * 64, 0xFF336699);
+  std::string error;
+  EXPECT_FALSE(WritePng(link, pixels.data(), 64, 64, 64, &error));
+  EXPECT_EQ(error, "No space left on device");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::filesystem::remove(link);
+}
+
 }  // namespace
 }  // namespace axo::tool

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 namespace axo::tool {
@@ -15,9 +16,13 @@ std::vector<std::string> Split(const std::string& line) {
 }
 
 struct ErrorCase {
+  const char* name;  // of the test
   const char* line;
   const char* message_part;
 };
+
+// What ctest shows beside the test's name.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << "'" << c.line << "'"; }
 
 class UsageErrorTest : public testing::TestWithParam<ErrorCase> {};
 
@@ -29,26 +34,36 @@ TEST_P(UsageErrorTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrorTest,
-    testing::Values(ErrorCase{"", "no command"}, ErrorCase{"frobnicate a.flac", "unknown command"},
-                    ErrorCase{"info", "needs a FILE"}, ErrorCase{"plugins x.flac", "takes no FILE"},
-                    ErrorCase{"decode a.flac", "needs -o"},
-                    ErrorCase{"decode a.flac b.flac -o x.wav", "takes one FILE"},
-                    ErrorCase{"decode a.flac -o", "needs a file"},
-                    ErrorCase{"decode a.flac -o x.wav --format s24", "f32, f64 or s16"},
-                    ErrorCase{"info a.flac --bogus", "unknown option '--bogus'"},
-                    ErrorCase{"info a.flac --tempo 2", "does not apply to 'info'"},
-                    ErrorCase{"loudness a.flac --mode 6", "0 to 5"},
-                    ErrorCase{"loudness a.flac --mode 2.5", "0 to 5"},
-                    ErrorCase{"loudness a.flac --reference loud", "LUFS"},
-                    ErrorCase{"waveform a.flac -o w.png --size 800", "WIDTHxHEIGHT"},
-                    ErrorCase{"waveform a.flac -o w.png --size 0x10", "WIDTHxHEIGHT"},
-                    ErrorCase{"render a.flac -o r.wav --tempo 5", "0.25 to 4"},
-                    ErrorCase{"render a.flac -o r.wav --tempo nan", "0.25 to 4"},
-                    ErrorCase{"render a.flac -o r.wav --volume 3", "-150 to 0"},
-                    ErrorCase{"render a.flac -o r.wav --storage 5", "0 to 4"},
-                    ErrorCase{"render a.flac -o r.wav --reverse=1", "takes no value"},
-                    ErrorCase{"--rate 44k info a.flac", "native"},
-                    ErrorCase{"--rate 10 info a.flac", "1000 to 768000"}));
+    testing::Values(
+        ErrorCase{"nothing", "", "no command"},
+        ErrorCase{"unknown_command", "frobnicate a.flac", "unknown command"},
+        ErrorCase{"no_file", "info", "needs a FILE"},
+        ErrorCase{"file_for_plugins", "plugins x.flac", "takes no FILE"},
+        ErrorCase{"no_output", "decode a.flac", "needs -o"},
+        ErrorCase{"two_files_to_one_output", "decode a.flac b.flac -o x.wav", "takes one FILE"},
+        ErrorCase{"output_without_name", "decode a.flac -o", "needs a file"},
+        ErrorCase{"unknown_format", "decode a.flac -o x.wav --format s24", "f32, f64 or s16"},
+        ErrorCase{"unknown_option", "info a.flac --bogus", "unknown option '--bogus'"},
+        ErrorCase{"option_of_another_command", "info a.flac --tempo 2",
+                  "does not apply to 'info'"},
+        ErrorCase{"mode_too_high", "loudness a.flac --mode 6", "0 to 5"},
+        ErrorCase{"mode_not_whole", "loudness a.flac --mode 2.5", "0 to 5"},
+        ErrorCase{"reference_not_a_number", "loudness a.flac --reference loud", "LUFS"},
+        ErrorCase{"size_without_height", "waveform a.flac -o w.png --size 800", "WIDTHxHEIGHT"},
+        ErrorCase{"size_zero_wide", "waveform a.flac -o w.png --size 0x10", "WIDTHxHEIGHT"},
+        // 17 GB of pixels: refused before the engine tries to paint them.
+        ErrorCase{"size_beyond_memory", "waveform a.flac -o w.png --size 65535x65535",
+                  "at most 30000000 pixels"},
+        ErrorCase{"tempo_too_high", "render a.flac -o r.wav --tempo 5", "0.25 to 4"},
+        ErrorCase{"tempo_nan", "render a.flac -o r.wav --tempo nan", "0.25 to 4"},
+        ErrorCase{"volume_above_zero", "render a.flac -o r.wav --volume 3", "-150 to 0"},
+        ErrorCase{"storage_too_high", "render a.flac -o r.wav --storage 5", "0 to 4"},
+        ErrorCase{"flag_with_value", "render a.flac -o r.wav --reverse=1", "takes no value"},
+        ErrorCase{"rate_with_unit", "--rate 44k info a.flac", "native"},
+        ErrorCase{"rate_too_low", "--rate 10 info a.flac", "1000 to 768000"},
+        // A WAV header states whole hertz only.
+        ErrorCase{"rate_not_whole", "--rate 44100.5 decode a.flac -o x.wav", "whole rate"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ToolArgumentsTest, ReadsEveryOptionOfRender) {
   const ParsedArguments parsed = ParseArguments(
