@@ -74,16 +74,25 @@ TEST_F(PluginLoaderTest, NoPluginFileEndsTheStartWithOneBox) {
 }
 
 TEST_F(PluginLoaderTest, EntriesAreCalledInByteOrderOfTheFullPaths) {
-  Add(AXO_TEST_ACCEPTING_PLUGIN, "axo-mp3.so");
-  Add(AXO_TEST_ACCEPTING_PLUGIN, "axo-flac.so");
-  Add(AXO_TEST_ACCEPTING_PLUGIN, "Zed.so");  // "Z" sorts before "a"
+  // Created in an order that is not the byte order either way round, and enough of them that a
+  // folder listing is unlikely to give the byte order by chance.
+  for (const char* name : {"axo-mp3.so", "axo-flac.so", "Zed.so", "b.so", "_u.so", "0.so"}) {
+    Add(AXO_TEST_ACCEPTING_PLUGIN, name);
+  }
   Add(AXO_TEST_ACCEPTING_PLUGIN, "x.SO");
   fs::create_directory(ext() + "d.so");
   EXPECT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   EXPECT_TRUE(boxes_.boxes.empty());
-  EXPECT_EQ(EntryCalls(), "Zed.so\naxo-flac.so\naxo-mp3.so\n");
-  EXPECT_EQ(LoadedPluginPaths(),
-            (std::vector<std::string>{ext() + "Zed.so", ext() + "axo-flac.so", ext() + "axo-mp3.so"}));
+  // Digits, then upper case, "_", lower case: the order of the bytes.
+  const std::vector<std::string> order = {"0.so", "Zed.so", "_u.so", "axo-flac.so", "axo-mp3.so", "b.so"};
+  std::string calls;
+  std::vector<std::string> paths;
+  for (const std::string& name : order) {
+    calls += name + "\n";
+    paths.push_back(ext() + name);
+  }
+  EXPECT_EQ(EntryCalls(), calls);
+  EXPECT_EQ(LoadedPluginPaths(), paths);
 }
 
 TEST_F(PluginLoaderTest, RefusingAndEntrylessPluginsAreNamedInOneBoxAndStayLoaded) {
