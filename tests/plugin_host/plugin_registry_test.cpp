@@ -13,14 +13,17 @@ namespace {
 MediaSource* Declines(const char*) { return nullptr; }
 MediaSource* AcceptsAsFirst(const char*) { return new testing::FixedSource("first", "", 48000); }
 MediaSource* AcceptsAsSecond(const char*) { return new testing::FixedSource("second", "", 48000); }
+MediaSource* AcceptsAsThird(const char*) { return new testing::FixedSource("third", "", 48000); }
 
 class PluginRegistryTest : public ::testing::Test {
  protected:
   void TearDown() override { ClearRegistry(); }
 
   // One array, so the records' addresses ascend with their index.
-  InputRegistration inputs_[3] = {
-      {nullptr, Declines}, {nullptr, AcceptsAsFirst}, {nullptr, AcceptsAsSecond}};
+  InputRegistration inputs_[4] = {{nullptr, Declines},
+                                  {nullptr, AcceptsAsFirst},
+                                  {nullptr, AcceptsAsSecond},
+                                  {nullptr, AcceptsAsThird}};
 };
 
 TEST_F(PluginRegistryTest, NullNamesAndRecordsAreRefused) {
@@ -47,10 +50,11 @@ TEST_F(PluginRegistryTest, TheNameIsCopiedAtRegistration) {
 }
 
 TEST_F(PluginRegistryTest, RecordsAreAskedInAddressOrderAndTheFirstAnswerWins) {
-  // Registered in reverse address order; anything else than ascending addresses would let the
-  // second record answer.
+  // In the order of registration record 2 would answer, in its reverse record 3; only ascending
+  // addresses let record 1 answer after record 0 declines.
   RegisterRecord("input", &inputs_[2]);
   RegisterRecord("input", &inputs_[1]);
+  RegisterRecord("input", &inputs_[3]);
   RegisterRecord("input", &inputs_[0]);
   MediaSource* source = CreateSourceForFile("any.rec");
   ASSERT_NE(source, nullptr);
