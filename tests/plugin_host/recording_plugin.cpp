@@ -1,6 +1,7 @@
 // A test plug-in built in two flavours: ACCEPTS 1 registers a record of every kind the host looks
-// up; ACCEPTS 0 registers a "tag" record and then refuses. Each entry call appends the plug-in's
-// own file name to the file named by $AXO_TEST_PLUGIN_LOG, so tests can see the call order.
+// up; ACCEPTS 0 registers a "tag" record and then refuses. Both refuse a PluginInfo or a module
+// handle other than the host promises. Each entry call appends the plug-in's own file name to the
+// file named by $AXO_TEST_PLUGIN_LOG, so tests can see the call order.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -75,6 +76,15 @@ axo::TagRegistration g_tag = {CreateTagReader};
 axo::AudioStreamerRegistration g_streamer = {CreateStreamer};
 axo::PitchShifterRegistration g_shifter = {CreateShifter};
 
+// The host hands every plug-in the handle it loaded it with.
+bool IsOwnHandle(void* module) {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&IsOwnHandle), &info) == 0) return false;
+  void* self = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  if (self != nullptr) dlclose(self);
+  return self != nullptr && self == module;
+}
+
 void LogEntryCall() {
   const char* log = std::getenv("AXO_TEST_PLUGIN_LOG");
   Dl_info info;
@@ -88,9 +98,13 @@ void LogEntryCall() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void*, axo::PluginInfo* info) {
+extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module, axo::PluginInfo* info) {
   LogEntryCall();
-  if (info == nullptr || info->version != axo::kPluginApiVersion) return 0;
+  // Refuses a record that is not filled the way the host promises, so the loader tests see a box.
+  if (info == nullptr || info->version != axo::kPluginApiVersion || info->padding != 0 ||
+      info->reserved != nullptr || info->Register == nullptr || !IsOwnHandle(module)) {
+    return 0;
+  }
   g_samplerate = reinterpret_cast<axo::host::GetAudioDeviceSamplerate>(
       info->GetFunc("AXO_GetAudioDeviceSamplerate"));
   if (g_samplerate == nullptr) return 0;
