@@ -1,0 +1,43 @@
+// The frame-index scan over arbitrary file bytes: it reads them through a buffered reader, as a
+// source's opening does, and every offset it records must lie inside the file, in rising order.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/buffered_reader.h"
+#include "plugins/mp3/frame_scanner.h"
+
+using namespace axo::mp3;
+
+namespace {
+
+class CheckingSink : public FrameOffsetSink {
+ public:
+  explicit CheckingSink(int64_t size) : size_(size) {}
+  void Add(int64_t offset) override {
+    if (offset <= previous_ || offset >= size_) std::abort();
+    previous_ = offset;
+  }
+
+ private:
+  int64_t size_;
+  int64_t previous_ = -1;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/axo-fuzz-scan-" + std::to_string(::getpid());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  axo::BufferedReader reader;
+  if (!reader.Open(path.c_str(), 0, 8192, 1)) return 0;
+  CheckingSink sink(static_cast<int64_t>(size));
+  ScanFrames(&reader, &sink);
+  return 0;
+}
