@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds AXO in Release, runs every Google Benchmark executable of bench/ and prints one markdown
 # table: each benchmark beside its reference measured in the same run (see bench/CMakeLists.txt for
-# how a benchmark names its reference). Extra arguments go to every benchmark executable.
+# how a benchmark names its reference), the ratio, × real time, and any other counters it set. A
+# line "ratio: X" or "ratio: X (what X compares)" that a benchmark prints becomes a row of its own.
+# Extra arguments go to every benchmark executable.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -26,7 +28,8 @@ for exe in "$build"/bench/*; do
   name=$(basename "$exe")
   echo "bench.sh: running $name" >&2
   # stdout is kept: a benchmark may print "ratio: X" lines of its own.
-  if ! "$exe" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" \
+  if ! "$exe" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
+      --benchmark_color=false "$@" \
       >"$results/$name.txt"; then
     echo "bench.sh: $name failed" >&2
     exit 1
@@ -61,6 +64,25 @@ def counter(run, key):
     value = run.get(key)
     return value if isinstance(value, (int, float)) and math.isfinite(value) else None
 
+# Keys of a run that are Google Benchmark's own, not user counters.
+OWN_KEYS = {"name", "family_index", "per_family_instance_index", "run_name", "run_type",
+            "repetitions", "repetition_index", "threads", "iterations", "real_time", "cpu_time",
+            "time_unit", "label", "error_occurred", "error_message", "aggregate_name",
+            "aggregate_unit", "big_o", "rms"}
+# Counters the other columns already show.
+SHOWN_COUNTERS = {"x_realtime", "ratio"}
+
+def figure_text(value):
+    for scale, suffix in ((1e9, "G"), (1e6, "M"), (1e3, "k")):
+        if abs(value) >= scale:
+            return f"{value / scale:.4g}{suffix}"
+    return f"{value:.4g}"
+
+def other_figures(run):
+    figures = [f"{key} {figure_text(run[key])}" for key in sorted(run)
+               if key not in OWN_KEYS and key not in SHOWN_COUNTERS and counter(run, key) is not None]
+    return ", ".join(figures)
+
 rows = []
 for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     runs = json.loads(path.read_text()).get("benchmarks", [])
@@ -92,17 +114,20 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
                 rt_text += f" (reference {ref_realtime:.1f}×)"
         rows.append((f"{path.stem}: {shown(name)}", seconds_text(ours_ns),
                      seconds_text(ref_ns) if ref_ns else "–",
-                     f"{ratio:.2f}" if ratio is not None else "–", rt_text or "–"))
-    # Ratios a benchmark printed itself.
+                     f"{ratio:.2f}" if ratio is not None else "–", rt_text or "–",
+                     other_figures(ours) or "–"))
+    # Ratios a benchmark printed itself: "ratio: X", optionally followed by what X compares.
     text = path.with_suffix(".txt")
     if text.exists():
         for line in text.read_text().splitlines():
-            m = re.match(r"\s*(.*?)[\s:]*\bratio:\s*([-+0-9.eE]+)\s*$", line)
+            line = re.sub(r"\x1b\[[0-9;]*m", "", line)  # colours, should a benchmark force them
+            m = re.match(r"\s*(.*?)[\s:]*\bratio:\s*([-+0-9.eE]+)\s*(?:\((.*)\))?\s*$", line)
             if m:
-                rows.append((f"{path.stem}: {m.group(1) or 'printed'}", "–", "–", m.group(2), "–"))
+                what = " ".join(part for part in (m.group(1), m.group(3)) if part) or "printed"
+                rows.append((f"{path.stem}: ratio, {what}", "–", "–", m.group(2), "–", "–"))
 
-print("| benchmark | ours | reference | ratio (ours ÷ reference) | × real time |")
-print("|---|---|---|---|---|")
+print("| benchmark | ours | reference | ratio (ours ÷ reference) | × real time | other figures |")
+print("|---|---|---|---|---|---|")
 for row in rows:
     print("| " + " | ".join(row) + " |")
 PY

@@ -439,6 +439,22 @@ TEST_F(AxoToolTest, LoudnessEqualsTheFiguresOfATrackLoad) {
   }
 }
 
+TEST_F(AxoToolTest, OnATerminalAProgressBarIsDrawnAndClearedAway) {
+  FlacFixtureOptions options;
+  options.seconds = 3.0;
+  const std::string a = Flac("a.flac", options), b = Flac("b.flac", options);
+  const ToolRun run = RunToolOnTerminal({"loudness", a, b});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.OutLines().size(), 2u) << run.out;
+  // How far it got before each redraw depends on timing; that it starts and ends does not.
+  EXPECT_EQ(run.err.rfind("\r[", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("%"), std::string::npos) << run.err;
+  const std::string clear = "\r\x1b[K";
+  ASSERT_GE(run.err.size(), clear.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - clear.size()), clear);
+  EXPECT_EQ(run.err.find('{'), std::string::npos) << "results belong on stdout";
+}
+
 TEST_F(AxoToolTest, WaveformIsTheEnginesFittedImage) {
   FlacFixtureOptions options;
   options.seconds = 3.0;

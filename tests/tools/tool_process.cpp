@@ -1,8 +1,12 @@
 #include "tests/tools/tool_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,25 +18,24 @@ extern char** environ;
 namespace axo::tool::testing {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = fixtures::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
-std::vector<std::string> ToolRun::OutLines() const {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-    if (end > start) lines.push_back(out.substr(start, end - start));
+// Everything the master side of a terminal receives until the child and its copies of the other
+// side are gone.
+std::string DrainTerminal(int master) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 30000) <= 0) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the last copy of the other side is closed
+    text.append(buffer, static_cast<size_t>(n));
   }
-  return lines;
+  return text;
 }
 
-std::string ExtFolder() { return AXO_TOOL_EXT_DIR "/"; }
-
-ToolRun RunTool(const std::vector<std::string>& args) {
+// Runs axo-tool with stdout to a file and stderr to a file or, when `terminal` is given, to the
+// terminal's other side, whose output it collects.
+ToolRun Run(const std::vector<std::string>& args, const int* terminal) {
   fixtures::TempDir dir;
   const std::string out_path = dir.File("stdout"), err_path = dir.File("stderr");
   const std::string cache = "XDG_CACHE_HOME=" + dir.File("cache");
@@ -62,18 +65,54 @@ ToolRun RunTool(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  if (terminal != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, terminal[1], 2);
+    posix_spawn_file_actions_addclose(&actions, terminal[0]);
+    posix_spawn_file_actions_addclose(&actions, terminal[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+  }
   ToolRun run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, AXO_TOOL_PATH, &actions, nullptr, argv.data(), env.data()) == 0) {
+  const bool spawned =
+      posix_spawn(&pid, AXO_TOOL_PATH, &actions, nullptr, argv.data(), env.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (terminal != nullptr) {
+    close(terminal[1]);
+    if (spawned) run.err = DrainTerminal(terminal[0]);
+    close(terminal[0]);
+  }
+  if (spawned) {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadText(out_path);
-  run.err = ReadText(err_path);
+  run.out = fixtures::ReadTextFile(out_path);
+  if (terminal == nullptr) run.err = fixtures::ReadTextFile(err_path);
   return run;
+}
+
+}  // namespace
+
+std::vector<std::string> ToolRun::OutLines() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (end > start) lines.push_back(out.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::string ExtFolder() { return AXO_TOOL_EXT_DIR "/"; }
+
+ToolRun RunTool(const std::vector<std::string>& args) { return Run(args, nullptr); }
+
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args) {
+  int terminal[2];
+  termios raw{};
+  cfmakeraw(&raw);  // the bytes exactly as written, no "\r" added before line feeds
+  if (openpty(&terminal[0], &terminal[1], nullptr, &raw, nullptr) != 0) return ToolRun{};
+  return Run(args, terminal);
 }
 
 }  // namespace axo::tool::testing

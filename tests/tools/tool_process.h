@@ -18,6 +18,9 @@ struct ToolRun {
 // frame-index cache lives in a temporary folder.
 ToolRun RunTool(const std::vector<std::string>& args);
 
+// The same with stderr a terminal; `err` is what the terminal received.
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args);
+
 // The folder of the plug-ins axo-tool loads, ending in "/".
 std::string ExtFolder();
 
