@@ -1,22 +1,17 @@
 // The "RIDX" frame-index cache reader on arbitrary cache files. The MP3 file's size and time are
 // taken from the input's own header fields (or slightly off), so valid-looking files get deep.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "plugins/mp3/byte_order.h"
 #include "plugins/mp3/index_cache_file.h"
+#include "tests/fuzz/fuzz_input_file.h"
 
 using namespace axo::mp3;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/axo-fuzz-ridx-" + std::to_string(::getpid());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = WriteFuzzInputFile("axo-fuzz-ridx", data, size);
+  if (path.empty()) return 0;
   FileStatus mp3;
   if (size >= 12) {
     mp3.modified = ReadLe32(data + 4);

@@ -1,14 +1,12 @@
 // The frame-index scan over arbitrary file bytes: it reads them through a buffered reader, as a
 // source's opening does, and every offset it records must lie inside the file, in rising order.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/buffered_reader.h"
 #include "plugins/mp3/frame_scanner.h"
+#include "tests/fuzz/fuzz_input_file.h"
 
 using namespace axo::mp3;
 
@@ -30,13 +28,9 @@ class CheckingSink : public FrameOffsetSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/axo-fuzz-scan-" + std::to_string(::getpid());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = WriteFuzzInputFile("axo-fuzz-scan", data, size);
   axo::BufferedReader reader;
-  if (!reader.Open(path.c_str(), 0, 8192, 1)) return 0;
+  if (path.empty() || !reader.Open(path.c_str(), 0, 8192, 1)) return 0;
   CheckingSink sink(static_cast<int64_t>(size));
   ScanFrames(&reader, &sink);
   return 0;
