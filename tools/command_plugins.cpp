@@ -1,6 +1,5 @@
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +7,7 @@
 #include "plugin_host/plugin_host.h"
 #include "tools/commands.h"
 #include "tools/json_line.h"
+#include "tools/per_file_runner.h"
 
 namespace axo::tool {
 namespace {
@@ -26,6 +26,7 @@ bool RecordLiesIn(const void* record, const std::string& library_path) {
 
 int RunPlugins(const ToolHost&, const ToolArguments&) {
   const auto registrations = Registrations();
+  bool printed = true;
   for (const std::string& path : LoadedPluginPaths()) {
     std::vector<std::string> names;
     for (const auto& [record, name] : registrations) {
@@ -33,9 +34,9 @@ int RunPlugins(const ToolHost&, const ToolArguments&) {
     }
     JsonLine line;
     line.String("file", FileNameOfPath(path)).String("path", path).Strings("registered", names);
-    std::printf("%s\n", line.Text().c_str());
+    printed = PrintResultLine(line.Text()) && printed;
   }
-  return 0;
+  return printed ? 0 : 1;
 }
 
 }  // namespace axo::tool

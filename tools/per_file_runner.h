@@ -22,4 +22,9 @@ int RunForEachFile(const std::vector<std::string>& files, unsigned threads, cons
 // "axo-tool: <path>: <reason>" on stderr.
 void ReportFileError(const std::string& path, const std::string& reason);
 
+// `line` and a line feed on stdout, written through at once. False when it did not reach stdout's
+// file (a full disk, a closed pipe): results that were lost are not a success. The first such
+// failure is reported on stderr.
+bool PrintResultLine(const std::string& line);
+
 }  // namespace axo::tool

@@ -296,7 +296,7 @@ TEST_F(AxoToolTest, FailuresNameTheFileAndTheReason) {
 }
 
 // A failed write removes a half-written file, but never what it wrote through: run as root, the
-// tool once removed /dev/full after writing to it.
+// tool once removed /dev/full after writing to it. Results that cannot be written fail as well.
 TEST_F(AxoToolTest, AFailedWriteKeepsTheDeviceItWentTo) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::string flac = Flac("song.flac"), link = dir_.File("full.wav");
@@ -307,6 +307,10 @@ TEST_F(AxoToolTest, AFailedWriteKeepsTheDeviceItWentTo) {
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << command;
   }
+  // Results that cannot be written are a failure too.
+  const ToolRun run = RunTool({"info", flac}, "/dev/full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "axo-tool: writing the results failed: No space left on device\n");
 }
 
 TEST_F(AxoToolTest, AnOutputThatIsTheInputIsRefused) {

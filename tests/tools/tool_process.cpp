@@ -33,11 +33,13 @@ std::string DrainTerminal(int master) {
   return text;
 }
 
-// Runs axo-tool with stdout to a file and stderr to a file or, when `terminal` is given, to the
-// terminal's other side, whose output it collects.
-ToolRun Run(const std::vector<std::string>& args, const int* terminal) {
+// Runs axo-tool with stdout to a file (`stdout_path`, or one read back into `out`) and stderr to a
+// file or, when `terminal` is given, to the terminal's other side, whose output it collects.
+ToolRun Run(const std::vector<std::string>& args, const std::string& stdout_path,
+            const int* terminal) {
   fixtures::TempDir dir;
-  const std::string out_path = dir.File("stdout"), err_path = dir.File("stderr");
+  const std::string out_path = stdout_path.empty() ? dir.File("stdout") : stdout_path;
+  const std::string err_path = dir.File("stderr");
   const std::string cache = "XDG_CACHE_HOME=" + dir.File("cache");
 
   std::vector<std::string> words = {AXO_TOOL_PATH};
@@ -87,7 +89,7 @@ ToolRun Run(const std::vector<std::string>& args, const int* terminal) {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
-  run.out = fixtures::ReadTextFile(out_path);
+  if (stdout_path.empty()) run.out = fixtures::ReadTextFile(out_path);
   if (terminal == nullptr) run.err = fixtures::ReadTextFile(err_path);
   return run;
 }
@@ -105,14 +107,16 @@ std::vector<std::string> ToolRun::OutLines() const {
 
 std::string ExtFolder() { return AXO_TOOL_EXT_DIR "/"; }
 
-ToolRun RunTool(const std::vector<std::string>& args) { return Run(args, nullptr); }
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path) {
+  return Run(args, stdout_path, nullptr);
+}
 
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args) {
   int terminal[2];
   termios raw{};
   cfmakeraw(&raw);  // the bytes exactly as written, no "\r" added before line feeds
   if (openpty(&terminal[0], &terminal[1], nullptr, &raw, nullptr) != 0) return ToolRun{};
-  return Run(args, terminal);
+  return Run(args, "", terminal);
 }
 
 }  // namespace axo::tool::testing

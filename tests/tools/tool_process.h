@@ -15,8 +15,9 @@ struct ToolRun {
 };
 
 // Runs axo-tool with `args` (argv, no shell); its stderr is a file, never a terminal, and its
-// frame-index cache lives in a temporary folder.
-ToolRun RunTool(const std::vector<std::string>& args);
+// frame-index cache lives in a temporary folder. Its stdout goes to `stdout_path` when one is
+// given (and `out` stays empty), else into `out`.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path = "");
 
 // The same with stderr a terminal; `err` is what the terminal received.
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args);
