@@ -22,6 +22,7 @@ void SetUpMediaFileDialog(QFileDialog& dialog, int track_number) {
 std::string DialogFileChooser::ChooseMediaFile(QWidget* owner, int track_number) {
   const QString start = QDir::currentPath();
   QFileDialog dialog(owner);
+  dialog.setAttribute(Qt::WA_WindowPropagation);  // the owner's colours
   SetUpMediaFileDialog(dialog, track_number);
   std::string chosen;
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -19,6 +19,7 @@ LoadProgressDialog::LoadProgressDialog(EnginePort& engine, IniStore& ini, QWidge
       left_(ini.ReadInt("load_wnd_x", 50)),
       top_(ini.ReadInt("load_wnd_y", 50)) {
   setObjectName(QStringLiteral("load_superhost"));
+  setAttribute(Qt::WA_WindowPropagation);  // the main window's colours
   setWindowTitle(QStringLiteral("Loading media file"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);

@@ -60,6 +60,7 @@ constexpr MenuSpec kMenus[] = {
 void BuildMainMenu(QMenuBar& bar, const std::function<void(int)>& run) {
   for (const MenuSpec& spec : kMenus) {
     QMenu* menu = bar.addMenu(QString::fromUtf8(spec.title));
+    menu->setAttribute(Qt::WA_WindowPropagation);  // the bar's colours, not the desktop's
     for (int i = 0; i < spec.count; ++i) {
       const MenuItem& item = spec.items[i];
       if (item.command == 0) {

@@ -52,7 +52,8 @@ std::string VersionText() {
          "\nGit commit: " + AXO_GIT_COMMIT;
 }
 
-// The menus and the boxes and dialogs the window owns share its dark look.
+// The menus and the boxes and dialogs the window owns share its dark look: each of them is a window
+// of its own and takes it over with Qt::WA_WindowPropagation.
 QPalette DarkPalette(QPalette palette) {
   const QColor text(210, 210, 210);
   const QColor disabled(112, 112, 112);
@@ -115,7 +116,6 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
       client_(new Client(*this)) {
   setObjectName(QStringLiteral("axo_superhost"));
-  setAttribute(Qt::WA_WindowPropagation);
   setPalette(DarkPalette(palette()));
   setCentralWidget(client_);
   resize(DialogX(309), DialogY(176));  // dialog 107's size, until the remembered placement applies

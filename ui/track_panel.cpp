@@ -3,7 +3,6 @@
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,7 +124,7 @@ void TrackPanel::SetLabel(PanelLabel label, const std::string& text) {
   const QString value = QString::fromStdString(text);
   if (labels_[label].text == value) return;
   labels_[label].text = value;
-  dirty_ = true;
+  dirty_ += geometry_.labels[label];
 }
 
 void TrackPanel::SetButton(PanelButtonId id, bool enabled, bool checked) {
@@ -133,14 +132,14 @@ void TrackPanel::SetButton(PanelButtonId id, bool enabled, bool checked) {
   if (button.enabled == enabled && button.checked == checked) return;
   button.enabled = enabled;
   button.checked = checked;
-  dirty_ = true;
+  dirty_ += geometry_.buttons[id];
 }
 
 void TrackPanel::Refresh() {
   const QColor track_colour = engine_.CurrentTrack() == track_number_ ? kCurrentTrackLabel : kTrackLabel;
   if (labels_[kL1Track].colour != track_colour) {
     labels_[kL1Track].colour = track_colour;
-    dirty_ = true;
+    dirty_ += geometry_.labels[kL1Track];
   }
   view_ = engine_.Snapshot(track_number_);
   if (!view_.loaded) {
@@ -158,21 +157,22 @@ void TrackPanel::Refresh() {
     SetButton(kPlayButton, true, view_.playing);
     SetButton(kStopButton, true, false);
     SetButton(kLoad, !view_.playing, false);
-    const bool pointer_on_loudness = OnRectOrItsEdges(geometry_.labels[kL6Loudness], mapFromGlobal(QCursor::pos()));
+    const bool pointer_on_loudness = pointer_ && OnRectOrItsEdges(geometry_.labels[kL6Loudness], *pointer_);
     SetLabel(kL6Loudness, LoudnessText(view_, pointer_on_loudness));
   }
   const bool loudness_visible = !labels_[kL6Loudness].text.isEmpty();
   if (labels_[kL6Loudness].visible != loudness_visible) {
     labels_[kL6Loudness].visible = loudness_visible;
-    dirty_ = true;
+    dirty_ += geometry_.labels[kL6Loudness];
   }
   const WaveformState wave{view_.loaded && view_.slot_exists && view_.complete, view_.position_seconds,
                            view_.length_seconds};
   scrolling_->SetState(wave);
   overview_->SetState(wave);
-  if (dirty_) {
-    dirty_ = false;
-    update();
+  // Only what changed is drawn again: on a playing deck that is the time, every tick.
+  if (!dirty_.isEmpty()) {
+    update(dirty_);
+    dirty_ = QRegion();
   }
 }
 
@@ -200,13 +200,14 @@ void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
   DrawFittedText(painter, button_font_, r.adjusted(3, 0, -3, 0), Qt::AlignCenter, button.text);
 }
 
-void TrackPanel::paintEvent(QPaintEvent*) {
+void TrackPanel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const QRegion& region = event->region();
   painter.fillRect(rect(), kPanelBackground);
   for (int i = 0; i < kLabelCount; ++i) {
     const Label& label = labels_[i];
-    if (!label.visible || label.text.isEmpty()) continue;
     const QRect& r = geometry_.labels[i];
+    if (!label.visible || label.text.isEmpty() || !region.intersects(r)) continue;
     const bool large = i == kL1Track || i == kL4Time;
     painter.setPen(label.colour);
     int align = Qt::AlignLeft;
@@ -216,7 +217,8 @@ void TrackPanel::paintEvent(QPaintEvent*) {
   }
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (int i = 0; i < kButtonCount; ++i) {
-    if (buttons_[i].visible) DrawButton(painter, static_cast<PanelButtonId>(i));
+    const auto id = static_cast<PanelButtonId>(i);
+    if (buttons_[id].visible && region.intersects(geometry_.buttons[id])) DrawButton(painter, id);
   }
 }
 
@@ -256,8 +258,11 @@ void TrackPanel::mousePressEvent(QMouseEvent* event) {
   update();
 }
 
+void TrackPanel::enterEvent(QEnterEvent* event) { pointer_ = event->position().toPoint(); }
+
 void TrackPanel::mouseMoveEvent(QMouseEvent* event) {
-  const int id = ButtonAt(event->position().toPoint());
+  pointer_ = event->position().toPoint();
+  const int id = ButtonAt(*pointer_);
   if (id != hovered_button_) {
     hovered_button_ = id;
     update();
@@ -291,6 +296,7 @@ void TrackPanel::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TrackPanel::leaveEvent(QEvent*) {
+  pointer_.reset();
   if (hovered_button_ < 0) return;
   hovered_button_ = -1;
   update();
@@ -305,6 +311,7 @@ void TrackPanel::contextMenuEvent(QContextMenuEvent* event) {
 void TrackPanel::RunTrackMenu(const QPoint& global_position) {
   const TrackView view = engine_.Snapshot(track_number_);
   QMenu menu(this);
+  menu.setAttribute(Qt::WA_WindowPropagation);  // the panel's colours, not the desktop's
   BuildTrackMenu(menu, view);
   const QAction* chosen = menu.exec(global_position);
   if (!chosen) return;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QFont>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "ui/engine_port.h"
 #include "ui/panel_geometry.h"
@@ -59,6 +61,7 @@ class TrackPanel : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -98,7 +101,10 @@ class TrackPanel : public QWidget {
   TrackView view_;
   int pressed_button_ = -1;
   int hovered_button_ = -1;
-  bool dirty_ = true;
+  // Where the pointer is over the panel's own surface, from its moves (asking the display server on
+  // every refresh would cost a round trip per panel and tick).
+  std::optional<QPoint> pointer_;
+  QRegion dirty_;
 };
 
 }  // namespace axo::ui

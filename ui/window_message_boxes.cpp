@@ -18,6 +18,7 @@ void Print(const std::string& text, const std::string& caption) {
 
 int Run(QWidget* owner, const std::string& text, const std::string& caption, QMessageBox::StandardButtons buttons) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), buttons, owner);
+  box.setAttribute(Qt::WA_WindowPropagation);  // the owner's colours
   box.setTextFormat(Qt::PlainText);  // paths and tags are shown as they are, never as markup
   if (buttons & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
   return box.exec();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +42,13 @@ TrackView LoadedTrack() {
   view.position_seconds = 83.0456;
   view.volume_db = -2.0;
   return view;
+}
+
+// A pointer move over `widget` with no button held, as the display sends it.
+void MovePointer(QWidget& widget, QPoint point, Qt::MouseButtons held = Qt::NoButton) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(point), widget.mapToGlobal(QPointF(point)), Qt::NoButton, held,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
 }
 
 class TrackPanelTest : public ::testing::Test {
@@ -117,7 +123,7 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
 }
 
 TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
-  QCursor::setPos(panel_.mapToGlobal(QPoint(150, 100)));
+  MovePointer(panel_, QPoint(150, 100));
   TrackView view = LoadedTrack();
   view.normalize = true;
   Show(view);
@@ -148,13 +154,18 @@ TEST_F(TrackPanelTest, LoudnessDetailsOnlyWhileThePointerIsOnTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pointer.x() << "," << c.pointer.y());
-    QCursor::setPos(panel_.mapToGlobal(c.pointer));
-    ASSERT_EQ(panel_.mapFromGlobal(QCursor::pos()), c.pointer);
+    MovePointer(panel_, c.pointer);
     Show(view);
     EXPECT_EQ(panel_.label_text(kL6Loudness).toStdString(),
               c.details ? "Reference: -23 LUFS, Gain: -3.50 dB\n\n Normalization: Downward/upward\n"
                         : "Reference: -23 LUFS, Gain: -3.50 dB\n\n");
   }
+  // A pointer that has left the panel is not on the line.
+  MovePointer(panel_, l6.center());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&panel_, &leave);
+  Show(view);
+  EXPECT_EQ(panel_.label_text(kL6Loudness).toStdString(), "Reference: -23 LUFS, Gain: -3.50 dB\n\n");
 }
 
 TEST_F(TrackPanelTest, ButtonsActOnPressAndRelease) {
@@ -270,10 +281,7 @@ TEST_F(OverviewDragTest, DragOnAStoppedTrackCuesItPausedAtTheTarget) {
   EXPECT_TRUE(overview().dragging());
   EXPECT_DOUBLE_EQ(overview().drag_target(), 20.0);
   EXPECT_EQ(overview().drag_x(), 57);
-  QTest::mouseMove(&overview(), QPoint(400, 20));
-  QMouseEvent move(QEvent::MouseMove, QPointF(400, 20), overview().mapToGlobal(QPointF(400, 20)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&overview(), &move);
+  MovePointer(overview(), QPoint(400, 20), Qt::LeftButton);
   EXPECT_DOUBLE_EQ(overview().drag_target(), 100.0);  // clamped to the length
   EXPECT_EQ(overview().drag_x(), width());
   QTest::mouseRelease(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 20));
