@@ -493,6 +493,30 @@ TEST_F(AxoToolTest, WaveformIsTheEnginesFittedImage) {
   EXPECT_GT(lit, 100u);  // noise draws a visible outline
 }
 
+// Positive-going zero crossings per second of the left channel over the middle half, where the
+// shifter has settled: the frequency of a sine.
+double LeftFrequency(const WavData& wav) {
+  const size_t begin = wav.frames() / 4, end = wav.frames() * 3 / 4;
+  size_t crossings = 0;
+  for (size_t i = begin; i + 1 < end; ++i) {
+    if (wav.samples[2 * i] < 0 && wav.samples[2 * i + 2] >= 0) ++crossings;
+  }
+  return static_cast<double>(crossings) * wav.sample_rate / static_cast<double>(end - begin);
+}
+
+// Normalised correlation of the left channel with the right `lag` frames later. The fixture's right
+// channel is a quarter period behind its left, so forward play gives +1 and backward play -1.
+double ChannelOrder(const WavData& wav, size_t lag) {
+  double product = 0, left = 0, right = 0;
+  for (size_t i = wav.frames() / 4; i + lag < wav.frames() * 3 / 4; ++i) {
+    const double l = wav.samples[2 * i], r = wav.samples[2 * (i + lag) + 1];
+    product += l * r;
+    left += l * l;
+    right += r * r;
+  }
+  return product / std::sqrt(left * right);
+}
+
 TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   FlacFixtureOptions options;
   options.seconds = 2.0;
@@ -509,6 +533,7 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   const WavData fast = render("fast.wav", {"--tempo", "2"});
   const WavData quiet = render("quiet.wav", {"--volume", "-6"});
   const WavData backwards = render("reverse.wav", {"--reverse"});
+  const WavData higher = render("higher.wav", {"--pitch", "2"});
 
   const double input_frames = 2.0 * 44100;
   EXPECT_EQ(plain.sample_rate, 44100);
@@ -518,6 +543,14 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   // Backward play stops at the start at once, dropping what was still queued.
   EXPECT_LE(backwards.frames(), plain.frames());
   EXPECT_GT(backwards.frames(), plain.frames() * 3 / 4);
+  const size_t quarter_period = 44100 / (4 * 440);
+  EXPECT_GT(ChannelOrder(plain, quarter_period), 0.95);
+  EXPECT_LT(ChannelOrder(backwards, quarter_period), -0.95);
+  // Pitch moves the 440 Hz sine an octave up and keeps the length; tempo keeps the pitch.
+  EXPECT_NEAR(LeftFrequency(plain), 440, 5);
+  EXPECT_NEAR(LeftFrequency(fast), 440, 5);
+  EXPECT_NEAR(LeftFrequency(higher), 880, 10);
+  EXPECT_NEAR(static_cast<double>(higher.frames()), input_frames, 0.05 * input_frames);
 
   // Every mix took only audio that was queued: a sine has no run of silent samples.
   size_t run = 0, longest = 0;
