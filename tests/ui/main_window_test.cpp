@@ -152,6 +152,21 @@ TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
   }
 }
 
+TEST(KeyBindings, CommandKeysSendTheirMenuCommands) {
+  const std::pair<int, int> cases[] = {
+      {Qt::Key_F1, kCmdAbout},     {Qt::Key_F2, kCmdChangelog},   {Qt::Key_F3, kCmdVersion},
+      {Qt::Key_A, kCmdLoadTrack},  {Qt::Key_Q, kCmdExit},         {Qt::Key_P, kCmdPreferences},
+      {Qt::Key_G, kCmdSystemStats},
+  };
+  for (const auto& [key, command] : cases) {
+    const std::optional<KeyBinding> binding = FindKeyBinding(KeyContext::kMainWindow, key, kCtrl, true);
+    ASSERT_TRUE(binding) << std::hex << key;
+    EXPECT_EQ(binding->action, KeyAction::kCommand) << std::hex << key;
+    EXPECT_EQ(binding->argument, command) << std::hex << key;
+    EXPECT_FALSE(FindKeyBinding(KeyContext::kMainWindow, key, kCtrl, false)) << "no command on release";
+  }
+}
+
 TEST_F(MainWindowTest, KeysOutsideTheTableAreLeftAlone) {
   OpenWindow();
   const struct {
