@@ -47,8 +47,16 @@ void ProgressBar::Draw() {
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && now - last_draw_ < kRedrawInterval) return;
   double sum = 0;
-  for (size_t i = 0; i < jobs_; ++i) sum += std::clamp(fractions_[i].load(), 0.0, 1.0);
-  std::fprintf(stream_, "\r%s", Render(sum / jobs_, kBarWidth).c_str());
+  size_t done = 0;
+  for (size_t i = 0; i < jobs_; ++i) {
+    const double fraction = std::clamp(fractions_[i].load(), 0.0, 1.0);
+    sum += fraction;
+    if (fraction == 1.0) ++done;
+  }
+  std::string line = Render(sum / jobs_, kBarWidth);
+  // With several files, how many are done says more than the mean alone.
+  if (jobs_ > 1) line += " " + std::to_string(done) + "/" + std::to_string(jobs_) + " files";
+  std::fprintf(stream_, "\r%s", line.c_str());
   std::fflush(stream_);
   last_draw_ = now;
   drawn_ = true;

@@ -1,5 +1,6 @@
 // A one-line progress bar on stderr, drawn only when stderr is a terminal so that logs and pipes
-// stay clean. Jobs report their own fraction from any thread; the bar shows the mean.
+// stay clean. Jobs report their own fraction from any thread; the bar shows the mean and, for
+// several jobs, how many are done.
 #pragma once
 
 #include <atomic>

@@ -23,7 +23,7 @@ TEST(ProgressBarTest, RendersTheFraction) {
   EXPECT_EQ(ProgressBar::Render(-1.0, 4), "[    ] 0%");
 }
 
-TEST(ProgressBarTest, DrawsTheMeanOfItsJobsAndClearsItself) {
+TEST(ProgressBarTest, DrawsTheMeanAndTheFilesDoneAndClearsItself) {
   FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {
@@ -31,7 +31,7 @@ TEST(ProgressBarTest, DrawsTheMeanOfItsJobsAndClearsItself) {
     bar.Report(0, 1.0);  // the first report always draws
   }
   const std::string text = Contents(file);
-  EXPECT_NE(text.find("] 50%"), std::string::npos) << text;
+  EXPECT_NE(text.find("] 50% 1/2 files"), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.size() - 4), "\r\x1b[K");
   std::fclose(file);
 }
