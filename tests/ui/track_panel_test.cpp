@@ -309,7 +309,9 @@ TEST_F(OverviewDragTest, ZeroLengthHasNoMarkerAndNoSeek) {
   QTest::mousePress(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
   EXPECT_TRUE(overview().dragging());
   EXPECT_EQ(overview().drag_x(), -1);
-  EXPECT_EQ(overview().grab().isNull(), false);  // paints without a marker or a division
+  const QImage painted = overview().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x) ASSERT_NE(painted.pixel(x, y), qRgb(0, 255, 0)) << "a marker at " << x;
   QTest::mouseRelease(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
   EXPECT_EQ(engine_.TakeCalls(), Calls{"SetCurrentTrack(3)"});
 }
