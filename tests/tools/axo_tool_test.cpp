@@ -174,6 +174,19 @@ TEST_F(AxoToolTest, AnEmptyPluginFolderIsAnError) {
       << run.err;
 }
 
+// What the player would show in a message box is one warning line; the plug-ins that loaded work.
+TEST_F(AxoToolTest, ALibraryThatDoesNotLoadIsAWarning) {
+  const std::string ext = dir_.File("ext") + "/";
+  std::filesystem::create_directory(ext);
+  std::filesystem::copy_file(ExtFolder() + "axo-flac.so", ext + "axo-flac.so");
+  fixtures::WriteTextFile(ext + "broken.so", "not a library");
+  const ToolRun run = RunTool({"--ext", ext, "info", Flac("song.flac")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.OutLines().size(), 1u);
+  EXPECT_EQ(run.err, "axo-tool: warning: Library error: AXO could not load the following library: " +
+                         ext + "broken.so\n");
+}
+
 TEST_F(AxoToolTest, InfoGivesTheFileFactsOfEachFormat) {
   FlacFixtureOptions mono24;
   mono24.sample_rate = 48000;
