@@ -457,6 +457,7 @@ TEST_F(AxoToolTest, LoudnessEqualsTheFiguresOfATrackLoad) {
 }
 
 TEST_F(AxoToolTest, OnATerminalAProgressBarIsDrawnAndClearedAway) {
+  if (!CanOpenTerminal()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   FlacFixtureOptions options;
   options.seconds = 3.0;
   const std::string a = Flac("a.flac", options), b = Flac("b.flac", options);

@@ -111,6 +111,14 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_
   return Run(args, stdout_path, nullptr);
 }
 
+bool CanOpenTerminal() {
+  int terminal[2];
+  if (openpty(&terminal[0], &terminal[1], nullptr, nullptr, nullptr) != 0) return false;
+  close(terminal[0]);
+  close(terminal[1]);
+  return true;
+}
+
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args) {
   int terminal[2];
   termios raw{};

@@ -21,6 +21,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_
 
 // The same with stderr a terminal; `err` is what the terminal received.
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args);
+// Whether this machine can give RunToolOnTerminal a terminal.
+bool CanOpenTerminal();
 
 // The folder of the plug-ins axo-tool loads, ending in "/".
 std::string ExtFolder();
