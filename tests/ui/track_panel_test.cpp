@@ -216,8 +216,17 @@ TEST(TrackMenu, ItemsFollowTheTrackState) {
     for (QAction* action : menu.actions())
       if (!action->isSeparator()) items[action->data().toInt()] = action;
     ASSERT_EQ(items.size(), 8u);
-    EXPECT_EQ(items[kCmdEjectTrack]->text(), "&Eject track");
-    EXPECT_EQ(items[kCmdTrackPlayReverse]->text(), "&Play reverse\t Ctrl+Shift+V");
+    const std::pair<int, const char*> texts[] = {
+        {kCmdEjectTrack, "&Eject track"},
+        {kCmdTrackLoad, "Lo&ad track...\t Ctrl+A"},
+        {kCmdTrackPause, "&Pause\t Z"},
+        {kCmdTrackPlay, "&Play\t V"},
+        {kCmdTrackStop, "&Stop\t B"},
+        {kCmdTrackHeadphones, "&Headphones\t /"},
+        {kCmdTrackPlayReverse, "&Play reverse\t Ctrl+Shift+V"},
+        {kCmdTrackReverse, "&Reverse playback\t Ctrl+V"},
+    };
+    for (const auto& [command, text] : texts) EXPECT_EQ(items[command]->text().toStdString(), text) << command;
     EXPECT_EQ(items[kCmdEjectTrack]->isEnabled(), c.eject);
     EXPECT_EQ(items[kCmdTrackLoad]->isEnabled(), c.load);
     for (int command : transport) EXPECT_EQ(items[command]->isEnabled(), c.transport) << command;
