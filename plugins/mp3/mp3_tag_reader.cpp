@@ -13,6 +13,7 @@ namespace {
 
 constexpr TagKeys kMp3Keys = {"ID3:TIT2", "ID3:TPE1", "ID3:TALB", "ID3:TCON",
                               "ID3:TRCK", "ID3:TYER", "ID3:COMM"};
+constexpr int kTagReadBufferSize = 8192;
 
 std::vector<uint8_t> ReadAt(BufferedReader* reader, int64_t offset, int64_t size) {
   std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(size, 0)));
@@ -27,22 +28,26 @@ Mp3TagReader::Mp3TagReader() : TagReaderBase("MP3", kMp3Keys) {}
 
 bool Mp3TagReader::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host)) return false;
-  const int64_t size = reader_.GetSize();
-  const std::vector<uint8_t> head = ReadAt(&reader_, 0, kId3v2HeaderSize);
+  // A few reads at the head and the tail: a small plain reader of their own keeps the host's
+  // read-ahead from fetching megabytes of audio that a tag scan never looks at.
+  BufferedReader tag_reader;
+  if (!tag_reader.Open(path, 0, kTagReadBufferSize, 1)) return false;
+  const int64_t size = tag_reader.GetSize();
+  const std::vector<uint8_t> head = ReadAt(&tag_reader, 0, kId3v2HeaderSize);
   const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
-  const std::vector<uint8_t> tail = ReadAt(&reader_, tail_start, size - tail_start);
+  const std::vector<uint8_t> tail = ReadAt(&tag_reader, tail_start, size - tail_start);
   const TagLocation location = LocateTags(head.data(), static_cast<int>(head.size()), tail.data(),
                                           static_cast<int>(tail.size()), size);
   if (location.tags_found == 0) return false;
 
   if (location.has_id3v2) {
-    const std::vector<uint8_t> tag = ReadAt(&reader_, 0, location.id3v2_size);
+    const std::vector<uint8_t> tag = ReadAt(&tag_reader, 0, location.id3v2_size);
     ParseId3v2(tag.data(), tag.size(), &tags_);
   }
   if (location.has_ape) {
     // Items sit between the header (taken to be present) and the footer.
     const int64_t items_start = location.ape_start + kApeFooterSize;
-    const std::vector<uint8_t> block = ReadAt(&reader_, items_start, size - items_start);
+    const std::vector<uint8_t> block = ReadAt(&tag_reader, items_start, size - items_start);
     if (block.size() == static_cast<size_t>(size - items_start)) {
       ParseApeItems(block.data(), block.size() - kApeFooterSize,
                     block.data() + block.size() - kApeFooterSize, &tags_);
