@@ -4,44 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/utf8_text.h"
+
 namespace axo::tool {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-struct Sequence {
-  size_t bytes;  // what one character or one replacement character stands for
-  bool valid;
-};
-
-// The UTF-8 sequence at the start of `s`. An ill-formed one covers its lead byte plus the bytes
-// that could still have continued a valid sequence (the "maximal subpart" rule), so a stray lead
-// byte does not swallow the character after it.
-Sequence NextSequence(std::string_view s) {
-  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = b(0);
-  if (lead < 0x80) return {1, true};
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return {1, false};
-  }
-  size_t i = 1;
-  for (; i < length && i < s.size(); ++i) {
-    if (b(i) < (i == 1 ? low : 0x80) || b(i) > (i == 1 ? high : 0xBF)) break;
-  }
-  return {i, i == length};
-}
 
 }  // namespace
 
@@ -49,7 +17,7 @@ std::string JsonQuoted(std::string_view bytes) {
   std::string out = "\"";
   out.reserve(bytes.size() + 2);
   while (!bytes.empty()) {
-    const Sequence next = NextSequence(bytes);
+    const Utf8Sequence next = NextUtf8Sequence(bytes);
     const char c = bytes[0];
     if (!next.valid) {
       out += kReplacement;

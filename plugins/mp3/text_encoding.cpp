@@ -1,7 +1,13 @@
 #include "plugins/mp3/text_encoding.h"
 
+#include "platform/utf8_text.h"
+
 namespace axo::mp3 {
 namespace {
+
+std::string_view AsText(const uint8_t* data, size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}
 
 void AppendUtf8(uint32_t cp, std::string* out) {
   if (cp < 0x80) {
@@ -23,42 +29,8 @@ void AppendUtf8(uint32_t cp, std::string* out) {
 
 }  // namespace
 
-bool IsValidUtf8(const uint8_t* data, size_t size) {
-  size_t i = 0;
-  while (i < size) {
-    const uint8_t lead = data[i];
-    int extra;
-    uint32_t cp;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (size - i <= static_cast<size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const uint8_t next = data[i + k];
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    constexpr uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 std::string Latin1ToUtf8(const uint8_t* data, size_t size) {
-  if (IsValidUtf8(data, size)) return std::string(reinterpret_cast<const char*>(data), size);
+  if (IsValidUtf8(AsText(data, size))) return std::string(reinterpret_cast<const char*>(data), size);
   std::string out;
   out.reserve(size * 2);
   for (size_t i = 0; i < size; ++i) AppendUtf8(data[i], &out);

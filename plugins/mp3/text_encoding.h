@@ -7,8 +7,6 @@
 
 namespace axo::mp3 {
 
-bool IsValidUtf8(const uint8_t* data, size_t size);
-
 // ISO-8859-1 to UTF-8, except that bytes already forming valid UTF-8 are kept as they are.
 std::string Latin1ToUtf8(const uint8_t* data, size_t size);
 

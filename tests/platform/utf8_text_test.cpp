@@ -27,5 +27,24 @@ TEST(TruncateUtf8Test, NeverCutsASequenceInTwo) {
   }
 }
 
+TEST(IsValidUtf8Test, RefusesEveryIllFormedSequence) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"\xC3\xA9", true},
+      {"\xF0\x9F\x8E\xB5", true},
+      {"\xC3", false},              // cut short
+      {"\xC0\x80", false},         // overlong
+      {"\xED\xA0\x80", false},     // surrogate
+      {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+      {"\xFF", false},
+      {"ok\x80", false},            // stray continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 }  // namespace
 }  // namespace axo

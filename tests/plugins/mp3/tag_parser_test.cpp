@@ -267,18 +267,5 @@ TEST(Ape, TextItemsAndBrokenSizes) {
   EXPECT_EQ(none.Size(), 0u);
 }
 
-TEST(TextEncoding, Utf8Validation) {
-  struct Case {
-    std::string bytes;
-    bool valid;
-  } cases[] = {{"plain", true},           {"\xC3\xA9", true},     {"\xC3", false},
-               {"\xC0\x80", false},       {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
-               {"\xF0\x9F\x8E\xB5", true}, {"\xFF", false}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(IsValidUtf8(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.valid)
-        << c.bytes;
-  }
-}
-
 }  // namespace
 }  // namespace axo::mp3
