@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,9 +35,17 @@ std::string TemporaryNameFor(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing) {
   contents->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK so that opening a FIFO cannot wait for a writer; only regular files are read, so
+  // neither a FIFO nor a device such as /dev/zero can stall start-up or fill the memory.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (missing != nullptr) *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   if (fd < 0) return false;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   char chunk[65536];
   bool ok = true;
   for (;;) {

@@ -6,8 +6,9 @@
 
 namespace axo {
 
-// The whole file; false when it cannot be opened or read (then `contents` is empty). `missing`,
-// when given, tells a file that does not exist from one that exists but cannot be read.
+// The whole file; false when it cannot be opened or read or is not a regular file (then `contents`
+// is empty). `missing`, when given, tells a file that does not exist from one that exists but
+// cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing = nullptr);
 
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then

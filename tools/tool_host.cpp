@@ -46,14 +46,19 @@ class ScopedSamplerate {
   ~ScopedSamplerate() { SetThreadSamplerateOverride(0); }
 };
 
-// Why the path cannot be read as a file whatever it holds; "" when it can.
+// Why the path cannot be read as a file whatever it holds; "" when it can. O_NONBLOCK: asking
+// about a FIFO must not wait for a writer.
 std::string UnreadableReason(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::error_code(errno, std::generic_category()).message();
   struct stat info {};
-  const bool directory = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  const bool known = fstat(fd, &info) == 0;
   close(fd);
-  return directory ? std::error_code(EISDIR, std::generic_category()).message() : "";
+  if (known && S_ISDIR(info.st_mode)) {
+    return std::error_code(EISDIR, std::generic_category()).message();
+  }
+  if (known && !S_ISREG(info.st_mode)) return "not a regular file";
+  return "";
 }
 
 SourcePtr OpenAt(const std::string& path, double hz, std::string* error) {

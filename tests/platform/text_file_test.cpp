@@ -35,6 +35,8 @@ TEST(TextFileTest, AFailedReadTellsAMissingFileFromAnUnreadableOne) {
   TempDir folder;
   WriteTextFile(folder.File("file"), "x");
   fs::create_directory(folder.File("dir"));
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder.File("zero"));
   struct Case {
     std::string path;
     bool missing;
@@ -44,6 +46,8 @@ TEST(TextFileTest, AFailedReadTellsAMissingFileFromAnUnreadableOne) {
       {folder.File("file/below"), true},  // a file where a folder would be
       {folder.File("dir"), false},        // opens, reading fails
       {"/proc/self/mem", false},          // opens, reading at offset 0 fails
+      {folder.File("fifo"), false},       // no writer ever comes: must not wait for one
+      {folder.File("zero"), false},       // endless: must not read until memory runs out
   };
   for (const Case& c : cases) {
     std::string contents;

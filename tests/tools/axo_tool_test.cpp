@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -277,6 +278,9 @@ TEST_F(AxoToolTest, FailuresNameTheFileAndTheReason) {
   const std::string flac = Flac("song.flac"), untagged = Mp3("untagged.mp3");
   const std::string missing = dir_.File("missing.txt"), folder = dir_.File("folder.flac");
   std::filesystem::create_directory(folder);
+  // Nothing ever writes to the FIFO: asking about it must not wait for a writer.
+  const std::string fifo = dir_.File("fifo.mp3");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // A quarter second of audio whose header claims 400 s: at 768 kHz in f64 that is 4.9 GB of WAV,
   // refused before any of it is decoded.
   FlacFixtureOptions claims_long;
@@ -291,6 +295,8 @@ TEST_F(AxoToolTest, FailuresNameTheFileAndTheReason) {
   const std::vector<Case> cases = {
       {{"--prefs", missing, "info", flac}, missing + ": ", "No such file or directory"},
       {{"info", folder}, folder + ": ", "Is a directory"},
+      {{"decode", fifo, "-o", dir_.File("fifo.wav")}, fifo + ": ", "not a regular file"},
+      {{"--prefs", fifo, "info", flac}, fifo + ": ", "not a regular file"},
       {{"tags", untagged}, untagged + ": ", "the file has no tags"},
       {{"decode", flac, "-o", dir_.File("no/such/out.wav")},
        flac + ": cannot write " + dir_.File("no/such/out.wav") + ": ", "No such file or directory"},
