@@ -20,6 +20,7 @@ int64_t Bytes(const SampleBlock* block) { return static_cast<int64_t>(block->unr
 BlockQueue::~BlockQueue() {
   DeleteList(head_);
   DeleteList(free_);
+  delete kept_;
 }
 
 SampleBlock* BlockQueue::TakeFree() {
@@ -63,8 +64,23 @@ void BlockQueue::Clear() {
   free_ = first;
 }
 
+bool BlockQueue::TryLockForMixer() {
+  // Far longer than the render side's few instructions, far shorter than a time slice.
+  constexpr int kAttempts = 256;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (lock_.try_lock()) return true;
+    __builtin_ia32_pause();
+  }
+  return false;
+}
+
 SampleBlock* BlockQueue::Pop(Ticket* ticket) {
-  std::lock_guard lock(lock_);
+  if (!TryLockForMixer()) return nullptr;
+  std::lock_guard lock(lock_, std::adopt_lock);
+  if (kept_ != nullptr) {
+    ReturnLocked(kept_, kept_ticket_);
+    kept_ = nullptr;
+  }
   SampleBlock* block = head_;
   if (block == nullptr) return nullptr;
   head_ = block->next;
@@ -75,7 +91,16 @@ SampleBlock* BlockQueue::Pop(Ticket* ticket) {
 }
 
 void BlockQueue::Return(SampleBlock* block, const Ticket& ticket) {
-  std::lock_guard lock(lock_);
+  if (!TryLockForMixer()) {
+    kept_ = block;
+    kept_ticket_ = ticket;
+    return;
+  }
+  std::lock_guard lock(lock_, std::adopt_lock);
+  ReturnLocked(block, ticket);
+}
+
+void BlockQueue::ReturnLocked(SampleBlock* block, const Ticket& ticket) {
   // After a flush the count already starts from 0 without this block.
   if (ticket.flushes != flushes_) return ReleaseLocked(block);
   queued_bytes_.fetch_sub(ticket.bytes - Bytes(block), std::memory_order_relaxed);

@@ -1,7 +1,8 @@
 // A Track's queue of rendered blocks and its pool of empty ones. The render thread pushes and
 // clears, the mixing thread pops, requeues and releases. The lock guards pointer moves only:
-// copying samples and allocating new blocks happen outside it, so the mixing thread never waits
-// for more than a few instructions.
+// copying samples and allocating new blocks happen outside it. The mixing thread never waits
+// for it: when it stays taken past a short spin (its holder was pre-empted), Pop finds nothing
+// this time and Return keeps the block aside until the next Pop.
 #pragma once
 
 #include <atomic>
@@ -24,9 +25,9 @@ class BlockQueue {
   void Push(const double* samples, size_t count);
   void Clear();
 
-  // Mixing side. Pop gives null when the queue is empty; the block stays counted as queued until
-  // it is handed back with Return, so the render thread never takes the queue for empty while
-  // the mixer still plays from it. A block handed back after a Clear goes to the pool: audio
+  // Mixing side. Pop gives null when the queue is empty (or its lock is taken); the block stays
+  // counted as queued until it is handed back with Return, so the render thread never takes the
+  // queue for empty while the mixer still plays from it. A block handed back after a Clear goes to the pool: audio
   // from before a flush never plays after it.
   struct Ticket {
     uint64_t flushes = 0;
@@ -40,7 +41,11 @@ class BlockQueue {
   int64_t queued_bytes() const { return queued_bytes_.load(std::memory_order_relaxed); }
 
  private:
+  friend struct BlockQueueTestAccess;  // tests hold the lock as a pre-empted thread would
+
   SampleBlock* TakeFree();
+  bool TryLockForMixer();
+  void ReturnLocked(SampleBlock* block, const Ticket& ticket);
   void ReleaseLocked(SampleBlock* block);
 
   mutable SpinLock lock_;  // queue_lock
@@ -49,6 +54,9 @@ class BlockQueue {
   SampleBlock* free_ = nullptr;
   uint64_t flushes_ = 0;
   std::atomic<int64_t> queued_bytes_{0};
+  // Mixing thread only: the block a Return could not hand back, still counted as queued.
+  SampleBlock* kept_ = nullptr;
+  Ticket kept_ticket_;
 };
 
 }  // namespace axo

@@ -1,5 +1,6 @@
-// A lock for critical sections of a few instructions (moving a pointer between two lists), so the
-// mixing thread may take it: it never waits longer than another thread's few instructions.
+// A lock for critical sections of a few instructions (moving a pointer between two lists). The
+// mixing thread only ever tries it (see BlockQueue): a holder pre-empted inside would keep it
+// spinning for a whole time slice.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,9 @@ class SpinLock {
     while (flag_.test_and_set(std::memory_order_acquire)) {
       while (flag_.test(std::memory_order_relaxed)) __builtin_ia32_pause();
     }
+  }
+  bool try_lock() {
+    return !flag_.test(std::memory_order_relaxed) && !flag_.test_and_set(std::memory_order_acquire);
   }
   void unlock() { flag_.clear(std::memory_order_release); }
 
