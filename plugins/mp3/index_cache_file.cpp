@@ -65,10 +65,11 @@ bool OpenIndexCache(const std::string& cache_path, const FileStatus& mp3, Buffer
   const bool header_ok = ReadExactly(reader, header, kCacheHeaderSize) &&
                          std::memcmp(header, "RIDX", 4) == 0;
   const uint32_t count = header_ok ? ReadLe32(header + 12) : 0;
-  // 64-bit arithmetic throughout, so a forged N cannot wrap the size check around.
+  // 64-bit arithmetic throughout, so a forged N cannot wrap the size check around. The size must
+  // match N exactly: a smaller N over a whole file would otherwise pass with a shorter length.
   const bool valid =
       header_ok && count != 0 && count <= mp3.size / MinimumFrameLength() &&
-      reader->GetSize() >= kCacheHeaderSize + 4 * int64_t{count} + 8 &&
+      reader->GetSize() == kCacheHeaderSize + 4 * int64_t{count} + 8 &&
       ReadLe32(header + 8) == static_cast<uint32_t>(mp3.size) &&
       TimesMatch(ReadLe32(header + 4), mp3.modified) &&
       OffsetsAreSane(reader, count, mp3.size) && ReadExactly(reader, trims, 8);

@@ -268,6 +268,8 @@ TEST_F(CachedIndexTest, BadCachesCountAsMissingAndAreRebuilt) {
       {"header only", [](Bytes b, size_t) { b.resize(16); return b; }},
       {"wrong magic", [](Bytes b, size_t) { b[0] = 'X'; return b; }},
       {"no frames", [](Bytes b, size_t) { Put32(&b, 12, 0); return b; }},
+      {"N smaller than the file holds", [](Bytes b, size_t k) { Put32(&b, 12, k - 1); return b; }},
+      {"bytes after the trims", [](Bytes b, size_t) { b.push_back(0); return b; }},
       {"N wraps 32-bit size", [](Bytes b, size_t) { Put32(&b, 12, 0xFFFFFFFFu); return b; }},
       {"N larger than the file allows",
        [](Bytes b, size_t) { Put32(&b, 12, 0x40000001u); return b; }},
