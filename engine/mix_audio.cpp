@@ -1,10 +1,17 @@
 // The mixing callback, on the audio output's thread: it takes no render_lock, never waits,
 // allocates or frees; the Tracks it sees come from MixSnapshots (see mix_snapshots.h).
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "engine/render_system.h"
 
 namespace axo {
+
+// An atomic that is not lock-free hides a lock inside: the values the mixer reads must not be.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<double>::is_always_lock_free &&
+              std::atomic<int64_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free &&
+              std::atomic<const MixView*>::is_always_lock_free);
 
 int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
   const MixView* view = snapshots_.Enter();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/mix_callback.h"
 #include "mix_stress.h"
 #include "tests/support/allocation_counter.h"
 
@@ -50,10 +51,13 @@ TEST(MixAllocation, CounterSeesEveryFormOnItsOwnThreadOnly) {
 
 TEST(MixAllocation, TwelvePlayingTracksMixWithoutAllocatingWhileEveryThreadRuns) {
   const AllocationCounts before = ThreadAllocationCounts();
+  // Through the plain function the audio output is handed.
   const MixStressFigures figures = RunMixStress(3s, [](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+    SetMixAudioTarget(&render);
     CountAllocations(true);
-    const int tracks = render.MixAudio(buffer, count, channels);
+    const int tracks = MixAudioCallback(buffer, count, channels);
     CountAllocations(false);
+    SetMixAudioTarget(nullptr);
     return tracks;
   });
   const AllocationCounts counted = CountedSince(before);
