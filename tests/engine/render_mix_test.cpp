@@ -133,7 +133,9 @@ TEST(Render, RendersWhileLessThanTheBufferIsQueued) {
     Track track(1, &slot, "/music/a.flac", settings, EngineServices{});
     if (c.state != State::kStopped) track.Play();
     if (c.state == State::kPaused) track.TogglePause();
-    if (c.state == State::kEnded) ASSERT_FALSE(track.RenderForward());
+    if (c.state == State::kEnded) {
+      ASSERT_FALSE(track.RenderForward());
+    }
     const std::vector<double> queued(c.queued_doubles, 0.5);
     if (!queued.empty()) track.queue().Push(queued.data(), queued.size());
     EXPECT_EQ(track.NeedsRender(), c.needs) << c.buffer_ms << " ms, " << c.queued_doubles << " doubles, state "
