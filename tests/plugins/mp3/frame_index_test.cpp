@@ -89,7 +89,9 @@ TEST_F(FrameIndexTest, ScanAcceptsOnlyFramesThatFollowTheRules) {
     EXPECT_EQ(index->frame_count, c.frames) << c.name;
     ASSERT_TRUE(index->HasUsableFrames()) << c.name;
     EXPECT_EQ(index->frame_offsets[0], c.first) << c.name;
-    if (c.eleventh >= 0) EXPECT_EQ(index->frame_offsets[10], c.eleventh) << c.name;
+    if (c.eleventh >= 0) {
+      EXPECT_EQ(index->frame_offsets[10], c.eleventh) << c.name;
+    }
   }
 }
 
