@@ -590,5 +590,92 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   EXPECT_GT(energy / plain.samples.size(), 0.05);  // a 0.5 sine is 0.125
 }
 
+
+// Damaged files through every path a user's file takes, down to the render system's mixer: each
+// run ends with 1 and one line naming the file, or with 0 and a finite stream no longer than the
+// undamaged file gives. Under ASan and UBSan this is the end-to-end check that no header size, cut
+// or flipped byte reaches past a buffer.
+TEST_F(AxoToolTest, DamagedFilesFailWithOneLineOrPlayShorter) {
+  using mp3::testing::Bytes;
+  FlacFixtureOptions tagged;
+  tagged.seconds = 0.5;
+  tagged.comments = {"TITLE=t", "ARTIST=a"};
+  FlacFixtureOptions claims_huge = tagged;
+  claims_huge.forced_total_samples = (int64_t{1} << 36) - 1;
+  const Bytes flac = fixtures::ReadFileBytes(Flac("clean.flac", tagged));
+  const Bytes title = mp3::testing::TextFrameBody(0, mp3::testing::Latin1("t"));
+  const Bytes mp3 = mp3::testing::Concat({mp3::testing::Id3v2Tag(3, {{"TIT2", title}}),
+                                          fixtures::ReadFileBytes(Mp3("clean.mp3"))});
+  const auto changed = [](Bytes bytes, size_t at, const Bytes& with) {
+    std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+  };
+  const auto cut = [](Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  Bytes ape_footer = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X', 0xD0, 0x07, 0, 0};
+  ape_footer.resize(32, 0xFF);  // size, item count and flags all at their largest
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    const Bytes* clean;
+  };
+  const std::vector<Case> cases = {
+      {"flac_cut_in_streaminfo.flac", cut(flac, 20), &flac},
+      {"flac_cut_in_half.flac", cut(flac, flac.size() / 2), &flac},
+      {"flac_block_claims_16mb.flac", changed(flac, 43, {0xFF, 0xFF, 0xFF}), &flac},
+      {"flac_claims_huge_length.flac",
+       fixtures::ReadFileBytes(Flac("huge.flac", claims_huge)), &flac},
+      {"flac_zeroed_middle.flac", changed(flac, flac.size() / 2, Bytes(2000, 0)), &flac},
+      {"mp3_id3_claims_256mb.mp3", changed(mp3, 6, {0x7F, 0x7F, 0x7F, 0x7F}), &mp3},
+      {"mp3_cut_in_first_frame.mp3", cut(mp3, 120), &mp3},
+      {"mp3_ape_claims_4gb.mp3", mp3::testing::Concat({mp3, ape_footer}), &mp3},
+      {"mp3_flipped_headers.mp3",
+       changed(mp3, mp3.size() / 2, {0xFF, 0xFF, 0x00, 0xFF, 0xFB, 0xFF, 0xFF}), &mp3},
+      {"mp3_bytes_named.flac", mp3, &mp3},
+  };
+  const std::vector<std::string> render = {"--tempo", "1.3", "--pitch", "0.8", "--reverse",
+                                           "--format", "f64", "--storage"};
+  const auto Render = [&](const std::string& path, int storage) {
+    std::vector<std::string> args = {"render", path, "-o", dir_.File("out.wav")};
+    args.insert(args.end(), render.begin(), render.end());
+    args.push_back(std::to_string(storage));
+    return RunTool(args);
+  };
+  const std::string clean_flac = dir_.File("clean.flac");
+  const std::string clean_mp3 = dir_.File("clean_tagged.mp3");
+  ASSERT_TRUE(fixtures::WriteFileBytes(clean_mp3, mp3));
+  std::map<const Bytes*, size_t> clean_frames;
+  for (const auto& [bytes, path] : {std::pair{&flac, clean_flac}, std::pair{&mp3, clean_mp3}}) {
+    ASSERT_EQ(Render(path, 4).status, 0) << path;
+    clean_frames[bytes] = ReadWav(dir_.File("out.wav")).frames();
+  }
+  int storage = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir_.File(c.name);
+    ASSERT_TRUE(fixtures::WriteFileBytes(path, c.bytes));
+    for (const std::string command : {"info", "tags", "render"}) {
+      SCOPED_TRACE(c.name + " " + command);
+      std::filesystem::remove(dir_.File("out.wav"));
+      const ToolRun run =
+          command == "render" ? Render(path, storage++ % 5) : RunTool({command, path});
+      ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status << "\n" << run.err;
+      if (run.status == 1) {
+        EXPECT_EQ(run.err.rfind("axo-tool: " + path + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        continue;
+      }
+      if (command != "render") {
+        EXPECT_EQ(run.OutLines().size(), 1u) << run.out;
+        continue;
+      }
+      const WavData wav = ReadWav(dir_.File("out.wav"));
+      EXPECT_LE(wav.frames(), clean_frames[c.clean] + 4096);
+      for (double sample : wav.samples) ASSERT_TRUE(std::isfinite(sample));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace axo::tool::testing
