@@ -1,6 +1,9 @@
 #include "ui/png_decoder.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -34,8 +37,16 @@ bool DecodePng(const std::vector<unsigned char>& bytes, ArgbPixels& out) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return false;
+  // Only a regular file: O_NONBLOCK so that a FIFO in its place cannot stall start-up.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  FILE* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+  if (opened == nullptr) {
+    close(fd);
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(opened, &std::fclose);
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
   const long size = std::ftell(file.get());
   // A skin larger than this is not a button strip; refuse it before allocating.

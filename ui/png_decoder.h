@@ -19,7 +19,7 @@ constexpr int kMaxSkinSide = 4096;
 // 0 or above kMaxSkinSide.
 bool DecodePng(const std::vector<unsigned char>& bytes, ArgbPixels& out);
 
-// Reads the whole file; false when it cannot be read.
+// Reads the whole file; false when it cannot be read or is not a regular file.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
 
 }  // namespace axo::ui

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -185,6 +186,10 @@ TEST_F(ButtonSkinTest, RefusesWhatCannotBeAButtonStrip) {
   };
   for (const auto& c : cases) EXPECT_FALSE(Load(c.bytes)) << c.what;
   EXPECT_FALSE(ButtonSkin::LoadFile(dir_.filePath(QStringLiteral("missing.png")).toStdString()));
+  // Nothing ever writes to it: loading must not wait for a writer.
+  const std::string fifo = dir_.filePath(QStringLiteral("fifo.png")).toStdString();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ButtonSkin::LoadFile(fifo));
 }
 
 }  // namespace
