@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/dialog_units.h"
+#include "ui/window_placement.h"
 
 namespace axo::ui {
 
@@ -16,8 +17,8 @@ LoadProgressDialog::LoadProgressDialog(EnginePort& engine, IniStore& ini, QWidge
       on_closed_(std::move(on_closed)),
       bar_(new QProgressBar(this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
-      left_(ini.ReadInt("load_wnd_x", 50)),
-      top_(ini.ReadInt("load_wnd_y", 50)) {
+      left_(StoredWindowCoordinate(ini.ReadInt("load_wnd_x", 50))),
+      top_(StoredWindowCoordinate(ini.ReadInt("load_wnd_y", 50))) {
   setObjectName(QStringLiteral("load_superhost"));
   setAttribute(Qt::WA_WindowPropagation);  // the main window's colours
   setWindowTitle(QStringLiteral("Loading media file"));

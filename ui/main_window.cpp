@@ -14,6 +14,7 @@
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
+#include "ui/window_placement.h"
 
 #ifndef AXO_WEBSITE_URL
 #define AXO_WEBSITE_URL ""
@@ -164,8 +165,10 @@ void MainWindow::StartAudioOutput() {
 }
 
 void MainWindow::RestorePlacement() {
-  placement_ = QRect(ini_.ReadInt("main_wnd_x", 50), ini_.ReadInt("main_wnd_y", 50),
-                     ini_.ReadInt("main_wnd_w", 1024), ini_.ReadInt("main_wnd_h", 900));
+  placement_ = QRect(StoredWindowCoordinate(ini_.ReadInt("main_wnd_x", 50)),
+                     StoredWindowCoordinate(ini_.ReadInt("main_wnd_y", 50)),
+                     StoredWindowExtent(ini_.ReadInt("main_wnd_w", 1024)),
+                     StoredWindowExtent(ini_.ReadInt("main_wnd_h", 900)));
   move(placement_.topLeft());
   resize(placement_.size());
 }

@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "recording_engine.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
 #include "ui/waveform_views.h"
+#include "ui/window_placement.h"
 
 namespace axo::ui {
 namespace {
@@ -501,6 +504,34 @@ TEST_F(MainWindowTest, PlacementIsRestoredAndSaved) {
   EXPECT_EQ(ini_.ReadInt("main_wnd_y", 0), 40);
   EXPECT_EQ(ini_.ReadInt("main_wnd_w", 0), 900);
   EXPECT_EQ(ini_.ReadInt("main_wnd_h", 0), 650);
+}
+
+// An edited or damaged axo.ini may hold any integer: the window and the loading dialog keep
+// their places within what Qt can add a size to, the window is no larger than a display, and the
+// main window saves the clamped values.
+TEST_F(MainWindowTest, PlacementFromExtremeIniValuesIsClamped) {
+  constexpr int kMax = QWIDGETSIZE_MAX;
+  ini_.WriteInt("main_wnd_x", std::numeric_limits<int>::max());
+  ini_.WriteInt("main_wnd_y", std::numeric_limits<int>::min());
+  ini_.WriteInt("main_wnd_w", std::numeric_limits<int>::max());
+  ini_.WriteInt("main_wnd_h", std::numeric_limits<int>::min());
+  ini_.WriteInt("load_wnd_x", std::numeric_limits<int>::min());
+  ini_.WriteInt("load_wnd_y", std::numeric_limits<int>::max());
+  OpenWindow();
+  EXPECT_EQ(window_->pos(), QPoint(kMax, -kMax));
+  engine_->pending_load = true;
+  window_->RefreshTick();
+  QPointer<LoadProgressDialog> dialog = window_->load_dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->pos(), QPoint(-kMax, kMax));
+  engine_->pending_load = false;
+  dialog->Poll();
+  window_->Destroy();
+  EXPECT_EQ(ini_.ReadInt("main_wnd_x", 0), kMax);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_y", 0), -kMax);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_w", 0), kMaxWindowExtent);
+  EXPECT_GE(ini_.ReadInt("main_wnd_h", -1), 0);
+  EXPECT_LE(ini_.ReadInt("main_wnd_h", -1), kMaxWindowExtent);
 }
 
 TEST_F(MainWindowTest, PlacementDefaultsWithoutAnIni) {
