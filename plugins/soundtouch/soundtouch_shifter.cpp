@@ -13,6 +13,9 @@ constexpr double kMinRatio = 0.25;
 constexpr double kMaxRatio = 4.0;
 constexpr int kOutputChunkFrames = 4096;
 constexpr double kMaxSampleRate = 1e6;
+// SoundTouch throws for a higher rate. The rate only sets its window lengths, so faster streams are
+// processed with the windows of this rate.
+constexpr unsigned kMaxSoundTouchRate = 192000;
 
 // Ratios outside what the player offers, or not numbers at all, would make SoundTouch divide by
 // zero or grow its buffers without bound.
@@ -33,7 +36,7 @@ SoundTouchShifter::SoundTouchShifter() : output_floats_(kOutputChunkFrames * kCh
 void SoundTouchShifter::SetSampleRate(double hz) {
   if (!(hz >= 1.0 && hz <= kMaxSampleRate) || hz == sample_rate_) return;
   sample_rate_ = hz;
-  st_.setSampleRate(static_cast<unsigned>(std::lround(hz)));
+  st_.setSampleRate(std::min(static_cast<unsigned>(std::lround(hz)), kMaxSoundTouchRate));
 }
 
 // AXO's stream is interleaved stereo, fixed at construction: honouring another count would make

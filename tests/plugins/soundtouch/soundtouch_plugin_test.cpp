@@ -14,22 +14,22 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int kBlockFrames = 2048;
 
-std::vector<double> StereoSine(double hz, double seconds) {
-  const size_t frames = static_cast<size_t>(seconds * kRate);
+std::vector<double> StereoSine(double hz, double seconds, double rate = kRate) {
+  const size_t frames = static_cast<size_t>(seconds * rate);
   std::vector<double> samples(2 * frames);
   for (size_t i = 0; i < frames; ++i)
-    samples[2 * i] = samples[2 * i + 1] = 0.5 * std::sin(2.0 * std::numbers::pi * hz * i / kRate);
+    samples[2 * i] = samples[2 * i + 1] = 0.5 * std::sin(2.0 * std::numbers::pi * hz * i / rate);
   return samples;
 }
 
 // Rising zero crossings of the left channel per second, over the middle half of the signal so
 // that the shifter's start-up does not count.
-double Frequency(const std::vector<double>& stereo) {
+double Frequency(const std::vector<double>& stereo, double rate = kRate) {
   const size_t frames = stereo.size() / 2;
   int crossings = 0;
   for (size_t i = frames / 4 + 1; i < 3 * frames / 4; ++i)
     if (stereo[2 * (i - 1)] < 0.0 && stereo[2 * i] >= 0.0) ++crossings;
-  return crossings / ((frames / 2) / kRate);
+  return crossings / ((frames / 2) / rate);
 }
 
 class SoundTouchPluginTest : public ::testing::Test {
@@ -48,7 +48,7 @@ class SoundTouchPluginTest : public ::testing::Test {
 
   // One render block in the host's order: parameters, input, then up to F / tempo frames out.
   std::vector<double> Render(const double* input, int frames, double pitch, double tempo) {
-    shifter_->SetSampleRate(kRate);
+    shifter_->SetSampleRate(rate_);
     shifter_->SetChannels(2);
     shifter_->SetPitch(pitch);
     shifter_->SetTempo(tempo);
@@ -73,6 +73,7 @@ class SoundTouchPluginTest : public ::testing::Test {
     return output;
   }
 
+  double rate_ = kRate;  // what Render tells the shifter
   testing::FakePluginHost host_;
   PitchShifterRegistration* registration_ = nullptr;
   std::unique_ptr<PitchShifter> shifter_;
@@ -102,6 +103,21 @@ TEST_F(SoundTouchPluginTest, PitchScalesFrequencyAndTempoScalesDuration) {
     // The shifter keeps up to about a tenth of a second inside.
     EXPECT_NEAR(length_ratio, c.length_ratio, 0.04 * c.length_ratio);
     EXPECT_NEAR(Frequency(output), 440.0 * c.frequency_ratio, 0.02 * 440.0 * c.frequency_ratio);
+  }
+}
+
+// axo-tool plays at up to 768 kHz (a file's own rate with --rate native): above the 192 kHz that
+// SoundTouch takes, the shifter must still shift, not throw.
+TEST_F(SoundTouchPluginTest, RatesAboveWhatSoundTouchTakesStillShift) {
+  for (double rate : {192000.0, 384000.0, 768000.0}) {
+    SCOPED_TRACE(rate);
+    rate_ = rate;
+    Fresh();
+    const std::vector<double> input = StereoSine(1000.0, 2.0, rate);
+    const std::vector<double> output = RenderAll(input, 2.0, 1.5);
+    // The shifter keeps up to about a tenth of a second inside.
+    EXPECT_NEAR(static_cast<double>(output.size()) / input.size(), 1 / 1.5, 0.05);
+    EXPECT_NEAR(Frequency(output, rate), 2000.0, 40.0);
   }
 }
 
