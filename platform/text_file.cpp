@@ -33,19 +33,25 @@ std::string TemporaryNameFor(const std::string& path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing) {
-  contents->clear();
-  // O_NONBLOCK so that opening a FIFO cannot wait for a writer; only regular files are read, so
-  // neither a FIFO nor a device such as /dev/zero can stall start-up or fill the memory.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (missing != nullptr) *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
-  if (fd < 0) return false;
+int OpenRegularFileForReading(const std::string& path) {
+  // O_NONBLOCK so that opening a FIFO cannot wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return false;
+    errno = EINVAL;
+    return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing) {
+  contents->clear();
+  const int fd = OpenRegularFileForReading(path);
+  if (missing != nullptr) *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+  if (fd < 0) return false;
   char chunk[65536];
   bool ok = true;
   for (;;) {

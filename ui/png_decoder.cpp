@@ -1,13 +1,13 @@
 #include "ui/png_decoder.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/text_file.h"
 
 namespace axo::ui {
 
@@ -37,11 +37,10 @@ bool DecodePng(const std::vector<unsigned char>& bytes, ArgbPixels& out) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-  // Only a regular file: O_NONBLOCK so that a FIFO in its place cannot stall start-up.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only a regular file, so that a FIFO in its place cannot stall start-up.
+  const int fd = OpenRegularFileForReading(path);
   if (fd < 0) return false;
-  struct stat info {};
-  FILE* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+  FILE* opened = fdopen(fd, "rb");
   if (opened == nullptr) {
     close(fd);
     return false;
