@@ -13,28 +13,9 @@
 #include "engine/render_system.h"
 #include "stub_pitch_shifter.h"
 #include "test_source.h"
+#include "tests/support/fixed_tag_reader.h"
 
 namespace axo::test {
-
-class StubTagReader : public TagReader {
- public:
-  explicit StubTagReader(std::string path) : path_(std::move(path)) {}
-  const char* GetType() override { return "TEST"; }
-  const char* GetTitle() override { return "Title of test"; }
-  const char* GetArtist() override { return "Artist of test"; }
-  const char* GetAlbum() override { return ""; }
-  const char* GetGenre() override { return ""; }
-  const char* GetTrackNumber() override { return ""; }
-  const char* GetDate() override { return ""; }
-  const char* GetComment() override { return ""; }
-  int64_t GetFileSize() override { return 0; }
-  const char* GetFileName() override { return "test.flac"; }
-  const char* GetFilePath() override { return path_.c_str(); }
-  const char* GetFileExtension() override { return ".flac"; }
-
- private:
-  std::string path_;
-};
 
 inline EngineSettings TestSettings() {
   EngineSettings settings;
@@ -68,7 +49,9 @@ class TestEngine {
       return it != files_.end() ? new TestSource(it->second) : nullptr;
     };
     services.create_tag_reader = [this](const char* path) -> TagReader* {
-      return with_tags ? new StubTagReader(path) : nullptr;
+      if (!with_tags) return nullptr;
+      return new axo::testing::FixedTagReader(
+          {"TEST", "Title of test", "Artist of test", "test.flac", path, ".flac"});
     };
     services.create_pitch_shifter = std::move(shifters);
     render = std::make_unique<RenderSystem>(antidote, settings, services);

@@ -11,6 +11,7 @@
 
 #include "plugin_host/plugin_api.h"
 #include "tests/plugin_host/fixed_source.h"
+#include "tests/support/fixed_tag_reader.h"
 
 namespace {
 
@@ -20,26 +21,6 @@ bool HasTestExtension(const char* path) {
   size_t length = std::strlen(path);
   return length >= 4 && std::strcmp(path + length - 4, ".rec") == 0;
 }
-
-class RecordingTags : public axo::TagReader {
- public:
-  explicit RecordingTags(const char* path) : path_(path) {}
-  const char* GetType() override { return "REC"; }
-  const char* GetTitle() override { return path_.c_str(); }
-  const char* GetArtist() override { return ""; }
-  const char* GetAlbum() override { return ""; }
-  const char* GetGenre() override { return ""; }
-  const char* GetTrackNumber() override { return ""; }
-  const char* GetDate() override { return ""; }
-  const char* GetComment() override { return ""; }
-  int64_t GetFileSize() override { return 0; }
-  const char* GetFileName() override { return path_.c_str(); }
-  const char* GetFilePath() override { return path_.c_str(); }
-  const char* GetFileExtension() override { return ".rec"; }
-
- private:
-  std::string path_;
-};
 
 class SilentStreamer : public axo::AudioStreamer {
  public:
@@ -66,7 +47,8 @@ axo::MediaSource* CreateFromFile(const char* path) {
   return HasTestExtension(path) ? new axo::testing::FixedSource("REC", path, g_samplerate()) : nullptr;
 }
 axo::TagReader* CreateTagReader(const char* path) {
-  return HasTestExtension(path) ? new RecordingTags(path) : nullptr;
+  if (!HasTestExtension(path)) return nullptr;
+  return new axo::testing::FixedTagReader({"REC", path, "", path, path, ".rec"});
 }
 axo::AudioStreamer* CreateStreamer() { return new SilentStreamer; }
 axo::PitchShifter* CreateShifter() { return new IdentityShifter; }
