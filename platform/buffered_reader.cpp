@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/text_file.h"
+
 namespace axo {
 
 namespace {
@@ -44,19 +46,10 @@ class File {
   ~File() { Close(); }
 
   bool Open(const char* path, bool direct) {
-    // O_NONBLOCK so that opening a FIFO cannot wait for a writer; only regular files are kept.
-    const int base = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    fd_ = direct ? ::open(path, base | O_DIRECT) : -1;
+    fd_ = direct ? OpenRegularFileForReading(path, O_DIRECT) : -1;
     direct_ = fd_ >= 0;
-    if (fd_ < 0) fd_ = ::open(path, base);
-    if (fd_ < 0) return false;
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-      Close();
-      return false;
-    }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    return true;
+    if (fd_ < 0) fd_ = OpenRegularFileForReading(path);
+    return fd_ >= 0;
   }
 
   void Close() {

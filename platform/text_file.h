@@ -8,8 +8,8 @@ namespace axo {
 
 // A descriptor open for reading (close it), or -1 when the file cannot be opened (errno says why)
 // or is not a regular file (errno EINVAL): neither a FIFO nor a device such as /dev/zero can then
-// stall a reader or fill the memory.
-int OpenRegularFileForReading(const std::string& path);
+// stall a reader or fill the memory. `extra_flags` are added to the open flags (e.g. O_DIRECT).
+int OpenRegularFileForReading(const std::string& path, int extra_flags = 0);
 
 // The whole file; false when it cannot be opened or read or is not a regular file (then `contents`
 // is empty). `missing`, when given, tells a file that does not exist from one that exists but

@@ -1,7 +1,6 @@
 #include "app/preferences/preferences_document.h"
 
 #include <cjson/cJSON.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text_file.h"
 #include "platform/utf8_text.h"
 
 namespace axo {
@@ -34,12 +34,12 @@ bool AllocateTerminated(Buffer* buffer, size_t size) {
 }
 
 // Reads at most the size the file had when opened; a file that cannot be read gives "", and so
-// does anything but a regular file (O_NONBLOCK: opening a FIFO must not wait for a writer).
+// does anything but a regular file.
 void ReadFileTerminated(const std::string& path, Buffer* buffer) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRegularFileForReading(path);
   struct stat info;
   size_t size = 0;
-  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size = static_cast<size_t>(info.st_size);
+  if (fd >= 0 && fstat(fd, &info) == 0) size = static_cast<size_t>(info.st_size);
   if (!AllocateTerminated(buffer, size)) {
     size = 0;
     AllocateTerminated(buffer, 0);
