@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace axo {
 
@@ -12,7 +13,8 @@ std::string ProgramFolder();
 // The folder part of `path`, cut after its last "/" or "\" (separator kept); "" when it has none.
 std::string FolderOfPath(const std::string& path);
 
-// The text after the last "/" or "\" of `path`; the whole path when it has none.
-std::string FileNameOfPath(const std::string& path);
+// The text after the last "/" or "\" of `path`; the whole path when it has none. A view into
+// `path`, so it lives as long as the text it was cut from.
+std::string_view FileNameOfPath(std::string_view path);
 
 }  // namespace axo

@@ -81,7 +81,7 @@ bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes) {
   bool failed = false;
   for (const auto& [path, library] : PluginModuleTable()) {
     if (CallEntryPoint(library)) continue;
-    report += FileNameOfPath(path) + "\n";
+    report.append(FileNameOfPath(path)).append("\n");
     failed = true;
   }
   if (failed) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/program_folder.h"
+
 namespace axo {
 
 namespace {
@@ -10,13 +12,8 @@ char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 
 }  // namespace
 
-std::string_view FileNamePart(std::string_view path) {
-  const size_t separator = path.find_last_of("/\\");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 std::string_view ExtensionPart(std::string_view path) {
-  const std::string_view name = FileNamePart(path);
+  const std::string_view name = FileNameOfPath(path);
   const size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }

@@ -5,9 +5,6 @@
 
 namespace axo {
 
-// The text after the last "/" or "\", or the whole path when it has neither.
-std::string_view FileNamePart(std::string_view path);
-
 // From the last "." of the file-name part to the end, dot included; "" when that part has no dot.
 std::string_view ExtensionPart(std::string_view path);
 

@@ -1,5 +1,6 @@
 #include "plugins/common/tag_reader_base.h"
 
+#include "platform/program_folder.h"
 #include "plugins/common/path_rules.h"
 
 namespace axo {
@@ -11,7 +12,7 @@ const char* TagReaderBase::GetTitle() {
 
 bool TagReaderBase::OpenFile(const char* path, const HostServices& host) {
   path_ = path;
-  file_name_ = FileNamePart(path_);
+  file_name_ = FileNameOfPath(path_);
   extension_ = ExtensionPart(path_);
   const DiskReadSettings disk = host.ReadSettings();
   return reader_.Open(path, disk.mode, disk.buffer_size, disk.buffer_count);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/program_folder.h"
+
 namespace axo {
 namespace {
 
@@ -23,7 +25,7 @@ TEST(PathRules, FileNameAndExtensionParts) {
       {"", "", ""},
   };
   for (const PathCase& c : cases) {
-    EXPECT_EQ(FileNamePart(c.path), c.file_name) << c.path;
+    EXPECT_EQ(FileNameOfPath(c.path), c.file_name) << c.path;
     EXPECT_EQ(ExtensionPart(c.path), c.extension) << c.path;
   }
 }
