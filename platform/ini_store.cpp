@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/ascii_case.h"
 #include "platform/text_file.h"
 
 namespace axo {
@@ -15,16 +16,6 @@ std::string_view Trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   size_t last = text.find_last_not_of(spaces);
   return text.substr(first, last - first + 1);
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 // The name of a "[name]" line, or nothing for other lines.
@@ -63,7 +54,7 @@ KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view sect
   for (size_t i = 0; i < lines.size(); ++i) {
     if (std::optional<std::string_view> name = SectionName(lines[i])) {
       if (position.section_found && inside) return position;  // the first matching section only
-      inside = EqualsIgnoringCase(*name, section);
+      inside = EqualsIgnoringAsciiCase(*name, section);
       if (inside) {
         position.section_found = true;
         position.index = i + 1;
@@ -73,7 +64,7 @@ KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view sect
     if (!inside) continue;
     if (!Trim(lines[i]).empty()) position.index = i + 1;
     std::optional<KeyLine> entry = ParseKeyLine(lines[i]);
-    if (entry && EqualsIgnoringCase(entry->key, key)) {
+    if (entry && EqualsIgnoringAsciiCase(entry->key, key)) {
       position.key_found = true;
       position.index = i;
       return position;

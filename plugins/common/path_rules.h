@@ -11,8 +11,4 @@ std::string_view ExtensionPart(std::string_view path);
 // Whether the extension of `path` equals `extension` (dot included) ignoring ASCII case. False for null.
 bool HasExtension(const char* path, std::string_view extension);
 
-// ASCII-only case folding, so UTF-8 bytes never change.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
-
 }  // namespace axo

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "platform/ascii_case.h"
 #include "plugins/common/creation.h"
-#include "plugins/common/path_rules.h"
 #include "plugins/flac/flac_format.h"
 
 namespace axo {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ascii_case.h"
 #include "platform/program_folder.h"
 
 namespace axo {
