@@ -52,7 +52,6 @@ void InputSource::CollectResampled(const double* frames, int frame_count) {
   const double in_rate = std::max(file_rate_, 1.0);
   const double out_rate = std::max(device_rate_, 1.0);
   if (in_rate != resampler_.InRate() || out_rate != resampler_.OutRate()) resampler_.SetRates(in_rate, out_rate);
-  resampler_.SetFeedMode(true);
   std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * 2);
   FeedBlock(resampler_, frames, frame_count, 2, pass.data(), [this](const double* out, int produced) {
     queue_.Append(out, static_cast<size_t>(produced) * 2);

@@ -10,8 +10,9 @@ namespace axo {
 
 class ResampleEngine;
 
-// Usage per decoded block: Prepare, write the frames, Produce (more Produce calls with 0 frames
-// collect what is still ready); at the end of the stream Flush until it returns 0.
+// Feeding is input-driven. Usage per decoded block: Prepare, write the frames, Produce (more
+// Produce calls with 0 frames collect what is still ready); at the end of the stream Flush until
+// it returns 0.
 // Output is aligned with the input (the filter's start-up delay is removed) and, after Flush, the
 // total is round(input frames x out rate / in rate).
 class Resampler {
@@ -29,8 +30,6 @@ class Resampler {
   void SetRates(double in_rate, double out_rate);
   double InRate() const { return in_rate_; }
   double OutRate() const { return out_rate_; }
-  // Input-driven feeding is the only kind offered; kept for the callers' sequence.
-  void SetFeedMode(bool input_driven) {}
 
   // Asks room for `frames` input frames of `channels` (1..8) channels; writes where to put them
   // into `dest` and returns how many to write (at most 4096, so long blocks take several passes).
