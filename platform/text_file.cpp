@@ -47,18 +47,22 @@ int OpenRegularFileForReading(const std::string& path, int extra_flags) {
   return fd;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing) {
+bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing, size_t max_bytes) {
   contents->clear();
   const int fd = OpenRegularFileForReading(path);
   if (missing != nullptr) *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) <= max_bytes;
   char chunk[65536];
-  bool ok = true;
-  for (;;) {
+  while (ok) {
     ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) ok = false;
     if (got <= 0) break;
+    // The file may have grown since it was measured.
+    if (static_cast<size_t>(got) > max_bytes - contents->size()) ok = false;
+    if (!ok) break;
     contents->append(chunk, static_cast<size_t>(got));
   }
   close(fd);

@@ -1,6 +1,8 @@
 // Whole-file reads and the two ways AXO writes its small text files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,10 +13,11 @@ namespace axo {
 // stall a reader or fill the memory. `extra_flags` are added to the open flags (e.g. O_DIRECT).
 int OpenRegularFileForReading(const std::string& path, int extra_flags = 0);
 
-// The whole file; false when it cannot be opened or read or is not a regular file (then `contents`
-// is empty). `missing`, when given, tells a file that does not exist from one that exists but
-// cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing = nullptr);
+// The whole file; false when it cannot be opened or read, is not a regular file or holds more than
+// `max_bytes` (then `contents` is empty; a file stated larger is refused before anything is read).
+// `missing`, when given, tells a file that does not exist from one that exists but cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing = nullptr,
+                   size_t max_bytes = SIZE_MAX);
 
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
 // renamed over `path`, so a reader sees the old or the new file, never a part of one.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/text_file.h"
+
 namespace axo::ui {
 namespace {
 
@@ -77,9 +79,12 @@ std::optional<ButtonSkin> ButtonSkin::FromPixels(const ArgbPixels& p) {
 }
 
 std::optional<ButtonSkin> ButtonSkin::LoadFile(const std::string& path) {
-  std::vector<unsigned char> bytes;
+  // Only a regular file, so that a FIFO in its place cannot stall start-up.
+  std::string bytes;
   ArgbPixels pixels;
-  if (!ReadWholeFile(path, bytes) || !DecodePng(bytes, pixels)) return std::nullopt;
+  if (!ReadWholeFile(path, &bytes, nullptr, kMaxSkinFileBytes) || !DecodePng(bytes, pixels)) {
+    return std::nullopt;
+  }
   return FromPixels(pixels);
 }
 

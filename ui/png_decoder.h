@@ -1,8 +1,9 @@
 // PNG bytes to 32-bit ARGB pixels through libpng, with the size limits the skin accepts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace axo::ui {
@@ -15,11 +16,11 @@ struct ArgbPixels {
 
 constexpr int kMaxSkinSide = 4096;
 
+// A skin file larger than this is not a button strip; it is refused before it is read.
+constexpr size_t kMaxSkinFileBytes = 64u << 20;
+
 // False (and `out` untouched) for bytes that are not a PNG, a damaged PNG, or an image with a side of
 // 0 or above kMaxSkinSide.
-bool DecodePng(const std::vector<unsigned char>& bytes, ArgbPixels& out);
-
-// Reads the whole file; false when it cannot be read or is not a regular file.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
+bool DecodePng(std::string_view bytes, ArgbPixels& out);
 
 }  // namespace axo::ui

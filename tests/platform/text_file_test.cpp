@@ -31,6 +31,24 @@ TEST(TextFileTest, ReadWholeFileReadsEveryByteOrReportsFailure) {
   EXPECT_TRUE(contents.empty());
 }
 
+TEST(TextFileTest, ReadWholeFileRefusesMoreThanTheLimit) {
+  TempDir folder;
+  const std::string text(200000, 'x');
+  WriteTextFile(folder.File("file"), text);
+  std::string contents;
+  EXPECT_TRUE(ReadWholeFile(folder.File("file"), &contents, nullptr, text.size()));
+  EXPECT_EQ(contents, text);
+  bool missing = true;
+  EXPECT_FALSE(ReadWholeFile(folder.File("file"), &contents, &missing, text.size() - 1));
+  EXPECT_TRUE(contents.empty());
+  EXPECT_FALSE(missing);
+  // A file stated as empty that has more to read: the limit holds while reading too.
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", &contents));
+  ASSERT_GT(contents.size(), 10u);
+  EXPECT_FALSE(ReadWholeFile("/proc/self/status", &contents, nullptr, 10));
+  EXPECT_TRUE(contents.empty());
+}
+
 TEST(TextFileTest, AFailedReadTellsAMissingFileFromAnUnreadableOne) {
   TempDir folder;
   WriteTextFile(folder.File("file"), "x");
