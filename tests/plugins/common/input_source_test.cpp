@@ -7,19 +7,10 @@
 
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/tone_analysis.h"
+#include "tests/support/device_rate_host.h"
 
 namespace axo {
 namespace {
-
-double g_device_rate = 48000.0;
-double DeviceRate() { return g_device_rate; }
-
-HostServices Host(double device_rate) {
-  g_device_rate = device_rate;
-  HostServices host;
-  host.device_samplerate = DeviceRate;
-  return host;
-}
 
 // A format that decodes one scripted block of stereo frames per DecodeFor call, as FLAC does.
 class ScriptedSource final : public InputSource {
@@ -72,7 +63,7 @@ TEST_F(InputSourceTest, EqualRatesPassValuesThroughAndTheTailEndsTheStream) {
   std::vector<double> block(1000);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<double>(i) / 1000.0 - 0.5;
   ScriptedSource source(48000.0, {block});
-  ASSERT_TRUE(source.Open(path_.c_str(), Host(48000.0)));
+  ASSERT_TRUE(source.Open(path_.c_str(), axo::testing::HostAt(48000.0)));
   std::vector<double> buffer(4096, 9.0);
   // The position counts whole frames of each call: 3 doubles advance it by one frame.
   ASSERT_EQ(source.ReadSamples(buffer.data(), 3), 3);
@@ -88,7 +79,7 @@ TEST_F(InputSourceTest, EqualRatesPassValuesThroughAndTheTailEndsTheStream) {
 TEST_F(InputSourceTest, ABlockThatResamplesPastOnePassIsDeliveredWhole) {
   // 4096 frames at 44.1 kHz are about 4458 at 48 kHz: more than one pass of 2048 frames.
   ScriptedSource source(44100.0, {fixtures::StereoTone(4096, 44100, 1000, 0.5)});
-  ASSERT_TRUE(source.Open(path_.c_str(), Host(48000.0)));
+  ASSERT_TRUE(source.Open(path_.c_str(), axo::testing::HostAt(48000.0)));
   std::vector<double> buffer(20000);
   const int first = source.ReadSamples(buffer.data(), 20000);
   EXPECT_EQ(source.decode_calls, 1);
@@ -101,7 +92,7 @@ TEST_F(InputSourceTest, ResampledStreamKeepsItsLength) {
   blocks.push_back(fixtures::StereoTone(77, 44100, 1000, 0.5));
   const double frames = 10 * 4096 + 77;
   ScriptedSource source(44100.0, blocks);
-  ASSERT_TRUE(source.Open(path_.c_str(), Host(48000.0)));
+  ASSERT_TRUE(source.Open(path_.c_str(), axo::testing::HostAt(48000.0)));
   const std::vector<double> all = ReadAll(source, 4096);
   EXPECT_NEAR(static_cast<double>(all.size() / 2), std::round(frames * 48000.0 / 44100.0), 1.0);
   EXPECT_NEAR(source.GetPosition(), frames / 44100.0, 2.0 / 48000.0);
@@ -116,7 +107,7 @@ TEST_F(InputSourceTest, UnopenedSourceAnswersDefaults) {
   EXPECT_EQ(source.GetChannels(), 2);
   EXPECT_FALSE(source.ReservedFlag());
   EXPECT_EQ(source.ReservedValue(), -1);
-  EXPECT_FALSE(source.Open(dir_.File("missing.test").c_str(), Host(48000.0)));
+  EXPECT_FALSE(source.Open(dir_.File("missing.test").c_str(), axo::testing::HostAt(48000.0)));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
-#include "tests/plugins/mp3/mp3_test_host.h"
+#include "tests/support/device_rate_host.h"
 
 namespace axo::mp3 {
 namespace {
@@ -35,13 +35,13 @@ Outcome Exercise(const std::string& path, size_t file_size) {
   Outcome outcome;
   {
     Mp3TagReader reader;
-    if (reader.Open(path.c_str(), testing::HostAt(44100))) {
+    if (reader.Open(path.c_str(), axo::testing::HostAt(44100))) {
       EXPECT_NE(reader.GetTitle(), nullptr);
       EXPECT_NE(reader.GetComment(), nullptr);
     }
   }
   Mp3Source source;
-  outcome.opened = source.Open(path.c_str(), testing::HostAt(44100));
+  outcome.opened = source.Open(path.c_str(), axo::testing::HostAt(44100));
   if (!outcome.opened) return outcome;
   // Even the densest stream (24-byte frames of 1152 samples) stays below this many doubles.
   const size_t bound = (file_size / 24 + 2) * 1152 * 2;

@@ -14,7 +14,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
-#include "tests/plugins/mp3/mp3_test_host.h"
+#include "tests/support/device_rate_host.h"
 
 namespace axo::mp3 {
 namespace {
@@ -25,7 +25,7 @@ using testing::Version;
 
 std::unique_ptr<Mp3Source> OpenAt(const std::string& path, double device_rate) {
   auto source = std::make_unique<Mp3Source>();
-  if (!source->Open(path.c_str(), testing::HostAt(device_rate))) return nullptr;
+  if (!source->Open(path.c_str(), axo::testing::HostAt(device_rate))) return nullptr;
   return source;
 }
 

@@ -8,7 +8,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
-#include "tests/plugins/mp3/mp3_test_host.h"
+#include "tests/support/device_rate_host.h"
 
 namespace axo::mp3 {
 namespace {
@@ -22,7 +22,7 @@ class Mp3TagReaderTest : public testing::FileTest {
   std::unique_ptr<Mp3TagReader> Read(const Bytes& tags_and_audio, const std::string& name = "Song.mp3") {
     const std::string path = Write(name, tags_and_audio);
     auto reader = std::make_unique<Mp3TagReader>();
-    if (!reader->Open(path.c_str(), testing::HostAt(44100))) return nullptr;
+    if (!reader->Open(path.c_str(), axo::testing::HostAt(44100))) return nullptr;
     return reader;
   }
   const Bytes audio_ = testing::SilentFrames({}, 8);
@@ -106,7 +106,7 @@ TEST_F(Mp3TagReaderTest, NoTagNoReader) {
   EXPECT_EQ(Read(audio_), nullptr);
   EXPECT_EQ(Read({}), nullptr);
   auto missing = std::make_unique<Mp3TagReader>();
-  EXPECT_FALSE(missing->Open(dir_.File("absent.mp3").c_str(), testing::HostAt(44100)));
+  EXPECT_FALSE(missing->Open(dir_.File("absent.mp3").c_str(), axo::testing::HostAt(44100)));
 }
 
 }  // namespace
