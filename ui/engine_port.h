@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/loudness_figures.h"
+
 namespace axo::ui {
 
 // A copy of what a track panel shows, taken at one refresh.
@@ -27,17 +29,7 @@ struct TrackView {
   bool slot_exists = false;
   double length_seconds = 0.0;
   bool complete = false;
-  bool normalize = false;
-  double reference_lufs = -23.0;
-  double gain_db = -150.0;
-  int loudness_mode = 0;
-  double momentary_max = -150.0;
-  double shortterm_max = -150.0;
-  double integrated = -150.0;
-  double loudness_range = -150.0;
-  double sample_peak = 0.0;
-  double true_peak = 0.0;
-  bool downward_only = false;
+  LoudnessFigures loudness;  // of the slot's file
 };
 
 // 32-bit ARGB pixels (0xAARRGGBB in native order), borrowed for the length of one visit.

@@ -23,8 +23,6 @@ void AppendFormat(std::string& out, const char* format, double a, double b = 0.0
   out += line;
 }
 
-bool HasMode(int mode, int flags) { return (mode & flags) == flags; }
-
 }  // namespace
 
 std::string TrackLabelText(int track_number) { return "F" + std::to_string(track_number); }
@@ -58,25 +56,25 @@ double PeakDecibels(double peak) {
 }
 
 std::string LoudnessText(const TrackView& view, bool with_details) {
-  if (!view.loaded || !view.slot_exists || !view.normalize) return {};
+  if (!view.loaded || !view.slot_exists || !view.loudness.normalize) return {};
   std::string text;
-  AppendFormat(text, "Reference: %.0f LUFS", view.reference_lufs);
-  if (ClearlyAbove(view.gain_db, kSilenceDb)) AppendFormat(text, ", Gain: %.2f dB\n\n", view.gain_db);
+  AppendFormat(text, "Reference: %.0f LUFS", view.loudness.reference_lufs);
+  if (ClearlyAbove(view.loudness.gain_db, kSilenceDb)) AppendFormat(text, ", Gain: %.2f dB\n\n", view.loudness.gain_db);
   if (with_details) {
-    const int mode = view.loudness_mode;
-    if (HasMode(mode, 1) && ClearlyAbove(view.momentary_max, kSilenceDb))
-      AppendFormat(text, " Momentary (M): %.2f LUFS\n", view.momentary_max);
-    if (HasMode(mode, 3) && ClearlyAbove(view.shortterm_max, kSilenceDb))
-      AppendFormat(text, " Shortterm (S): %.2f LUFS\n", view.shortterm_max);
-    if (HasMode(mode, 5) && ClearlyAbove(view.integrated, kSilenceDb))
-      AppendFormat(text, " Integrated (I): %.2f LUFS\n", view.integrated);
-    if (HasMode(mode, 11) && ClearlyAbove(view.loudness_range, kSilenceDb))
-      AppendFormat(text, " LRA: %.2f LU\n", view.loudness_range);
-    if (HasMode(mode, 17))
-      AppendFormat(text, " Sample peak: %.6f (%.2f dBFS)\n", view.sample_peak, PeakDecibels(view.sample_peak));
-    if (HasMode(mode, 49))
-      AppendFormat(text, " True peak: %.6f (%.2f dBTP)\n", view.true_peak, PeakDecibels(view.true_peak));
-    text += view.downward_only ? " Normalization: Downward-only\n" : " Normalization: Downward/upward\n";
+    const int mode = view.loudness.mode_flags;
+    if (ModeIncludes(mode, 1) && ClearlyAbove(view.loudness.momentary_max, kSilenceDb))
+      AppendFormat(text, " Momentary (M): %.2f LUFS\n", view.loudness.momentary_max);
+    if (ModeIncludes(mode, 3) && ClearlyAbove(view.loudness.shortterm_max, kSilenceDb))
+      AppendFormat(text, " Shortterm (S): %.2f LUFS\n", view.loudness.shortterm_max);
+    if (ModeIncludes(mode, 5) && ClearlyAbove(view.loudness.integrated, kSilenceDb))
+      AppendFormat(text, " Integrated (I): %.2f LUFS\n", view.loudness.integrated);
+    if (ModeIncludes(mode, 11) && ClearlyAbove(view.loudness.loudness_range, kSilenceDb))
+      AppendFormat(text, " LRA: %.2f LU\n", view.loudness.loudness_range);
+    if (ModeIncludes(mode, 17))
+      AppendFormat(text, " Sample peak: %.6f (%.2f dBFS)\n", view.loudness.sample_peak, PeakDecibels(view.loudness.sample_peak));
+    if (ModeIncludes(mode, 49))
+      AppendFormat(text, " True peak: %.6f (%.2f dBTP)\n", view.loudness.true_peak, PeakDecibels(view.loudness.true_peak));
+    text += view.loudness.downward_only ? " Normalization: Downward-only\n" : " Normalization: Downward/upward\n";
   }
   if (text.size() > 511) text.resize(511);
   return text;

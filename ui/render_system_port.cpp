@@ -97,18 +97,7 @@ TrackView RenderSystemPort::Snapshot(int track_number) {
   view.slot_exists = antidote_ && antidote_->slot(track_number - 1) != nullptr;
   view.length_seconds = snapshot.length_seconds;
   view.complete = snapshot.complete;
-  const LoudnessFigures& loudness = snapshot.loudness;
-  view.normalize = loudness.normalize;
-  view.reference_lufs = loudness.reference_lufs;
-  view.gain_db = loudness.gain_db;
-  view.loudness_mode = loudness.mode_flags;
-  view.momentary_max = loudness.momentary_max;
-  view.shortterm_max = loudness.shortterm_max;
-  view.integrated = loudness.integrated;
-  view.loudness_range = loudness.loudness_range;
-  view.sample_peak = loudness.sample_peak;
-  view.true_peak = loudness.true_peak;
-  view.downward_only = loudness.downward_only;
+  view.loudness = snapshot.loudness;
   return view;
 }
 

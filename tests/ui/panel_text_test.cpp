@@ -40,34 +40,35 @@ TrackView MeasuredTrack() {
   TrackView view;
   view.loaded = true;
   view.slot_exists = true;
-  view.normalize = true;
-  view.reference_lufs = -23.0;
-  view.loudness_mode = 49 | 11 | 5;
-  view.gain_db = -150.0;
-  view.momentary_max = -10.5;
-  view.shortterm_max = -12.25;
-  view.integrated = -14.0;
-  view.loudness_range = 6.5;
-  view.sample_peak = 0.5;
-  view.true_peak = 0.0;
+  view.loudness.normalize = true;
+  view.loudness.reference_lufs = -23.0;
+  view.loudness.mode_flags = 49 | 11 | 5;
+  view.loudness.gain_db = -150.0;
+  view.loudness.momentary_max = -10.5;
+  view.loudness.shortterm_max = -12.25;
+  view.loudness.integrated = -14.0;
+  view.loudness.loudness_range = 6.5;
+  view.loudness.sample_peak = 0.5;
+  view.loudness.true_peak = 0.0;
+  view.loudness.downward_only = false;
   return view;
 }
 
 TEST(PanelText, LoudnessLineBeforeTheGainIsOnlyTheReference) {
   TrackView view = MeasuredTrack();
   EXPECT_EQ(LoudnessText(view, false), "Reference: -23 LUFS");
-  view.gain_db = 9.0;
+  view.loudness.gain_db = 9.0;
   EXPECT_EQ(LoudnessText(view, false), "Reference: -23 LUFS, Gain: 9.00 dB\n\n");
-  view.normalize = false;
+  view.loudness.normalize = false;
   EXPECT_EQ(LoudnessText(view, false), "");
-  view.normalize = true;
+  view.loudness.normalize = true;
   view.loaded = false;
   EXPECT_EQ(LoudnessText(view, true), "");
 }
 
 TEST(PanelText, LoudnessDetailsFollowTheMeasurementMode) {
   TrackView view = MeasuredTrack();
-  view.gain_db = -9.0;
+  view.loudness.gain_db = -9.0;
   EXPECT_EQ(LoudnessText(view, true),
             "Reference: -23 LUFS, Gain: -9.00 dB\n\n"
             " Momentary (M): -10.50 LUFS\n"
@@ -77,9 +78,9 @@ TEST(PanelText, LoudnessDetailsFollowTheMeasurementMode) {
             " Sample peak: 0.500000 (-6.02 dBFS)\n"
             " True peak: 0.000000 (-150.00 dBTP)\n"
             " Normalization: Downward/upward\n");
-  view.loudness_mode = 1;  // momentary only
-  view.downward_only = true;
-  view.momentary_max = -std::numeric_limits<double>::infinity();
+  view.loudness.mode_flags = 1;  // momentary only
+  view.loudness.downward_only = true;
+  view.loudness.momentary_max = -std::numeric_limits<double>::infinity();
   EXPECT_EQ(LoudnessText(view, true), "Reference: -23 LUFS, Gain: -9.00 dB\n\n Normalization: Downward-only\n");
 }
 

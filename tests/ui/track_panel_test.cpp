@@ -41,6 +41,7 @@ TrackView LoadedTrack() {
   view.length_seconds = 245.9;
   view.position_seconds = 83.0456;
   view.volume_db = -2.0;
+  view.loudness.downward_only = false;
   return view;
 }
 
@@ -125,7 +126,7 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
 TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
   MovePointer(panel_, QPoint(150, 100));
   TrackView view = LoadedTrack();
-  view.normalize = true;
+  view.loudness.normalize = true;
   Show(view);
   EXPECT_TRUE(panel_.label_visible(kL6Loudness));
   EXPECT_EQ(panel_.label_text(kL6Loudness), "Reference: -23 LUFS");
@@ -134,15 +135,15 @@ TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
   ASSERT_EQ(host_.details.size(), 1u);
   EXPECT_EQ(host_.details[0].second, "EBU R128 details (F3)");
   EXPECT_EQ(host_.details[0].first, "Reference: -23 LUFS Normalization: Downward/upward\n");
-  view.normalize = false;
+  view.loudness.normalize = false;
   Show(view);
   EXPECT_FALSE(panel_.label_visible(kL6Loudness));
 }
 
 TEST_F(TrackPanelTest, LoudnessDetailsOnlyWhileThePointerIsOnTheLine) {
   TrackView view = LoadedTrack();
-  view.normalize = true;
-  view.gain_db = -3.5;
+  view.loudness.normalize = true;
+  view.loudness.gain_db = -3.5;
   const QRect l6 = panel_.panel_geometry().labels[kL6Loudness];  // 5,205 to 300,225, edges counted in
   const struct {
     QPoint pointer;
