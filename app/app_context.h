@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "app/preferences/preferences.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
+#include "preferences/preferences.h"
 #include "ui/button_skin.h"
 
 namespace axo {

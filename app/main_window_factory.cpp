@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/preferences/engine_settings_from_preferences.h"
 #include "platform/thread_priority.h"
 #include "plugin_host/plugin_host.h"
+#include "preferences/engine_settings_from_preferences.h"
 #include "ui/main_window.h"
 #include "ui/render_system_port.h"
 

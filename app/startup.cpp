@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "app/key_event_filter.h"
-#include "app/preferences/preferences.h"
 #include "app/termination_signals.h"
 #include "platform/ini_store.h"
 #include "platform/utf8_text.h"
 #include "plugin_host/plugin_host.h"
+#include "preferences/host_settings_from_preferences.h"
+#include "preferences/preferences.h"
 
 namespace axo {
 namespace {
@@ -82,10 +83,10 @@ int RunStartup(const StartupEnvironment& environment) {
     Preferences preferences(data_folder->path);
     if (!LoadPreferenceFiles(preferences, boxes)) return 0;
 
-    SetHostPreferences(&preferences);
+    SetHostSettings(HostSettingsFromPreferences(preferences));
     if (!LoadPlugins(program_folder, boxes)) {
       UnloadPlugins();
-      SetHostPreferences(nullptr);
+      SetHostSettings(HostSettings{});
       return 1;
     }
 
@@ -101,7 +102,7 @@ int RunStartup(const StartupEnvironment& environment) {
     RunMainWindow(context, environment.create_main_window);
 
     UnloadPlugins();
-    SetHostPreferences(nullptr);
+    SetHostSettings(HostSettings{});
     relaunch = preferences.relaunch_requested();
   }
   // The file name is fixed: it does not follow the name this process was started under.

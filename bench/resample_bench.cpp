@@ -16,7 +16,7 @@ constexpr double kInRate = 44100.0;
 constexpr double kOutRate = 48000.0;
 constexpr double kSeconds = 10.0;
 
-const axo::ResampleSettings kModes[] = {
+const axo::HostResampleMode kModes[] = {
     {true, 1, false, 64, 32},  {true, 1, true, 16, 8},    {true, 1, true, 64, 32},   {true, 1, true, 192, 96},
     {true, 1, true, 384, 192}, {true, 1, true, 512, 256}, {true, 1, true, 768, 384},
 };
@@ -34,7 +34,7 @@ const std::vector<double>& Input() {
 }
 
 // The delivery loop of an input source, then the end-of-stream flush. Returns output frames.
-size_t Convert(const axo::ResampleSettings& mode, double in_rate, double out_rate, const std::vector<double>& input,
+size_t Convert(const axo::HostResampleMode& mode, double in_rate, double out_rate, const std::vector<double>& input,
                std::vector<double>* keep) {
   axo::Resampler resampler;
   resampler.SetMode(mode);
@@ -54,7 +54,7 @@ size_t Convert(const axo::ResampleSettings& mode, double in_rate, double out_rat
 }
 
 void BM_Resample(benchmark::State& state) {
-  const axo::ResampleSettings& mode = kModes[state.range(0)];
+  const axo::HostResampleMode& mode = kModes[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(Convert(mode, kInRate, kOutRate, Input(), nullptr));
   state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -80,7 +80,7 @@ double Db(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-30)); }
 // image and noise level beside an in-band tone, and the worst level of a tone above the new
 // Nyquist frequency after 48 -> 44.1 kHz (stop-band rejection).
 void BM_ResampleQuality(benchmark::State& state) {
-  const axo::ResampleSettings& mode = kModes[state.range(0)];
+  const axo::HostResampleMode& mode = kModes[state.range(0)];
   double lowest = 1e9, highest = -1e9, worst_residual = -1e9, worst_alias = -1e9;
   for (auto _ : state) {
     for (double f = 20.0; f <= 0.8 * kInRate / 2; f *= 1.25) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/preferences/preferences.h"
 #include "platform/sorted_table.h"
 #include "plugin_host/plugin_host.h"
 
@@ -15,46 +14,41 @@ SortedTable<std::string, HostFunction>& HostFunctionTable() {
   return table;
 }
 
-const Preferences* g_preferences = nullptr;
-
-// Every call reads the preferences anew; a host without preferences answers the defaults.
-const Preferences& Current() {
-  static const Preferences kDefaults{std::string()};
-  return g_preferences != nullptr ? *g_preferences : kDefaults;
-}
+// Written during start-up and shutdown only, before and after any plug-in asks.
+HostSettings g_settings;
 
 // Set by the thread that opens a file, which is the thread the plug-in asks on.
 thread_local double t_samplerate_override = 0;
 
 double GetAudioDeviceSamplerate() {
-  return t_samplerate_override > 0 ? t_samplerate_override : Current().audio_device_samplerate();
+  return t_samplerate_override > 0 ? t_samplerate_override : g_settings.audio_device_samplerate;
 }
-int GetAudioDeviceBitDepth() { return Current().audio_device_bit_depth(); }
+int GetAudioDeviceBitDepth() { return g_settings.audio_device_bit_depth; }
 int GetAudioDeviceOutputChannels() { return 2; }
 
 void GetDiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
-  DiskReadSettings settings = Current().disk_read_settings();
+  const HostSettings::DiskRead& settings = g_settings.disk_read;
   *mode = settings.mode;
   *buffer_size = settings.buffer_size;
   *buffer_count = settings.buffer_count;
 }
 
 void GetDiskWriteMode(int* mode, int* buffer_size, int* buffers_min, int* buffers_max) {
-  DiskWriteSettings settings = Current().disk_write_settings();
+  const HostSettings::DiskWrite& settings = g_settings.disk_write;
   *mode = settings.mode;
   *buffer_size = settings.buffer_size;
   *buffers_min = settings.buffers_min;
   *buffers_max = settings.buffers_max;
 }
 
-int GetDiskIOPriority() { return Current().disk_io_priority(); }
-int GetDiskIOSleepStep() { return Current().disk_io_sleepstep(); }
-int GetAntidoteBitDepth() { return Current().antidote_bit_depth(); }
-int GetAudioSystem() { return Current().audio_system(); }
+int GetDiskIOPriority() { return g_settings.disk_io_priority; }
+int GetDiskIOSleepStep() { return g_settings.disk_io_sleepstep; }
+int GetAntidoteBitDepth() { return g_settings.antidote_bit_depth; }
+int GetAudioSystem() { return g_settings.audio_system; }
 
 void GetResampleMode(bool* interpolate, int* filter_count, bool* sinc, int* sinc_size,
                      int* sinc_interp_size) {
-  ResampleSettings settings = Current().resample_settings();
+  const HostSettings::Resample& settings = g_settings.resample;
   *interpolate = settings.interpolate;
   *filter_count = settings.filter_count;
   *sinc = settings.sinc;
@@ -72,7 +66,7 @@ HostFunction Erase(Signature function) {
 
 }  // namespace
 
-void SetHostPreferences(const Preferences* preferences) { g_preferences = preferences; }
+void SetHostSettings(const HostSettings& settings) { g_settings = settings; }
 
 void SetThreadSamplerateOverride(double hz) { t_samplerate_override = hz > 0 ? hz : 0; }
 

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "plugin_host/host_settings.h"
 #include "plugin_host/plugin_api.h"
 
 namespace axo {
 
-class Preferences;
-
-// The preferences the host functions read at every call; null answers every key's default. Set it
-// before LoadPlugins and keep the object alive until UnloadPlugins has returned.
-void SetHostPreferences(const Preferences* preferences);
+// What the host functions answer from now on; HostSettings{} answers every default. Call it
+// before LoadPlugins or after UnloadPlugins, never while a plug-in may be asking.
+void SetHostSettings(const HostSettings& settings);
 
 // Loads every "*.so" file of program_folder + "ext" and calls each one's entry point, in ascending
 // byte order of the full paths. Libraries that fail to load and plug-ins that refuse are reported
@@ -27,7 +26,7 @@ bool LoadPlugins(const std::string& program_folder, MessageBoxes& boxes);
 bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes);
 
 // The device sample rate the host function answers to plug-ins called on this thread, instead of
-// the preferences' one; 0 removes it. axo-tool opens files at the rate its command line asks for.
+// the settings' one; 0 removes it. axo-tool opens files at the rate its command line asks for.
 void SetThreadSamplerateOverride(double hz);
 
 // For listings (axo-tool): the full paths of the libraries that loaded, in ascending byte order,

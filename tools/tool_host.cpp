@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/preferences/engine_settings_from_preferences.h"
-#include "app/preferences/preferences_texts.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "plugin_host/plugin_host.h"
+#include "preferences/engine_settings_from_preferences.h"
+#include "preferences/host_settings_from_preferences.h"
+#include "preferences/preferences_texts.h"
 
 namespace axo::tool {
 namespace {
@@ -75,7 +76,7 @@ SourcePtr OpenAt(const std::string& path, double hz, std::string* error) {
 
 ToolHost::~ToolHost() {
   if (plugins_loaded_) UnloadPlugins();
-  SetHostPreferences(nullptr);
+  SetHostSettings(HostSettings{});
 }
 
 bool ToolHost::Start(const ToolArguments& arguments, std::string* warnings, std::string* error) {
@@ -100,7 +101,7 @@ bool ToolHost::Start(const ToolArguments& arguments, std::string* warnings, std:
     }
   }
   if (!parsed) preferences_->LoadFromText(kDefaultPreferencesText);
-  SetHostPreferences(preferences_.get());
+  SetHostSettings(HostSettingsFromPreferences(*preferences_));
 
   std::string folder = arguments.ext_dir.empty() ? ProgramFolder() + "ext/" : arguments.ext_dir;
   if (folder.back() != '/') folder += '/';

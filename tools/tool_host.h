@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/preferences/preferences.h"
 #include "engine/engine_settings.h"
 #include "plugin_host/plugin_api.h"
+#include "preferences/preferences.h"
 #include "tools/tool_arguments.h"
 
 namespace axo::tool {

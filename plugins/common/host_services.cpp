@@ -6,16 +6,16 @@ double HostServices::DeviceRate() const {
   return device_samplerate != nullptr ? device_samplerate() : 48000.0;
 }
 
-DiskReadSettings HostServices::ReadSettings() const {
-  DiskReadSettings settings;
+HostReadMode HostServices::ReadSettings() const {
+  HostReadMode settings;
   if (disk_read_mode != nullptr) {
     disk_read_mode(&settings.mode, &settings.buffer_size, &settings.buffer_count);
   }
   return settings;
 }
 
-ResampleSettings HostServices::Resample() const {
-  ResampleSettings settings;
+HostResampleMode HostServices::Resample() const {
+  HostResampleMode settings;
   if (resample_mode != nullptr) {
     resample_mode(&settings.interpolate, &settings.filter_count, &settings.sinc, &settings.sinc_size,
                   &settings.sinc_interp_size);

@@ -5,13 +5,14 @@
 
 namespace axo {
 
-struct DiskReadSettings {
+// The answers of GetDiskReadMode and GetResampleMode as a plug-in keeps them.
+struct HostReadMode {
   int mode = 2;
   int buffer_size = 262144;
   int buffer_count = 3;
 };
 
-struct ResampleSettings {
+struct HostResampleMode {
   bool interpolate = true;
   int filter_count = 1;
   bool sinc = true;
@@ -27,8 +28,8 @@ struct HostServices {
   host::GetResampleMode resample_mode = nullptr;
 
   double DeviceRate() const;
-  DiskReadSettings ReadSettings() const;
-  ResampleSettings Resample() const;
+  HostReadMode ReadSettings() const;
+  HostResampleMode Resample() const;
 };
 
 // The plug-in-wide copy, written once by RunInputPluginEntry before any object exists.

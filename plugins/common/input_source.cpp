@@ -22,7 +22,7 @@ int InputSource::ReadSamples(double* buffer, int count) {
 bool InputSource::OpenFile(const char* path, const HostServices& host) {
   path_ = path;
   device_rate_ = host.DeviceRate();
-  const DiskReadSettings disk = host.ReadSettings();
+  const HostReadMode disk = host.ReadSettings();
   return reader_.Open(path, disk.mode, disk.buffer_size, disk.buffer_count);
 }
 

@@ -21,14 +21,14 @@ Resampler::Resampler() = default;
 Resampler::~Resampler() = default;
 
 void Resampler::SetMode(bool interpolate, int filter_count, bool sinc, int sinc_size, int sinc_interp_size) {
-  ResampleSettings mode{interpolate, filter_count, sinc, sinc_size, sinc_interp_size};
+  HostResampleMode mode{interpolate, filter_count, sinc, sinc_size, sinc_interp_size};
   if (mode.sinc_size < 4) mode.sinc = false;
   mode.sinc_size = std::min((std::max(mode.sinc_size, 0) + 1) & ~1, kMaxSincSize);
   mode_ = mode;
   channels_ = 0;  // rebuilt on the next Prepare
 }
 
-void Resampler::SetMode(const ResampleSettings& settings) {
+void Resampler::SetMode(const HostResampleMode& settings) {
   SetMode(settings.interpolate, settings.filter_count, settings.sinc, settings.sinc_size, settings.sinc_interp_size);
 }
 

@@ -25,7 +25,7 @@ class Resampler {
   // The host's five values. A sinc size below 4 turns sinc off; sizes are made even and capped at
   // 8192. Sinc sizes 16, 64, 192, 384, 512, 768 give rising quality; larger act as 768.
   void SetMode(bool interpolate, int filter_count, bool sinc, int sinc_size, int sinc_interp_size);
-  void SetMode(const ResampleSettings& settings);
+  void SetMode(const HostResampleMode& settings);
   // Rates below 1 count as 1. A change of rate restarts the stream.
   void SetRates(double in_rate, double out_rate);
   double InRate() const { return in_rate_; }
@@ -45,7 +45,7 @@ class Resampler {
  private:
   void Rebuild(int channels);
 
-  ResampleSettings mode_;
+  HostResampleMode mode_;
   double in_rate_ = 44100.0;
   double out_rate_ = 44100.0;
   int channels_ = 0;

@@ -14,7 +14,7 @@ bool TagReaderBase::OpenFile(const char* path, const HostServices& host) {
   path_ = path;
   file_name_ = FileNameOfPath(path_);
   extension_ = ExtensionPart(path_);
-  const DiskReadSettings disk = host.ReadSettings();
+  const HostReadMode disk = host.ReadSettings();
   return reader_.Open(path, disk.mode, disk.buffer_size, disk.buffer_count);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/preferences/preferences.h"
+#include "preferences/preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   axo::Preferences preferences{std::string()};

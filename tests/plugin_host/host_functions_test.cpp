@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <string>
 #include <thread>
 
-#include "app/preferences/preferences.h"
 #include "plugin_host/plugin_host.h"
 
 namespace axo {
@@ -17,23 +14,14 @@ class HostFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterHostFunctions(); }
   void TearDown() override {
-    SetHostPreferences(nullptr);
+    SetHostSettings(HostSettings{});
     ClearHostFunctions();
-  }
-
-  // Makes `members` (an object's members, no braces) the preferences the functions read.
-  void Use(const std::string& members) {
-    preferences_ = std::make_unique<Preferences>("");
-    ASSERT_TRUE(preferences_->LoadFromText("{" + members + "}")) << members;
-    SetHostPreferences(preferences_.get());
   }
 
   template <typename Signature>
   Signature Get(const char* name) {
     return reinterpret_cast<Signature>(GetHostFunction(name));
   }
-
-  std::unique_ptr<Preferences> preferences_;
 };
 
 TEST_F(HostFunctionsTest, ElevenFunctionsAnswerToTheirExactNames) {
@@ -49,94 +37,8 @@ TEST_F(HostFunctionsTest, ElevenFunctionsAnswerToTheirExactNames) {
   EXPECT_EQ(GetHostFunction(nullptr), nullptr);
 }
 
-TEST_F(HostFunctionsTest, SingleValuesFollowThePreferenceRulesAtEveryCall) {
-  struct Case {
-    std::string members;
-    const char* name;
-    double expected;
-  };
-  const Case cases[] = {
-      {"\"audio_device_samplerate\": 44100.5", "AXO_GetAudioDeviceSamplerate", 44100.5},
-      {"\"audio_device_samplerate\": 44000", "AXO_GetAudioDeviceSamplerate", 44100},
-      {"\"audio_device_samplerate\": 96000", "AXO_GetAudioDeviceSamplerate", 96000},
-      {"\"audio_device_bit_depth\": -1", "AXO_GetAudioDeviceBitDepth", 0},
-      {"\"audio_device_bit_depth\": 3", "AXO_GetAudioDeviceBitDepth", 3},
-      {"\"audio_device_bit_depth\": 3", "AXO_GetAudioDeviceOutputChannels", 2},
-      {"\"disk_io_priority\": \"HIGHEST\"", "AXO_GetDiskIOPriority", 0},
-      {"\"disk_io_priority\": \"highest\"", "AXO_GetDiskIOPriority", 2},
-      {"\"disk_io_priority\": \"idle\"", "AXO_GetDiskIOPriority", -15},
-      {"\"disk_io_sleepstep\": -1", "AXO_GetDiskIOSleepStep", 20},
-      {"\"disk_io_sleepstep\": 0", "AXO_GetDiskIOSleepStep", 0},
-      {"\"antidote_bit_depth\": 4", "AXO_GetAntidoteBitDepth", 4},
-      {"\"antidote_bit_depth\": 5", "AXO_GetAntidoteBitDepth", 0},
-      {"\"audio_system\": 2", "AXO_GetAudioSystem", 2},
-      {"\"audio_system\": 3", "AXO_GetAudioSystem", 0},
-      {"\"audio_system\": 2", "AXO_GetWASAPIExclusiveMode", 1},
-  };
-  for (const Case& c : cases) {
-    Use(c.members);
-    HostFunction function = GetHostFunction(c.name);
-    ASSERT_NE(function, nullptr) << c.name;
-    double answer = 0;
-    if (std::string(c.name) == "AXO_GetAudioDeviceSamplerate") {
-      answer = reinterpret_cast<host::GetAudioDeviceSamplerate>(function)();
-    } else if (std::string(c.name) == "AXO_GetWASAPIExclusiveMode") {
-      answer = reinterpret_cast<host::GetWASAPIExclusiveMode>(function)();
-    } else {
-      answer = reinterpret_cast<host::GetAudioSystem>(function)();  // every other: int ()
-    }
-    EXPECT_EQ(answer, c.expected) << c.members << " -> " << c.name;
-  }
-}
-
-TEST_F(HostFunctionsTest, GroupedValuesFillEveryOutput) {
-  auto read_mode = Get<host::GetDiskReadMode>("AXO_GetDiskReadMode");
-  auto write_mode = Get<host::GetDiskWriteMode>("AXO_GetDiskWriteMode");
-  auto resample = Get<host::GetResampleMode>("AXO_GetResampleMode");
-
-  struct ReadCase {
-    std::string members;
-    int mode, size, count;
-  };
-  const ReadCase read_cases[] = {
-      {"\"disk_read_mode\": 0", 0, 262144, 3},
-      {"\"disk_read_mode\": 3, \"read_buffer_size\": 4096, \"read_buffers\": 8", 2, 4096, 8},
-      {"\"disk_read_mode\": -2, \"read_buffer_size\": 0, \"read_buffers\": -1", 2, 262144, 3},
-  };
-  for (const ReadCase& c : read_cases) {
-    Use(c.members);
-    int mode = 99, size = 99, count = 99;
-    read_mode(&mode, &size, &count);
-    EXPECT_EQ(mode, c.mode) << c.members;
-    EXPECT_EQ(size, c.size) << c.members;
-    EXPECT_EQ(count, c.count) << c.members;
-  }
-
-  Use("\"write_buffers_min\": 200, \"write_buffers_max\": 64, \"disk_write_mode\": 0");
-  int mode = 99, size = 99, buffers_min = 99, buffers_max = 99;
-  write_mode(&mode, &size, &buffers_min, &buffers_max);
-  EXPECT_EQ(mode, 0);
-  EXPECT_EQ(size, 65536);
-  EXPECT_EQ(buffers_min, 64);
-  EXPECT_EQ(buffers_max, 64);
-
-  Use("\"resample_mode\": 2.9");
-  bool interpolate = false, sinc = false;
-  int filters = 0, sinc_size = 0, sinc_interp = 0;
-  resample(&interpolate, &filters, &sinc, &sinc_size, &sinc_interp);
-  EXPECT_TRUE(interpolate);
-  EXPECT_EQ(filters, 1);
-  EXPECT_TRUE(sinc);
-  EXPECT_EQ(sinc_size, 64);
-  EXPECT_EQ(sinc_interp, 32);
-  Use("\"resample_mode\": 0");
-  resample(&interpolate, &filters, &sinc, &sinc_size, &sinc_interp);
-  EXPECT_FALSE(sinc);
-  EXPECT_EQ(sinc_size, 64);
-}
-
-TEST_F(HostFunctionsTest, WithoutPreferencesEveryAnswerIsTheDefault) {
-  SetHostPreferences(nullptr);
+TEST_F(HostFunctionsTest, WithoutSettingsEveryAnswerIsTheDefault) {
+  SetHostSettings(HostSettings{});
   EXPECT_EQ(Get<host::GetAudioDeviceSamplerate>("AXO_GetAudioDeviceSamplerate")(), 44100);
   EXPECT_EQ(Get<host::GetDiskIOSleepStep>("AXO_GetDiskIOSleepStep")(), 20);
   int mode = 0, size = 0, count = 0;
@@ -147,7 +49,9 @@ TEST_F(HostFunctionsTest, WithoutPreferencesEveryAnswerIsTheDefault) {
 }
 
 TEST_F(HostFunctionsTest, ASamplerateOverrideHoldsOnlyOnItsOwnThread) {
-  Use("\"audio_device_samplerate\": 48000");
+  HostSettings settings;
+  settings.audio_device_samplerate = 48000;
+  SetHostSettings(settings);
   auto samplerate = Get<host::GetAudioDeviceSamplerate>("AXO_GetAudioDeviceSamplerate");
   SetThreadSamplerateOverride(22050);
   double other_thread = 0;

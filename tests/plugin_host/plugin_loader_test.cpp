@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/preferences/preferences.h"
 #include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
 #include "plugin_host/plugin_registry.h"
@@ -27,7 +26,7 @@ class PluginLoaderTest : public ::testing::Test {
   }
   void TearDown() override {
     UnloadPlugins();
-    SetHostPreferences(nullptr);
+    SetHostSettings(HostSettings{});
     unsetenv("AXO_TEST_PLUGIN_LOG");
   }
 
@@ -141,9 +140,9 @@ TEST_F(PluginLoaderTest, ALongLibraryPathIsCutTo1024Bytes) {
 
 TEST_F(PluginLoaderTest, LookupsReachTheLoadedPluginAndItsHostFunctions) {
   Add(AXO_TEST_ACCEPTING_PLUGIN, "good.so");
-  auto preferences = std::make_unique<Preferences>("");
-  ASSERT_TRUE(preferences->LoadFromText("{\"audio_device_samplerate\": 48000}"));
-  SetHostPreferences(preferences.get());
+  HostSettings settings;
+  settings.audio_device_samplerate = 48000;
+  SetHostSettings(settings);
   ASSERT_TRUE(LoadPlugins(program_.Folder(), boxes_));
 
   std::unique_ptr<MediaSource> source(CreateSourceForFile("/music/song.rec"));

@@ -12,8 +12,8 @@
 #include <map>
 #include <thread>
 
-#include "app/preferences/preferences_texts.h"
 #include "plugin_host/plugin_host.h"
+#include "preferences/preferences_texts.h"
 #include "tests/fixtures/fixture_files.h"
 
 namespace axo {

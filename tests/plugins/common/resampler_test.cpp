@@ -12,13 +12,13 @@ namespace axo {
 namespace {
 
 // The modes the host's resample_mode values 0..6 give.
-const ResampleSettings kModes[] = {
+const HostResampleMode kModes[] = {
     {true, 1, false, 64, 32},  {true, 1, true, 16, 8},    {true, 1, true, 64, 32},   {true, 1, true, 192, 96},
     {true, 1, true, 384, 192}, {true, 1, true, 512, 256}, {true, 1, true, 768, 384},
 };
 
 // Feeds `input` (stereo) in blocks the way a source delivers them, then flushes.
-std::vector<double> Convert(const ResampleSettings& mode, double in_rate, double out_rate,
+std::vector<double> Convert(const HostResampleMode& mode, double in_rate, double out_rate,
                             const std::vector<double>& input, int block_frames) {
   Resampler resampler;
   resampler.SetMode(mode);
@@ -47,7 +47,7 @@ class ResamplerModes : public ::testing::TestWithParam<std::tuple<int, RatePair>
 // The whole stream comes out at the new rate, neither cut short by the filter's tail nor shifted
 // by its start-up delay.
 TEST_P(ResamplerModes, DeliversTheWholeLengthAligned) {
-  const ResampleSettings& mode = kModes[std::get<0>(GetParam())];
+  const HostResampleMode& mode = kModes[std::get<0>(GetParam())];
   const RatePair rates = std::get<1>(GetParam());
   const size_t frames = static_cast<size_t>(rates.in_rate * 0.5) + 37;
   const double frequency = 441.0;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(All, ResamplerModes,
                                                               RatePair{22050, 96000}, RatePair{96000, 8000})));
 
 // Level of a tone above the new Nyquist frequency after 48 kHz -> 44.1 kHz, in dB below its input.
-double AliasRejectionDb(const ResampleSettings& mode, double frequency) {
+double AliasRejectionDb(const HostResampleMode& mode, double frequency) {
   const std::vector<double> input = fixtures::StereoTone(48000, 48000, frequency, 1.0);
   const std::vector<double> output = Convert(mode, 48000, 44100, input, 4096);
   const size_t skip = 4410;
@@ -98,7 +98,7 @@ TEST(Resampler, LongerFiltersRejectAliasesBetter) {
 TEST(Resampler, TinySincSizesFallBackToLinear) {
   const std::vector<double> input = fixtures::StereoTone(5000, 44100, 1000, 0.5);
   const std::vector<double> linear = Convert(kModes[0], 44100, 48000, input, 1024);
-  EXPECT_EQ(Convert(ResampleSettings{true, 1, true, 2, 1}, 44100, 48000, input, 1024), linear);
+  EXPECT_EQ(Convert(HostResampleMode{true, 1, true, 2, 1}, 44100, 48000, input, 1024), linear);
 }
 
 // A resampler that takes nothing (here: more channels than it accepts) must not keep the

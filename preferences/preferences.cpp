@@ -1,13 +1,13 @@
-#include "app/preferences/preferences.h"
+#include "preferences/preferences.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <utility>
 
-#include "app/preferences/preferences_texts.h"
 #include "platform/desktop_open.h"
 #include "platform/text_file.h"
+#include "preferences/preferences_texts.h"
 
 namespace axo {
 namespace {

@@ -2,8 +2,8 @@
 // from the same answers.
 #pragma once
 
-#include "app/preferences/preferences.h"
 #include "engine/engine_settings.h"
+#include "preferences/preferences.h"
 
 namespace axo {
 

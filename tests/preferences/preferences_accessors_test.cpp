@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/preferences/preferences.h"
-#include "app/preferences/preferences_texts.h"
+#include "preferences/preferences.h"
+#include "preferences/preferences_texts.h"
 
 namespace axo {
 namespace {

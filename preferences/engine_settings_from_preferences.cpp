@@ -1,4 +1,4 @@
-#include "app/preferences/engine_settings_from_preferences.h"
+#include "preferences/engine_settings_from_preferences.h"
 
 namespace axo {
 

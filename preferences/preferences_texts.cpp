@@ -1,4 +1,4 @@
-#include "app/preferences/preferences_texts.h"
+#include "preferences/preferences_texts.h"
 
 namespace axo {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/preferences/preferences.h"
-#include "app/preferences/preferences_texts.h"
+#include "preferences/preferences.h"
+#include "preferences/preferences_texts.h"
 #include "tests/fixtures/fixture_files.h"
 
 namespace axo {

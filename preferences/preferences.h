@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/preferences/preferences_document.h"
+#include "preferences/preferences_document.h"
 
 namespace axo {
 

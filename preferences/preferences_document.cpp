@@ -1,4 +1,4 @@
-#include "app/preferences/preferences_document.h"
+#include "preferences/preferences_document.h"
 
 #include <cjson/cJSON.h>
 #include <sys/stat.h>
