@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
+#include "app/render_system_port.h"
 #include "platform/thread_priority.h"
 #include "plugin_host/plugin_host.h"
 #include "preferences/engine_settings_from_preferences.h"
 #include "ui/main_window.h"
-#include "ui/render_system_port.h"
 
 namespace axo {
 namespace {
@@ -26,7 +26,7 @@ MainWindowHandle CreateMainWindow(AppContext& context) { return CreateMainWindow
 
 MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowServices services) {
   const Preferences& preferences = context.preferences;
-  auto engine = std::make_unique<ui::RenderSystemPort>(EngineSettingsFromPreferences(preferences), PluginHostServices(),
+  auto engine = std::make_unique<RenderSystemPort>(EngineSettingsFromPreferences(preferences), PluginHostServices(),
                                                        [] { return CreateAudioStreamer(); });
   ui::MainWindowSettings settings;
   settings.ask_exit = preferences.ask_exit();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 
 namespace axo {
 namespace {
@@ -39,12 +40,23 @@ int OpenRegularFileForReading(const std::string& path, int extra_flags) {
   if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool folder = S_ISDIR(info.st_mode);
     close(fd);
-    errno = EINVAL;
+    errno = folder ? EISDIR : EINVAL;
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+std::string UnreadableReason(const std::string& path) {
+  const int fd = OpenRegularFileForReading(path);
+  if (fd >= 0) {
+    close(fd);
+    return "";
+  }
+  if (errno == EINVAL) return "not a regular file";
+  return std::error_code(errno, std::generic_category()).message();
 }
 
 bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing, size_t max_bytes) {

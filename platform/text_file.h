@@ -9,9 +9,14 @@
 namespace axo {
 
 // A descriptor open for reading (close it), or -1 when the file cannot be opened (errno says why)
-// or is not a regular file (errno EINVAL): neither a FIFO nor a device such as /dev/zero can then
-// stall a reader or fill the memory. `extra_flags` are added to the open flags (e.g. O_DIRECT).
+// or is not a regular file (errno EISDIR for a folder, else EINVAL): neither a FIFO nor a device
+// such as /dev/zero can then stall a reader or fill the memory. `extra_flags` are added to the open
+// flags (e.g. O_DIRECT).
 int OpenRegularFileForReading(const std::string& path, int extra_flags = 0);
+
+// Why OpenRegularFileForReading fails for `path`, for a person: the system's text ("No such file
+// or directory", "Is a directory", ...) or "not a regular file"; "" when the file opens.
+std::string UnreadableReason(const std::string& path);
 
 // The whole file; false when it cannot be opened or read, is not a regular file or holds more than
 // `max_bytes` (then `contents` is empty; a file stated larger is refused before anything is read).

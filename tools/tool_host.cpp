@@ -1,12 +1,5 @@
 #include "tools/tool_host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
@@ -46,21 +39,6 @@ class ScopedSamplerate {
   explicit ScopedSamplerate(double hz) { SetThreadSamplerateOverride(hz); }
   ~ScopedSamplerate() { SetThreadSamplerateOverride(0); }
 };
-
-// Why the path cannot be read as a file whatever it holds; "" when it can. O_NONBLOCK: asking
-// about a FIFO must not wait for a writer.
-std::string UnreadableReason(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::error_code(errno, std::generic_category()).message();
-  struct stat info {};
-  const bool known = fstat(fd, &info) == 0;
-  close(fd);
-  if (known && S_ISDIR(info.st_mode)) {
-    return std::error_code(EISDIR, std::generic_category()).message();
-  }
-  if (known && !S_ISREG(info.st_mode)) return "not a regular file";
-  return "";
-}
 
 SourcePtr OpenAt(const std::string& path, double hz, std::string* error) {
   ScopedSamplerate rate(hz);

@@ -79,6 +79,26 @@ TEST(TextFileTest, AFailedReadTellsAMissingFileFromAnUnreadableOne) {
   EXPECT_FALSE(missing);
 }
 
+TEST(TextFileTest, UnreadableReasonSaysWhyAFileDoesNotOpen) {
+  TempDir folder;
+  WriteTextFile(folder.File("file"), "x");
+  fs::create_directory(folder.File("dir"));
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder.File("file"), ""},
+      {folder.File("none"), "No such file or directory"},
+      {folder.File("file/below"), "Not a directory"},
+      {folder.File("dir"), "Is a directory"},
+      {folder.File("fifo"), "not a regular file"},  // asked without waiting for a writer
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnreadableReason(c.path), c.reason) << c.path;
+}
+
 TEST(TextFileTest, ReplaceFileAtomicallyLeavesOnlyTheNewFileBehind) {
   TempDir folder;
   WriteTextFile(folder.File("a.ini"), "old contents that are longer than the new ones\n");

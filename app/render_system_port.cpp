@@ -1,11 +1,11 @@
-#include "ui/render_system_port.h"
+#include "app/render_system_port.h"
 
 #include "engine/mix_callback.h"
 
-namespace axo::ui {
+namespace axo {
 namespace {
 
-ArgbImageView ViewOf(const ArgbImage& image) {
+ui::ArgbImageView ViewOf(const ArgbImage& image) {
   return {image.pixels(), image.width(), image.height(), image.width()};
 }
 
@@ -17,16 +17,16 @@ RenderSystemPort::RenderSystemPort(const EngineSettings& settings, EngineService
 
 RenderSystemPort::~RenderSystemPort() { StopAudio(); }
 
-AudioStart RenderSystemPort::StartAudio() {
+ui::AudioStart RenderSystemPort::StartAudio() {
   antidote_ = std::make_unique<Antidote>(settings_);
   render_ = std::make_unique<RenderSystem>(*antidote_, settings_, services_);
   if (create_streamer_) streamer_.reset(create_streamer_());
-  if (!streamer_) return AudioStart::kNoAudioSystem;
-  if (!streamer_->Open()) return AudioStart::kDeviceFailed;
+  if (!streamer_) return ui::AudioStart::kNoAudioSystem;
+  if (!streamer_->Open()) return ui::AudioStart::kDeviceFailed;
   render_->StartThreads();
   SetMixAudioTarget(render_.get());
   streamer_->Start(&MixAudioCallback);
-  return AudioStart::kStarted;
+  return ui::AudioStart::kStarted;
 }
 
 void RenderSystemPort::StopAudio() {
@@ -77,8 +77,8 @@ void RenderSystemPort::Eject(int track_number) { if (render_) render_->Eject(tra
 
 bool RenderSystemPort::AnyTrackPlaying() { return render_ && render_->FirstPlayingTrack() != 0; }
 
-TrackView RenderSystemPort::Snapshot(int track_number) {
-  TrackView view;
+ui::TrackView RenderSystemPort::Snapshot(int track_number) {
+  ui::TrackView view;
   TrackSnapshot snapshot;
   if (!render_ || !render_->GetTrackSnapshot(track_number, &snapshot)) return view;
   view.loaded = snapshot.loaded;
@@ -114,7 +114,7 @@ namespace {
 
 using UseImage = void (AntidoteSlot::*)(const std::function<void(const ArgbImage&)>&);
 
-bool VisitImage(AntidoteSlot& slot, UseImage use, const ArgbVisitor& visit) {
+bool VisitImage(AntidoteSlot& slot, UseImage use, const ui::ArgbVisitor& visit) {
   bool visited = false;
   (slot.*use)([&](const ArgbImage& image) {
     if (image.empty()) return;
@@ -126,18 +126,18 @@ bool VisitImage(AntidoteSlot& slot, UseImage use, const ArgbVisitor& visit) {
 
 }  // namespace
 
-bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) {
+bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const ui::ArgbVisitor& visit) {
   AntidoteSlot* slot = CompleteSlot(track_number);
   if (!slot) return false;
   slot->DrawFullWaveform(height);
   return VisitImage(*slot, &AntidoteSlot::UseFullImage, visit);
 }
 
-bool RenderSystemPort::VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) {
+bool RenderSystemPort::VisitFitWaveform(int track_number, int width, int height, const ui::ArgbVisitor& visit) {
   AntidoteSlot* slot = CompleteSlot(track_number);
   if (!slot) return false;
   slot->DrawFitWaveform(width, height);
   return VisitImage(*slot, &AntidoteSlot::UseFitImage, visit);
 }
 
-}  // namespace axo::ui
+}  // namespace axo

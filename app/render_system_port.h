@@ -1,5 +1,5 @@
-// EnginePort over the real engine: the antidote store, the render system and the audio output,
-// created in that order by StartAudio and ended in the opposite order by StopAudio.
+// The windows' EnginePort over the real engine: the antidote store, the render system and the audio
+// output, created in that order by StartAudio and ended in the opposite order by StopAudio.
 #pragma once
 
 #include <functional>
@@ -11,16 +11,16 @@
 #include "plugin_host/plugin_api.h"
 #include "ui/engine_port.h"
 
-namespace axo::ui {
+namespace axo {
 
-class RenderSystemPort : public EnginePort {
+class RenderSystemPort : public ui::EnginePort {
  public:
   using StreamerFactory = std::function<AudioStreamer*()>;
 
   RenderSystemPort(const EngineSettings& settings, EngineServices services, StreamerFactory create_streamer);
   ~RenderSystemPort() override;
 
-  AudioStart StartAudio() override;
+  ui::AudioStart StartAudio() override;
   void StopAudio() override;
 
   int CurrentTrack() override;
@@ -50,14 +50,14 @@ class RenderSystemPort : public EnginePort {
   void Eject(int track_number) override;
 
   bool AnyTrackPlaying() override;
-  TrackView Snapshot(int track_number) override;
+  ui::TrackView Snapshot(int track_number) override;
 
   bool HasPendingLoad() override;
   int LoadProgress() override;
   void CancelLoad() override;
 
-  bool VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) override;
-  bool VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) override;
+  bool VisitFullWaveform(int track_number, int height, const ui::ArgbVisitor& visit) override;
+  bool VisitFitWaveform(int track_number, int width, int height, const ui::ArgbVisitor& visit) override;
 
  private:
   AntidoteSlot* CompleteSlot(int track_number) const;
@@ -70,4 +70,4 @@ class RenderSystemPort : public EnginePort {
   std::unique_ptr<AudioStreamer> streamer_;
 };
 
-}  // namespace axo::ui
+}  // namespace axo

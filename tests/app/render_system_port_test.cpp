@@ -1,4 +1,4 @@
-#include "ui/render_system_port.h"
+#include "app/render_system_port.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@
 #include <thread>
 #include <vector>
 
-namespace axo::ui {
+namespace axo {
 namespace {
+
+using ui::ArgbImageView;
+using ui::AudioStart;
+using ui::TrackView;
 
 using Calls = std::vector<std::string>;
 
@@ -126,4 +130,4 @@ TEST(RenderSystemPort, ALoadShowsUpInTheSnapshotAndTheWaveformImages) {
 }
 
 }  // namespace
-}  // namespace axo::ui
+}  // namespace axo
