@@ -8,6 +8,10 @@
 #include "preferences/engine_settings_from_preferences.h"
 #include "ui/main_window.h"
 
+#ifndef AXO_WEBSITE_URL
+#define AXO_WEBSITE_URL ""
+#endif
+
 namespace axo {
 namespace {
 
@@ -34,6 +38,7 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.audio_device_samplerate = preferences.audio_device_samplerate();
   settings.preserve_current_directory = preferences.preserve_current_directory();
   settings.program_folder = context.program_folder;
+  settings.website_url = AXO_WEBSITE_URL;
   settings.curses_preferences = preferences.curses_preferences();
   settings.open_preferences_in_editor = [&preferences] { preferences.OpenPreferencesInEditor(); };
 

@@ -7,11 +7,17 @@
 namespace axo {
 namespace {
 
-bool IsDirectory(DIR* dir, const dirent* entry) {
-  if (entry->d_type == DT_DIR) return true;
-  if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
+// The entry's kind, asking the file system only when the listing does not tell (or tells of a link).
+void ReadKind(DIR* dir, const dirent* entry, DirectoryEntry* out) {
+  if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+    out->is_directory = entry->d_type == DT_DIR;
+    out->is_regular_file = entry->d_type == DT_REG;
+    return;
+  }
   struct stat info;
-  return fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+  if (fstatat(dirfd(dir), entry->d_name, &info, 0) != 0) return;
+  out->is_directory = S_ISDIR(info.st_mode);
+  out->is_regular_file = S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -21,9 +27,11 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& folder) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return entries;
   while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entries.push_back({std::move(name), IsDirectory(dir, entry)});
+    DirectoryEntry listed;
+    listed.name = entry->d_name;
+    if (listed.name == "." || listed.name == "..") continue;
+    ReadKind(dir, entry, &listed);
+    entries.push_back(std::move(listed));
   }
   closedir(dir);
   return entries;

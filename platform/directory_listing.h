@@ -8,7 +8,9 @@ namespace axo {
 
 struct DirectoryEntry {
   std::string name;
-  bool is_directory = false;  // after following a symbolic link
+  // Both after following a symbolic link; neither for a FIFO, a socket or a device.
+  bool is_directory = false;
+  bool is_regular_file = false;
 };
 
 // Without "." and ".."; empty when the folder cannot be read.

@@ -31,11 +31,12 @@ bool HasPluginExtension(const std::string& name) {
   return dot != std::string::npos && name.compare(dot, std::string::npos, ".so") == 0;
 }
 
-// The plug-in files of `folder`, in the order the system lists them.
+// The plug-in files of `folder`, in the order the system lists them. Only regular files: loading
+// a FIFO would wait for a writer for ever.
 std::vector<std::string> FindPluginFiles(const std::string& folder) {
   std::vector<std::string> paths;
   for (const DirectoryEntry& entry : ListDirectory(folder)) {
-    if (!entry.is_directory && HasPluginExtension(entry.name)) paths.push_back(folder + entry.name);
+    if (entry.is_regular_file && HasPluginExtension(entry.name)) paths.push_back(folder + entry.name);
   }
   return paths;
 }

@@ -16,9 +16,6 @@
 #include "ui/main_menu.h"
 #include "ui/window_placement.h"
 
-#ifndef AXO_WEBSITE_URL
-#define AXO_WEBSITE_URL ""
-#endif
 #ifndef AXO_GIT_COMMIT
 #define AXO_GIT_COMMIT "0000000000000000000000000000000000000000"
 #endif
@@ -130,6 +127,7 @@ bool MainWindow::Open() {
   setWindowTitle(QStringLiteral("AXO"));
   BuildMainMenu(*menuBar(), [this](int command) { RunCommand(command); });
   FindMenuCommand(*menuBar(), kCmdPreferences)->setEnabled(PreferencesInEditor());
+  FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
   RestorePlacement();
   for (int k = 1; k <= kTrackCount; ++k) {
     auto* panel = new TrackPanel(k, *engine_, *this, skin_, client_);
@@ -263,7 +261,7 @@ void MainWindow::RunCommand(int command) {
       boxes_.Show(VersionText(), "Version details");
       break;
     case kCmdWebsite:
-      if (*AXO_WEBSITE_URL) QDesktopServices::openUrl(QUrl(QStringLiteral(AXO_WEBSITE_URL)));
+      if (!settings_.website_url.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
       break;
     default:
       // The labels, and the windows this program does not have yet (stats, scan, the built-in

@@ -35,6 +35,7 @@ struct MainWindowSettings {
   double audio_device_samplerate = 44100.0;
   bool preserve_current_directory = false;
   std::string program_folder;  // ends in "/"
+  std::string website_url;     // the product page; "" when the build names none (the item is disabled)
   // With the built-in preferences window off, Preferences opens the file in the desktop's editor.
   bool curses_preferences = true;
   std::function<void()> open_preferences_in_editor;

@@ -24,6 +24,7 @@ bool FrameDecoder::Step() {
       if ((last_header_ != 0 && !AreConsistent(word, last_header_)) ||
           !ParseHeader(word, &parsed)) {
         sync_count_ = 0;
+        follows_frame_ = false;
         ++read_;
         if (skipped_ > kSkipLimit) return false;
         ++skipped_;
@@ -40,8 +41,10 @@ bool FrameDecoder::Step() {
   if (pending_payload_ == 0 || Unread() < pending_payload_) return true;
 
   if (sync_count_ < kRequiredSync) {
-    // A frame counts only when the header after it agrees; too little data to look counts as agreeing.
-    if (Unread() >= pending_payload_ + 4 &&
+    // A frame that does not continue the stream counts only when the header after it agrees; too
+    // little data to look counts as agreeing. A continuing frame is whole and consistent already,
+    // so the last one before a tag or trailing bytes is not lost.
+    if (!follows_frame_ && Unread() >= pending_payload_ + 4 &&
         !AreConsistent(WordAt(read_ + pending_payload_), last_header_)) {
       pending_payload_ = 0;
       return true;
@@ -53,6 +56,7 @@ bool FrameDecoder::Step() {
       core_->Decode(header_, last_header_, input_.data() + read_, pending_payload_, &decoded_);
   if (result == CoreResult::kFatal) {
     pending_payload_ = 0;  // not consumed: the search resumes right after the header
+    follows_frame_ = false;
     return true;
   }
   if (result == CoreResult::kUndecodable) {
@@ -62,6 +66,7 @@ bool FrameDecoder::Step() {
   }
   read_ += pending_payload_;
   pending_payload_ = 0;
+  follows_frame_ = true;
   return true;
 }
 
@@ -74,6 +79,7 @@ void FrameDecoder::Clear() {
   last_header_ = 0;
   sync_count_ = 0;
   skipped_ = 0;
+  follows_frame_ = false;
   core_->Reset();
 }
 

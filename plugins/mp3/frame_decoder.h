@@ -53,6 +53,9 @@ class FrameDecoder {
   uint32_t last_header_ = 0;
   int sync_count_ = 0;
   int64_t skipped_ = 0;
+  // The read offset stands right after a frame the core took: a header found there without a
+  // skipped byte continues the stream and needs no header after it to count.
+  bool follows_frame_ = false;
 };
 
 }  // namespace axo::mp3

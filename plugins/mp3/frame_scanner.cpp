@@ -13,15 +13,16 @@ constexpr int64_t kReadSize = 32768;
 constexpr int kMaxTrimSamples = 3200;
 constexpr int kDecoderDelay = 529;
 
-// Synchsafe ID3v2 length at the very start (with a version 4 footer), 0 when there is none.
-int64_t LeadingId3v2Length(const uint8_t* p, int64_t size) {
+// Synchsafe ID3v2 length at the very start (with a version 4 footer), 0 when there is none. A
+// size that runs past the end of the file leaves only the header to skip: the audio may follow it.
+int64_t LeadingId3v2Length(const uint8_t* p, int64_t size, int64_t file_size) {
   if (size <= kId3v2HeaderSize || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF ||
       p[6] >= 0x80 || p[7] >= 0x80 || p[8] >= 0x80 || p[9] >= 0x80) {
     return 0;
   }
   int64_t length = kId3v2HeaderSize + ReadSynchsafe(p + 6);
   if (p[3] == 4 && (p[5] & 0x10)) length += kId3v2HeaderSize;
-  return length;
+  return length <= file_size ? length : kId3v2HeaderSize;
 }
 
 }  // namespace
@@ -84,7 +85,8 @@ ScanResult ScanFrames(BufferedReader* reader, FrameOffsetSink* sink) {
 
   reader->SetPosition(0);
   fill();
-  const int64_t tag_length = LeadingId3v2Length(buffer.data(), static_cast<int64_t>(buffer.size()));
+  const int64_t tag_length =
+      LeadingId3v2Length(buffer.data(), static_cast<int64_t>(buffer.size()), reader->GetSize());
   if (tag_length > 0) {
     buffer.clear();
     pos = 0;

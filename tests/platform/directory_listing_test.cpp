@@ -1,6 +1,7 @@
 #include "platform/directory_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,24 +13,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DirectoryListingTest, ListsNamesAndWhetherEachIsADirectory) {
+TEST(DirectoryListingTest, ListsNamesAndTheKindOfEach) {
   fixtures::TempDir folder;
   fixtures::WriteTextFile(folder.File("file.so"), "");
   fs::create_directory(folder.File("dir.so"));
   fs::create_directory_symlink(folder.File("dir.so"), folder.File("link-to-dir"));
   fs::create_symlink(folder.File("file.so"), folder.File("link-to-file"));
   fs::create_symlink(folder.File("gone"), folder.File("dangling"));
+  ASSERT_EQ(mkfifo(folder.File("fifo.so").c_str(), 0600), 0);
+  fs::create_symlink(folder.File("fifo.so"), folder.File("link-to-fifo"));
 
   std::vector<DirectoryEntry> entries = ListDirectory(folder.Folder());
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  std::vector<std::pair<std::string, bool>> seen;
-  for (const DirectoryEntry& entry : entries) seen.emplace_back(entry.name, entry.is_directory);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"dangling", false},
-                                                             {"dir.so", true},
-                                                             {"file.so", false},
-                                                             {"link-to-dir", true},
-                                                             {"link-to-file", false}}));
+  struct Seen {
+    std::string name;
+    bool is_directory;
+    bool is_regular_file;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (const DirectoryEntry& entry : entries) seen.push_back({entry.name, entry.is_directory, entry.is_regular_file});
+  EXPECT_EQ(seen, (std::vector<Seen>{{"dangling", false, false},
+                                     {"dir.so", true, false},
+                                     {"fifo.so", false, false},
+                                     {"file.so", false, true},
+                                     {"link-to-dir", true, false},
+                                     {"link-to-fifo", false, false},
+                                     {"link-to-file", false, true}}));
 }
 
 TEST(DirectoryListingTest, AMissingFolderListsNothing) {

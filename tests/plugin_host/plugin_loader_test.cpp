@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
@@ -121,6 +127,32 @@ TEST_F(PluginLoaderTest, ALibraryThatDoesNotLoadGetsItsOwnBoxAndTheOthersGoOn) {
   EXPECT_EQ(boxes_.boxes[0].caption, "Library error");
   EXPECT_EQ(boxes_.boxes[1].caption, "Library error");
   EXPECT_EQ(EntryCalls(), "good.so\n");
+}
+
+TEST_F(PluginLoaderTest, AFifoNamedLikeAPluginIsPassedOver) {
+  Add(AXO_TEST_ACCEPTING_PLUGIN, "good.so");
+  const std::string fifo = ext() + "waits.so";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, ext() + "link.so");
+  // Loading a FIFO blocks until a writer comes: the watchdog plays that writer after a while, so
+  // the fault shows as a failure instead of a hang.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!done) {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(LoadPlugins(program_.Folder(), boxes_));
+  const auto took = std::chrono::steady_clock::now() - started;
+  done = true;
+  watchdog.join();
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_EQ(LoadedPluginPaths(), (std::vector<std::string>{ext() + "good.so"}));
 }
 
 TEST_F(PluginLoaderTest, ALongLibraryPathIsCutTo1024Bytes) {

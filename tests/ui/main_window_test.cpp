@@ -366,6 +366,17 @@ TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
   EXPECT_TRUE(load->isEnabled());
 }
 
+TEST_F(MainWindowTest, OfficialWebsiteIsEnabledOnlyWithAnAddress) {
+  OpenWindow();  // no address configured: nothing to open
+  EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdWebsite)->isEnabled());
+  delete window_.data();
+
+  MainWindowSettings settings;
+  settings.website_url = "https://example.net/axo/";
+  OpenWindow(settings);
+  EXPECT_TRUE(FindMenuCommand(*window_->menuBar(), kCmdWebsite)->isEnabled());
+}
+
 TEST_F(MainWindowTest, PreferencesOpenInTheEditorOnlyWithoutTheBuiltInWindow) {
   int opened = 0;
   MainWindowSettings settings;

@@ -221,6 +221,27 @@ TEST(FrameDecoder, AFirstHeaderWithoutAConsistentSuccessorIsDropped) {
   EXPECT_FALSE(decoder.InSync());
 }
 
+TEST(FrameDecoder, OnlyAFrameRightAfterADecodedOneCountsWithoutAHeaderBehindIt) {
+  const Bytes junk(300, 0x11);
+  const Bytes three = testing::SilentFrames({}, 3);
+  const Bytes one = testing::SilentFrames({}, 1);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    size_t decoded_frames;
+  } cases[] = {
+      {"the last of a run before junk", testing::Concat({three, junk}), 3},
+      {"a lone frame between junk", testing::Concat({junk, one, junk}), 0},
+      {"a frame after skipped bytes", testing::Concat({three, Bytes(5, 0), one, junk}), 3},
+  };
+  for (const Case& c : cases) {
+    RecordingCore core;
+    FrameDecoder decoder(&core);
+    DecodeAll(&decoder, c.bytes);
+    EXPECT_EQ(core.words.size(), c.decoded_frames) << c.name;
+  }
+}
+
 TEST(FrameDecoder, CoreAnswers) {
   const Bytes frames = testing::SilentFrames({}, 3);
   {
@@ -247,8 +268,8 @@ TEST(FrameDecoder, SkipLimitEndsTheStream) {
   FrameDecoder decoder(&core);
   EXPECT_FALSE(DecodeAll(&decoder, testing::Concat({testing::SilentFrames({}, 3), zeros,
                                                     testing::SilentFrames({}, 3)})));
-  // Each frame is confirmed by the header after it: the third, followed by zeros, is dropped.
-  EXPECT_EQ(core.words.size(), 2u);
+  // The third frame continues the stream, so it is decoded although zeros follow it.
+  EXPECT_EQ(core.words.size(), 3u);
   decoder.Clear();
   EXPECT_EQ(decoder.SkippedBytes(), 0);
   EXPECT_FALSE(decoder.HasHeader());
@@ -256,22 +277,20 @@ TEST(FrameDecoder, SkipLimitEndsTheStream) {
 }
 
 TEST(FrameDecoder, SkipLimitCountsEverySkippedByteExactly) {
-  // The frame before the gap is dropped (zeros follow it) and its zero payload is searched too,
-  // so the skipped bytes are that payload plus the gap.
+  // The frame before the gap is decoded (it continues the stream), so the skipped bytes are the gap.
   const Bytes frames = testing::SilentFrames({}, 3);
-  const int64_t dropped_payload = testing::FrameLength({}) - 4;
   struct Case {
     int64_t skipped;
     bool goes_on;
     size_t decoded_frames;
   } cases[] = {
-      {FrameDecoder::kSkipLimit, true, 5},       // at the limit: every later frame is decoded
-      {FrameDecoder::kSkipLimit + 1, false, 3},  // past it: the frame found next, then the end
+      {FrameDecoder::kSkipLimit, true, 6},       // at the limit: every later frame is decoded
+      {FrameDecoder::kSkipLimit + 1, false, 4},  // past it: the frame found next, then the end
   };
   for (const Case& c : cases) {
     RecordingCore core;
     FrameDecoder decoder(&core);
-    const Bytes gap(static_cast<size_t>(c.skipped - dropped_payload), 0);
+    const Bytes gap(static_cast<size_t>(c.skipped), 0);
     EXPECT_EQ(DecodeAll(&decoder, testing::Concat({frames, gap, frames})), c.goes_on) << c.skipped;
     EXPECT_EQ(decoder.SkippedBytes(), c.skipped);
     EXPECT_EQ(core.words.size(), c.decoded_frames) << c.skipped;

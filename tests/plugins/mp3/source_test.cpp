@@ -169,37 +169,68 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
   const Bytes sync_tag = testing::Id3v2Tag(3, {{"PRIV", testing::Concat({{'x', 0}, false_sync})}});
   const Bytes v1 = testing::Id3v1Tag({"t", "a", "", "", "", 0, 255});
   const Bytes ape = testing::ApeTag({{"Title", "x"}});
+  const Bytes lyrics = testing::Latin1("LYRICSBEGININD00002  LYR00005hello000031LYRICS200");
   const Bytes junk(777, 0x11);
-  // A frame counts only when the bytes after it hold a consistent header (or the audio ends):
-  // the last frame before the APE bytes that precede an ID3v1 tag is dropped.
-  const std::vector<double> all_but_last(plain.begin(), plain.end() - 1152 * 2);
+  const int64_t audio_size = static_cast<int64_t>(audio.size());
+  // The last frame is delivered whatever follows it inside the audio range, so every file plays
+  // as long as it says it is.
   struct Case {
     const char* name;
     Bytes file;
     int64_t start, end;
-    const std::vector<double>& expected;
   } cases[] = {
-      {"2000-byte id3v2 and id3v1", testing::Concat({id3, audio, v1}), 2000,
-       static_cast<int64_t>(2000 + audio.size()), plain},
-      {"ape at the end", testing::Concat({audio, ape}), 0, static_cast<int64_t>(audio.size()), plain},
-      {"ape then id3v1", testing::Concat({audio, ape, v1}), 0,
-       static_cast<int64_t>(audio.size() + ape.size()), all_but_last},
+      {"2000-byte id3v2 and id3v1", testing::Concat({id3, audio, v1}), 2000, 2000 + audio_size},
+      {"ape at the end", testing::Concat({audio, ape}), 0, audio_size},
+      {"ape then id3v1", testing::Concat({audio, ape, v1}), 0, audio_size + static_cast<int64_t>(ape.size())},
+      {"a second id3v2 at the end", testing::Concat({audio, id3}), 0, audio_size + 2000},
+      {"lyrics3 then id3v1", testing::Concat({audio, lyrics, v1}), 0,
+       audio_size + static_cast<int64_t>(lyrics.size())},
+      {"trailing junk", testing::Concat({audio, junk}), 0, audio_size + 777},
       {"false sync inside id3v2", testing::Concat({sync_tag, audio}),
-       static_cast<int64_t>(sync_tag.size()), static_cast<int64_t>(sync_tag.size() + audio.size()),
-       plain},
+       static_cast<int64_t>(sync_tag.size()), static_cast<int64_t>(sync_tag.size()) + audio_size},
   };
   for (const Case& c : cases) {
     auto source = OpenAt(Write("tagged.mp3", c.file), 44100);
     ASSERT_NE(source, nullptr) << c.name;
     EXPECT_EQ(source->StartOffset(), c.start) << c.name;
     EXPECT_EQ(source->EndOffset(), c.end) << c.name;
-    ExpectSameSamples(ReadAll(source.get()), c.expected, c.name);
+    EXPECT_DOUBLE_EQ(source->GetLength(), static_cast<double>(plain.size() / 2) / 44100) << c.name;
+    ExpectSameSamples(ReadAll(source.get()), plain, c.name);
   }
   // Junk in front: the index finds the first frame after it.
   auto source = OpenAt(Write("junk.mp3", testing::Concat({junk, audio})), 44100);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->StartOffset(), static_cast<int64_t>(junk.size()));
   ExpectSameSamples(ReadAll(source.get()), plain, "junk in front");
+}
+
+TEST_F(Mp3SourceTest, ATruncatedLastFrameIsNotDelivered) {
+  const FrameSpec spec;  // 128 kbit/s at 44100 Hz: 417 bytes a frame
+  const Bytes frames = testing::SilentFrames(spec, 6);
+  const Bytes part(frames.begin(), frames.begin() + 100);
+  const Bytes v1 = testing::Id3v1Tag({"t", "a", "", "", "", 0, 255});
+  for (const Bytes& tail : {Bytes{}, v1}) {
+    SCOPED_TRACE(tail.empty() ? "at the file end" : "before an id3v1 tag");
+    auto source = OpenAt(Write("cut.mp3", testing::Concat({frames, part, tail})), 44100);
+    ASSERT_NE(source, nullptr);
+    EXPECT_DOUBLE_EQ(source->GetLength(), 6 * 1152 / 44100.0);
+    EXPECT_EQ(ReadAll(source.get()).size(), 6u * 1152 * 2);
+  }
+}
+
+TEST_F(Mp3SourceTest, AnId3v2SizeRunningPastTheFileEndLeavesTheAudioAfterItsHeader) {
+  // A tag header that claims 256 MiB, then ten frames: they are found from byte 10 on.
+  const Bytes header = {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
+  for (int version : {3, 4}) {
+    Bytes tag = header;
+    tag[3] = static_cast<uint8_t>(version);
+    tag[5] = version == 4 ? 0x10 : 0;  // a footer flag adds nothing to a size already too long
+    auto source = OpenAt(Write("long-tag.mp3", testing::Concat({tag, testing::SilentFrames({}, 10)})), 44100);
+    ASSERT_NE(source, nullptr) << version;
+    EXPECT_EQ(source->StartOffset(), 10) << version;
+    EXPECT_DOUBLE_EQ(source->GetLength(), 10 * 1152 / 44100.0) << version;
+    EXPECT_EQ(ReadAll(source.get()).size(), 10u * 1152 * 2) << version;
+  }
 }
 
 TEST_F(Mp3SourceTest, BytesLeftAfterTheLastReadAreStillSearched) {
@@ -260,8 +291,7 @@ TEST_F(Mp3SourceTest, ZerosInTheMiddlePassTheSkipLimit) {
   auto source = OpenAt(path, 44100);
   ASSERT_NE(source, nullptr);
   long rate = 0;
-  std::vector<double> before = ReferenceStereo(Write("loud.mp3", loud), &rate);
-  before.resize(before.size() - 1152 * 2);  // the frame before the zeros has no successor
+  const std::vector<double> before = ReferenceStereo(Write("loud.mp3", loud), &rate);
   ExpectSameSamples(ReadAll(source.get()), before, "stops at the gap");
   EXPECT_EQ(source->GetPosition(), source->GetLength());
 }
