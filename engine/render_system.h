@@ -91,7 +91,8 @@ class RenderSystem {
 
   // One pass of the render thread (takes render_lock).
   void RenderPass();
-  // One step of the disk I/O thread (takes disk_lock): reads the pending source, if any.
+  // One step of the disk I/O thread (takes disk_lock): reads the pending source, if any. A load
+  // that fails inside (no memory for the file) leaves its number empty and the slot reset.
   void LoadStep();
   // The mixing callback: fills `sample_count` doubles (frames x channels, 2 or 4) of the buffer and
   // returns the number of Tracks. Never blocks, allocates or frees.

@@ -44,7 +44,13 @@ void RenderSystem::LoadStep() {
   std::lock_guard disk(disk_lock_);
   MediaSource* source = pending_source_.load(std::memory_order_acquire);
   if (source == nullptr) return;
-  RunLoad(*source, pending_track_.load(std::memory_order_relaxed));
+  const int number = pending_track_.load(std::memory_order_relaxed);
+  try {
+    RunLoad(*source, number);
+  } catch (...) {
+    // Memory for this file (or its Track) could not be had: that load fails, nothing else.
+    if (AntidoteSlot* slot = antidote_.slot(number - 1)) slot->Reset();
+  }
   delete source;
   pending_source_.store(nullptr, std::memory_order_release);
 }

@@ -1,24 +1,30 @@
 // The creation rule of every input plug-in object: foreign extensions and failed opens give null.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "plugins/common/catch_all.h"
 #include "plugins/common/host_services.h"
 #include "plugins/common/path_rules.h"
 
 namespace axo {
 
 // T needs a default constructor and `bool Open(const char* path, const HostServices& host)`.
-// The object is destroyed when Open fails, so no half-open object leaves the plug-in.
+// The object is destroyed when Open fails or throws, so no half-open object leaves the plug-in.
 template <class T>
 T* CreateOpened(const char* path, std::string_view extension, const HostServices& host) {
-  if (!HasExtension(path, extension)) return nullptr;
-  T* object = new T();
-  if (!object->Open(path, host)) {
-    delete object;
-    return nullptr;
-  }
-  return object;
+  return CatchAll(static_cast<T*>(nullptr), [&]() -> T* {
+    if (!HasExtension(path, extension)) return nullptr;
+    auto object = std::make_unique<T>();
+    return object->Open(path, host) ? object.release() : nullptr;
+  });
+}
+
+// A T not yet opened (CreateFromType), or null when even that fails.
+template <class T>
+T* CreateUnopened() {
+  return CatchAll(static_cast<T*>(nullptr), [] { return new T(); });
 }
 
 }  // namespace axo

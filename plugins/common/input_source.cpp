@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
+
+#include "plugins/common/catch_all.h"
 
 namespace axo {
 
@@ -11,9 +12,26 @@ double InputSource::GetLength() {
   return static_cast<double>(length_samples_) / file_rate_;
 }
 
+void InputSource::Seek(double seconds) {
+  try {
+    SeekFile(seconds);
+  } catch (...) {
+    failed_ = true;  // half done, a seek leaves decoder and queue out of step: the stream ends
+  }
+}
+
 int InputSource::ReadSamples(double* buffer, int count) {
-  if (buffer == nullptr || count <= 0) return 0;
-  DecodeFor(count);
+  if (buffer == nullptr || count <= 0 || failed_) return 0;
+  const int n = CatchAll(-1, [&] { return Read(buffer, count); });
+  if (n >= 0) return n;
+  failed_ = true;
+  return 0;
+}
+
+int InputSource::Read(double* buffer, int count) {
+  wanted_ = static_cast<size_t>(count);
+  CollectResampled();
+  if (queue_.Available() < wanted_) DecodeFor(count);
   const int n = static_cast<int>(queue_.Read(buffer, static_cast<size_t>(count)));
   position_ += static_cast<double>(n / GetChannels()) / device_rate_;
   return n;
@@ -26,8 +44,10 @@ bool InputSource::OpenFile(const char* path, const HostServices& host) {
   return reader_.Open(path, disk.mode, disk.buffer_size, disk.buffer_count);
 }
 
-void InputSource::ConfigureResampler(const HostServices& host) {
+bool InputSource::AcceptRate(const HostServices& host) {
+  if (!(file_rate_ >= kMinFileRate)) return false;
   resampler_.SetMode(host.Resample());
+  return true;
 }
 
 bool InputSource::PassesThrough() const {
@@ -45,32 +65,34 @@ void InputSource::DeliverFrames(const double* frames, int frame_count) {
     queue_.Append(frames, static_cast<size_t>(frame_count) * 2);
     return;
   }
-  CollectResampled(frames, frame_count);
-}
-
-void InputSource::CollectResampled(const double* frames, int frame_count) {
   const double in_rate = std::max(file_rate_, 1.0);
   const double out_rate = std::max(device_rate_, 1.0);
   if (in_rate != resampler_.InRate() || out_rate != resampler_.OutRate()) resampler_.SetRates(in_rate, out_rate);
-  std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * 2);
-  FeedBlock(resampler_, frames, frame_count, 2, pass.data(), [this](const double* out, int produced) {
-    queue_.Append(out, static_cast<size_t>(produced) * 2);
-  });
+  resampler_.Push(frames, frame_count, 2);
+  CollectResampled();
+}
+
+void InputSource::CollectResampled() {
+  if (PassesThrough()) return;
+  if (!pass_) pass_.reset(new double[static_cast<size_t>(kResamplePassFrames) * 2]);
+  while (queue_.Available() < wanted_) {
+    const int produced = flushing_ ? resampler_.Flush(pass_.get(), kResamplePassFrames, 2)
+                                   : resampler_.Pull(pass_.get(), kResamplePassFrames, 2);
+    if (produced <= 0) return;
+    queue_.Append(pass_.get(), static_cast<size_t>(produced) * 2);
+  }
 }
 
 void InputSource::DeliverEndOfStream() {
-  if (flushed_ || PassesThrough()) return;
-  flushed_ = true;
-  std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * 2);
-  FlushAll(resampler_, 2, pass.data(), [this](const double* out, int produced) {
-    queue_.Append(out, static_cast<size_t>(produced) * 2);
-  });
+  if (flushing_ || PassesThrough()) return;
+  flushing_ = true;
+  CollectResampled();
 }
 
 void InputSource::RestartAt(double seconds) {
   queue_.Clear();
   resampler_.Reset();
-  flushed_ = false;
+  flushing_ = false;
   position_ = seconds;
 }
 

@@ -13,6 +13,10 @@
 
 namespace axo {
 
+// Lower file rates are refused: no audio has them, and each of their frames would resample into
+// hundreds of output frames.
+inline constexpr double kMinFileRate = 1000.0;
+
 class InputSource : public MediaSource {
  public:
   // `type` is a static string ("FLAC", "MP3").
@@ -25,30 +29,37 @@ class InputSource : public MediaSource {
   double GetLength() override;
   int GetBitsPerSample() override { return bits_per_sample_; }
   double GetPosition() override { return position_; }
-  void Seek(double seconds) override {}
+  // The format's SeekFile; one that fails inside (memory, a library) ends the stream.
+  void Seek(double seconds) final;
   // Lets the format decode (DecodeFor), then copies out by the queue's rule and advances the
-  // position by (n / 2) / device rate.
+  // position by (n / 2) / device rate. The queue then holds at most `count` doubles plus one
+  // decoded block or one resampler pass; what the resampler could make beyond that waits inside it.
+  // A failure inside (memory, a library) ends the stream.
   int ReadSamples(double* buffer, int count) override;
 
  protected:
   // Opening, common first steps: keeps the path, takes the device rate, opens `reader_` with the
   // host's disk settings. False when the file cannot be opened.
   bool OpenFile(const char* path, const HostServices& host);
-  // Opening, common last step: the resampler's mode from the host.
-  void ConfigureResampler(const HostServices& host);
+  // Opening, common last step, once the file rate is known: false for a rate below kMinFileRate
+  // (or not a number); otherwise takes the resampler's mode from the host.
+  bool AcceptRate(const HostServices& host);
 
   // Decode until the queue holds `count` doubles or the stream has ended; how much one call
   // decodes is the format's choice.
   virtual void DecodeFor(int count) = 0;
+  // Repositions the format's decoding; none by default.
+  virtual void SeekFile(double seconds) {}
 
   // True when file and device rates are equal to double precision: frames go to the queue as they are.
   bool PassesThrough() const;
-  // Delivers `frames` interleaved stereo frames at the file rate (straight or resampled).
+  // Delivers `frames` interleaved stereo frames at the file rate (straight, or into the resampler
+  // and as much of its output as the current read wants).
   void DeliverFrames(const double* frames, int frame_count);
   // When passing through, room for `frame_count` stereo frames straight in the queue (saves a
   // copy); null when resampling, then convert elsewhere and call DeliverFrames.
   double* DirectRoom(int frame_count);
-  // The format's stream has ended: the resampler's held-back tail goes to the queue. Once per stream.
+  // The format's stream has ended: the resampler's held-back tail follows, as reads want it.
   void DeliverEndOfStream();
   // After a successful seek: queue emptied, resampler restarted, position set.
   void RestartAt(double seconds);
@@ -62,12 +73,17 @@ class InputSource : public MediaSource {
   double position_ = 0.0;
 
  private:
-  void CollectResampled(const double* frames, int frame_count);
+  int Read(double* buffer, int count);
+  // Moves resampled frames to the queue, a pass at a time, until it holds what the read wants.
+  void CollectResampled();
 
   const char* type_;
   std::string path_;
   Resampler resampler_;
-  bool flushed_ = false;
+  std::unique_ptr<double[]> pass_;  // one resampler pass
+  size_t wanted_ = 0;               // doubles the current read asks for
+  bool flushing_ = false;           // the stream has ended: the resampler drains
+  bool failed_ = false;
 };
 
 }  // namespace axo

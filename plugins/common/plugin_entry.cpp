@@ -1,5 +1,6 @@
 #include "plugins/common/plugin_entry.h"
 
+#include "plugins/common/catch_all.h"
 #include "plugins/common/host_services.h"
 
 namespace axo {
@@ -11,11 +12,7 @@ HostServices g_host;
 void* g_module = nullptr;
 void* g_reserved = nullptr;
 
-}  // namespace
-
-const HostServices& PluginHost() { return g_host; }
-
-int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag) {
+int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag) {
   g_module = module;
   if (info == nullptr || info->version != kPluginApiVersion) return 0;
   if (info->GetFunc == nullptr) return 0;
@@ -31,6 +28,14 @@ int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input
   info->Register("input", input);
   info->Register("tag", tag);
   return 1;
+}
+
+}  // namespace
+
+const HostServices& PluginHost() { return g_host; }
+
+int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag) {
+  return CatchAll(0, [&] { return Enter(module, info, input, tag); });
 }
 
 }  // namespace axo

@@ -12,8 +12,6 @@ namespace {
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSincSize = 8192;
 constexpr int kDrainAttempts = 16;
-// Input frames taken per Prepare: bounds the input buffer whatever block size a format decodes.
-constexpr int kMaxPrepareFrames = 4096;
 
 }  // namespace
 
@@ -25,7 +23,7 @@ void Resampler::SetMode(bool interpolate, int filter_count, bool sinc, int sinc_
   if (mode.sinc_size < 4) mode.sinc = false;
   mode.sinc_size = std::min((std::max(mode.sinc_size, 0) + 1) & ~1, kMaxSincSize);
   mode_ = mode;
-  channels_ = 0;  // rebuilt on the next Prepare
+  channels_ = 0;  // rebuilt on the next Push
 }
 
 void Resampler::SetMode(const HostResampleMode& settings) {
@@ -49,27 +47,16 @@ void Resampler::Rebuild(int channels) {
   frames_out_ = 0;
 }
 
-int Resampler::Prepare(int frames, int channels, double** dest) {
-  *dest = nullptr;
-  if (frames <= 0 || channels < 1 || channels > kMaxChannels) return 0;
+void Resampler::Push(const double* frames, int frame_count, int channels) {
+  if (frames == nullptr || frame_count <= 0 || channels < 1 || channels > kMaxChannels) return;
   if (channels != channels_) Rebuild(channels);
-  frames = std::min(frames, kMaxPrepareFrames);
-  const int needed = frames * channels;
-  if (needed > input_capacity_) {
-    input_.reset(new double[static_cast<size_t>(needed)]);
-    input_capacity_ = needed;
-  }
-  *dest = input_.get();
-  return frames;
+  if (engine_ == nullptr) return;
+  engine_->Push(frames, frame_count);
+  frames_in_ += frame_count;
 }
 
-int Resampler::Produce(double* out, int frames, int max_out, int channels) {
+int Resampler::Pull(double* out, int max_out, int channels) {
   if (engine_ == nullptr || channels != channels_ || max_out <= 0) return 0;
-  if (frames > 0) {
-    frames = std::min(frames, input_capacity_ / channels);
-    engine_->Push(input_.get(), frames);
-    frames_in_ += frames;
-  }
   const int produced = engine_->Pull(out, max_out);
   frames_out_ += produced;
   return produced;

@@ -37,19 +37,29 @@ class SincEngine final : public ResampleEngine {
     pending_.insert(pending_.end(), frames, frames + static_cast<size_t>(frame_count) * channels_);
   }
 
+  // A large ratio makes libsoxr take a few frames per call and answer nothing until its filter is
+  // full, so it is asked again for as long as it takes input or gives output.
   int Pull(double* out, int max_out) override {
     const size_t pending_frames = pending_.size() / channels_;
-    size_t used = 0;
-    size_t made = 0;
-    // A null input would tell libsoxr that the stream has ended, so an empty one points somewhere.
-    static const double kNoInput = 0.0;
-    const double* in = pending_.empty() ? &kNoInput : pending_.data();
-    if (soxr_process(soxr_, in, pending_frames, &used, out, static_cast<size_t>(max_out), &made) != nullptr) {
-      pending_.clear();
-      return 0;
+    size_t taken = 0;
+    int total = 0;
+    while (total < max_out) {
+      size_t used = 0;
+      size_t made = 0;
+      // A null input would tell libsoxr that the stream has ended, so an empty one points somewhere.
+      static const double kNoInput = 0.0;
+      const double* in = taken < pending_frames ? pending_.data() + taken * channels_ : &kNoInput;
+      if (soxr_process(soxr_, in, pending_frames - taken, &used, out + static_cast<size_t>(total) * channels_,
+                       static_cast<size_t>(max_out - total), &made) != nullptr) {
+        pending_.clear();
+        return total;
+      }
+      taken += used;
+      total += static_cast<int>(made);
+      if (used == 0 && made == 0) break;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used * channels_));
-    return static_cast<int>(made);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken * channels_));
+    return total;
   }
 
   int Drain(double* out, int max_out) override {

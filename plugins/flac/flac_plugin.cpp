@@ -1,6 +1,7 @@
 // The plug-in's one export: registers the FLAC source and tag reader with the host.
 #include <cstring>
 
+#include "plugins/common/creation.h"
 #include "plugins/common/host_services.h"
 #include "plugins/common/plugin_entry.h"
 #include "plugins/flac/flac_format.h"
@@ -9,7 +10,7 @@
 namespace {
 
 axo::MediaSource* CreateFromType(const char* type) {
-  return type != nullptr && std::strcmp(type, axo::kFlacType) == 0 ? new axo::FlacSource() : nullptr;
+  return type != nullptr && std::strcmp(type, axo::kFlacType) == 0 ? axo::CreateUnopened<axo::FlacSource>() : nullptr;
 }
 
 axo::MediaSource* CreateFromFile(const char* path) { return axo::CreateFlacSource(path, axo::PluginHost()); }

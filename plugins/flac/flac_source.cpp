@@ -33,11 +33,9 @@ bool FlacSource::Open(const char* path, const HostServices& host) {
     return false;
   }
   if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_)) return false;
-  // Without stream information (another format that happens to hold a frame sync) or with a rate
-  // of 0 the stream cannot be timed.
-  if (!have_stream_info_ || !(file_rate_ > 0.0)) return false;
-  ConfigureResampler(host);
-  return true;
+  // Without stream information (another format that happens to hold a frame sync) the stream
+  // cannot be timed.
+  return have_stream_info_ && AcceptRate(host);
 }
 
 bool FlacSource::DecoderEnded() const {
@@ -57,7 +55,7 @@ void FlacSource::DecodeFor(int count) {
   }
 }
 
-void FlacSource::Seek(double seconds) {
+void FlacSource::SeekFile(double seconds) {
   if (decoder_ == nullptr || !have_stream_info_) return;
   const double target = GetSampleRate() * seconds;
   // Negative and NaN targets seek to the start; the top of the range is kept whole.

@@ -15,13 +15,13 @@ class FlacSource final : public InputSource {
   ~FlacSource() override;
 
   // False when the file cannot be opened, is not a FLAC stream (no stream information) or
-  // states a sample rate of 0.
+  // states a sample rate below kMinFileRate.
   bool Open(const char* path, const HostServices& host);
-  // Repositions decoding at `seconds` of the file (before the start: at the start); a failed
-  // seek leaves the queue, the resampler and the position as they were.
-  void Seek(double seconds) override;
 
  protected:
+  // Repositions decoding at `seconds` of the file (before the start: at the start); a failed
+  // seek leaves the queue, the resampler and the position as they were.
+  void SeekFile(double seconds) override;
   // Decodes one frame when the queue is short, more only while frames deliver nothing (a frame
   // that resamples to no output, or damage libFLAC skips) and the stream goes on.
   void DecodeFor(int count) override;

@@ -62,8 +62,7 @@ bool Mp3Source::Open(const char* path, const HostServices& host) {
   decoder_.Clear();
   current_offset_ = reader_.SetPosition(start_offset_);
   input_exhausted_ = false;
-  ConfigureResampler(host);
-  return true;
+  return AcceptRate(host);
 }
 
 bool Mp3Source::FeedInput(BufferedReader* from) {

@@ -14,7 +14,7 @@ constexpr const char* kType = "MP3";
 constexpr const char* kExtension = ".mp3";
 
 MediaSource* CreateFromType(const char* type) {
-  return type && std::strcmp(type, kType) == 0 ? new Mp3Source() : nullptr;
+  return type && std::strcmp(type, kType) == 0 ? CreateUnopened<Mp3Source>() : nullptr;
 }
 
 MediaSource* CreateFromFile(const char* path) {

@@ -1,9 +1,8 @@
 // The entry point of ext/axo-portaudio.so: finds the device-setting host functions and registers
 // the "audio_streamer" component.
-#include <new>
-
 #include "device_settings.h"
 #include "plugin_host/plugin_api.h"
+#include "plugins/common/catch_all.h"
 #include "portaudio_streamer.h"
 
 namespace {
@@ -12,7 +11,8 @@ namespace {
 axo::DeviceSettingsSource settings_source;
 
 axo::AudioStreamer* CreateStreamer() {
-  return new (std::nothrow) axo::PortAudioStreamer(settings_source);
+  return axo::CatchAll(static_cast<axo::AudioStreamer*>(nullptr),
+                       [] { return new axo::PortAudioStreamer(settings_source); });
 }
 
 axo::AudioStreamerRegistration registration{&CreateStreamer};

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "deadline_call.h"
+#include "plugins/common/catch_all.h"
 #include "device_choice.h"
 #include "quiet_driver_messages.h"
 #include "stream_buffering.h"
@@ -32,12 +33,16 @@ PortAudioStreamer::PortAudioStreamer(const DeviceSettingsSource& settings) : set
 
 PortAudioStreamer::~PortAudioStreamer() { Close(); }
 
+// Each call the host makes ends what is thrown inside (a thread or a buffer that cannot be had)
+// as a refusal.
 bool PortAudioStreamer::Open() {
-  if (session_ != nullptr) return true;
-  if (wedged_ || !Initialize()) return false;
-  if (OpenStream(settings_.Read())) return true;
-  Close();
-  return false;
+  return CatchAll(false, [&] {
+    if (session_ != nullptr) return true;
+    if (wedged_ || !Initialize()) return false;
+    if (OpenStream(settings_.Read())) return true;
+    Close();
+    return false;
+  });
 }
 
 bool PortAudioStreamer::Initialize() {
@@ -94,7 +99,7 @@ void PortAudioStreamer::Start(MixAudioFunc mix) {
   if (session_ == nullptr || wedged_) return;
   session_->EnableMixing(mix);
   if (running_) return;
-  running_ = CallPortAudio(&Pa_StartStream);
+  running_ = CatchAll(false, [&] { return CallPortAudio(&Pa_StartStream); });
   if (!running_) session_->DisableMixing();
 }
 
@@ -103,17 +108,19 @@ void PortAudioStreamer::Halt() {
   // The gate, not the stream stop, keeps the promise: a driver that never stops cannot reach
   // the mix function again.
   session_->DisableMixing();
-  if (running_ && !wedged_) CallPortAudio(&Pa_StopStream);
+  if (running_ && !wedged_) CatchAll([&] { CallPortAudio(&Pa_StopStream); });
   running_ = false;
 }
 
 void PortAudioStreamer::Close() {
   Halt();
-  if (session_ != nullptr && !wedged_) CallPortAudio(&Pa_CloseStream);
-  if (!wedged_) session_.reset();
-  if (initialized_ && !wedged_) {
-    if (!CallWithDeadline([] { Pa_Terminate(); }, kCallDeadline)) Abandon();
-  }
+  CatchAll([&] {
+    if (session_ != nullptr && !wedged_) CallPortAudio(&Pa_CloseStream);
+    if (!wedged_) session_.reset();
+    if (initialized_ && !wedged_) {
+      if (!CallWithDeadline([] { Pa_Terminate(); }, kCallDeadline)) Abandon();
+    }
+  });
   initialized_ = false;
 }
 

@@ -1,12 +1,13 @@
 // The entry point of ext/axo-soundtouch.so: registers the "pitch_shift:soundtouch" component.
-#include <new>
-
 #include "plugin_host/plugin_api.h"
+#include "plugins/common/catch_all.h"
 #include "soundtouch_shifter.h"
 
 namespace {
 
-axo::PitchShifter* CreateShifter() { return new (std::nothrow) axo::SoundTouchShifter(); }
+axo::PitchShifter* CreateShifter() {
+  return axo::CatchAll(static_cast<axo::PitchShifter*>(nullptr), [] { return new axo::SoundTouchShifter(); });
+}
 
 axo::PitchShifterRegistration registration{&CreateShifter};
 

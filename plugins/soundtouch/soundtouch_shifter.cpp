@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plugins/common/catch_all.h"
 #include "soundtouch_tuning.h"
 
 namespace axo {
@@ -32,11 +33,14 @@ SoundTouchShifter::SoundTouchShifter() : output_floats_(kOutputChunkFrames * kCh
 }
 
 // The host sets every parameter before every block; SoundTouch recomputes its windows on each
-// call, so only a real change reaches it.
+// call, so only a real change reaches it. SoundTouch allocates (and may throw) in most calls:
+// what it throws stays here.
 void SoundTouchShifter::SetSampleRate(double hz) {
   if (!(hz >= 1.0 && hz <= kMaxSampleRate) || hz == sample_rate_) return;
-  sample_rate_ = hz;
-  st_.setSampleRate(std::min(static_cast<unsigned>(std::lround(hz)), kMaxSoundTouchRate));
+  CatchAll([&] {
+    st_.setSampleRate(std::min(static_cast<unsigned>(std::lround(hz)), kMaxSoundTouchRate));
+    sample_rate_ = hz;
+  });
 }
 
 // AXO's stream is interleaved stereo, fixed at construction: honouring another count would make
@@ -46,27 +50,36 @@ void SoundTouchShifter::SetChannels(int channels) {}
 void SoundTouchShifter::SetPitch(double ratio) {
   ratio = ClampRatio(ratio);
   if (ratio == pitch_) return;
-  pitch_ = ratio;
-  st_.setPitch(ratio);
+  CatchAll([&] {
+    st_.setPitch(ratio);
+    pitch_ = ratio;
+  });
 }
 
 void SoundTouchShifter::SetTempo(double ratio) {
   ratio = ClampRatio(ratio);
   if (ratio == tempo_) return;
-  tempo_ = ratio;
-  st_.setTempo(ratio);
+  CatchAll([&] {
+    st_.setTempo(ratio);
+    tempo_ = ratio;
+  });
 }
 
-void SoundTouchShifter::Clear() { st_.clear(); }
+void SoundTouchShifter::Clear() {
+  CatchAll([&] { st_.clear(); });
+}
 
 double* SoundTouchShifter::BeginInput(int frames) {
-  input_frames_ = std::max(frames, 0);
-  const size_t doubles = static_cast<size_t>(input_frames_) * kChannels;
-  if (input_.size() < doubles) {
-    input_.resize(doubles);
-    input_floats_.resize(doubles);
-  }
-  return input_.data();
+  input_frames_ = 0;
+  const size_t doubles = static_cast<size_t>(std::max(frames, 0)) * kChannels;
+  return CatchAll(static_cast<double*>(nullptr), [&] {
+    if (input_.size() < doubles) {
+      input_.resize(doubles);
+      input_floats_.resize(doubles);
+    }
+    input_frames_ = std::max(frames, 0);
+    return input_.data();
+  });
 }
 
 void SoundTouchShifter::EndInput(int frames) {
@@ -78,11 +91,15 @@ void SoundTouchShifter::EndInput(int frames) {
   const size_t doubles = static_cast<size_t>(n) * kChannels;
   std::transform(input_.begin(), input_.begin() + doubles, input_floats_.begin(),
                  [](double v) { return static_cast<float>(v); });
-  st_.putSamples(input_floats_.data(), static_cast<unsigned>(n));
+  CatchAll([&] { st_.putSamples(input_floats_.data(), static_cast<unsigned>(n)); });
 }
 
 int SoundTouchShifter::ReceiveSamples(int max_frames, double* out) {
   if (out == nullptr) return 0;
+  return CatchAll(0, [&] { return Receive(max_frames, out); });
+}
+
+int SoundTouchShifter::Receive(int max_frames, double* out) {
   int written = 0;
   // Through a fixed float buffer, a chunk at a time, so a large request allocates nothing.
   while (written < max_frames) {

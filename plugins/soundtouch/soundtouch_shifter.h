@@ -23,6 +23,8 @@ class SoundTouchShifter final : public PitchShifter {
   int ReceiveSamples(int max_frames, double* out) override;
 
  private:
+  int Receive(int max_frames, double* out);
+
   soundtouch::SoundTouch st_;
   // The room handed out by BeginInput and its float copy for SoundTouch; both only grow, so a
   // steady block size allocates once.

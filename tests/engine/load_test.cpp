@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "engine/source_reader.h"
@@ -117,6 +118,22 @@ TEST(Load, CancelLeavesTheNumberEmptyAndTheSlotReset) {
   EXPECT_FALSE(engine.render->load_cancel());
   EXPECT_FALSE(engine.render->HasPendingLoad());
   EXPECT_EQ(TestSource::live_count, 0);
+}
+
+// Memory that cannot be had while a file loads fails that load only: the number stays empty, the
+// slot is reset and the next load works.
+TEST(Load, AnAllocationFailureFailsOnlyThatLoad) {
+  TestEngine engine;
+  SourceScript script = Script(Constant(10000, 0.5, 0.5));
+  script.chunk = 1000;
+  script.before_read = [](int read) {
+    if (read == 3) throw std::bad_alloc();
+  };
+  EXPECT_FALSE(engine.Load(2, script));
+  EXPECT_EQ(engine.antidote.slot(1)->filled_bytes(), 0u);
+  EXPECT_FALSE(engine.render->HasPendingLoad());
+  EXPECT_EQ(TestSource::live_count, 0);
+  EXPECT_TRUE(engine.Load(2, Script(Constant(1000, 0.5, 0.5))));
 }
 
 TEST(Load, TheTrackNumberTravelsWithThePendingSource) {

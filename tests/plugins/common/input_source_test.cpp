@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "plugins/common/creation.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/tone_analysis.h"
 #include "tests/support/device_rate_host.h"
@@ -21,23 +23,29 @@ class ScriptedSource final : public InputSource {
   }
 
   bool Open(const char* path, const HostServices& host) {
-    if (!OpenFile(path, host)) return false;
-    ConfigureResampler(host);
-    return true;
+    return OpenFile(path, host) && AcceptRate(host);
   }
 
   int decode_calls = 0;
+  int throw_on_decode = -1;  // the decode call (from 1) that throws as a failed allocation would
+  bool throw_on_seek = false;
+  // Doubles the output queue holds, consumed ones included.
+  size_t held() const { return queue_.Stored(); }
 
  protected:
   void DecodeFor(int count) override {
     if (queue_.Available() >= static_cast<size_t>(count)) return;
-    ++decode_calls;
+    if (++decode_calls == throw_on_decode) throw std::bad_alloc();
     if (next_ == blocks_.size()) {
       DeliverEndOfStream();
       return;
     }
     const std::vector<double>& block = blocks_[next_++];
     DeliverFrames(block.data(), static_cast<int>(block.size() / 2));
+  }
+  void SeekFile(double seconds) override {
+    if (throw_on_seek) throw std::bad_alloc();
+    RestartAt(seconds);
   }
 
  private:
@@ -96,6 +104,58 @@ TEST_F(InputSourceTest, ResampledStreamKeepsItsLength) {
   const std::vector<double> all = ReadAll(source, 4096);
   EXPECT_NEAR(static_cast<double>(all.size() / 2), std::round(frames * 48000.0 / 44100.0), 1.0);
   EXPECT_NEAR(source.GetPosition(), frames / 44100.0, 2.0 / 48000.0);
+}
+
+// A low file rate makes hundreds of output frames of every input frame: a read gets what it asks
+// for and one resampler pass more, and the rest is made only as later reads ask for it.
+TEST_F(InputSourceTest, UpSamplingIsBoundedByTheRead) {
+  const int frames = 4096;
+  ScriptedSource source(1000.0, {fixtures::StereoTone(frames, 1000, 50, 0.5)});
+  ASSERT_TRUE(source.Open(path_.c_str(), axo::testing::HostAt(192000.0)));
+  std::vector<double> buffer(4096);
+  size_t delivered = 0;
+  for (int n; (n = source.ReadSamples(buffer.data(), 4096)) > 0;) {
+    delivered += static_cast<size_t>(n);
+    ASSERT_LE(source.held(), 4096u + 2 * kResamplePassFrames) << "after " << delivered << " doubles";
+  }
+  EXPECT_NEAR(static_cast<double>(delivered / 2), frames * 192.0, 1.0);
+}
+
+TEST_F(InputSourceTest, RatesBelowOneKilohertzAreRefused) {
+  for (const double rate : {1.0, 2.0, 999.0, std::nan("")}) {
+    ScriptedSource source(rate, {});
+    EXPECT_FALSE(source.Open(path_.c_str(), axo::testing::HostAt(48000.0))) << rate;
+  }
+  ScriptedSource lowest(1000.0, {});
+  EXPECT_TRUE(lowest.Open(path_.c_str(), axo::testing::HostAt(48000.0)));
+}
+
+// What a format throws (a failed allocation) ends the stream instead of leaving the plug-in.
+TEST_F(InputSourceTest, AFailureInsideEndsTheStream) {
+  const std::vector<double> block(2000, 0.25);
+  std::vector<double> buffer(4096);
+  for (const bool in_seek : {false, true}) {
+    ScriptedSource source(48000.0, {block, block, block});
+    source.throw_on_decode = in_seek ? -1 : 2;
+    source.throw_on_seek = in_seek;
+    ASSERT_TRUE(source.Open(path_.c_str(), axo::testing::HostAt(48000.0)));
+    ASSERT_EQ(source.ReadSamples(buffer.data(), 2000), 2000);
+    source.Seek(0.0);
+    EXPECT_EQ(source.ReadSamples(buffer.data(), 2000), 0) << (in_seek ? "seek" : "decode");
+    EXPECT_EQ(source.ReadSamples(buffer.data(), 2000), 0);
+  }
+}
+
+// Opening that throws, or a constructor that does, gives no object.
+TEST_F(InputSourceTest, CreationThatThrowsGivesNull) {
+  struct ThrowingOpen {
+    bool Open(const char*, const HostServices&) { throw std::bad_alloc(); }
+  };
+  struct ThrowingConstruction {
+    ThrowingConstruction() { throw std::bad_alloc(); }
+  };
+  EXPECT_EQ(CreateOpened<ThrowingOpen>(path_.c_str(), ".test", axo::testing::HostAt(48000.0)), nullptr);
+  EXPECT_EQ(CreateUnopened<ThrowingConstruction>(), nullptr);
 }
 
 TEST_F(InputSourceTest, UnopenedSourceAnswersDefaults) {

@@ -115,7 +115,7 @@ TEST(Resampler, FeedingStopsWhenNothingIsTakenOrProduced) {
   EXPECT_EQ(emitted, 0);
 }
 
-// Blocks longer than one Prepare takes are fed in several pieces, each from where the last stopped.
+// Long blocks and short ones, fed whole, give the same stream.
 TEST(Resampler, BlockSizesDoNotChangeTheResult) {
   const std::vector<double> input = fixtures::StereoTone(20000, 44100, 3000, 0.5);
   for (int m : {0, 2}) {

@@ -122,6 +122,23 @@ TEST_F(FlacBadInput, UntrustedStreamInfoValues) {
   EXPECT_EQ(testing::ReadToEnd(*source).size(), 441u * 2);
 }
 
+// A legal stream of a few hundred bytes that states 1 Hz would resample every frame into
+// gigabytes: rates below 1000 Hz give no source; 1000 Hz still plays, whole.
+TEST_F(FlacBadInput, RatesBelowOneKilohertzGiveNoSource) {
+  for (const int64_t rate : {1, 2, 999}) {
+    FlacFixtureOptions tiny = options_;
+    tiny.forced_sample_rate = rate;
+    EXPECT_EQ(Open(fixtures::EncodeFlacFixture(tiny)), nullptr) << rate << " Hz";
+  }
+  FlacFixtureOptions lowest = options_;
+  lowest.sample_rate = 1000;
+  lowest.frequency = 50.0;
+  lowest.seconds = 2.0;
+  std::unique_ptr<MediaSource> source = Open(fixtures::EncodeFlacFixture(lowest));
+  ASSERT_NE(source, nullptr);
+  EXPECT_NEAR(static_cast<double>(testing::ReadToEnd(*source).size() / 2), 2.0 * 44100, 1.0);
+}
+
 TEST_F(FlacBadInput, AFileTruncatedWhileOpenEnds) {
   FlacFixtureOptions longer = options_;
   longer.seconds = 5.0;
