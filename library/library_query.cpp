@@ -1,0 +1,106 @@
+#include "library/library_query.h"
+
+#include <cstdio>
+
+#include "library/debug_trace.h"
+#include "library/library_sql.h"
+
+namespace axo::library {
+
+LibraryQuery::LibraryQuery(std::string db_path, int64_t limit) : db_path_(std::move(db_path)), limit_(limit) {}
+
+bool LibraryQuery::Open() {
+  if (!db_.Open(db_path_)) return false;
+  if (!db_.Execute(kCreateTableSql)) {
+    DebugTrace("cannot execute SQL command (%s)\n", db_.error().c_str());
+    db_.Close();
+    return false;
+  }
+  return true;
+}
+
+void LibraryQuery::Close() {
+  statement_.Finalize();
+  last_step_ = SqliteStatement::Step::kDone;
+  db_.Close();
+}
+
+bool LibraryQuery::Prepare(const std::string& sql) {
+  statement_ = db_.Prepare(sql);
+  last_step_ = SqliteStatement::Step::kDone;
+  return statement_.valid();
+}
+
+void LibraryQuery::BindLimit(int index) {
+  if (!statement_.BindInt64(index, limit_)) DebugTrace("cannot bind value %s\n", statement_.error().c_str());
+}
+
+// ?1, ?2 and ?3: title, artist and album.
+void LibraryQuery::BindPattern() {
+  for (int index = 1; index <= 3; ++index) {
+    if (!statement_.BindText(index, pattern_)) DebugTrace("cannot bind value %s\n", statement_.error().c_str());
+  }
+}
+
+bool LibraryQuery::FirstStep() {
+  last_step_ = statement_.StepOnce();
+  return last_step_ == SqliteStatement::Step::kRow;
+}
+
+bool LibraryQuery::QueryAll() {
+  statement_.Finalize();
+  pattern_.clear();
+  if (!Prepare(kSelectAllSql)) return false;
+  BindLimit(1);
+  return FirstStep();
+}
+
+bool LibraryQuery::QuerySearch(std::string_view text) {
+  statement_.Finalize();
+  pattern_ = "%" + std::string(text) + "%";
+  if (!Prepare(kSelectSearchSql)) return false;
+  BindPattern();
+  BindLimit(4);
+  return FirstStep();
+}
+
+bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
+  const char* sort_name = kColumns[column].sort_name;
+  if (!sort_name) return false;
+  statement_.Finalize();
+  const bool search = searching();
+  const char* format = search ? (ascending ? kSelectSearchSortedAscSql : kSelectSearchSortedDescSql)
+                              : (ascending ? kSelectSortedAscSql : kSelectSortedDescSql);
+  char sql[2048];
+  std::snprintf(sql, sizeof sql, format, sort_name);
+  if (!Prepare(sql)) return false;
+  if (search) {
+    BindPattern();
+    BindLimit(4);
+  } else {
+    BindLimit(1);
+  }
+  return FirstStep();
+}
+
+LibraryRow LibraryQuery::CurrentRow() const {
+  LibraryRow row;
+  static constexpr std::pair<int, TextColumn> kTextPositions[] = {
+      {0, kTypeText},     {1, kTitleText},    {2, kArtistText},  {3, kAlbumText},  {5, kGenreText},
+      {7, kFileNameText}, {8, kFilePathText}, {9, kFileExtText}, {11, kCommentText}};
+  for (const auto& [position, column] : kTextPositions) row.texts[column] = statement_.ColumnText(position);
+  row.length = statement_.ColumnDouble(4);
+  row.samplerate = statement_.ColumnDouble(6);
+  row.file_size = statement_.ColumnInt64(10);
+  return row;
+}
+
+void LibraryQuery::ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit) {
+  for (size_t index = 0; last_step_ == SqliteStatement::Step::kRow; ++index) {
+    visit(index, CurrentRow());
+    last_step_ = statement_.StepOnce();
+  }
+  statement_.Finalize();
+}
+
+}  // namespace axo::library

@@ -1,0 +1,55 @@
+// The query side of the library: its own connection to the database and one current result,
+// read row by row. User-interface thread (or one thread of axo-tool).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "library/column_table.h"
+#include "library/library_row.h"
+#include "library/sqlite_connection.h"
+
+namespace axo::library {
+
+class LibraryQuery {
+ public:
+  // `limit` is bound unchanged: 0 gives no rows, a negative value no limit.
+  LibraryQuery(std::string db_path, int64_t limit);
+
+  // Opens the file (created with the empty table when missing). False when it cannot be opened
+  // or the table cannot be created; every query then gives no row.
+  bool Open();
+  void Close();
+  bool is_open() const { return db_.is_open(); }
+
+  // Each returns true when the first step gave a row.
+  bool QueryAll();
+  // Title, artist or album like "%" + text + "%": the text as typed, "%" and "_" act as wildcards.
+  bool QuerySearch(std::string_view text);
+  // Sorted by a column that has a sort name (not "#"), keeping the search of the last query.
+  bool QuerySorted(ListColumn column, bool ascending);
+
+  // Reads every row of the current result from the current one on, with its index, then ends
+  // the result.
+  void ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit);
+
+  bool searching() const { return !pattern_.empty(); }
+
+ private:
+  bool Prepare(const std::string& sql);
+  void BindLimit(int index);
+  void BindPattern();
+  bool FirstStep();
+  LibraryRow CurrentRow() const;
+
+  const std::string db_path_;
+  const int64_t limit_;
+  SqliteConnection db_;
+  SqliteStatement statement_;
+  SqliteStatement::Step last_step_ = SqliteStatement::Step::kDone;
+  std::string pattern_;  // bound without copying: kept until the result ends
+};
+
+}  // namespace axo::library

@@ -1,0 +1,25 @@
+// The files a scan reads: every file under a root folder whose extension is one of a list, in the
+// order the folders list their entries, sub-folders where they stand in that order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace axo::library {
+
+// The text from the last "." after the last "/" or "\" of `path`, dot included; "" without one.
+std::string_view ExtensionOfPath(std::string_view path);
+
+// Whether the extension of `path` equals one of `extensions` (".flac"), ignoring ASCII case.
+bool HasListedExtension(std::string_view path, const std::vector<std::string>& extensions);
+
+// Calls `visit` with root + "/" + ... + name for every matching file; a false answer ends the
+// walk. One trailing "/" or "\" of the root is dropped. Every name but "." and ".." is entered,
+// dot-named folders included; links to folders are followed, but no folder is entered twice in
+// one walk, so a cycle of links ends. A root that cannot be listed gives nothing.
+void WalkMediaFiles(const std::string& root, const std::vector<std::string>& extensions,
+                    const std::function<bool(const std::string& path)>& visit);
+
+}  // namespace axo::library

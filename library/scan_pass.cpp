@@ -1,0 +1,130 @@
+#include "library/scan_pass.h"
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "library/debug_trace.h"
+#include "library/library_sql.h"
+#include "library/media_walk.h"
+#include "library/ordered_work.h"
+#include "library/row_reading.h"
+#include "platform/program_folder.h"
+
+namespace axo::library {
+namespace {
+
+// Paths waiting or being read per worker: enough to keep every worker busy while the inserter
+// waits for a slow file, few enough that memory stays flat on any library.
+constexpr size_t kWindowPerWorker = 32;
+
+void Trace(const char* format, const std::string& text) { DebugTrace(format, text.c_str()); }
+
+class RowInserter {
+ public:
+  explicit RowInserter(SqliteConnection& db) : statement_(db.Prepare(kInsertSql)) {
+    if (!statement_.valid()) Trace("cannot prepare statement %s\n", kInsertSql);
+  }
+
+  // True when the row is in the table.
+  bool Insert(const LibraryRow& row) {
+    BindText(1, row, kTypeText);
+    BindText(2, row, kTitleText);
+    BindText(3, row, kArtistText);
+    BindText(4, row, kAlbumText);
+    Bound(statement_.BindDouble(5, row.length));
+    BindText(6, row, kGenreText);
+    Bound(statement_.BindDouble(7, row.samplerate));
+    BindText(8, row, kFileNameText);
+    BindText(9, row, kFilePathText);
+    BindText(10, row, kFileExtText);
+    Bound(statement_.BindInt64(11, row.file_size));
+    BindText(12, row, kCommentText);
+    const bool inserted = statement_.StepOnce() == SqliteStatement::Step::kDone;
+    if (!inserted) Trace("cannot insert statement %s\n", statement_.error());
+    if (!statement_.Reset() && inserted) Trace("cannot bind value %s\n", statement_.error());
+    return inserted;
+  }
+
+ private:
+  void BindText(int index, const LibraryRow& row, TextColumn column) {
+    Bound(row.text_missing[column] ? statement_.BindNull(index) : statement_.BindText(index, row.text(column)));
+  }
+  void Bound(bool ok) {
+    if (!ok) Trace("cannot bind value %s\n", statement_.error());
+  }
+
+  SqliteStatement statement_;
+};
+
+void Execute(SqliteConnection& db, const char* sql) {
+  if (!db.Execute(sql)) Trace("cannot execute sql command (%s)\n", db.error());
+}
+
+}  // namespace
+
+unsigned DefaultScanWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings, const ScanServices& services,
+                   const std::atomic<bool>& cancel, ScanStatus& status) {
+  status.Begin();
+  RowInserter inserter(db);
+  Execute(db, kBeginSql);
+
+  const unsigned workers = std::max(1u, settings.workers);
+  OrderedWork work(kWindowPerWorker * workers);
+  auto prioritise = [&] {
+    if (services.set_thread_priority) services.set_thread_priority(settings.priority_level);
+  };
+  std::thread walker([&] {
+    prioritise();
+    for (const std::string& root : settings.roots) {
+      bool go_on = true;
+      WalkMediaFiles(root, settings.extensions, [&](const std::string& path) {
+        status.FileFound();
+        go_on = !cancel.load() && work.Push(path);
+        return go_on;
+      });
+      if (!go_on) break;
+    }
+    work.EndOfInput();
+  });
+  std::vector<std::thread> readers;
+  for (unsigned i = 0; i < workers; ++i) {
+    readers.emplace_back([&] {
+      prioritise();
+      size_t place = 0;
+      std::string path;
+      while (!cancel.load() && work.Take(&place, &path)) work.Complete(place, ReadLibraryRow(path, services));
+    });
+  }
+
+  size_t rows = 0;
+  std::optional<LibraryRow> row;
+  while (!cancel.load() && work.Next(&row)) {
+    bool inserted = false;
+    if (row) {
+      status.SetFileName(std::string(FileNameOfPath(row->text(kFilePathText))));
+      inserted = inserter.Insert(*row);
+      rows += inserted ? 1 : 0;
+    }
+    status.FileHandled(inserted);
+  }
+  work.Cancel();
+  walker.join();
+  for (std::thread& reader : readers) reader.join();
+
+  status.SetFileName("");
+  if (cancel.load()) {
+    Execute(db, kRollbackSql);
+    status.SetStatus(kStatusAbort);
+    return 0;
+  }
+  status.SetStatus(kStatusSaving);
+  const bool committed = db.Execute(kCommitSql);
+  if (!committed) Trace("cannot execute sql command (%s)\n", db.error());
+  status.SetStatus(kStatusDone);
+  return committed ? rows : 0;
+}
+
+}  // namespace axo::library

@@ -1,0 +1,124 @@
+#include "library/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace axo::library {
+
+SqliteConnection::~SqliteConnection() { Close(); }
+
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), error_(std::move(other.error_)) {}
+
+SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept {
+  if (this != &other) {
+    Close();
+    db_ = std::exchange(other.db_, nullptr);
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+bool SqliteConnection::Open(const std::string& path) {
+  Close();
+  sqlite3* db = nullptr;
+  const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (result != SQLITE_OK) {
+    error_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    sqlite3_close(db);
+    return false;
+  }
+  db_ = db;
+  return true;
+}
+
+void SqliteConnection::Close() {
+  // Statements still alive keep the connection as a zombie until they are finalized.
+  if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
+}
+
+bool SqliteConnection::Execute(const char* sql) {
+  if (!db_) {
+    error_ = "no database";
+    return false;
+  }
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error_ = message ? message : sqlite3_errmsg(db_);
+  sqlite3_free(message);
+  return false;
+}
+
+SqliteStatement SqliteConnection::Prepare(std::string_view sql) {
+  if (!db_) {
+    error_ = "no database";
+    return {};
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    return {};
+  }
+  return SqliteStatement(stmt, db_);
+}
+
+SqliteStatement::~SqliteStatement() { Finalize(); }
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+  if (this != &other) {
+    Finalize();
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+void SqliteStatement::Finalize() {
+  if (stmt_) sqlite3_finalize(std::exchange(stmt_, nullptr));
+}
+
+bool SqliteStatement::Check(int result) { return stmt_ != nullptr && result == SQLITE_OK; }
+
+bool SqliteStatement::BindText(int index, std::string_view text) {
+  return stmt_ && Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
+bool SqliteStatement::BindNull(int index) { return stmt_ && Check(sqlite3_bind_null(stmt_, index)); }
+
+bool SqliteStatement::BindDouble(int index, double value) {
+  return stmt_ && Check(sqlite3_bind_double(stmt_, index, value));
+}
+
+bool SqliteStatement::BindInt64(int index, int64_t value) {
+  return stmt_ && Check(sqlite3_bind_int64(stmt_, index, value));
+}
+
+SqliteStatement::Step SqliteStatement::StepOnce() {
+  if (!stmt_) return Step::kError;
+  switch (sqlite3_step(stmt_)) {
+    case SQLITE_ROW: return Step::kRow;
+    case SQLITE_DONE: return Step::kDone;
+    default: return Step::kError;
+  }
+}
+
+bool SqliteStatement::Reset() { return stmt_ && Check(sqlite3_reset(stmt_)); }
+
+std::string_view SqliteStatement::ColumnText(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!text) return {};
+  return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
+double SqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+
+int64_t SqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string SqliteStatement::error() const { return db_ ? sqlite3_errmsg(db_) : "no statement"; }
+
+}  // namespace axo::library

@@ -1,0 +1,82 @@
+// One small owner of SQLite's C interface: a connection and its prepared statements. Failures are
+// reported as false (or a statement that is not valid) and keep SQLite's error text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace axo::library {
+
+class SqliteStatement;
+
+class SqliteConnection {
+ public:
+  SqliteConnection() = default;
+  ~SqliteConnection();
+  SqliteConnection(SqliteConnection&& other) noexcept;
+  SqliteConnection& operator=(SqliteConnection&& other) noexcept;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  // Opens `path` for reading and writing, creating it when missing. False (and closed) on failure.
+  bool Open(const std::string& path);
+  void Close();
+  bool is_open() const { return db_ != nullptr; }
+
+  // Runs one or more statements without results. False on failure; the text is in error().
+  bool Execute(const char* sql);
+  // Prepares one statement; the result is not valid() on failure.
+  SqliteStatement Prepare(std::string_view sql);
+
+  const std::string& error() const { return error_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string error_;
+};
+
+// Texts are bound without copying: the bound bytes must stay as they are until the statement has
+// been stepped and reset (or finalized).
+class SqliteStatement {
+ public:
+  SqliteStatement() = default;
+  ~SqliteStatement();
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  bool valid() const { return stmt_ != nullptr; }
+  void Finalize();
+
+  // Parameters count from 1. Each is false on failure, with SQLite's message in error().
+  bool BindText(int index, std::string_view text);
+  bool BindNull(int index);
+  bool BindDouble(int index, double value);
+  bool BindInt64(int index, int64_t value);
+
+  enum class Step { kRow, kDone, kError };
+  Step StepOnce();
+  bool Reset();
+
+  // Columns of the current row, counting from 0. A NULL text reads as "".
+  std::string_view ColumnText(int column) const;
+  double ColumnDouble(int column) const;
+  int64_t ColumnInt64(int column) const;
+
+  std::string error() const;
+
+ private:
+  friend class SqliteConnection;
+  SqliteStatement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+  bool Check(int result);
+
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace axo::library

@@ -1,0 +1,167 @@
+// The scanner's thread and the media library's scan, cancel and finish, with readers of our own
+// that answer for any file (slowly, where a test needs a scan that is still running).
+#include "library/media_library.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "library/debug_trace.h"
+#include "platform/program_folder.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/plugin_host/fixed_source.h"
+#include "tests/support/fixed_tag_reader.h"
+
+namespace axo::library {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A reader whose artist is null: its row breaks the table's NOT NULL rule.
+class NullArtistReader : public testing::FixedTagReader {
+ public:
+  using FixedTagReader::FixedTagReader;
+  const char* GetArtist() override { return nullptr; }
+};
+
+struct FakePlugins {
+  std::atomic<int> delay_ms{0};
+  std::string null_artist_name;  // the file whose reader answers a null artist
+
+  ScanServices Services() {
+    ScanServices services;
+    services.create_tag_reader = [this](const char* path) -> TagReader* {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms.load()));
+      const std::string name(FileNameOfPath(path));
+      testing::FixedTags tags{"FLAC", name, "artist", name, path, ".flac"};
+      if (name == null_artist_name) return new NullArtistReader(tags);
+      return new testing::FixedTagReader(tags);
+    };
+    services.create_source = [](const char* path) -> MediaSource* {
+      return new testing::FixedSource("FLAC", path, 44100);
+    };
+    return services;
+  }
+};
+
+class RecordingList : public LibraryList {
+ public:
+  void FillList(LibraryQuery& query) override {
+    titles.clear();
+    query.ReadRows([this](size_t, const LibraryRow& row) { titles.push_back(row.text(kTitleText)); });
+    ++fills;
+  }
+  void EmptyList() override {
+    titles.clear();
+    ++empties;
+  }
+  std::vector<std::string> titles;
+  int fills = 0;
+  int empties = 0;
+};
+
+class MediaLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.File("music"));
+    for (int i = 0; i < kFiles; ++i) fixtures::WriteTextFile(dir_.File("music/" + std::to_string(i) + ".flac"), "x");
+  }
+
+  MediaLibrarySettings Settings(int sleep_step_ms) {
+    MediaLibrarySettings settings;
+    settings.scanner.db_path = dir_.File("axo.db");
+    settings.scanner.pass.roots = {dir_.File("music")};
+    settings.scanner.pass.extensions = {".flac"};
+    settings.scanner.pass.workers = 4;
+    settings.scanner.sleep_step_ms = sleep_step_ms;
+    settings.query_limit = -1;
+    return settings;
+  }
+
+  static void WaitWhileRunning(const MediaLibrary& library) {
+    const auto give_up = Clock::now() + 20s;
+    while (library.ScanRunning() && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
+  }
+
+  static constexpr int kFiles = 120;
+  fixtures::TempDir dir_;
+  FakePlugins plugins_;
+  RecordingList list_;
+};
+
+TEST_F(MediaLibraryTest, AFinishedScanListsEveryRowInTheWalksOrder) {
+  MediaLibrary library(Settings(20), plugins_.Services());
+  ASSERT_TRUE(library.StartScan());
+  EXPECT_TRUE(library.ScanRunning()) << "running from the request on";
+  EXPECT_FALSE(library.StartScan()) << "a second scan waits for the first";
+  WaitWhileRunning(library);
+  EXPECT_EQ(library.scanner().Progress().status, "Done");
+  EXPECT_EQ(library.scanner().Progress().file_name, "");
+  library.FinishScan(list_);
+  EXPECT_FALSE(library.scanner().started());
+  EXPECT_EQ(list_.titles.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(library.scanner().last_rows(), static_cast<size_t>(kFiles));
+}
+
+TEST_F(MediaLibraryTest, ACancelLeavesTheLibraryEmpty) {
+  plugins_.delay_ms = 3;
+  MediaLibrary library(Settings(20), plugins_.Services());
+  ASSERT_TRUE(library.StartScan());
+  while (library.scanner().Progress().rows_inserted < 5) std::this_thread::sleep_for(1ms);
+  library.CancelScan(list_);
+  EXPECT_FALSE(library.ScanRunning());
+  EXPECT_EQ(library.scanner().Progress().status, "Abort");
+  EXPECT_EQ(list_.empties, 1);
+  EXPECT_TRUE(list_.titles.empty());
+}
+
+TEST_F(MediaLibraryTest, ALongSleepStepNeitherDelaysTheScanNorTheStop) {
+  MediaLibrary library(Settings(3'600'000), plugins_.Services());
+  const auto start = Clock::now();
+  ASSERT_TRUE(library.StartScan());
+  WaitWhileRunning(library);
+  library.FinishScan(list_);
+  EXPECT_EQ(list_.titles.size(), static_cast<size_t>(kFiles));
+  // A stop that comes before the thread has even looked for a request.
+  LibraryScannerSettings settings = Settings(3'600'000).scanner;
+  LibraryScanner scanner(settings, plugins_.Services());
+  ASSERT_TRUE(scanner.Open());
+  scanner.Stop();
+  scanner.RequestScan();
+  EXPECT_TRUE(scanner.Running());
+  scanner.Stop();
+  EXPECT_FALSE(scanner.Running()) << "a request the stopped thread never took is dropped";
+  EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST_F(MediaLibraryTest, ARowThatBreaksTheTableIsSkippedAndTraced) {
+  plugins_.null_artist_name = "7.flac";
+  std::vector<std::string> traces;
+  SetDebugTraceListener([&](const std::string& text) { traces.push_back(text); });
+  MediaLibrary library(Settings(20), plugins_.Services());
+  ASSERT_TRUE(library.StartScan());
+  WaitWhileRunning(library);
+  library.FinishScan(list_);
+  SetDebugTraceListener(nullptr);
+  EXPECT_EQ(list_.titles.size(), static_cast<size_t>(kFiles - 1));
+  EXPECT_EQ(std::count(list_.titles.begin(), list_.titles.end(), "7.flac"), 0);
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].rfind("cannot insert statement ", 0), 0u) << traces[0];
+}
+
+TEST_F(MediaLibraryTest, AScannerThatCannotOpenRunsNothing) {
+  MediaLibrarySettings settings = Settings(20);
+  settings.scanner.db_path = dir_.File("missing/axo.db");
+  MediaLibrary library(settings, plugins_.Services());
+  ASSERT_TRUE(library.StartScan());
+  EXPECT_FALSE(library.ScanRunning());
+  library.FinishScan(list_);
+  EXPECT_EQ(list_.empties, 1);
+}
+
+}  // namespace
+}  // namespace axo::library
