@@ -47,6 +47,16 @@ class Walk {
 
 }  // namespace
 
+std::vector<std::string> SplitExtensionList(std::string_view list) {
+  std::vector<std::string> tokens;
+  while (!list.empty()) {
+    const size_t space = list.find(' ');
+    if (space != 0) tokens.emplace_back(list.substr(0, space));
+    list.remove_prefix(space == std::string_view::npos ? list.size() : space + 1);
+  }
+  return tokens;
+}
+
 std::string_view ExtensionOfPath(std::string_view path) {
   const std::string_view name = FileNameOfPath(path);
   const size_t dot = name.rfind('.');

@@ -9,6 +9,9 @@
 
 namespace axo::library {
 
+// The tokens of a space-separated list of extensions: ".flac .mp3" gives ".flac" and ".mp3".
+std::vector<std::string> SplitExtensionList(std::string_view list);
+
 // The text from the last "." after the last "/" or "\" of `path`, dot included; "" without one.
 std::string_view ExtensionOfPath(std::string_view path);
 

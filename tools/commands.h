@@ -13,5 +13,7 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments);
 int RunLoudness(const ToolHost& host, const ToolArguments& arguments);
 int RunWaveform(const ToolHost& host, const ToolArguments& arguments);
 int RunRender(const ToolHost& host, const ToolArguments& arguments);
+int RunScan(const ToolHost& host, const ToolArguments& arguments);
+int RunLibrary(const ToolHost& host, const ToolArguments& arguments);
 
 }  // namespace axo::tool

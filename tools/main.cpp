@@ -30,6 +30,10 @@ int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& argumen
       return axo::tool::RunWaveform(host, arguments);
     case Command::kRender:
       return axo::tool::RunRender(host, arguments);
+    case Command::kScan:
+      return axo::tool::RunScan(host, arguments);
+    case Command::kLibrary:
+      return axo::tool::RunLibrary(host, arguments);
   }
   return 2;
 }

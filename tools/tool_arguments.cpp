@@ -11,7 +11,7 @@ namespace axo::tool {
 namespace {
 
 constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
-constexpr unsigned kAllCommands = 0x7Fu;
+constexpr unsigned kAllCommands = 0x1FFu;
 
 struct CommandName {
   std::string_view name;
@@ -19,13 +19,15 @@ struct CommandName {
   size_t min_files;
   size_t max_files;  // 0: no limit
   bool needs_output;
+  bool takes_files = true;
 };
 
 constexpr CommandName kCommands[] = {
-    {"plugins", Command::kPlugins, 0, 0, false},   {"info", Command::kInfo, 1, 0, false},
+    {"plugins", Command::kPlugins, 0, 0, false, false}, {"info", Command::kInfo, 1, 0, false},
     {"tags", Command::kTags, 1, 0, false},         {"decode", Command::kDecode, 1, 1, true},
     {"loudness", Command::kLoudness, 1, 0, false}, {"waveform", Command::kWaveform, 1, 1, true},
-    {"render", Command::kRender, 1, 1, true},
+    {"render", Command::kRender, 1, 1, true},      {"scan", Command::kScan, 0, 0, false},
+    {"library", Command::kLibrary, 0, 0, false, false},
 };
 
 bool ParseDouble(const std::string& text, double* value) {
@@ -86,6 +88,7 @@ struct OptionSpec {
   unsigned commands;
   bool (*apply)(const std::string& value, ToolArguments* a);  // null: a flag without value
   std::string_view expected;
+  bool ToolArguments::*flag = nullptr;  // what a flag sets
 };
 
 const OptionSpec kOptions[] = {
@@ -137,13 +140,40 @@ const OptionSpec kOptions[] = {
     {"--volume", "", Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) { return ParseRange(v, -150, 0, &a->volume_db); },
      "a gain in dB from -150 to 0"},
-    {"--reverse", "", Bit(Command::kRender), nullptr, ""},
+    {"--reverse", "", Bit(Command::kRender), nullptr, "", &ToolArguments::reverse},
     {"--storage", "", Bit(Command::kWaveform) | Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) {
        int s;
        return ParseInt(v, 0, 4, &s) && (a->storage_format = s, true);
      },
      "0 to 4"},
+    {"--db", "", Bit(Command::kScan) | Bit(Command::kLibrary),
+     [](const std::string& v, ToolArguments* a) {
+       a->db_file = v;
+       return !v.empty();
+     },
+     "a file"},
+    {"--search", "", Bit(Command::kLibrary),
+     [](const std::string& v, ToolArguments* a) {
+       a->search = v;
+       return true;
+     },
+     "a text"},
+    {"--sort", "", Bit(Command::kLibrary),
+     [](const std::string& v, ToolArguments* a) {
+       a->sort_column = v;
+       return !v.empty();
+     },
+     "a column name"},
+    {"--desc", "", Bit(Command::kLibrary), nullptr, "", &ToolArguments::descending},
+    {"--limit", "", Bit(Command::kLibrary),
+     [](const std::string& v, ToolArguments* a) {
+       int64_t limit = 0;
+       const char* end = v.data() + v.size();
+       const auto result = std::from_chars(v.data(), end, limit);
+       return result.ec == std::errc() && result.ptr == end && (a->limit = limit, true);
+     },
+     "a whole number (0: no rows, negative: no limit)"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -226,7 +256,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                         std::string(command->name) + "'");
     }
     if (option.spec->apply == nullptr) {
-      a.reverse = true;
+      a.*(option.spec->flag) = true;
     } else if (!option.spec->apply(option.value, &a)) {
       return UsageError("option '" + option.name + "' needs " + std::string(option.spec->expected) +
                         ", not '" + option.value + "'");
@@ -237,7 +267,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   if (command->max_files != 0 && a.files.size() > command->max_files) {
     return UsageError("'" + name + "' takes one FILE");
   }
-  if (command->max_files == 0 && command->min_files == 0 && !a.files.empty()) {
+  if (!command->takes_files && !a.files.empty()) {
     return UsageError("'" + name + "' takes no FILE");
   }
   if (command->needs_output && a.output.empty()) return UsageError("'" + name + "' needs -o OUT");
@@ -275,6 +305,17 @@ Commands:
                                 plays FILE in a track through the render system, the pitch
                                 shifter and the mixer, offline and as fast as possible; tempo and
                                 pitch are ratios from 0.25 to 4, volume from -150 to 0 dB
+  scan [--db FILE] [FOLDER...]  scans the FOLDERs (default: the preferences' media_library_paths)
+                                into a new media library FILE (default: axo.db in the data
+                                folder), as the player's scan does; prints {"db", "rows",
+                                "seconds"} at the end
+  library [--db FILE] [--search TEXT] [--sort COLUMN [--desc]] [--limit N]
+                                one JSON line per library row, keyed by the table's column names,
+                                through the player's queries: TEXT as typed ("%" and "_" match
+                                anything), COLUMN one of type, title, artist, album, length,
+                                genre, samplerate, file_name, file_path, file_ext, file_size,
+                                comment; N defaults to the preferences' media_library_query_limit
+                                (0: no rows, negative: every row)
 
 Options:
   --ext DIR                     plug-in folder (default: "ext" beside axo-tool)
@@ -293,6 +334,7 @@ Examples:
   axo-tool loudness --mode 3 --reference -14 album/*.flac
   axo-tool --rate native decode song.flac -o song.wav --format s16
   axo-tool render song.mp3 -o faster.wav --tempo 1.08
+  axo-tool scan ~/Music && axo-tool library --search love --sort artist
 
 Exit status: 0 when everything succeeded, 1 when any file failed (the others are still done),
 2 for a usage error.

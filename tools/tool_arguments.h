@@ -1,6 +1,7 @@
 // The command line of axo-tool, parsed into one record; anything malformed is a usage error.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 
 namespace axo::tool {
 
-enum class Command { kPlugins, kInfo, kTags, kDecode, kLoudness, kWaveform, kRender };
+enum class Command { kPlugins, kInfo, kTags, kDecode, kLoudness, kWaveform, kRender, kScan, kLibrary };
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
 struct RateChoice {
@@ -34,6 +35,12 @@ struct ToolArguments {
   double volume_db = 0.0;
   bool reverse = false;
   std::optional<int> storage_format;  // 0-4 as the preference; unset: the preferences' one
+  // The media library's commands; `files` are the folders scan reads.
+  std::string db_file;  // empty: axo.db in the data folder
+  std::optional<std::string> search;
+  std::string sort_column;  // a column name of the table; empty: no sort
+  bool descending = false;
+  std::optional<int64_t> limit;  // unset: the preferences' media_library_query_limit
 };
 
 struct ParsedArguments {

@@ -20,6 +20,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/tools/json_reading.h"
 #include "tests/tools/png_reading.h"
 #include "tests/tools/tool_process.h"
 
@@ -27,36 +28,6 @@ namespace axo::tool::testing {
 namespace {
 
 using fixtures::FlacFixtureOptions;
-
-struct JsonDeleter {
-  void operator()(cJSON* json) const { cJSON_Delete(json); }
-};
-using Json = std::unique_ptr<cJSON, JsonDeleter>;
-
-Json ParseLine(const std::string& line) {
-  const char* end = nullptr;
-  Json json(cJSON_ParseWithOpts(line.c_str(), &end, true));
-  EXPECT_NE(json, nullptr) << "not JSON: " << line;
-  return json;
-}
-
-const cJSON* Member(const Json& json, const char* key) {
-  const cJSON* member = cJSON_GetObjectItemCaseSensitive(json.get(), key);
-  EXPECT_NE(member, nullptr) << "no member " << key;
-  return member;
-}
-
-std::string Text(const Json& json, const char* key) {
-  const cJSON* member = Member(json, key);
-  EXPECT_TRUE(cJSON_IsString(member)) << key;
-  return cJSON_IsString(member) ? member->valuestring : "";
-}
-
-double Number(const Json& json, const char* key) {
-  const cJSON* member = Member(json, key);
-  EXPECT_TRUE(cJSON_IsNumber(member)) << key;
-  return cJSON_IsNumber(member) ? member->valuedouble : std::nan("");
-}
 
 // The figure as the tool must print it: a number, or null when it was never measured.
 void ExpectFigure(const Json& json, const char* key, double figure) {

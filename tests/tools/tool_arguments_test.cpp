@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"volume_above_zero", "render a.flac -o r.wav --volume 3", "-150 to 0"},
         ErrorCase{"storage_too_high", "render a.flac -o r.wav --storage 5", "0 to 4"},
         ErrorCase{"flag_with_value", "render a.flac -o r.wav --reverse=1", "takes no value"},
+        ErrorCase{"desc_for_scan", "scan music --desc", "does not apply to 'scan'"},
+        ErrorCase{"folder_for_library", "library music", "takes no FILE"},
+        ErrorCase{"limit_not_whole", "library --limit 1.5", "whole number"},
         ErrorCase{"rate_with_unit", "--rate 44k info a.flac", "native"},
         ErrorCase{"rate_too_low", "--rate 10 info a.flac", "1000 to 768000"},
         // A WAV header states whole hertz only.
@@ -97,6 +100,23 @@ TEST(ToolArgumentsTest, DefaultsAndSeveralFiles) {
   EXPECT_FALSE(a.storage_format.has_value());
   EXPECT_TRUE(a.ext_dir.empty());
   EXPECT_TRUE(a.prefs_file.empty());
+}
+
+TEST(ToolArgumentsTest, LibraryCommands) {
+  ParsedArguments parsed = ParseArguments(Split("library --db x.db --search a --sort title --desc --limit -1"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.arguments.command, Command::kLibrary);
+  EXPECT_EQ(parsed.arguments.db_file, "x.db");
+  EXPECT_EQ(parsed.arguments.search, "a");
+  EXPECT_EQ(parsed.arguments.sort_column, "title");
+  EXPECT_TRUE(parsed.arguments.descending);
+  EXPECT_EQ(parsed.arguments.limit, -1);
+  parsed = ParseArguments(Split("scan"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_TRUE(parsed.arguments.files.empty());
+  EXPECT_FALSE(parsed.arguments.limit.has_value());
+  parsed = ParseArguments(Split("scan a b/"));
+  EXPECT_EQ(parsed.arguments.files, (std::vector<std::string>{"a", "b/"}));
 }
 
 TEST(ToolArgumentsTest, DoubleDashEndsOptions) {

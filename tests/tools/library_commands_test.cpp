@@ -1,0 +1,88 @@
+// axo-tool scan and library: the real binary and plug-ins on a small tree of files made here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/flac_fixture.h"
+#include "tests/tools/json_reading.h"
+#include "tests/tools/tool_process.h"
+
+namespace axo::tool::testing {
+namespace {
+
+constexpr const char* kColumnNames[] = {"type",      "title",     "artist",   "album",    "length",    "genre",
+                                        "samplerate", "file_name", "file_path", "file_ext", "file_size", "comment"};
+
+class LibraryCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.File("one"));
+    std::filesystem::create_directories(dir_.File("two"));
+    const std::pair<const char*, const char*> songs[] = {
+        {"one/a.flac", "TITLE=Gamma Ray"}, {"one/b.flac", "TITLE=alpha"}, {"two/c.FLAC", "TITLE=Beta Blue"}};
+    for (const auto& [name, title] : songs) {
+      fixtures::FlacFixtureOptions options;
+      options.seconds = 0.05;
+      options.comments = {title, "ARTIST=Someone"};
+      ASSERT_TRUE(fixtures::WriteFlacFixture(dir_.File(name), options));
+    }
+  }
+
+  std::vector<std::string> Titles(std::vector<std::string> args) {
+    args.insert(args.begin(), {"library", "--db", db_});
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> titles;
+    for (const std::string& line : run.OutLines()) titles.push_back(Text(ParseLine(line), "title"));
+    return titles;
+  }
+
+  fixtures::TempDir dir_;
+  const std::string db_ = dir_.File("lib.db");
+};
+
+TEST_F(LibraryCommandsTest, ScanThenListSearchSortAndLimit) {
+  const ToolRun scan = RunTool({"scan", "--db", db_, dir_.File("one"), dir_.File("two") + "/"});
+  ASSERT_EQ(scan.status, 0) << scan.err;
+  ASSERT_EQ(scan.OutLines().size(), 1u);
+  const Json summary = ParseLine(scan.OutLines()[0]);
+  EXPECT_EQ(Text(summary, "db"), db_);
+  EXPECT_EQ(Number(summary, "rows"), 3);
+  EXPECT_GE(Number(summary, "seconds"), 0);
+
+  const ToolRun all = RunTool({"library", "--db", db_, "--sort", "title"});
+  ASSERT_EQ(all.OutLines().size(), 3u);
+  const Json first = ParseLine(all.OutLines()[0]);
+  for (const char* name : kColumnNames) EXPECT_NE(Member(first, name), nullptr);
+  EXPECT_EQ(cJSON_GetArraySize(first.get()), 12);
+  EXPECT_EQ(Text(first, "file_path"), dir_.File("one/b.flac"));
+  EXPECT_EQ(Text(first, "type"), "FLAC");
+  EXPECT_EQ(Number(first, "samplerate"), 44100);
+
+  EXPECT_EQ(Titles({"--sort", "title", "--desc"}), (std::vector<std::string>{"Gamma Ray", "Beta Blue", "alpha"}));
+  EXPECT_EQ(Titles({"--search", "a r", "--sort", "title"}), (std::vector<std::string>{"Gamma Ray"}));
+  EXPECT_EQ(Titles({"--search", "b_t", "--sort", "file_path"}), (std::vector<std::string>{"Beta Blue"}));
+  EXPECT_TRUE(Titles({"--search", "zzz", "--sort", "title"}).empty());
+  EXPECT_TRUE(Titles({"--limit", "0"}).empty());
+  EXPECT_EQ(Titles({"--limit", "-1"}).size(), 3u);
+  EXPECT_EQ(Titles({"--limit", "2"}).size(), 2u);
+}
+
+TEST_F(LibraryCommandsTest, FoldersComeFromThePreferencesAndMistakesAreReported) {
+  const std::string prefs = dir_.File("preferences.txt");
+  fixtures::WriteTextFile(prefs, "{ \"media_library_paths\": [\"" + dir_.File("two") + "\", 7] }");
+  const ToolRun scan = RunTool({"--prefs", prefs, "scan", "--db", db_});
+  ASSERT_EQ(scan.status, 0) << scan.err;
+  EXPECT_EQ(Number(ParseLine(scan.OutLines().at(0)), "rows"), 1);
+
+  EXPECT_EQ(RunTool({"library", "--db", db_, "--sort", "title; DROP TABLE metadata"}).status, 2);
+  EXPECT_EQ(RunTool({"library", "--db", db_, "--limit", "many"}).status, 2);
+  EXPECT_EQ(RunTool({"library", "--db", db_, "extra"}).status, 2);
+  EXPECT_EQ(RunTool({"library", "--db", db_}).OutLines().size(), 1u) << "the table is still there";
+  EXPECT_EQ(RunTool({"library", "--db", dir_.File("missing/lib.db")}).status, 1);
+  EXPECT_EQ(RunTool({"scan", "--db", dir_.File("missing/lib.db"), dir_.File("one")}).status, 1);
+}
+
+}  // namespace
+}  // namespace axo::tool::testing

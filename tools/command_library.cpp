@@ -1,0 +1,59 @@
+#include <cstdio>
+
+#include "library/library_query.h"
+#include "tools/commands.h"
+#include "tools/json_line.h"
+#include "tools/library_database.h"
+#include "tools/per_file_runner.h"
+
+namespace axo::tool {
+namespace {
+
+std::string RowLine(const library::LibraryRow& row) {
+  using namespace library;
+  JsonLine line;
+  line.String("type", row.text(kTypeText))
+      .String("title", row.text(kTitleText))
+      .String("artist", row.text(kArtistText))
+      .String("album", row.text(kAlbumText))
+      .Number("length", row.length)
+      .String("genre", row.text(kGenreText))
+      .Number("samplerate", row.samplerate)
+      .String("file_name", row.text(kFileNameText))
+      .String("file_path", row.text(kFilePathText))
+      .String("file_ext", row.text(kFileExtText))
+      .Integer("file_size", row.file_size)
+      .String("comment", row.text(kCommentText));
+  return line.Text();
+}
+
+}  // namespace
+
+int RunLibrary(const ToolHost& host, const ToolArguments& arguments) {
+  std::optional<library::ListColumn> sort_column;
+  if (!arguments.sort_column.empty()) {
+    sort_column = library::ColumnOfSortName(arguments.sort_column);
+    if (!sort_column) {
+      std::fprintf(stderr, "axo-tool: option '--sort' needs a column name, not '%s'\nTry 'axo-tool --help'.\n",
+                   arguments.sort_column.c_str());
+      return 2;
+    }
+  }
+  const std::string db_path = LibraryDatabasePath(arguments);
+  library::LibraryQuery query(db_path, arguments.limit.value_or(host.preferences().media_library_query_limit()));
+  if (db_path.empty() || !query.Open()) {
+    ReportFileError(db_path, "cannot open the library database");
+    return 1;
+  }
+  if (arguments.search) {
+    query.QuerySearch(*arguments.search);
+  } else {
+    query.QueryAll();
+  }
+  if (sort_column) query.QuerySorted(*sort_column, !arguments.descending);
+  bool printed = true;
+  query.ReadRows([&](size_t, const library::LibraryRow& row) { printed = PrintResultLine(RowLine(row)) && printed; });
+  return printed ? 0 : 1;
+}
+
+}  // namespace axo::tool
