@@ -73,7 +73,7 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
                                    : buffering.frames_per_buffer;
   // A device with a second pair that refuses four channels may still take two.
   for (int channels = choice.channels; channels >= 2; channels -= 2) {
-    auto session = std::make_shared<StreamSession>(format, channels, buffering.frames_per_buffer);
+    auto session = std::make_shared<StreamSession>(format, channels, buffering.frames_per_buffer, rate);
     PaStreamParameters output{choice.device, channels, PortAudioFormat(format),
                               buffering.latency_seconds, nullptr};
     auto result = std::make_shared<PaError>(paInternalError);

@@ -7,11 +7,20 @@
 
 namespace axo {
 
-StreamSession::StreamSession(SampleFormat format, int channels, unsigned long max_frames)
+namespace {
+
+// Far more than any sound card keeps buffered, so a real device is never held back; an output that
+// does not pace itself is held to the clock this far ahead of it.
+constexpr std::chrono::milliseconds kPacingLead{500};
+
+}  // namespace
+
+StreamSession::StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate)
     : format_(format),
       channels_(channels),
       max_frames_(max_frames),
-      mix_(static_cast<size_t>(max_frames) * channels) {}
+      mix_(static_cast<size_t>(max_frames) * channels),
+      pacer_(sample_rate, kPacingLead) {}
 
 int StreamSession::Callback(const void* input, void* output, unsigned long frames,
                             const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
@@ -37,6 +46,12 @@ void StreamSession::DisableMixing() {
 void StreamSession::Render(void* output, unsigned long frames) {
   callbacks_running_.fetch_add(1);
   const MixAudioFunc mix = mixing_.load() ? mix_function_.load() : nullptr;
+  // Only while mixing: a stream being stopped plays out at once instead of at the clock's pace.
+  if (mix != nullptr) {
+    const CallbackPacer::Clock::time_point now = CallbackPacer::Clock::now();
+    const CallbackPacer::Clock::time_point resume = pacer_.Pace(frames, now);
+    if (resume > now) std::this_thread::sleep_until(resume);
+  }
   auto* out = static_cast<uint8_t*>(output);
   const size_t frame_bytes = BytesPerSample(format_) * channels_;
   // PortAudio is asked for a fixed block, but a host API may still hand over a larger one.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "callback_pacer.h"
 #include "plugin_host/plugin_api.h"
 #include "sample_format.h"
 
@@ -15,7 +16,8 @@ namespace axo {
 class StreamSession {
  public:
   // Allocates the mix buffer for `max_frames` frames up front: the callback never allocates.
-  StreamSession(SampleFormat format, int channels, unsigned long max_frames);
+  // `sample_rate` paces an output that takes buffers faster than it plays them.
+  StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate);
 
   // PortAudio's stream callback; `user` is the session.
   static int Callback(const void* input, void* output, unsigned long frames,
@@ -40,6 +42,7 @@ class StreamSession {
   const int channels_;
   const unsigned long max_frames_;
   std::vector<double> mix_;
+  CallbackPacer pacer_;  // callback thread only
   std::atomic<MixAudioFunc> mix_function_{nullptr};
   std::atomic<bool> mixing_{false};
   std::atomic<int> callbacks_running_{0};

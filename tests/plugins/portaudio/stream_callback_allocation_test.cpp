@@ -57,7 +57,7 @@ TEST(StreamCallbackAllocation, MixingAndConvertingAllocateNothing) {
     std::vector<uint8_t> level(bytes);
     ConvertSamples(&kLevel, 1, c.format, level.data());
     std::vector<uint8_t> out(c.frames * c.channels * bytes);
-    StreamSession session(c.format, c.channels, kPlannedFrames);
+    StreamSession session(c.format, c.channels, kPlannedFrames, 44100.0);
     session.EnableMixing(&LevelMix);
     const AllocationCounts counted = CountedCallback(session, out, c.frames);
     EXPECT_EQ(counted.allocations, 0);
@@ -70,7 +70,7 @@ TEST(StreamCallbackAllocation, MixingAndConvertingAllocateNothing) {
 }
 
 TEST(StreamCallbackAllocation, SilenceWithoutMixingAllocatesNothing) {
-  StreamSession session(SampleFormat::kInt24, 2, kPlannedFrames);
+  StreamSession session(SampleFormat::kInt24, 2, kPlannedFrames, 44100.0);
   std::vector<uint8_t> out(kPlannedFrames * 2 * 3, 0xAB);
   const AllocationCounts counted = CountedCallback(session, out, kPlannedFrames);
   EXPECT_EQ(counted.allocations, 0);
