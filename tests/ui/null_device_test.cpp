@@ -15,10 +15,9 @@
 #include <fstream>
 #include <functional>
 
-#include "app/main_window_factory.h"
-#include "app/startup.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/ui/program_run.h"
 #include "ui/track_panel.h"
 
 namespace axo::ui {
@@ -26,15 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-class OneFileChooser : public FileChooser {
- public:
-  explicit OneFileChooser(std::string path) : path_(std::move(path)) {}
-  std::string ChooseMediaFile(QWidget*, int) override { return path_; }
-
- private:
-  std::string path_;
-};
 
 double ProcessCpuSeconds() {
   rusage usage{};
@@ -69,7 +59,8 @@ TEST(NullDeviceTest, TheOutputIdlesAndATrackPlaysAtTheClocksPace) {
   options.comments = {"TITLE=Steady Tone"};
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("tone.flac"), options));
 
-  OneFileChooser chooser(dir.File("tone.flac"));
+  testing::QueuedFileChooser chooser;
+  chooser.paths = {dir.File("tone.flac")};
   RecordingMessageBoxes boxes;
   QPointer<MainWindow> window;
   double idle_cpu = -1, playing_cpu = -1, played_seconds = -1, wall_seconds = -1;
@@ -106,18 +97,7 @@ TEST(NullDeviceTest, TheOutputIdlesAndATrackPlaysAtTheClocksPace) {
     window->Destroy();
   };
 
-  StartupEnvironment environment;
-  environment.program_folder = program + "/";
-  environment.boxes = &boxes;
-  environment.create_main_window = [&](AppContext& context) {
-    MainWindowServices services;
-    services.file_chooser = &chooser;
-    MainWindowHandle handle = CreateMainWindowWith(context, std::move(services));
-    window = dynamic_cast<MainWindow*>(handle.window);
-    QTimer::singleShot(0, scenario);
-    return handle;
-  };
-  EXPECT_EQ(RunStartup(environment), 0);
+  EXPECT_EQ(testing::RunProgram(program + "/", chooser, boxes, window, [&] { QTimer::singleShot(0, scenario); }), 0);
   unsetenv("ALSA_CONFIG_PATH");
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
   std::printf("idle CPU %.1f %%, playing CPU %.1f %%, %.2f s played in %.2f s\n", idle_cpu, playing_cpu,

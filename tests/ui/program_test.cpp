@@ -14,11 +14,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/main_window_factory.h"
-#include "app/startup.h"
 #include "platform/wav_file.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/ui/program_run.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/track_panel.h"
 
@@ -27,16 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QueuedFileChooser : public FileChooser {
- public:
-  std::string ChooseMediaFile(QWidget*, int) override {
-    if (paths.empty()) return {};
-    std::string path = paths.front();
-    paths.erase(paths.begin());
-    return path;
-  }
-  std::vector<std::string> paths;
-};
+using testing::QueuedFileChooser;
 
 // A program folder of its own: ext/ with the FLAC plug-in and the headless output (no pitch
 // shifter, so the samples pass unchanged), the skin, and "portable" so nothing leaves the folder.
@@ -128,23 +118,15 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   });
   script.Add([&] { return key(Qt::Key_Q, Qt::ControlModifier), true; });
 
-  StartupEnvironment environment;
-  environment.program_folder = program + "/";
-  environment.boxes = &boxes;
-  environment.create_main_window = [&](AppContext& context) {
-    MainWindowServices services;
-    services.file_chooser = &chooser;
-    MainWindowHandle handle = CreateMainWindowWith(context, std::move(services));
-    window = dynamic_cast<MainWindow*>(handle.window);
-    clock.start();
-    script.Start();
-    return handle;
-  };
   // A safety net: a script that hangs ends the program instead of the test run.
   QTimer::singleShot(60000, qApp, [&] {
     if (window) window->Destroy();
   });
-  EXPECT_EQ(RunStartup(environment), 0);
+  EXPECT_EQ(testing::RunProgram(program + "/", chooser, boxes, window, [&] {
+              clock.start();
+              script.Start();
+            }),
+            0);
   unsetenv("AXO_TEST_OUTPUT_WAV");
   unsetenv("AXO_TEST_OUTPUT_PACE");
   EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
