@@ -1,4 +1,5 @@
-// Fuzz inputs that the code under test reads as files: written to one file per process.
+// Fuzz inputs that the code under test reads as files: written to one file per process, in
+// memory (/dev/shm) where the system has it.
 #pragma once
 
 #include <unistd.h>
@@ -7,9 +8,17 @@
 #include <cstdio>
 #include <string>
 
-// Writes `data` to "/tmp/<prefix>-<pid>" and returns that path; "" when the file cannot be written.
-inline std::string WriteFuzzInputFile(const char* prefix, const uint8_t* data, size_t size) {
-  const std::string path = "/tmp/" + std::string(prefix) + "-" + std::to_string(::getpid());
+// "<folder>/<prefix>-<pid><suffix>": the one file of this process for that prefix.
+inline std::string FuzzFilePath(const char* prefix, const char* suffix = "") {
+  static const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return folder + "/" + prefix + "-" + std::to_string(::getpid()) + suffix;
+}
+
+// Writes `data` to FuzzFilePath(prefix, suffix) and returns that path; "" when the file cannot be
+// written.
+inline std::string WriteFuzzInputFile(const char* prefix, const uint8_t* data, size_t size,
+                                      const char* suffix = "") {
+  const std::string path = FuzzFilePath(prefix, suffix);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return std::string();
   const bool written = std::fwrite(data, 1, size, file) == size;

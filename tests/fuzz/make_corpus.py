@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into tests/fuzz/corpus/<target>/.
+
+Every seed is made here: tones encoded by Debian's flac and lame, tags, cache files, ini and
+preferences texts built byte by byte. Run it again after changing a seed; the files are checked in.
+"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def tone_wav(path, rate, channels, seconds, bits=16):
+    frames = int(rate * seconds)
+    peak = (1 << (bits - 1)) - 1
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(bits // 8)
+        w.setframerate(rate)
+        data = bytearray()
+        for i in range(frames):
+            for c in range(channels):
+                v = int(0.5 * peak * math.sin(2 * math.pi * 440 * i / rate + c))
+                data += v.to_bytes(bits // 8, "little", signed=True)
+        w.writeframes(bytes(data))
+
+
+def run(argv):
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def encode(tmp, tool, name, rate, channels, seconds, args, bits=16):
+    wav = os.path.join(tmp, name + ".wav")
+    out = os.path.join(tmp, name + "." + tool)
+    tone_wav(wav, rate, channels, seconds, bits)
+    if tool == "flac":
+        run(["flac", "--silent", "--force", "--no-padding", *args, "-o", out, wav])
+    else:
+        run(["lame", "--quiet", *args, wav, out])
+    with open(out, "rb") as f:
+        return f.read()
+
+
+def with_flac_rate(data, rate):
+    """The STREAMINFO sample rate (20 bits at byte 18 of the block) replaced."""
+    b = bytearray(data)
+    at = 8 + 10  # "fLaC", block header, then min/max block and frame sizes
+    b[at] = (rate >> 12) & 0xFF
+    b[at + 1] = (rate >> 4) & 0xFF
+    b[at + 2] = ((rate & 0x0F) << 4) | (b[at + 2] & 0x0F)
+    return bytes(b)
+
+
+def id3v2(frames):
+    body = b""
+    for fid, text in frames:
+        payload = b"\x00" + text.encode("latin-1")
+        body += fid.encode() + struct.pack(">I", len(payload)) + b"\x00\x00" + payload
+    size = len(body)
+    syncsafe = bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
+    return b"ID3\x03\x00\x00" + syncsafe + body
+
+
+def id3v1(title, artist):
+    return b"TAG" + title.encode().ljust(30, b"\0") + artist.encode().ljust(30, b"\0") + b"\0" * 30 + b"2026" + \
+        b"\0" * 28 + b"\0\x01" + b"\x0c"
+
+
+def ape(items):
+    body = b""
+    for key, value in items:
+        v = value.encode()
+        body += struct.pack("<II", len(v), 0) + key.encode() + b"\0" + v
+    footer = b"APETAGEX" + struct.pack("<IIII", 2000, len(body) + 32, len(items), 0) + b"\0" * 8
+    return body + footer
+
+
+def ridx(mtime, size, offsets, trims=(576, 1105)):
+    out = b"RIDX" + struct.pack("<III", mtime, size, len(offsets))
+    out += b"".join(struct.pack("<I", o) for o in offsets)
+    return out + struct.pack("<II", *trims)
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    shutil.rmtree(CORPUS, ignore_errors=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        flacs = {
+            "stereo16": encode(tmp, "flac", "a", 44100, 2, 0.05, ["--blocksize=1152"]),
+            "mono8k": encode(tmp, "flac", "b", 8000, 1, 0.1, ["--blocksize=256"]),
+            "hires24": encode(tmp, "flac", "c", 96000, 2, 0.02, ["--blocksize=576"], bits=24),
+            "tagged": encode(tmp, "flac", "d", 22050, 2, 0.05, ["-T", "TITLE=Seed", "-T", "ARTIST=AXO"]),
+        }
+        flacs["rate1hz"] = with_flac_rate(flacs["stereo16"], 1)
+        for i, (name, data) in enumerate(sorted(flacs.items())):
+            write("fuzz_flac", name, bytes([i]) + data)
+
+        mp3s = {
+            "cbr44": encode(tmp, "mp3", "e", 44100, 2, 0.1, ["-b", "32"]),
+            "mono8k": encode(tmp, "mp3", "f", 8000, 1, 0.3, ["-b", "8"]),
+            "vbr22": encode(tmp, "mp3", "g", 22050, 2, 0.2, ["-V", "7"]),
+        }
+        tags = id3v2([("TIT2", "Seed"), ("TPE1", "AXO")])
+        mp3s["tagged"] = tags + mp3s["cbr44"] + ape([("Title", "Seed"), ("Artist", "AXO")]) + id3v1("Seed", "AXO")
+        for i, (name, data) in enumerate(sorted(mp3s.items())):
+            write("fuzz_mp3_source", name, bytes([i * 3]) + data)
+            write("fuzz_mp3_framing", name, data)
+            write("fuzz_mp3_scan", name, data)
+        write("fuzz_mp3_tags", "id3v2", tags + b"\xff\xfb\x90\x64" + b"\0" * 64)
+        write("fuzz_mp3_tags", "all", mp3s["tagged"][:len(tags) + 64] + ape([("Album", "A")]) + id3v1("T", "A"))
+        write("fuzz_mp3_tags", "ape", b"\0" * 32 + ape([("Title", "Seed"), ("Genre", "Jazz")]))
+
+    write("fuzz_mp3_index_cache", "three", ridx(1700000000, 5000, [0, 417, 834]))
+    write("fuzz_mp3_index_cache", "tagged", ridx(1700000000, 90000, [2048 + 417 * i for i in range(40)]))
+
+    write("fuzz_preferences", "small", b'{\n  // sound\n  "audio_device_samplerate": 48000,\n'
+          b'  "media_library_paths": ["/music", "/more"],\n  "track_repeat": true,\n'
+          b'  "ebur128_reference": -23.0 /* LUFS */\n}\n')
+    write("fuzz_preferences", "empty", b"{}\n")
+
+    write("fuzz_ini_store", "window", b"\x01[axo]\nmain_wnd_x=10\nmain_wnd_y=-20\nMain_Wnd_W=800\n")
+    write("fuzz_ini_store", "mixed", b"\x02; comment\r\n[other]\r\nmain_wnd_x=1\r\n[AXO]\r\n library_col0 = 12abc\r\n"
+          b"x\r\n[axo]\r\nmain_wnd_y=5")
+
+
+if __name__ == "__main__":
+    main()
