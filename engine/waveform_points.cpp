@@ -48,9 +48,9 @@ bool WaveformPoints::UpToDate(const Painted& painted, int64_t width, int height)
          painted.image.height() == height;
 }
 
-void WaveformPoints::DrawColumn(ArgbImage& image, int column, int64_t index) const {
+void WaveformPoints::DrawColumn(ArgbImage& image, int column, float point) const {
   const int height = image.height();
-  const int bar = static_cast<int>(static_cast<double>(height) * points_[static_cast<size_t>(index)]);
+  const int bar = static_cast<int>(static_cast<double>(height) * point);
   const int y0 = (height - bar) / 2;
   image.DrawVerticalLine(column, y0, y0 + bar, kLine, 1.0);
 }
@@ -61,7 +61,7 @@ void WaveformPoints::DrawFull(int64_t columns, int height) {
   if (!full_.image.Resize(static_cast<int>(columns), height)) return;
   full_.image.Fill(kBackground);
   const int64_t drawn = std::min(count(), columns);
-  for (int64_t i = 0; i < drawn; ++i) DrawColumn(full_.image, static_cast<int>(i), i);
+  for (int64_t i = 0; i < drawn; ++i) DrawColumn(full_.image, static_cast<int>(i), points_[static_cast<size_t>(i)]);
   full_.generation = generation_;
 }
 
@@ -72,8 +72,12 @@ void WaveformPoints::DrawFit(int width, int height) {
   fit_.image.Fill(kBackground);
   const unsigned __int128 total = static_cast<unsigned __int128>(count());
   if (total > 0) {
+    // Each column shows the loudest point of its span, so no beat falls between two columns; with
+    // fewer points than columns a point spans several columns.
     for (int column = 0; column < width; ++column) {
-      DrawColumn(fit_.image, column, static_cast<int64_t>(column * total / width));
+      const auto first = points_.begin() + static_cast<int64_t>(column * total / width);
+      const auto end = std::max(first + 1, points_.begin() + static_cast<int64_t>((column + 1) * total / width));
+      DrawColumn(fit_.image, column, *std::max_element(first, end));
     }
   }
   fit_.generation = generation_;

@@ -32,8 +32,9 @@ class WaveformPoints {
   int64_t frames_per_point() const { return frames_per_point_; }
 
   // Full image: `columns` wide, one column per point. Fit image: exactly `width` columns, column c
-  // showing point floor(c * count / width). Each redraws only when out of date; a width or height
-  // of 0 or less draws nothing.
+  // showing the largest of the points floor(c * count / width) up to floor((c + 1) * count / width)
+  // (at least the first). Each redraws only when out of date; a width or height of 0 or less draws
+  // nothing.
   void DrawFull(int64_t columns, int height);
   void DrawFit(int width, int height);
   const ArgbImage& full_image() const { return full_.image; }
@@ -46,7 +47,7 @@ class WaveformPoints {
     ArgbImage image;
     uint64_t generation = 0;
   };
-  void DrawColumn(ArgbImage& image, int column, int64_t index) const;
+  void DrawColumn(ArgbImage& image, int column, float point) const;
   bool UpToDate(const Painted& painted, int64_t width, int height) const;
 
   const int64_t frames_per_point_;

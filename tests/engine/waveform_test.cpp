@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST(Waveform, NothingIsDrawnBeforeTheSlotIsComplete) {
   slot.UseFitImage([](const ArgbImage& image) { EXPECT_TRUE(image.empty()); });
 }
 
-TEST(Waveform, FitImageDrawsExactlyWidthColumnsOfEvenlySpacedPoints) {
+TEST(Waveform, EachFitColumnShowsTheLoudestPointOfItsSpan) {
   struct Case {
     int points;
     int width;
@@ -114,9 +115,34 @@ TEST(Waveform, FitImageDrawsExactlyWidthColumnsOfEvenlySpacedPoints) {
       ASSERT_EQ(image.width(), c.width);
       const std::vector<int> heights = ColumnHeights(image);
       for (int column = 0; column < c.width; ++column) {
-        const int64_t index = static_cast<int64_t>(column) * c.points / c.width;
-        EXPECT_EQ(heights[column], static_cast<int>(16 * levels[index])) << c.points << "/" << c.width << " column " << column;
+        const int64_t first = static_cast<int64_t>(column) * c.points / c.width;
+        const int64_t end = std::max(first + 1, static_cast<int64_t>(column + 1) * c.points / c.width);
+        const float loudest = *std::max_element(levels.begin() + first, levels.begin() + end);
+        EXPECT_EQ(heights[column], static_cast<int>(16 * loudest)) << c.points << "/" << c.width << " column " << column;
       }
+    });
+  }
+}
+
+// Separate runs of lit columns: the hits a viewer counts.
+int Hits(const std::vector<int>& heights) {
+  int hits = 0;
+  for (size_t x = 0; x < heights.size(); ++x) hits += heights[x] > 0 && (x == 0 || heights[x - 1] == 0);
+  return hits;
+}
+
+TEST(Waveform, TheFitImageOfAClickTrackShowsEveryClickAtAnyWidth) {
+  // 120 BPM for 10 s: a click of one point (10 ms) every half second, silence between.
+  std::vector<float> levels(1000, 0.0f);
+  for (int beat = 0; beat < 20; ++beat) levels[beat * 50 + 7] = 0.8f;
+  AntidoteSlot slot(AtRate(1000.0));
+  Load(slot, Points(1000.0, levels), 10.0);
+  for (int width : {97, 233, 640}) {
+    slot.DrawFitWaveform(width, 20);
+    slot.UseFitImage([&](const ArgbImage& image) {
+      const std::vector<int> heights = ColumnHeights(image);
+      EXPECT_EQ(Hits(heights), 20) << "width " << width;
+      EXPECT_EQ(*std::max_element(heights.begin(), heights.end()), 16) << "width " << width;
     });
   }
 }
