@@ -44,7 +44,7 @@ const std::string& Fixture(int signal) {
 
 size_t DecodeOurs(const std::string& path) {
   const axo::HostServices host{DeviceRate, ReadMode, nullptr};
-  std::unique_ptr<axo::MediaSource> source(axo::CreateFlacSource(path.c_str(), host));
+  std::unique_ptr<axo::MediaSource> source(axo::flac::CreateFlacSource(path.c_str(), host));
   std::vector<double> buffer(4096);
   size_t total = 0;
   for (int n; source != nullptr && (n = source->ReadSamples(buffer.data(), 4096)) > 0;) total += static_cast<size_t>(n);

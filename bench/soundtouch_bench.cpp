@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plugin_host/plugin_api.h"
-#include "soundtouch_tuning.h"
+#include "plugins/soundtouch/soundtouch_tuning.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void BM_SoundTouchTempo_Reference(benchmark::State& state) {
   for (auto _ : state) {
     soundtouch::SoundTouch st;
     st.setChannels(2);
-    axo::ApplyMusicTuning(st);
+    axo::soundtouch::ApplyMusicTuning(st);
     st.setSampleRate(static_cast<unsigned>(kRate));
     st.setTempo(kTempo);
     size_t produced = 0;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   # build tools: a fresh Debian 12 has no compiler
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   # libraries AXO links
   qt6-base-dev libgl-dev
   libsqlite3-dev libcjson-dev libebur128-dev

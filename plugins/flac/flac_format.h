@@ -4,7 +4,7 @@
 #include "plugin_host/plugin_api.h"
 #include "plugins/common/host_services.h"
 
-namespace axo {
+namespace axo::flac {
 
 inline constexpr const char* kFlacType = "FLAC";
 inline constexpr const char* kFlacExtension = ".flac";
@@ -14,4 +14,4 @@ MediaSource* CreateFlacSource(const char* path, const HostServices& host);
 // Null unless `path` ends in ".flac" (any case) and its metadata reads.
 TagReader* CreateFlacTagReader(const char* path, const HostServices& host);
 
-}  // namespace axo
+}  // namespace axo::flac

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace axo {
+namespace axo::flac {
 
 void ConvertFlacFrame(const int32_t* const* planes, int channels, int frames, int bits, double* out) {
   const int shift = 32 - bits;
@@ -18,4 +18,4 @@ void ConvertFlacFrame(const int32_t* const* planes, int channels, int frames, in
   }
 }
 
-}  // namespace axo
+}  // namespace axo::flac

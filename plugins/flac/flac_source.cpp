@@ -6,7 +6,7 @@
 #include "plugins/flac/flac_format.h"
 #include "plugins/flac/flac_pcm.h"
 
-namespace axo {
+namespace axo::flac {
 
 namespace {
 
@@ -158,4 +158,4 @@ MediaSource* CreateFlacSource(const char* path, const HostServices& host) {
   return CreateOpened<FlacSource>(path, kFlacExtension, host);
 }
 
-}  // namespace axo
+}  // namespace axo::flac

@@ -7,7 +7,7 @@
 
 #include "plugins/common/input_source.h"
 
-namespace axo {
+namespace axo::flac {
 
 class FlacSource final : public InputSource {
  public:
@@ -50,4 +50,4 @@ class FlacSource final : public InputSource {
   std::vector<double> converted_;  // one frame at the file rate, kept between frames
 };
 
-}  // namespace axo
+}  // namespace axo::flac

@@ -8,7 +8,7 @@
 #include "plugins/common/creation.h"
 #include "plugins/flac/flac_format.h"
 
-namespace axo {
+namespace axo::flac {
 
 namespace {
 
@@ -62,4 +62,4 @@ TagReader* CreateFlacTagReader(const char* path, const HostServices& host) {
   return CreateOpened<FlacTagReader>(path, kFlacExtension, host);
 }
 
-}  // namespace axo
+}  // namespace axo::flac

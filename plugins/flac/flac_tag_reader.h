@@ -5,7 +5,7 @@
 
 #include "plugins/common/tag_reader_base.h"
 
-namespace axo {
+namespace axo::flac {
 
 class FlacTagReader final : public TagReaderBase {
  public:
@@ -19,4 +19,4 @@ class FlacTagReader final : public TagReaderBase {
   void TakeComment(std::string_view comment);
 };
 
-}  // namespace axo
+}  // namespace axo::flac

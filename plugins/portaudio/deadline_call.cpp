@@ -1,4 +1,4 @@
-#include "deadline_call.h"
+#include "plugins/portaudio/deadline_call.h"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 struct Completion {
@@ -50,4 +50,4 @@ bool CallWithDeadline(std::function<void()> work, std::chrono::milliseconds time
   return false;
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-namespace axo {
+namespace axo::portaudio {
 
 // Runs `work` on a new thread and waits at most `timeout` for it. False when the deadline passed:
 // the worker is then left to finish on its own, so `work` must own (or share) everything it
@@ -13,4 +13,4 @@ namespace axo {
 // is still there when the call returns.
 bool CallWithDeadline(std::function<void()> work, std::chrono::milliseconds timeout);
 
-}  // namespace axo
+}  // namespace axo::portaudio

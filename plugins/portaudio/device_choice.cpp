@@ -1,8 +1,8 @@
-#include "device_choice.h"
+#include "plugins/portaudio/device_choice.h"
 
 #include <cstring>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 int OutputChannels(PaDeviceIndex device) {
@@ -67,4 +67,4 @@ bool ChooseDevice(AudioSystem system, DeviceChoice* choice) {
   return true;
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

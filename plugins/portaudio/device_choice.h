@@ -3,9 +3,9 @@
 
 #include <portaudio.h>
 
-#include "device_settings.h"
+#include "plugins/portaudio/device_settings.h"
 
-namespace axo {
+namespace axo::portaudio {
 
 struct DeviceChoice {
   PaDeviceIndex device = paNoDevice;
@@ -16,4 +16,4 @@ struct DeviceChoice {
 // False when the audio system has no output device (no JACK server, no sound card).
 bool ChooseDevice(AudioSystem system, DeviceChoice* choice);
 
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -1,8 +1,8 @@
-#include "device_settings.h"
+#include "plugins/portaudio/device_settings.h"
 
 #include <cmath>
 
-namespace axo {
+namespace axo::portaudio {
 
 bool DeviceSettingsSource::Find(PluginInfo& info) {
   const auto rate = reinterpret_cast<host::GetAudioDeviceSamplerate>(
@@ -28,4 +28,4 @@ DeviceSettings DeviceSettingsSource::Read() const {
   return settings;
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

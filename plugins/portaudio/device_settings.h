@@ -3,7 +3,7 @@
 
 #include "plugin_host/plugin_api.h"
 
-namespace axo {
+namespace axo::portaudio {
 
 // Which road to the device: 0 the default output (ALSA "default", reaching PulseAudio or
 // PipeWire), 1 JACK, 2 an ALSA hardware device opened directly.
@@ -27,4 +27,4 @@ struct DeviceSettingsSource {
   DeviceSettings Read() const;
 };
 
-}  // namespace axo
+}  // namespace axo::portaudio

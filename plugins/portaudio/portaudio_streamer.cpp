@@ -1,14 +1,14 @@
-#include "portaudio_streamer.h"
+#include "plugins/portaudio/portaudio_streamer.h"
 
 #include <chrono>
 
-#include "deadline_call.h"
 #include "plugins/common/catch_all.h"
-#include "device_choice.h"
-#include "quiet_driver_messages.h"
-#include "stream_buffering.h"
+#include "plugins/portaudio/deadline_call.h"
+#include "plugins/portaudio/device_choice.h"
+#include "plugins/portaudio/quiet_driver_messages.h"
+#include "plugins/portaudio/stream_buffering.h"
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 using std::chrono::milliseconds;
@@ -141,4 +141,4 @@ void PortAudioStreamer::Abandon() {
   if (session_ != nullptr) new std::shared_ptr<StreamSession>(std::move(session_));
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

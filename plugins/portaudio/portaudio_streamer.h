@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "device_settings.h"
 #include "plugin_host/plugin_api.h"
-#include "stream_session.h"
+#include "plugins/portaudio/device_settings.h"
+#include "plugins/portaudio/stream_session.h"
 
-namespace axo {
+namespace axo::portaudio {
 
 class PortAudioStreamer final : public AudioStreamer {
  public:
@@ -38,4 +38,4 @@ class PortAudioStreamer final : public AudioStreamer {
   bool wedged_ = false;
 };
 
-}  // namespace axo
+}  // namespace axo::portaudio

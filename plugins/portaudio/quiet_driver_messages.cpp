@@ -1,9 +1,9 @@
-#include "quiet_driver_messages.h"
+#include "plugins/portaudio/quiet_driver_messages.h"
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 void IgnoreAlsaMessage(const char* file, int line, const char* function, int error,
@@ -27,4 +27,4 @@ QuietDriverMessages::~QuietDriverMessages() {
   jack_set_info_function(nullptr);
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -3,7 +3,7 @@
 // message box, so the probe stays quiet; the libraries' own printing returns afterwards.
 #pragma once
 
-namespace axo {
+namespace axo::portaudio {
 
 class QuietDriverMessages {
  public:
@@ -13,4 +13,4 @@ class QuietDriverMessages {
   QuietDriverMessages& operator=(const QuietDriverMessages&) = delete;
 };
 
-}  // namespace axo
+}  // namespace axo::portaudio

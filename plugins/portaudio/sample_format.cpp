@@ -1,11 +1,11 @@
-#include "sample_format.h"
+#include "plugins/portaudio/sample_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 // Scales, rounds and clips one sample to a signed integer of `bits` bits.
@@ -74,4 +74,4 @@ void ConvertSamples(const double* in, size_t count, SampleFormat format, void* o
   }
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

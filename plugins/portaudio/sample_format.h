@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace axo {
+namespace axo::portaudio {
 
 // In the order of the bit-depth setting: 0 16-bit, 1 24-bit, 2 32-bit, 3 32-bit float.
 enum class SampleFormat { kInt16, kInt24, kInt32, kFloat32 };
@@ -20,4 +20,4 @@ size_t BytesPerSample(SampleFormat format);
 // clips one code below 2^(bits-1).
 void ConvertSamples(const double* in, size_t count, SampleFormat format, void* out);
 
-}  // namespace axo
+}  // namespace axo::portaudio

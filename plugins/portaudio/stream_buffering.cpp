@@ -1,8 +1,8 @@
-#include "stream_buffering.h"
+#include "plugins/portaudio/stream_buffering.h"
 
 #include <cmath>
 
-namespace axo {
+namespace axo::portaudio {
 
 StreamBuffering BufferingFor(double sample_rate) {
   constexpr double kBlockSeconds = 0.005;
@@ -12,4 +12,4 @@ StreamBuffering BufferingFor(double sample_rate) {
   return {frames, kLatencyBlocks * static_cast<double>(frames) / sample_rate};
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -1,7 +1,7 @@
 // The device block and latency AXO asks PortAudio for.
 #pragma once
 
-namespace axo {
+namespace axo::portaudio {
 
 struct StreamBuffering {
   unsigned long frames_per_buffer;
@@ -13,4 +13,4 @@ struct StreamBuffering {
 // enough that a busy desktop does not make the output drop out.
 StreamBuffering BufferingFor(double sample_rate);
 
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -1,11 +1,11 @@
-#include "stream_session.h"
+#include "plugins/portaudio/stream_session.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
 
-namespace axo {
+namespace axo::portaudio {
 
 namespace {
 
@@ -70,4 +70,4 @@ void StreamSession::Render(void* output, unsigned long frames) {
   callbacks_running_.fetch_sub(1);
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

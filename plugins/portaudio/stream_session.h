@@ -9,9 +9,9 @@
 
 #include "callback_pacer.h"
 #include "plugin_host/plugin_api.h"
-#include "sample_format.h"
+#include "plugins/portaudio/sample_format.h"
 
-namespace axo {
+namespace axo::portaudio {
 
 class StreamSession {
  public:
@@ -48,4 +48,4 @@ class StreamSession {
   std::atomic<int> callbacks_running_{0};
 };
 
-}  // namespace axo
+}  // namespace axo::portaudio

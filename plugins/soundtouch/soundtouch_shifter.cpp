@@ -1,12 +1,12 @@
-#include "soundtouch_shifter.h"
+#include "plugins/soundtouch/soundtouch_shifter.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "plugins/common/catch_all.h"
-#include "soundtouch_tuning.h"
+#include "plugins/soundtouch/soundtouch_tuning.h"
 
-namespace axo {
+namespace axo::soundtouch {
 namespace {
 
 constexpr int kChannels = 2;
@@ -114,4 +114,4 @@ int SoundTouchShifter::Receive(int max_frames, double* out) {
   return written;
 }
 
-}  // namespace axo
+}  // namespace axo::soundtouch

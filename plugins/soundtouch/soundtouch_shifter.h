@@ -7,7 +7,7 @@
 
 #include "plugin_host/plugin_api.h"
 
-namespace axo {
+namespace axo::soundtouch {
 
 class SoundTouchShifter final : public PitchShifter {
  public:
@@ -25,7 +25,7 @@ class SoundTouchShifter final : public PitchShifter {
  private:
   int Receive(int max_frames, double* out);
 
-  soundtouch::SoundTouch st_;
+  ::soundtouch::SoundTouch st_;
   // The room handed out by BeginInput and its float copy for SoundTouch; both only grow, so a
   // steady block size allocates once.
   std::vector<double> input_;
@@ -37,4 +37,4 @@ class SoundTouchShifter final : public PitchShifter {
   double tempo_ = 1.0;
 };
 
-}  // namespace axo
+}  // namespace axo::soundtouch

@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteFuzzInputFile("axo-fuzz-flac", data + 1, size - 1, ".flac");
   if (path.empty()) return 0;
 
-  if (std::unique_ptr<axo::MediaSource> source{axo::CreateFlacSource(path.c_str(), host)}) {
+  if (std::unique_ptr<axo::MediaSource> source{axo::flac::CreateFlacSource(path.c_str(), host)}) {
     std::vector<double> buffer(4096);
     for (int call = 0; call < 2000 && source->ReadSamples(buffer.data(), 4096) > 0; ++call) {
       if (call == 3) source->Seek(source->GetLength() / 2);
     }
   }
-  if (std::unique_ptr<axo::TagReader> tags{axo::CreateFlacTagReader(path.c_str(), host)}) {
+  if (std::unique_ptr<axo::TagReader> tags{axo::flac::CreateFlacTagReader(path.c_str(), host)}) {
     volatile const char* title = tags->GetTitle();
     (void)title;
   }

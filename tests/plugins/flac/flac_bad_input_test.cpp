@@ -11,7 +11,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/flac/flac_test_support.h"
 
-namespace axo {
+namespace axo::flac {
 namespace {
 
 using fixtures::FlacFixtureOptions;
@@ -159,4 +159,4 @@ TEST_F(FlacBadInput, AFileTruncatedWhileOpenEnds) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::flac

@@ -12,7 +12,7 @@
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/flac/flac_test_support.h"
 
-namespace axo {
+namespace axo::flac {
 namespace {
 
 using testing::TestHost;
@@ -100,4 +100,4 @@ TEST_F(FlacPluginModule, RegistersAndServesFlacFiles) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::flac

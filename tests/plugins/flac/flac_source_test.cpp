@@ -13,7 +13,7 @@
 #include "tests/fixtures/tone_analysis.h"
 #include "tests/plugins/flac/flac_test_support.h"
 
-namespace axo {
+namespace axo::flac {
 namespace {
 
 using fixtures::FixtureSignal;
@@ -260,4 +260,4 @@ TEST_F(FlacSourceTest, UnopenedSourceFromTypeAnswersDefaults) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::flac

@@ -8,7 +8,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/flac/flac_test_support.h"
 
-namespace axo {
+namespace axo::flac {
 namespace {
 
 using fixtures::FlacFixtureOptions;
@@ -127,4 +127,4 @@ TEST(FlacTagReader, HostileOrForeignFiles) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::flac

@@ -21,7 +21,7 @@
 
 #include "tests/support/fake_plugin_host.h"
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -293,4 +293,4 @@ TEST_F(DeviceBytesTest, TheDeviceReceivesTheMixConvertedAndClipped) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -1,5 +1,5 @@
 // The conversion of AXO's mix into each device sample format.
-#include "sample_format.h"
+#include "plugins/portaudio/sample_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 struct Conversion {
@@ -79,4 +79,4 @@ TEST(SampleFormatTest, BitDepthSettingPicksTheFormatAndItsSize) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -1,11 +1,11 @@
 // The device block and latency asked of PortAudio, at every rate AXO offers.
-#include "stream_buffering.h"
+#include "plugins/portaudio/stream_buffering.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 TEST(StreamBufferingTest, PowerOfTwoBlocksAndTenToTwentyMillisecondsAtEveryRate) {
@@ -23,4 +23,4 @@ TEST(StreamBufferingTest, PowerOfTwoBlocksAndTenToTwentyMillisecondsAtEveryRate)
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::portaudio

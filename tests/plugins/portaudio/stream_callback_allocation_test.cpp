@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "sample_format.h"
-#include "stream_session.h"
+#include "plugins/portaudio/sample_format.h"
+#include "plugins/portaudio/stream_session.h"
 #include "tests/support/allocation_counter.h"
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 using test::AllocationCounts;
@@ -79,4 +79,4 @@ TEST(StreamCallbackAllocation, SilenceWithoutMixingAllocatesNothing) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::portaudio

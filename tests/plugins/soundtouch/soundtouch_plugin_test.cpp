@@ -8,7 +8,7 @@
 
 #include "tests/support/fake_plugin_host.h"
 
-namespace axo {
+namespace axo::soundtouch {
 namespace {
 
 constexpr double kRate = 44100.0;
@@ -159,4 +159,4 @@ TEST_F(SoundTouchPluginTest, InputRoomGrowsOnlyForALargerBlock) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::soundtouch
