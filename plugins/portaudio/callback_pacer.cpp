@@ -1,6 +1,6 @@
-#include "callback_pacer.h"
+#include "plugins/portaudio/callback_pacer.h"
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 constexpr double kFastestDeviceClock = 1.002;
@@ -30,4 +30,4 @@ CallbackPacer::Clock::time_point CallbackPacer::Pace(unsigned long frames, Clock
   return now + std::chrono::duration_cast<Clock::duration>(Seconds(ahead / kFastestDeviceClock));
 }
 
-}  // namespace axo
+}  // namespace axo::portaudio

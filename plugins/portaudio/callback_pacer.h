@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace axo {
+namespace axo::portaudio {
 
 class CallbackPacer {
  public:
@@ -28,4 +28,4 @@ class CallbackPacer {
   double frames_ = 0.0;
 };
 
-}  // namespace axo
+}  // namespace axo::portaudio

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <vector>
 
-#include "callback_pacer.h"
 #include "plugin_host/plugin_api.h"
+#include "plugins/portaudio/callback_pacer.h"
 #include "plugins/portaudio/sample_format.h"
 
 namespace axo::portaudio {

@@ -1,10 +1,10 @@
 // The stream callback's pacing, driven with made-up moments: an output that plays at the clock's
 // pace is never held back, one that takes every buffer at once is held to the clock.
-#include "callback_pacer.h"
+#include "plugins/portaudio/callback_pacer.h"
 
 #include <gtest/gtest.h>
 
-namespace axo {
+namespace axo::portaudio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,4 +75,4 @@ TEST(CallbackPacerTest, AStallIsForgivenNotCaughtUpWith) {
 }
 
 }  // namespace
-}  // namespace axo
+}  // namespace axo::portaudio
