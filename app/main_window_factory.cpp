@@ -41,6 +41,13 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.website_url = AXO_WEBSITE_URL;
   settings.curses_preferences = preferences.curses_preferences();
   settings.open_preferences_in_editor = [&preferences] { preferences.OpenPreferencesInEditor(); };
+  settings.secondary.text_color = preferences.text_color();
+  settings.secondary.background_color = preferences.background_color();
+  settings.secondary.preferences.default_file = preferences.DefaultFilePath();
+  settings.secondary.preferences.user_file = preferences.UserFilePath();
+  settings.secondary.preferences.right_focus = preferences.curses_right_focus();
+  settings.secondary.preferences.validate = ValidatePreferencesText;
+  settings.request_relaunch = [&preferences = context.preferences] { preferences.RequestRelaunch(); };
 
   QPointer<ui::MainWindow> window =
       new ui::MainWindow(std::move(engine), context.ini, context.button_skin, std::move(settings), std::move(services));

@@ -32,6 +32,16 @@ std::string TemporaryNameFor(const std::string& path) {
   return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
 
+// The rename itself reaches the disk only with the folder's own entry; best effort.
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 int OpenRegularFileForReading(const std::string& path, int extra_flags) {
@@ -82,14 +92,28 @@ bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing
   return ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
-  std::string temporary = TemporaryNameFor(path);
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error) {
+  int failure = 0;
+  // A rewrite must not widen who may read the file.
+  struct stat existing {};
+  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0666;
+  const std::string temporary = TemporaryNameFor(path);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  if (mode != 0666 && fchmod(fd, mode) != 0) failure = errno;
+  if (!failure && !WriteAll(fd, text)) failure = errno;
+  if (!failure && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && !failure) failure = errno;
+  if (!failure && rename(temporary.c_str(), path.c_str()) == 0) {
+    SyncFolderOf(path);
+    return true;
+  }
+  if (!failure) failure = errno;
   unlink(temporary.c_str());
+  if (error) *error = failure;
   return false;
 }
 

@@ -25,8 +25,10 @@ bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing
                    size_t max_bytes = SIZE_MAX);
 
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
-// renamed over `path`, so a reader sees the old or the new file, never a part of one.
-bool ReplaceFileAtomically(const std::string& path, std::string_view text);
+// renamed over `path`, so a reader sees the old or the new file, never a part of one. Only a
+// completed rename counts as success; on failure `error` (when given) gets the errno of the step
+// that failed. An existing file keeps its permission bits.
+bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error = nullptr);
 
 enum class CreateResult { kCreated, kAlreadyExists, kFailed };
 

@@ -21,7 +21,8 @@ struct MenuSpec {
   int count;
 };
 
-// The windows behind the disabled items are not part of this program yet.
+// The library scan behind the disabled item is not part of this program yet; the main window
+// enables Preferences when either of its editors is there.
 constexpr MenuItem kFileItems[] = {
     {kCmdLoadTrack, "Lo&ad track...\t Ctrl+A", true},
     {0, "", true},
@@ -29,7 +30,7 @@ constexpr MenuItem kFileItems[] = {
 };
 
 constexpr MenuItem kOptionsItems[] = {
-    {kCmdSystemStats, "System s&tats...\t Ctrl+G", false},
+    {kCmdSystemStats, "System s&tats...\t Ctrl+G", true},
     {kCmdScanLibrary, "&Scan media library paths...", false},
     {0, "", true},
     {kCmdPreferences, "&Preferences...\t Ctrl+P", false},
@@ -39,14 +40,14 @@ constexpr MenuItem kHelpItems[] = {
     {kCmdTextFileLabel, "Text file:", false},
     {kCmdDocumentation, "&Documentation", true},
     {0, "", true},
-    {kCmdAbout, "About &AXO...\t Ctrl+F1", false},
-    {kCmdChangelog, "&Changelog...\t Ctrl+F2", false},
+    {kCmdAbout, "About &AXO...\t Ctrl+F1", true},
+    {kCmdChangelog, "&Changelog...\t Ctrl+F2", true},
     {kCmdVersion, "&Version...\t Ctrl+F3", true},
     {0, "", true},
     {kCmdOnlineLabel, "Online:", false},
     {kCmdWebsite, "Official &website", true},
     {0, "", true},
-    {kCmdLicense, "&License...", false},
+    {kCmdLicense, "&License...", true},
 };
 
 constexpr MenuSpec kMenus[] = {

@@ -10,15 +10,12 @@
 #include <cstdio>
 
 #include "platform/desktop_open.h"
+#include "ui/build_info.h"
 #include "ui/dialog_units.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
 #include "ui/window_placement.h"
-
-#ifndef AXO_GIT_COMMIT
-#define AXO_GIT_COMMIT "0000000000000000000000000000000000000000"
-#endif
 
 namespace axo::ui {
 namespace {
@@ -46,8 +43,7 @@ std::string DeviceErrorText(int bit_depth, double sample_rate) {
 }
 
 std::string VersionText() {
-  return std::string("AXO version: 1.05 (x64)\n\nBuild timestamp: ") + __DATE__ + " " + __TIME__ +
-         "\nGit commit: " + AXO_GIT_COMMIT;
+  return "AXO version: 1.05 (x64)\n\nBuild timestamp: " + BuildTimestamp() + "\nGit commit: " + GitCommit();
 }
 
 // The menus and the boxes and dialogs the window owns share its dark look: each of them is a window
@@ -69,6 +65,13 @@ QPalette DarkPalette(QPalette palette) {
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     palette.setColor(QPalette::Disabled, role, disabled);
   return palette;
+}
+
+SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& settings, std::function<bool()> relaunch) {
+  SecondaryWindowSettings secondary = settings.secondary;
+  secondary.program_folder = settings.program_folder;
+  secondary.preferences.relaunch = std::move(relaunch);
+  return secondary;
 }
 
 int HeldModifiers(const QKeyEvent& key) {
@@ -112,7 +115,8 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       own_file_chooser_(settings_.preserve_current_directory),
       boxes_(services.boxes ? *services.boxes : own_boxes_),
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
-      client_(new Client(*this)) {
+      client_(new Client(*this)),
+      secondary_windows_(this, ini, SecondaryWindowsSettingsOf(settings_, [this] { return RequestRelaunch(); })) {
   setObjectName(QStringLiteral("axo_superhost"));
   setPalette(DarkPalette(palette()));
   setCentralWidget(client_);
@@ -126,7 +130,7 @@ MainWindow::~MainWindow() { Teardown(); }
 bool MainWindow::Open() {
   setWindowTitle(QStringLiteral("AXO"));
   BuildMainMenu(*menuBar(), [this](int command) { RunCommand(command); });
-  FindMenuCommand(*menuBar(), kCmdPreferences)->setEnabled(PreferencesInEditor());
+  FindMenuCommand(*menuBar(), kCmdPreferences)->setEnabled(settings_.curses_preferences || PreferencesInEditor());
   FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
   RestorePlacement();
   for (int k = 1; k <= kTrackCount; ++k) {
@@ -244,6 +248,10 @@ void MainWindow::LoadTrack() {
 
 void MainWindow::RunCommand(int command) {
   if (destroyed_) return;
+  if (IsSecondaryWindowCommand(command) && (command != kCmdPreferences || settings_.curses_preferences)) {
+    secondary_windows_.OpenOrFocus(command);
+    return;
+  }
   switch (command) {
     case kCmdLoadTrack:
       LoadTrack();
@@ -264,8 +272,7 @@ void MainWindow::RunCommand(int command) {
       if (!settings_.website_url.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
       break;
     default:
-      // The labels, and the windows this program does not have yet (stats, scan, the built-in
-      // preferences window, about, changelog, license), do nothing.
+      // The labels, and the library scan this program does not have yet, do nothing.
       break;
   }
 }
@@ -280,6 +287,13 @@ bool MainWindow::ConfirmExitWhilePlaying() {
   if (!engine_->AnyTrackPlaying()) return true;
   if (!settings_.ask_exit) return true;
   return boxes_.AskYesNo("Playback is active. Do you really want to Exit?", "Ask Exit");
+}
+
+bool MainWindow::RequestRelaunch() {
+  if (destroyed_ || !ConfirmExitWhilePlaying()) return false;
+  if (settings_.request_relaunch) settings_.request_relaunch();
+  Destroy();
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -301,6 +315,7 @@ void MainWindow::Teardown() {
   if (destroyed_) return;
   destroyed_ = true;
   refresh_timer_.stop();
+  secondary_windows_.CloseAll();
   SavePlacement();
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   if (load_dialog_) {

@@ -20,6 +20,7 @@
 #include "ui/file_chooser.h"
 #include "ui/key_bindings.h"
 #include "ui/library_controls.h"
+#include "ui/secondary_windows.h"
 #include "ui/main_layout.h"
 #include "ui/track_panel.h"
 #include "ui/window_message_boxes.h"
@@ -39,6 +40,10 @@ struct MainWindowSettings {
   // With the built-in preferences window off, Preferences opens the file in the desktop's editor.
   bool curses_preferences = true;
   std::function<void()> open_preferences_in_editor;
+  // The secondary windows' colours and preference files; their program folder is the one above.
+  SecondaryWindowSettings secondary;
+  // Sets the relaunch flag; the preferences editor's Ctrl+F12 calls it just before the window ends.
+  std::function<void()> request_relaunch;
 };
 
 // Parts the program supplies; tests hand in recording ones. Null members take the real ones.
@@ -70,6 +75,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   void ShowDetails(const std::string& text, const std::string& caption) override;
 
   bool ConfirmExitWhilePlaying();
+  // Ctrl+F12 in the preferences editor: when confirmed, sets the relaunch flag and ends the window.
+  bool RequestRelaunch();
   void RefreshTick();
   void ToggleCompactView();
   // Teardown; once only. The object is deleted later by the event loop.
@@ -78,6 +85,7 @@ class MainWindow : public QMainWindow, public PanelHost {
 
   const std::vector<TrackPanel*>& panels() const { return panels_; }
   LoadProgressDialog* load_dialog() const { return load_dialog_; }
+  const SecondaryWindows& secondary_windows() const { return secondary_windows_; }
   QWidget* client() const { return client_; }
 
  protected:
@@ -108,6 +116,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   FileChooser& file_chooser_;
 
   QWidget* client_;
+  SecondaryWindows secondary_windows_;
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;
   LoadProgressDialog* load_dialog_ = nullptr;

@@ -1,7 +1,11 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <filesystem>
 
@@ -119,6 +123,45 @@ TEST(TextFileTest, ReplacingThroughAMissingFolderFailsWithoutLeavingAnything) {
   TempDir folder;
   EXPECT_FALSE(ReplaceFileAtomically(folder.File("no/such/a.ini"), "x"));
   EXPECT_EQ(EntryCount(folder.Folder()), 0u);
+}
+
+TEST(TextFileTest, AReplaceReportsWhyItFailed) {
+  TempDir folder;
+  int error = 0;
+  EXPECT_FALSE(ReplaceFileAtomically(folder.File("no/such/a.ini"), "x", &error));
+  EXPECT_EQ(error, ENOENT);
+  fs::create_directory(folder.File("a.ini"));
+  EXPECT_FALSE(ReplaceFileAtomically(folder.File("a.ini"), "new\n", &error));
+  EXPECT_EQ(error, EISDIR);
+}
+
+// A disk that fills up half-way through the write: the old file stays whole, nothing is left over.
+TEST(TextFileTest, AReplaceThatRunsOutOfSpaceKeepsTheOldBytes) {
+  TempDir folder;
+  const std::string old_text = "old\n";
+  WriteTextFile(folder.File("a.ini"), old_text);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int error = 0;
+  const bool replaced = ReplaceFileAtomically(folder.File("a.ini"), std::string(100000, 'n'), &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadTextFile(folder.File("a.ini")), old_text);
+  EXPECT_EQ(EntryCount(folder.Folder()), 1u);
+}
+
+TEST(TextFileTest, AReplacedFileKeepsItsPermissions) {
+  TempDir folder;
+  WriteTextFile(folder.File("private.txt"), "old\n");
+  fs::permissions(folder.File("private.txt"), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(ReplaceFileAtomically(folder.File("private.txt"), "new\n"));
+  EXPECT_EQ(fs::status(folder.File("private.txt")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {

@@ -381,10 +381,11 @@ TEST_F(MainWindowTest, PreferencesOpenInTheEditorOnlyWithoutTheBuiltInWindow) {
   int opened = 0;
   MainWindowSettings settings;
   settings.open_preferences_in_editor = [&opened] { ++opened; };
-  OpenWindow(settings);  // the built-in window is asked for, and this program has none yet
-  EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdPreferences)->isEnabled());
+  OpenWindow(settings);  // the built-in window is asked for: Ctrl+P opens it, not the editor
+  EXPECT_TRUE(FindMenuCommand(*window_->menuBar(), kCmdPreferences)->isEnabled());
   EXPECT_TRUE(Key(Qt::Key_P, Qt::ControlModifier));
   EXPECT_EQ(opened, 0);
+  EXPECT_NE(window_->secondary_windows().Find(kCmdPreferences), nullptr);
   delete window_.data();
 
   settings.curses_preferences = false;

@@ -1,0 +1,296 @@
+#include "ui/text_pane.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace axo::ui {
+namespace {
+
+const QColor kPaneBackground(0, 0, 0);
+const QColor kPaneText(192, 192, 192);
+const QColor kPaneHighlight(255, 255, 0);
+const QColor kSelectionBackground(0, 96, 160);
+const QColor kBottomLineBackground(40, 40, 40);
+
+QFont CellFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPixelSize(14);  // a 16-pixel character cell
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+QPalette PanePalette(QPalette palette) {
+  palette.setColor(QPalette::Base, kPaneBackground);
+  palette.setColor(QPalette::Window, kPaneBackground);
+  palette.setColor(QPalette::Text, kPaneText);
+  palette.setColor(QPalette::WindowText, kPaneText);
+  palette.setColor(QPalette::Highlight, kSelectionBackground);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  return palette;
+}
+
+}  // namespace
+
+// The pane's last line: the key hint ("S" and " F12" highlighted), the status message, or the
+// find prompt's label with its entry field beside it.
+class PaneBottomLine : public QWidget {
+ public:
+  PaneBottomLine(bool hint, QWidget* parent) : QWidget(parent), hint_(hint) {
+    setFont(CellFont());
+    setFixedHeight(QFontMetrics(font()).height() + 2);
+  }
+  void SetStatus(const QString& status) {
+    status_ = status;
+    update();
+  }
+  const QString& status() const { return status_; }
+  void SetPrompt(const QString& prompt) {
+    prompt_ = prompt;
+    update();
+  }
+  int PromptWidth() const { return QFontMetrics(font()).horizontalAdvance(prompt_) + 4; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), kBottomLineBackground);
+    const QFontMetrics metrics(font());
+    const int baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+    int x = 4;
+    auto draw = [&](const QString& text, const QColor& color) {
+      painter.setPen(color);
+      painter.drawText(x, baseline, text);
+      x += metrics.horizontalAdvance(text);
+    };
+    if (!prompt_.isEmpty()) {
+      draw(prompt_, kPaneHighlight);
+      return;
+    }
+    if (hint_) {
+      draw(QStringLiteral("S"), kPaneHighlight);
+      draw(QStringLiteral("ave"), kPaneText);
+      draw(QStringLiteral(" F12"), kPaneHighlight);
+      draw(QStringLiteral(":relaunch"), kPaneText);
+      x += metrics.horizontalAdvance(QStringLiteral("  "));
+    }
+    QString status = status_;
+    status.replace(QChar('\n'), QChar(' '));
+    painter.setPen(kPaneText);
+    painter.drawText(x, baseline, metrics.elidedText(status.trimmed(), Qt::ElideRight, width() - x - 4));
+  }
+
+ private:
+  const bool hint_;
+  QString status_;
+  QString prompt_;
+};
+
+TextPane::TextPane(PaneKind kind, Hooks hooks, QWidget* parent)
+    : QWidget(parent),
+      kind_(kind),
+      hooks_(std::move(hooks)),
+      splitter_(new QSplitter(Qt::Vertical, this)),
+      bottom_(new PaneBottomLine(kind == PaneKind::kEditing, this)),
+      prompt_(new QLineEdit(bottom_)) {
+  setPalette(PanePalette(palette()));
+  setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(splitter_, 1);
+  layout->addWidget(bottom_);
+  splitter_->setChildrenCollapsible(false);
+  for (QPlainTextEdit*& half : halves_) {
+    half = new QPlainTextEdit(splitter_);
+    half->setFont(CellFont());
+    half->setPalette(PanePalette(half->palette()));
+    half->setFrameShape(QFrame::NoFrame);
+    half->setLineWrapMode(QPlainTextEdit::NoWrap);
+    half->setContextMenuPolicy(Qt::NoContextMenu);
+    half->installEventFilter(this);
+    if (kind == PaneKind::kReadOnly) {
+      // Read-only, yet with a cursor that moves and selects from the keyboard.
+      half->setReadOnly(true);
+      half->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    }
+  }
+  // The second half shows the same text through its own cursor and scroll position.
+  halves_[1]->setDocument(halves_[0]->document());
+  halves_[1]->hide();
+  active_ = halves_[0];
+  prompt_->setFont(CellFont());
+  prompt_->setFrame(false);
+  prompt_->setPalette(PanePalette(prompt_->palette()));
+  prompt_->hide();
+  prompt_->installEventFilter(this);
+}
+
+void TextPane::SetLines(const QStringList& lines) {
+  halves_[0]->setPlainText(lines.join(QChar('\n')));
+  halves_[0]->document()->clearUndoRedoStacks();
+  for (QPlainTextEdit* half : halves_) half->moveCursor(QTextCursor::Start);
+}
+
+QStringList TextPane::Lines() const {
+  QStringList lines;
+  for (QTextBlock block = halves_[0]->document()->begin(); block.isValid(); block = block.next())
+    lines.append(block.text());
+  return lines;
+}
+
+void TextPane::ShowStatus(const QString& text) { bottom_->SetStatus(text); }
+
+QString TextPane::status() const { return bottom_->status(); }
+
+bool TextPane::split() const { return !halves_[1]->isHidden(); }
+
+bool TextPane::find_prompt_open() const { return !prompt_->isHidden(); }
+
+void TextPane::FocusText() { active_->setFocus(Qt::OtherFocusReason); }
+
+bool TextPane::HasTextFocus() const {
+  return halves_[0]->hasFocus() || halves_[1]->hasFocus() || prompt_->hasFocus();
+}
+
+bool TextPane::eventFilter(QObject* target, QEvent* event) {
+  if (target == prompt_) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return CloseFindPrompt(true), true;
+    if (key->key() == Qt::Key_Escape) return CloseFindPrompt(false), true;
+    return false;
+  }
+  auto* half = qobject_cast<QPlainTextEdit*>(target);
+  if (!half) return false;
+  if (event->type() == QEvent::FocusIn) active_ = half;
+  // Shortcuts are taken before the key reaches the text; the pane's own keys stay the pane's.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  return HandleKey(half, static_cast<QKeyEvent*>(event));
+}
+
+bool TextPane::HandleKey(QPlainTextEdit* half, QKeyEvent* key) {
+  active_ = half;
+  switch (PaneKeyActionFor(kind_, key->key(), key->modifiers(), find_prompt_open())) {
+    case PaneKeyAction::kSwallow:
+      return true;
+    case PaneKeyAction::kSwitchPanes:
+      if (hooks_.switch_panes) hooks_.switch_panes();
+      return true;
+    case PaneKeyAction::kClose:
+      if (hooks_.close) hooks_.close();
+      return true;
+    case PaneKeyAction::kSave:
+      if (hooks_.save) hooks_.save();
+      return true;
+    case PaneKeyAction::kRelaunch:
+      // Declined: the key is an ordinary key, which the editor has no use for.
+      if (hooks_.relaunch) hooks_.relaunch();
+      return true;
+    case PaneKeyAction::kEditor:
+      return RunEditorCommand(key);
+  }
+  return false;
+}
+
+bool TextPane::RunEditorCommand(QKeyEvent* key) {
+  const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+  const bool ctrl = held & Qt::ControlModifier;
+  const bool shift = held & Qt::ShiftModifier;
+  const int code = key->key();
+  if (code == Qt::Key_F3 || (ctrl && code == Qt::Key_G)) return FindNext(shift), true;
+  if (ctrl && code == Qt::Key_F) return OpenFindPrompt(), true;
+  if (ctrl && code == Qt::Key_P) return ToggleSplit(), true;
+  if (ctrl && code == Qt::Key_O) return SwitchHalves(), true;
+  if (ctrl && code == Qt::Key_L) {
+    for (QPlainTextEdit* half : halves_) half->viewport()->update();
+    return true;
+  }
+  if (code == Qt::Key_Escape && held == Qt::NoModifier) {
+    QTextCursor cursor = active_->textCursor();
+    if (cursor.hasSelection()) {
+      cursor.clearSelection();
+      active_->setTextCursor(cursor);
+    } else if (hooks_.close) {
+      hooks_.close();
+    }
+    return true;
+  }
+  // The other function keys have no meaning in the text.
+  if (code >= Qt::Key_F1 && code <= Qt::Key_F35) return true;
+  return false;
+}
+
+void TextPane::OpenFindPrompt() {
+  bottom_->SetPrompt(QStringLiteral("Find: "));
+  const int left = bottom_->PromptWidth();
+  prompt_->setGeometry(left, 1, std::max(bottom_->width() - left - 4, 40), bottom_->height() - 2);
+  prompt_->setText(find_text_);
+  prompt_->selectAll();
+  prompt_->show();
+  prompt_->setFocus(Qt::OtherFocusReason);
+}
+
+void TextPane::CloseFindPrompt(bool search) {
+  prompt_->hide();
+  bottom_->SetPrompt({});
+  active_->setFocus(Qt::OtherFocusReason);
+  if (!search) return;
+  find_text_ = prompt_->text();
+  FindNext(false);
+}
+
+void TextPane::FindNext(bool backwards) {
+  if (find_text_.isEmpty()) return;
+  QTextDocument::FindFlags flags;
+  if (backwards) flags |= QTextDocument::FindBackward;
+  if (active_->find(find_text_, flags)) {
+    ShowStatus({});
+    return;
+  }
+  // Not found before the end: go round once from the other end.
+  QTextCursor cursor = active_->textCursor();
+  const QTextCursor kept = cursor;
+  cursor.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
+  active_->setTextCursor(cursor);
+  if (active_->find(find_text_, flags)) {
+    ShowStatus(QStringLiteral("Search wrapped"));
+    return;
+  }
+  active_->setTextCursor(kept);
+  ShowStatus(QStringLiteral("Not found: ") + find_text_);
+}
+
+void TextPane::ToggleSplit() {
+  if (split()) {
+    if (active_ == halves_[1]) halves_[0]->setTextCursor(halves_[1]->textCursor());
+    halves_[1]->hide();
+    active_ = halves_[0];
+    active_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  halves_[1]->setTextCursor(halves_[0]->textCursor());
+  halves_[1]->show();
+  const int half_height = splitter_->height() / 2;
+  splitter_->setSizes({half_height, splitter_->height() - half_height});
+  halves_[0]->ensureCursorVisible();
+  halves_[1]->ensureCursorVisible();
+}
+
+void TextPane::SwitchHalves() {
+  if (!split()) return;
+  active_ = active_ == halves_[0] ? halves_[1] : halves_[0];
+  active_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace axo::ui
