@@ -112,7 +112,9 @@ TextPane::TextPane(PaneKind kind, Hooks hooks, QWidget* parent)
     half->setFont(CellFont());
     half->setPalette(PanePalette(half->palette()));
     half->setFrameShape(QFrame::NoFrame);
-    half->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Prose (the changelog, the comments of the defaults) wraps at the pane's edge; the user's own
+    // text keeps one screen line per line.
+    half->setLineWrapMode(kind == PaneKind::kReadOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     half->setContextMenuPolicy(Qt::NoContextMenu);
     half->installEventFilter(this);
     if (kind == PaneKind::kReadOnly) {
