@@ -1,14 +1,13 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include <filesystem>
 
+#include "tests/fixtures/file_size_limit.h"
 #include "tests/fixtures/fixture_files.h"
 
 namespace axo {
@@ -140,16 +139,13 @@ TEST(TextFileTest, AReplaceThatRunsOutOfSpaceKeepsTheOldBytes) {
   TempDir folder;
   const std::string old_text = "old\n";
   WriteTextFile(folder.File("a.ini"), old_text);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   int error = 0;
-  const bool replaced = ReplaceFileAtomically(folder.File("a.ini"), std::string(100000, 'n'), &error);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous_handler);
+  bool replaced = false;
+  {
+    fixtures::FileSizeLimit full_disk(4096);
+    ASSERT_TRUE(full_disk.active());
+    replaced = ReplaceFileAtomically(folder.File("a.ini"), std::string(100000, 'n'), &error);
+  }
   EXPECT_FALSE(replaced);
   EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(ReadTextFile(folder.File("a.ini")), old_text);

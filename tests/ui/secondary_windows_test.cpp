@@ -10,14 +10,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "preferences/preferences.h"
 #include "recording_engine.h"
+#include "tests/fixtures/file_size_limit.h"
 #include "tests/fixtures/fixture_files.h"
 #include "ui/about_window.h"
 #include "ui/changelog_window.h"
@@ -395,16 +394,12 @@ TEST_F(PreferencesSaveTest, AReadOnlyFolderKeepsTheOldFileAndSaysSo) {
 TEST_F(PreferencesSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   OpenEditorOn(kUserTemplate);
   right()->editor()->insertPlainText("// " + QString(8000, 'x') + "\n");
-  // The disk is full after 4 KiB: the write stops part-way, as on a full file system.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  Save();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous_handler);
+  {
+    // The disk is full after 4 KiB: the write stops part-way, as on a full file system.
+    fixtures::FileSizeLimit full_disk(4096);
+    ASSERT_TRUE(full_disk.active());
+    Save();
+  }
   EXPECT_TRUE(right()->status().startsWith("Not saved (File too large)")) << right()->status().toStdString();
   EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")), kUserTemplate);
   Save();  // room again: now it goes
