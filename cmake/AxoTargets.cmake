@@ -1,9 +1,13 @@
 # Shared helpers for AXO's targets.
 
-function(axo_optional_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
+# axo_subdirectory(<dir>): a folder of the build lists; one without a CMakeLists.txt (misspelt,
+# moved, not there yet) stops the configuration instead of leaving its targets out unnoticed.
+function(axo_subdirectory dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}: listed as a folder of the build, but has no CMakeLists.txt")
   endif()
+  add_subdirectory(${dir})
 endfunction()
 
 # axo_add_plugin(<name> SOURCES ... LIBS ...): a plug-in module ext/<name>.so that exports only
