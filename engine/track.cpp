@@ -6,6 +6,10 @@
 namespace axo {
 namespace {
 
+// Silent blocks fed at most once the data has ended: a shifter that has not handed back what it
+// owes by then never will.
+constexpr int kMaxDrainBlocks = 16;
+
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 // Steps and settings arrive unchecked; NaN would survive std::clamp.
@@ -39,6 +43,8 @@ Track::~Track() = default;
 void Track::Flush() {
   queue_.Clear();
   if (shifter_) shifter_->Clear();
+  shifter_owed_frames_ = 0.0;
+  drain_blocks_ = 0;
 }
 
 void Track::Play() {
@@ -192,8 +198,8 @@ bool Track::RenderForward() {
   const int n = slot_->ReadForward(work_.data(), kRenderBlockDoubles);
   if (n < 1) {
     // With repeat the shifter keeps its contents, so the end joins the start.
-    if (repeat()) slot_->SeekSeconds(0.0);
-    else ended_.store(true, std::memory_order_relaxed);
+    if (!repeat()) return DrainStep();
+    slot_->SeekSeconds(0.0);
     return false;
   }
   ShiftAndQueue(n);
@@ -203,8 +209,8 @@ bool Track::RenderForward() {
 bool Track::RenderReverse() {
   if (slot_ == nullptr || ended()) return false;
   if (slot_->read_pos() == 0) {
-    if (repeat()) slot_->SeekSeconds(slot_->length_seconds());
-    else Stop();  // the start stops at once, dropping what is queued
+    if (!repeat()) return DrainStep();
+    slot_->SeekSeconds(slot_->length_seconds());
   }
   work_.resize(kRenderBlockDoubles);
   const int n = slot_->ReadReverse(work_.data(), kRenderBlockDoubles);
@@ -213,28 +219,56 @@ bool Track::RenderReverse() {
   return true;
 }
 
+double* Track::BeginShifterInput(int frames) {
+  shifter_->SetSampleRate(sample_rate_);
+  shifter_->SetChannels(2);
+  shifter_->SetPitch(pitch());
+  shifter_->SetTempo(tempo());
+  return shifter_->BeginInput(frames);
+}
+
 void Track::ShiftAndQueue(int count) {
   const int frames = count / 2;
+  drain_blocks_ = 0;  // data again (a seek or a turn during the drain): the end is not here yet
   if (!shifter_) {
     // Without a shifter the block passes unchanged (pitch and tempo have no effect).
     queue_.Push(work_.data(), static_cast<size_t>(frames) * 2);
     return;
   }
   const double tempo_now = tempo();
-  shifter_->SetSampleRate(sample_rate_);
-  shifter_->SetChannels(2);
-  shifter_->SetPitch(pitch());
-  shifter_->SetTempo(tempo_now);
-  if (double* input = shifter_->BeginInput(frames)) {
+  if (double* input = BeginShifterInput(frames)) {
     std::copy(work_.begin(), work_.begin() + 2 * frames, input);
     shifter_->EndInput(frames);
+    shifter_owed_frames_ += frames / tempo_now;
   }
   const int expected = static_cast<int>(frames * (1.0 / tempo_now));
   if (expected <= 0) return;
   work_.resize(2 * static_cast<size_t>(expected));
   const int received = std::clamp(shifter_->ReceiveSamples(expected, work_.data()), 0, expected);
+  shifter_owed_frames_ -= received;
   // Nothing back yet (the shifter is filling its latency): queue nothing rather than stale input.
   if (received > 0) queue_.Push(work_.data(), 2 * static_cast<size_t>(received));
+}
+
+bool Track::DrainStep() {
+  // At most what one block of input can come to at the slowest tempo.
+  constexpr int kMaxTake = static_cast<int>(kRenderBlockDoubles / 2 / kMinRatio);
+  const int owed = static_cast<int>(std::min<double>(std::round(shifter_owed_frames_), kMaxTake));
+  if (!shifter_ || owed <= 0 || drain_blocks_ >= kMaxDrainBlocks) {
+    ended_.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  ++drain_blocks_;
+  constexpr int kSilentFrames = kRenderBlockDoubles / 2;
+  if (double* input = BeginShifterInput(kSilentFrames)) {
+    std::fill_n(input, 2 * kSilentFrames, 0.0);
+    shifter_->EndInput(kSilentFrames);
+  }
+  work_.resize(2 * static_cast<size_t>(owed));
+  const int received = std::clamp(shifter_->ReceiveSamples(owed, work_.data()), 0, owed);
+  shifter_owed_frames_ -= received;
+  if (received > 0) queue_.Push(work_.data(), 2 * static_cast<size_t>(received));
+  return true;
 }
 
 }  // namespace axo

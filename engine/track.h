@@ -96,6 +96,13 @@ class Track {
   void FastScan(bool held, bool& held_flag, bool other_held, bool scan_reverse);
   // Feeds the work buffer's `count` doubles through the shifter and queues the result.
   void ShiftAndQueue(int count);
+  // The shifter set to the Track's parameters, with room for `frames` input frames (null when it
+  // gives none); EndInput follows.
+  double* BeginShifterInput(int frames);
+  // The data has ended (no repeat): one step of getting out what the shifter still holds of it,
+  // by feeding silence and taking exactly the frames it owes. True while it goes on; false once
+  // the Track has ended.
+  bool DrainStep();
 
   const int number_;
   AntidoteSlot* const slot_;
@@ -109,6 +116,11 @@ class Track {
 
   BlockQueue queue_;
   std::vector<double> work_;
+  // Render thread: output frames the shifter owes for the input it was given since its last
+  // Clear (input frames / tempo, less the frames received), and the silent blocks fed since the
+  // data ended.
+  double shifter_owed_frames_ = 0.0;
+  int drain_blocks_ = 0;
 
   std::atomic<bool> playing_{false};
   std::atomic<bool> paused_{false};

@@ -179,7 +179,8 @@ TEST(Render, PausedTrackKeepsItsQueueAndResumesWithIt) {
   EXPECT_EQ(resumed[0], Ramp(5000)[20]);  // frame 10 follows frame 9
 }
 
-TEST(Render, ReverseWithoutRepeatStopsAtTheStartDroppingTheQueue) {
+// Like the forward end: what is queued plays out, then the Track stops and turns forward again.
+TEST(Render, ReverseWithoutRepeatPlaysOutTheQueueAndStopsAtTheStart) {
   TestEngine engine;
   const std::vector<double> samples = Ramp(3000);
   ASSERT_TRUE(engine.Load(1, Script(samples)));
@@ -191,7 +192,12 @@ TEST(Render, ReverseWithoutRepeatStopsAtTheStartDroppingTheQueue) {
   engine.Mix(2047);
   render.RenderPass();  // frames 951 .. 0
   engine.Mix(800);      // 152 frames stay queued: below 200 ms, so the next pass renders
-  render.RenderPass();  // the start: stop at once
+  render.RenderPass();  // the start: the Track ends
+  EXPECT_TRUE(engine.Snapshot(1).ended);
+  out = engine.Mix(152);
+  EXPECT_EQ(out[0], samples[2 * 151]);
+  EXPECT_EQ(out[2 * 151], samples[0]);
+  render.RenderPass();
   const TrackSnapshot s = engine.Snapshot(1);
   EXPECT_FALSE(s.playing);
   EXPECT_FALSE(s.reverse);
