@@ -50,8 +50,10 @@ void RenderSystemPort::SetCurrentTrack(int track_number) {
   if (render_) render_->SetCurrentTrack(track_number);
 }
 bool RenderSystemPort::CanLoad() { return render_ && render_->CanLoad(); }
-void RenderSystemPort::LoadFile(const std::string& path) {
-  if (render_) render_->LoadFile(path.c_str());
+std::string RenderSystemPort::LoadFile(const std::string& path) {
+  std::string reason;
+  if (render_ && render_->LoadFile(path.c_str(), &reason) == RenderSystem::LoadResult::kCannotOpen) return reason;
+  return {};
 }
 
 void RenderSystemPort::PitchDown(bool alt) { if (render_) render_->PitchDown(alt); }

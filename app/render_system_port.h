@@ -26,7 +26,7 @@ class RenderSystemPort : public ui::EnginePort {
   int CurrentTrack() override;
   void SetCurrentTrack(int track_number) override;
   bool CanLoad() override;
-  void LoadFile(const std::string& path) override;
+  std::string LoadFile(const std::string& path) override;
 
   void PitchDown(bool alt) override;
   void PitchUp(bool alt) override;

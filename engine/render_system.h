@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/antidote.h"
@@ -40,10 +41,13 @@ class RenderSystem {
   void SetCurrentTrack(int number);
 
   // Loading. CanLoad: the engine threads run, no load is pending, a current track is set and its
-  // Track, if any, is not playing. LoadFile removes the current track's stopped Track and, when a
-  // plug-in opens the file, makes it the pending load for that track number.
+  // Track, if any, is not playing. LoadFile opens the file first; only once a plug-in has opened it
+  // does the file replace the current track's stopped Track and become the pending load for that
+  // track number. A file that does not open leaves the Track as it was, and `reason` (when given)
+  // says why: the system's reason the file cannot be read, or "no plug-in can open this file".
+  enum class LoadResult { kLoading, kRefused, kCannotOpen };
   bool CanLoad() const;
-  void LoadFile(const char* path);
+  LoadResult LoadFile(const char* path, std::string* reason = nullptr);
   bool HasPendingLoad() const { return pending_source_.load(std::memory_order_acquire) != nullptr; }
   int pending_track() const { return pending_track_.load(std::memory_order_relaxed); }
   int load_progress() const { return load_progress_.load(std::memory_order_relaxed); }
@@ -103,6 +107,8 @@ class RenderSystem {
   template <typename Command>
   void WithCurrentTrack(Command command);
   void StepRatio(void (Track::*step)(double), double delta);
+  // render_lock held: the Track of `number` exists and is playing (or paused).
+  bool Playing(int number) const;
   void RemoveTrack(int number);
   void InsertTrack(int number, std::unique_ptr<Track> track);
   // Reads `source` into the slot of `number` and inserts the new Track; false when cancelled.

@@ -4,6 +4,7 @@
 
 #include "engine/render_system.h"
 #include "engine/source_reader.h"
+#include "platform/text_file.h"
 
 namespace axo {
 
@@ -11,33 +12,47 @@ bool RenderSystem::CanLoad() const {
   // Without the disk I/O thread a pending load would never be read.
   if (!threads_running() || HasPendingLoad()) return false;
   std::lock_guard lock(render_lock_);
-  if (load_opening_) return false;
-  const Track* track = map_.Find(current_track());
-  return !(track != nullptr && track->playing()) && current_track() != 0;
+  return !load_opening_ && current_track() != 0 && !Playing(current_track());
 }
 
-void RenderSystem::LoadFile(const char* path) {
+RenderSystem::LoadResult RenderSystem::LoadFile(const char* path, std::string* reason) {
   int number;
   {
     std::lock_guard lock(render_lock_);
     number = current_track();
     // One load at a time: a second one while a file opens or loads is ignored.
-    if (number == 0 || load_opening_ || HasPendingLoad()) return;
-    const Track* track = map_.Find(number);
-    if (track != nullptr && track->playing()) return;
-    RemoveTrack(number);
+    if (number == 0 || load_opening_ || HasPendingLoad() || Playing(number)) return LoadResult::kRefused;
     load_opening_ = true;
   }
-  // Opening reads the file: the render thread must not wait for it.
+  // Opening reads the file: the render thread must not wait for it. The Track stays meanwhile, so
+  // a file that does not open costs the deck nothing.
   MediaSource* source = path != nullptr && services_.create_source ? services_.create_source(path) : nullptr;
   std::lock_guard lock(render_lock_);
   load_opening_ = false;
-  if (source == nullptr) return;
+  if (source == nullptr) {
+    if (reason != nullptr) {
+      *reason = path != nullptr ? UnreadableReason(path) : "";
+      if (reason->empty()) *reason = "no plug-in can open this file";
+    }
+    return LoadResult::kCannotOpen;
+  }
+  // Started while the file opened (from another thread): the playing Track wins.
+  if (Playing(number)) {
+    delete source;
+    return LoadResult::kRefused;
+  }
+  RemoveTrack(number);
   load_cancel_.store(false, std::memory_order_relaxed);
   load_progress_.store(0, std::memory_order_relaxed);
   // The number travels with the source: the current track may change before the step runs.
   pending_track_.store(number, std::memory_order_relaxed);
   pending_source_.store(source, std::memory_order_release);
+  return LoadResult::kLoading;
+}
+
+bool RenderSystem::Playing(int number) const {
+  const Track* track = map_.Find(number);
+  return track != nullptr && track->playing();
 }
 
 void RenderSystem::LoadStep() {

@@ -62,7 +62,9 @@ class EnginePort {
   virtual int CurrentTrack() = 0;
   virtual void SetCurrentTrack(int track_number) = 0;
   virtual bool CanLoad() = 0;
-  virtual void LoadFile(const std::string& path) = 0;
+  // Empty when the load began or was refused without a word (a playing track, a load under way);
+  // otherwise why the file did not open, and the current track keeps what it held.
+  virtual std::string LoadFile(const std::string& path) = 0;
 
   // Single-value changes the engine applies without its render lock.
   virtual void PitchDown(bool alt) = 0;

@@ -243,7 +243,12 @@ void MainWindow::RefreshTick() {
 void MainWindow::LoadTrack() {
   if (!engine_->CanLoad()) return;
   const std::string path = file_chooser_.ChooseMediaFile(this, engine_->CurrentTrack());
-  if (!path.empty() && !destroyed_) engine_->LoadFile(path);
+  if (!path.empty() && !destroyed_) LoadIntoCurrentTrack(path);
+}
+
+void MainWindow::LoadIntoCurrentTrack(const std::string& path) {
+  const std::string reason = engine_->LoadFile(path);
+  if (!reason.empty()) boxes_.Show("AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".", "Load track");
 }
 
 void MainWindow::RunCommand(int command) {

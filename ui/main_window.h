@@ -69,6 +69,10 @@ class MainWindow : public QMainWindow, public PanelHost {
   // The application-wide key filter's entry: true when the event was the window's and is consumed.
   bool HandleKeyMessage(QObject* target, QEvent* event);
 
+  // Every load into the current track goes through here: a file that does not open is reported in
+  // a box naming it and the reason, and the track keeps what it held.
+  void LoadIntoCurrentTrack(const std::string& path);
+
   // The command of a menu item or key.
   void RunCommand(int command) override;
   bool CompactView() const override { return compact_view_; }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -95,12 +99,57 @@ TEST(Load, APlayingOrPausedTrackIsNotReplaced) {
   }
 }
 
-TEST(Load, AFileNoPlugInTakesStillRemovesTheStoppedTrack) {
+TEST(Load, AFileThatDoesNotOpenKeepsTheTrackAndSaysWhy) {
+  const std::filesystem::path text =
+      std::filesystem::temp_directory_path() / ("axo-load-test-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(text) << "not audio";
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {text.string(), "no plug-in can open this file"},
+      {"/music/missing.flac", "No such file or directory"},
+      {std::filesystem::temp_directory_path().string(), "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    for (bool loaded : {true, false}) {
+      TestEngine engine;
+      if (loaded) ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
+      std::string reason;
+      EXPECT_EQ(engine.render->LoadFile(c.path.c_str(), &reason), RenderSystem::LoadResult::kCannotOpen);
+      EXPECT_EQ(reason, c.reason);
+      EXPECT_FALSE(engine.render->HasPendingLoad());
+      EXPECT_EQ(engine.Snapshot(1).loaded, loaded);
+      if (loaded) EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
+    }
+  }
+  std::filesystem::remove(text);
+}
+
+TEST(Load, TheStoppedTrackGivesWayOnlyOnceTheNewFileHasOpened) {
   TestEngine engine;
   ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
-  engine.render->LoadFile("/music/unknown.xyz");
+  engine.AddFile("/music/other.flac", Script(Constant(10, 0.1, 0.1)));
+  bool loaded_while_opening = false;
+  engine.before_open = [&] { loaded_while_opening = engine.Snapshot(1).loaded; };
+  EXPECT_EQ(engine.render->LoadFile("/music/other.flac"), RenderSystem::LoadResult::kLoading);
+  EXPECT_TRUE(loaded_while_opening);
+  EXPECT_FALSE(engine.Snapshot(1).loaded);  // gone while the new file loads
+  engine.render->LoadStep();
+  EXPECT_EQ(engine.Snapshot(1).path, "/music/other.flac");
+}
+
+TEST(Load, ATrackStartedWhileTheFileOpensIsKept) {
+  TestEngine engine;
+  ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
+  engine.AddFile("/music/other.flac", Script(Constant(10, 0.1, 0.1)));
+  engine.before_open = [&] { engine.render->Play(); };
+  EXPECT_EQ(engine.render->LoadFile("/music/other.flac"), RenderSystem::LoadResult::kRefused);
   EXPECT_FALSE(engine.render->HasPendingLoad());
-  EXPECT_FALSE(engine.Snapshot(1).loaded);
+  EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
+  EXPECT_EQ(TestSource::live_count, 0);
 }
 
 TEST(Load, CancelLeavesTheNumberEmptyAndTheSlotReset) {

@@ -366,6 +366,19 @@ TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
   EXPECT_TRUE(load->isEnabled());
 }
 
+TEST_F(MainWindowTest, AFileThatDoesNotOpenIsNamedWithTheReason) {
+  OpenWindow();
+  window_->RunCommand(kCmdLoadTrack);
+  EXPECT_TRUE(boxes_.boxes.empty());  // loading: nothing to say
+
+  engine_->load_failure = "no plug-in can open this file";
+  window_->RunCommand(kCmdLoadTrack);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0],
+            (RecordingMessageBoxes::Box{
+                "AXO cannot load this file:\n\n/music/song.flac\n\nReason: no plug-in can open this file.", "Load track"}));
+}
+
 TEST_F(MainWindowTest, OfficialWebsiteIsEnabledOnlyWithAnAddress) {
   OpenWindow();  // no address configured: nothing to open
   EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdWebsite)->isEnabled());

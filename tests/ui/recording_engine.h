@@ -19,7 +19,7 @@ class RecordingEngine : public EnginePort {
   int CurrentTrack() override { return current_track; }
   void SetCurrentTrack(int n) override { current_track = n, Record("SetCurrentTrack(" + std::to_string(n) + ")"); }
   bool CanLoad() override { return can_load; }
-  void LoadFile(const std::string& path) override { Record("LoadFile(" + path + ")"); }
+  std::string LoadFile(const std::string& path) override { return Record("LoadFile(" + path + ")"), load_failure; }
 
   void PitchDown(bool alt) override { Record("PitchDown(" + Bool(alt) + ")"); }
   void PitchUp(bool alt) override { Record("PitchUp(" + Bool(alt) + ")"); }
@@ -65,6 +65,7 @@ class RecordingEngine : public EnginePort {
   bool can_load = true;
   bool any_playing = false;
   bool pending_load = false;
+  std::string load_failure;  // what LoadFile answers
   int progress = 0;
   std::array<TrackView, 12> tracks{};
   std::vector<std::string> calls;
