@@ -1,6 +1,7 @@
 #include "app/render_system_port.h"
 
 #include "engine/mix_callback.h"
+#include "platform/text_file.h"
 
 namespace axo {
 namespace {
@@ -51,9 +52,9 @@ void RenderSystemPort::SetCurrentTrack(int track_number) {
 }
 bool RenderSystemPort::CanLoad() { return render_ && render_->CanLoad(); }
 std::string RenderSystemPort::LoadFile(const std::string& path) {
-  std::string reason;
-  if (render_ && render_->LoadFile(path.c_str(), &reason) == RenderSystem::LoadResult::kCannotOpen) return reason;
-  return {};
+  if (!render_ || render_->LoadFile(path.c_str()) != RenderSystem::LoadResult::kCannotOpen) return {};
+  const std::string unreadable = UnreadableReason(path);
+  return unreadable.empty() ? "no plug-in can open this file" : unreadable;
 }
 
 void RenderSystemPort::PitchDown(bool alt) { if (render_) render_->PitchDown(alt); }

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "engine/antidote.h"
@@ -43,11 +42,10 @@ class RenderSystem {
   // Loading. CanLoad: the engine threads run, no load is pending, a current track is set and its
   // Track, if any, is not playing. LoadFile opens the file first; only once a plug-in has opened it
   // does the file replace the current track's stopped Track and become the pending load for that
-  // track number. A file that does not open leaves the Track as it was, and `reason` (when given)
-  // says why: the system's reason the file cannot be read, or "no plug-in can open this file".
+  // track number. A file that does not open (kCannotOpen) leaves the Track as it was.
   enum class LoadResult { kLoading, kRefused, kCannotOpen };
   bool CanLoad() const;
-  LoadResult LoadFile(const char* path, std::string* reason = nullptr);
+  LoadResult LoadFile(const char* path);
   bool HasPendingLoad() const { return pending_source_.load(std::memory_order_acquire) != nullptr; }
   int pending_track() const { return pending_track_.load(std::memory_order_relaxed); }
   int load_progress() const { return load_progress_.load(std::memory_order_relaxed); }

@@ -4,7 +4,6 @@
 
 #include "engine/render_system.h"
 #include "engine/source_reader.h"
-#include "platform/text_file.h"
 
 namespace axo {
 
@@ -15,7 +14,7 @@ bool RenderSystem::CanLoad() const {
   return !load_opening_ && current_track() != 0 && !Playing(current_track());
 }
 
-RenderSystem::LoadResult RenderSystem::LoadFile(const char* path, std::string* reason) {
+RenderSystem::LoadResult RenderSystem::LoadFile(const char* path) {
   int number;
   {
     std::lock_guard lock(render_lock_);
@@ -29,13 +28,7 @@ RenderSystem::LoadResult RenderSystem::LoadFile(const char* path, std::string* r
   MediaSource* source = path != nullptr && services_.create_source ? services_.create_source(path) : nullptr;
   std::lock_guard lock(render_lock_);
   load_opening_ = false;
-  if (source == nullptr) {
-    if (reason != nullptr) {
-      *reason = path != nullptr ? UnreadableReason(path) : "";
-      if (reason->empty()) *reason = "no plug-in can open this file";
-    }
-    return LoadResult::kCannotOpen;
-  }
+  if (source == nullptr) return LoadResult::kCannotOpen;
   // Started while the file opened (from another thread): the playing Track wins.
   if (Playing(number)) {
     delete source;

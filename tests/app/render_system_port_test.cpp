@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,12 +62,13 @@ class ToneSource : public MediaSource {
   int frame_ = 0;
 };
 
-std::unique_ptr<RenderSystemPort> MakePort(Calls& calls, bool streamer_exists, bool opens) {
+// `files_open`: every file opens as the tone; otherwise no file opens.
+std::unique_ptr<RenderSystemPort> MakePort(Calls& calls, bool streamer_exists, bool opens, bool files_open = true) {
   EngineSettings settings;
   settings.render_sleep_ms = 2;
   settings.disk_sleep_ms = 2;
   EngineServices services;
-  services.create_source = [](const char*) -> MediaSource* { return new ToneSource; };
+  services.create_source = [files_open](const char*) -> MediaSource* { return files_open ? new ToneSource : nullptr; };
   auto create = [&calls, streamer_exists, opens]() -> AudioStreamer* {
     return streamer_exists ? new RecordingStreamer(calls, opens) : nullptr;
   };
@@ -127,6 +132,32 @@ TEST(RenderSystemPort, ALoadShowsUpInTheSnapshotAndTheWaveformImages) {
   EXPECT_EQ(fit.height, 20);
   EXPECT_FALSE(port->VisitFullWaveform(1, 40, [](const ArgbImageView&) { FAIL() << "empty slot"; }));
   port->StopAudio();
+}
+
+TEST(RenderSystemPort, AFileThatDoesNotOpenComesBackWithTheReason) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path text = folder / ("axo-port-test-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(text) << "not audio";
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {text.string(), "no plug-in can open this file"},
+      {(folder / "axo-no-such-file.flac").string(), "No such file or directory"},
+      {folder.string(), "Is a directory"},
+  };
+  Calls calls;
+  auto port = MakePort(calls, true, true, false);
+  ASSERT_EQ(port->StartAudio(), AudioStart::kStarted);
+  for (const Case& c : cases) EXPECT_EQ(port->LoadFile(c.path), c.reason) << c.path;
+  port->StopAudio();
+  std::filesystem::remove(text);
+
+  auto opens = MakePort(calls, true, true);
+  ASSERT_EQ(opens->StartAudio(), AudioStart::kStarted);
+  EXPECT_EQ(opens->LoadFile("tone.flac"), "");
+  opens->StopAudio();
 }
 
 }  // namespace

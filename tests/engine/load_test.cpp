@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -99,33 +95,15 @@ TEST(Load, APlayingOrPausedTrackIsNotReplaced) {
   }
 }
 
-TEST(Load, AFileThatDoesNotOpenKeepsTheTrackAndSaysWhy) {
-  const std::filesystem::path text =
-      std::filesystem::temp_directory_path() / ("axo-load-test-" + std::to_string(getpid()) + ".txt");
-  std::ofstream(text) << "not audio";
-  struct Case {
-    std::string path;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {text.string(), "no plug-in can open this file"},
-      {"/music/missing.flac", "No such file or directory"},
-      {std::filesystem::temp_directory_path().string(), "Is a directory"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    for (bool loaded : {true, false}) {
-      TestEngine engine;
-      if (loaded) ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
-      std::string reason;
-      EXPECT_EQ(engine.render->LoadFile(c.path.c_str(), &reason), RenderSystem::LoadResult::kCannotOpen);
-      EXPECT_EQ(reason, c.reason);
-      EXPECT_FALSE(engine.render->HasPendingLoad());
-      EXPECT_EQ(engine.Snapshot(1).loaded, loaded);
-      if (loaded) EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
-    }
+TEST(Load, AFileThatDoesNotOpenKeepsTheTrack) {
+  for (bool loaded : {true, false}) {
+    TestEngine engine;
+    if (loaded) ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
+    EXPECT_EQ(engine.render->LoadFile("/music/unknown.xyz"), RenderSystem::LoadResult::kCannotOpen);
+    EXPECT_FALSE(engine.render->HasPendingLoad());
+    EXPECT_EQ(engine.Snapshot(1).loaded, loaded);
+    if (loaded) EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
   }
-  std::filesystem::remove(text);
 }
 
 TEST(Load, TheStoppedTrackGivesWayOnlyOnceTheNewFileHasOpened) {
