@@ -15,7 +15,7 @@ packages=(
   fonts-liberation2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  flac lame mpg123 libasound2-plugins python3
+  flac lame mpg123 libasound2-plugins python3 python3-mutagen
   valgrind xauth xvfb
 )
 

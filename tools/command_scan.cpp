@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "library/library_scanner.h"
-#include "library/media_walk.h"
 #include "library/scan_services.h"
+#include "preferences/library_settings_from_preferences.h"
 #include "tools/commands.h"
 #include "tools/json_line.h"
 #include "tools/library_database.h"
@@ -14,18 +14,13 @@
 namespace axo::tool {
 
 int RunScan(const ToolHost& host, const ToolArguments& arguments) {
-  const Preferences& preferences = host.preferences();
-  library::LibraryScannerSettings settings;
-  settings.db_path = LibraryDatabasePath(arguments);
+  library::LibraryScannerSettings settings =
+      LibrarySettingsFromPreferences(host.preferences(), LibraryDatabasePath(arguments)).scanner;
   if (settings.db_path.empty()) {
     std::fprintf(stderr, "axo-tool: no data folder: name the database with --db\n");
     return 1;
   }
-  settings.pass.roots = arguments.files.empty() ? preferences.media_library_paths() : arguments.files;
-  settings.pass.extensions = library::SplitExtensionList(".flac .mp3");
-  settings.pass.workers = library::DefaultScanWorkers();
-  settings.pass.priority_level = preferences.disk_io_priority();
-  settings.sleep_step_ms = preferences.disk_io_sleepstep();
+  if (!arguments.files.empty()) settings.pass.roots = arguments.files;
 
   const auto start = std::chrono::steady_clock::now();
   library::LibraryScanner scanner(settings, library::PluginHostScanServices());
