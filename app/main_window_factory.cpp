@@ -3,9 +3,12 @@
 #include <QPointer>
 
 #include "app/render_system_port.h"
+#include "library/scan_services.h"
 #include "platform/thread_priority.h"
 #include "plugin_host/plugin_host.h"
 #include "preferences/engine_settings_from_preferences.h"
+#include "preferences/library_settings_from_preferences.h"
+#include "ui/library_window.h"
 #include "ui/main_window.h"
 
 #ifndef AXO_WEBSITE_URL
@@ -53,6 +56,12 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
       new ui::MainWindow(std::move(engine), context.ini, context.button_skin, std::move(settings), std::move(services));
   // Destroyed during its initialisation (no audio system): it deletes itself, start-up sees null.
   if (!window->Open()) return {nullptr, nullptr};
+  // A child of the window's client area: it goes with the window, before the plug-ins are freed.
+  auto library = std::make_unique<library::MediaLibrary>(
+      LibrarySettingsFromPreferences(preferences, context.data_folder + "axo.db"), library::PluginHostScanServices());
+  auto* library_window = new ui::LibraryWindow(std::move(library), window->engine(), context.ini, window->client());
+  window->SetLibrary(library_window);
+  library_window->show();
   return {window.data(), [window](QObject* target, QEvent* event) {
             return !window.isNull() && !window->destroyed() && window->HandleKeyMessage(target, event);
           }};

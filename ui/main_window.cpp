@@ -270,6 +270,11 @@ void MainWindow::RunCommand(int command) {
     case kCmdDocumentation:
       OpenWithDesktop(settings_.program_folder + "documentation.txt");
       break;
+    case kCmdScanLibrary:
+      if (library_ && boxes_.AskYesNo("Are you sure you want to scan media library paths?", "Scan media library paths")) {
+        library_->StartScan();
+      }
+      break;
     case kCmdVersion:
       boxes_.Show(VersionText(), "Version details");
       break;
@@ -277,7 +282,7 @@ void MainWindow::RunCommand(int command) {
       if (!settings_.website_url.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
       break;
     default:
-      // The labels, and the library scan this program does not have yet, do nothing.
+      // The labels do nothing.
       break;
   }
 }

@@ -91,6 +91,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   LoadProgressDialog* load_dialog() const { return load_dialog_; }
   const SecondaryWindows& secondary_windows() const { return secondary_windows_; }
   QWidget* client() const { return client_; }
+  EnginePort& engine() const { return *engine_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

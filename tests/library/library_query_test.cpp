@@ -4,37 +4,17 @@
 
 #include <filesystem>
 
-#include "library/library_sql.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/library/library_fixtures.h"
 
 namespace axo::library {
 namespace {
 
-struct Entry {
-  std::string title, artist, album;
-  double length = 0;
-};
+using testing::Entry;
 
 class LibraryQueryTest : public ::testing::Test {
  protected:
-  void Fill(const std::vector<Entry>& entries) {
-    SqliteConnection db;
-    ASSERT_TRUE(db.Open(path_));
-    ASSERT_TRUE(db.Execute(kCreateTableSql));
-    SqliteStatement insert = db.Prepare(kInsertSql);
-    ASSERT_TRUE(insert.valid());
-    for (const Entry& e : entries) {
-      const std::string file_path = "/music/" + e.title + ".flac";
-      const std::string texts[] = {"FLAC", e.title, e.artist, e.album, "", "", file_path, ".flac", ""};
-      const int text_index[] = {1, 2, 3, 4, 6, 8, 9, 10, 12};
-      for (int i = 0; i < 9; ++i) ASSERT_TRUE(insert.BindText(text_index[i], texts[i]));
-      insert.BindDouble(5, e.length);
-      insert.BindDouble(7, 44100);
-      insert.BindInt64(11, 1000);
-      ASSERT_EQ(insert.StepOnce(), SqliteStatement::Step::kDone);
-      insert.Reset();
-    }
-  }
+  void Fill(const std::vector<Entry>& entries) { ASSERT_TRUE(testing::WriteLibraryFile(path_, entries)); }
 
   // The titles of the current result.
   static std::vector<std::string> Titles(LibraryQuery& query) {

@@ -10,43 +10,14 @@
 #include <thread>
 
 #include "library/debug_trace.h"
-#include "platform/program_folder.h"
 #include "tests/fixtures/fixture_files.h"
-#include "tests/plugin_host/fixed_source.h"
-#include "tests/support/fixed_tag_reader.h"
+#include "tests/library/library_fixtures.h"
 
 namespace axo::library {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// A reader whose artist is null: its row breaks the table's NOT NULL rule.
-class NullArtistReader : public testing::FixedTagReader {
- public:
-  using FixedTagReader::FixedTagReader;
-  const char* GetArtist() override { return nullptr; }
-};
-
-struct FakePlugins {
-  std::atomic<int> delay_ms{0};
-  std::string null_artist_name;  // the file whose reader answers a null artist
-
-  ScanServices Services() {
-    ScanServices services;
-    services.create_tag_reader = [this](const char* path) -> TagReader* {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms.load()));
-      const std::string name(FileNameOfPath(path));
-      testing::FixedTags tags{"FLAC", name, "artist", name, path, ".flac"};
-      if (name == null_artist_name) return new NullArtistReader(tags);
-      return new testing::FixedTagReader(tags);
-    };
-    services.create_source = [](const char* path) -> MediaSource* {
-      return new testing::FixedSource("FLAC", path, 44100);
-    };
-    return services;
-  }
-};
 
 class RecordingList : public LibraryList {
  public:
@@ -89,7 +60,7 @@ class MediaLibraryTest : public ::testing::Test {
 
   static constexpr int kFiles = 120;
   fixtures::TempDir dir_;
-  FakePlugins plugins_;
+  testing::FakeScanPlugins plugins_;
   RecordingList list_;
 };
 

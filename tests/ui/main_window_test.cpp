@@ -238,6 +238,7 @@ class RecordingLibrary : public LibraryControls {
   void HideSearch() override { calls.push_back("HideSearch"); }
   void RunSearch() override { calls.push_back("RunSearch"); }
   void SelectSearchText() override { calls.push_back("SelectSearchText"); }
+  void StartScan() override { calls.push_back("StartScan"); }
 
   QWidget widget;
   QLineEdit search;

@@ -1,0 +1,277 @@
+// The library window on the offscreen platform: columns and their stored layout, sorting, the
+// search box and its keys, the menus, loading, and a scan with its progress dialog.
+#include "ui/library_window.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "recording_engine.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/library/library_fixtures.h"
+#include "ui/scan_progress_dialog.h"
+
+namespace axo::ui {
+namespace {
+
+using library::testing::Entry;
+using Calls = std::vector<std::string>;
+
+QAction* FindAction(QMenu& menu, int command) {
+  for (QAction* action : menu.actions()) {
+    if (action->data().toInt() == command) return action;
+    if (action->menu()) {
+      if (QAction* found = FindAction(*action->menu(), command)) return found;
+    }
+  }
+  return nullptr;
+}
+
+class LibraryWindowTest : public ::testing::Test {
+ protected:
+  LibraryWindowTest() : ini_(dir_.File("axo.ini")) {
+    std::vector<Entry> entries = {{"beta", "Zed", "x", 10, "/music/b/beta.flac"},
+                                  {"Alpha", "beat makers", "y", 75.9, "/music/a/alpha.flac"},
+                                  {"gamma", "q", "Upbeat", 20, "/music/g/gamma.flac"}};
+    for (int i = 0; i < 300; ++i) entries.push_back({"zz filler " + std::to_string(i), "n", "n", 1});
+    entries.push_back({"long", "n", "n", 1, "/" + std::string(3000, 'd') + "/long.flac"});
+    EXPECT_TRUE(library::testing::WriteLibraryFile(db_, entries));
+    engine_.current_track = 2;
+  }
+  ~LibraryWindowTest() override { Close(); }
+
+  LibraryWindow& Open(int64_t limit = -1) {
+    library::MediaLibrarySettings settings;
+    settings.scanner.db_path = db_;
+    settings.scanner.pass.roots = {dir_.File("music")};
+    settings.scanner.pass.extensions = {".flac"};
+    settings.query_limit = limit;
+    window_ = std::make_unique<LibraryWindow>(
+        std::make_unique<library::MediaLibrary>(settings, plugins_.Services()), engine_, ini_, nullptr,
+        [this](const std::string& folder) { opened_folders_.push_back(folder); });
+    window_->resize(1200, 400);
+    window_->show();
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    return *window_;
+  }
+  void Close() { window_.reset(); }
+
+  QString Cell(int row, int column) const { return window_->list()->topLevelItem(row)->text(column); }
+  int Width(int column) const { return window_->list()->header()->sectionSize(column); }
+  void Select(int row) {
+    window_->list()->clearSelection();
+    window_->list()->setCurrentItem(window_->list()->topLevelItem(row));
+  }
+
+  fixtures::TempDir dir_;
+  const std::string db_ = dir_.File("axo.db");
+  IniStore ini_;
+  testing::RecordingEngine engine_;
+  library::testing::FakeScanPlugins plugins_;
+  std::vector<std::string> opened_folders_;
+  std::unique_ptr<LibraryWindow> window_;
+};
+
+TEST_F(LibraryWindowTest, ColumnsCellsAndTheDefaultSet) {
+  LibraryWindow& window = Open();
+  QTreeWidget* list = window.list();
+  ASSERT_EQ(list->columnCount(), 13);
+  const char* headers[] = {"Type", "#", "Title", "Artist", "Album", "Length", "Genre", "Sample rate", "File name",
+                           "File path", "File extension", "File size", "Comment"};
+  for (int c = 0; c < 13; ++c) EXPECT_EQ(list->headerItem()->text(c), headers[c]);
+  EXPECT_EQ(list->headerItem()->textAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(list->topLevelItemCount(), 304);
+  EXPECT_EQ(Cell(1, 1), "2");
+  EXPECT_EQ(Cell(1, 5), "1:15");
+  EXPECT_EQ(Cell(1, 7), "44100 Hz");
+  EXPECT_EQ(Cell(1, 11), "5.50 MB");
+  const int default_set[] = {0, 50, 200, 200, 200, 50, 0, 80, 0, 0, 0, 100, 0};
+  for (int c = 0; c < 13; ++c) EXPECT_EQ(Width(c), default_set[c]) << headers[c];
+  EXPECT_FALSE(window.search_box()->isVisible());
+  Close();
+  Open(0);
+  EXPECT_EQ(window_->list()->topLevelItemCount(), 0) << "a limit of 0 lists nothing";
+}
+
+TEST_F(LibraryWindowTest, HeaderClicksSortAscendingDescendingAscending) {
+  LibraryWindow& window = Open();
+  window.ClickHeader(2);
+  EXPECT_EQ(Cell(0, 2), "Alpha");
+  window.ClickHeader(2);
+  EXPECT_EQ(Cell(0, 2), "zz filler 99");
+  window.ClickHeader(2);
+  EXPECT_EQ(Cell(0, 2), "Alpha");
+  window.ClickHeader(1);
+  EXPECT_EQ(Cell(0, 2), "Alpha") << "# sorts nothing";
+  window.ClickHeader(5);
+  EXPECT_EQ(Cell(303, 2), "Alpha") << "another column starts ascending";
+}
+
+TEST_F(LibraryWindowTest, SearchSortAndHide) {
+  LibraryWindow& window = Open();
+  window.ShowSearch();
+  EXPECT_TRUE(window.search_box()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), window.search_box());
+  EXPECT_EQ(window.list()->geometry().top(), window.search_box()->height());
+  QTest::keyClicks(window.search_box(), "beat");
+  window.RunSearch();
+  ASSERT_EQ(window.list()->topLevelItemCount(), 2);
+  window.ClickHeader(2);
+  window.ClickHeader(2);
+  EXPECT_EQ(Cell(0, 2), "gamma");
+  EXPECT_EQ(window.list()->topLevelItemCount(), 2) << "the sort keeps the search";
+  window.search_box()->setText("   ");
+  window.RunSearch();
+  EXPECT_EQ(window.list()->topLevelItemCount(), 2) << "spaces only change nothing";
+  window.search_box()->setText("nothing like it");
+  window.RunSearch();
+  EXPECT_EQ(window.list()->topLevelItemCount(), 0);
+  window.ClickHeader(3);
+  EXPECT_EQ(window.list()->topLevelItemCount(), 0) << "an unmatched search stays empty when sorted";
+  window.HideSearch();
+  EXPECT_FALSE(window.search_box()->isVisible());
+  EXPECT_TRUE(window.search_box()->text().isEmpty());
+  EXPECT_EQ(window.list()->topLevelItemCount(), 304);
+  EXPECT_EQ(window.list()->geometry().top(), 0);
+}
+
+TEST_F(LibraryWindowTest, KeysOfTheListAndTheSearchBox) {
+  LibraryWindow& window = Open();
+  window.ShowSearch();
+  QTest::keyClick(window.search_box(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), window.list());
+  EXPECT_EQ(window.list()->currentItem(), window.list()->topLevelItem(0));
+  EXPECT_TRUE(window.list()->topLevelItem(0)->isSelected());
+  QTest::keyClick(window.list(), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), window.search_box());
+
+  window.search_box()->setText("two words");
+  QTest::keyClick(window.search_box(), Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.search_box()->text().isEmpty(); }, 1000));
+
+  QScrollBar* scroll = window.list()->verticalScrollBar();
+  auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(50, 50), window.list()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.list()->viewport(), &event);
+  };
+  wheel(Qt::ShiftModifier);
+  EXPECT_EQ(scroll->value(), 0) << "Shift+wheel is swallowed";
+  wheel(Qt::NoModifier);
+  EXPECT_GT(scroll->value(), 0);
+}
+
+TEST_F(LibraryWindowTest, ItemMenuLoadsAndOpensTheFolder) {
+  LibraryWindow& window = Open();
+  EXPECT_EQ(window.ItemMenu(), nullptr) << "nothing selected";
+  engine_.tracks[1].playing = true;  // track 2, the current one
+  engine_.tracks[6].playing = true;
+  Select(1);
+  std::unique_ptr<QMenu> menu = window.ItemMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(FindAction(*menu, kCmdLoadMediaFile)->isEnabled());
+  for (int k = 1; k <= 12; ++k) EXPECT_EQ(FindAction(*menu, kCmdLoadToF1 + k - 1)->isEnabled(), k != 2 && k != 7) << k;
+  EXPECT_EQ(FindAction(*menu, kCmdLoadMediaFile)->text(), "Lo&ad media file\t Enter");
+  EXPECT_EQ(FindAction(*menu, 40118)->text(), "&Title");
+
+  window.RunCommand(kCmdLoadToF1 + 4);
+  window.RunCommand(kCmdOpenFileLocation);
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(5)", "LoadFile(/music/a/alpha.flac)"}));
+  EXPECT_EQ(opened_folders_, (std::vector<std::string>{"/music/a"}));
+
+  // Loading reads the whole path, also with its column hidden.
+  ASSERT_EQ(Width(9), 0);
+  Select(303);
+  window.LoadSelectionIntoCurrentTrack();
+  EXPECT_EQ(engine_.TakeCalls(), (Calls{"LoadFile(/" + std::string(3000, 'd') + "/long.flac)"}));
+
+  window.RunCommand(40118);
+  EXPECT_EQ(Cell(0, 2), "Alpha");
+  EXPECT_EQ(FolderToOpen("D:\\music\\song.flac"), "D:\\music");
+  EXPECT_EQ(FolderToOpen("song.flac"), "");
+}
+
+TEST_F(LibraryWindowTest, HeaderMenuShowsAndHidesColumns) {
+  LibraryWindow& window = Open();
+  std::unique_ptr<QMenu> menu = window.HeaderMenu();
+  EXPECT_FALSE(FindAction(*menu, kCmdShowHideLabel)->isEnabled());
+  EXPECT_TRUE(FindAction(*menu, 40038)->isChecked());
+  EXPECT_FALSE(FindAction(*menu, 40036)->isChecked());
+  window.RunCommand(40038);
+  EXPECT_EQ(Width(2), 0);
+  EXPECT_EQ(ini_.ReadInt("library_defcol", 1), 0);
+  window.RunCommand(40038);
+  EXPECT_EQ(Width(2), 200);
+  window.RunCommand(40036);
+  EXPECT_EQ(Width(0), 50);
+  window.RunCommand(kCmdDefaultColumns);
+  EXPECT_EQ(Width(0), 0);
+}
+
+TEST_F(LibraryWindowTest, TheColumnLayoutIsStoredAndOnlyAPermutationIsUsed) {
+  LibraryWindow& window = Open();
+  window.RunCommand(40036);  // from now on the stored widths count
+  window.list()->header()->moveSection(2, 0);
+  window.list()->header()->resizeSection(3, 123);
+  Close();
+  EXPECT_EQ(ini_.ReadInt("library_column_order_00", -1), 2);
+  EXPECT_EQ(ini_.ReadInt("library_column_width_03", -1), 123);
+  Open();
+  EXPECT_EQ(window_->list()->header()->logicalIndex(0), 2);
+  EXPECT_EQ(Width(3), 123);
+  Close();
+  ini_.WriteInt("library_column_order_05", 2);  // 2 twice
+  ini_.WriteInt("library_column_width_04", -40);
+  Open();
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(window_->list()->header()->logicalIndex(i), i);
+  EXPECT_EQ(Width(4), 0);
+}
+
+TEST_F(LibraryWindowTest, TheSearchBoxStaysCentredAtAnySize) {
+  LibraryWindow& window = Open();
+  window.ShowSearch();
+  for (const QSize size : {QSize(800, 300), QSize(1600, 500)}) {
+    window.resize(size);
+    const QRect box = window.search_box()->geometry();
+    EXPECT_EQ(box.x(), (size.width() - 300) / 2) << size.width();
+    EXPECT_EQ(box.width(), 300);
+    EXPECT_EQ(window.list()->geometry(), QRect(0, box.height(), size.width(), size.height() - box.height()));
+  }
+}
+
+TEST_F(LibraryWindowTest, AScanShowsItsProgressAndListsTheResult) {
+  std::filesystem::create_directories(dir_.File("music"));
+  for (int i = 0; i < 40; ++i) fixtures::WriteTextFile(dir_.File("music/" + std::to_string(i) + ".flac"), "x");
+  LibraryWindow& window = Open();
+  window.StartScan();
+  ASSERT_NE(window.scan_dialog(), nullptr);
+  EXPECT_EQ(window.scan_dialog()->windowTitle(), "Scanning media library paths");
+  EXPECT_TRUE(window.scan_dialog()->isModal());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.scan_dialog() == nullptr; }, 10000));
+  EXPECT_EQ(window.list()->topLevelItemCount(), 40);
+  EXPECT_EQ(ini_.ReadInt("db_prog_wnd_x", -1), 50);
+
+  plugins_.delay_ms = 20;
+  window.StartScan();
+  ASSERT_NE(window.scan_dialog(), nullptr);
+  ScanProgressDialog& dialog = *window.scan_dialog();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.status_box()->text() == "Reading metadata..."; }, 5000));
+  EXPECT_FALSE(dialog.status_box()->isEnabled());
+  QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+  EXPECT_EQ(window.scan_dialog(), nullptr);
+  EXPECT_EQ(window.list()->topLevelItemCount(), 0) << "a cancelled scan leaves the library empty";
+}
+
+}  // namespace
+}  // namespace axo::ui

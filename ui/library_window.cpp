@@ -1,0 +1,379 @@
+#include "ui/library_window.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/scan_progress_dialog.h"
+
+namespace axo::ui {
+namespace {
+
+using library::kColumnCount;
+using library::kColumns;
+using library::ListColumn;
+
+const QColor kBackground(51, 51, 51);
+const QColor kText(210, 210, 210);
+constexpr int kSearchBoxWidth = 300;
+
+const char* const kSortItemTexts[kColumnCount] = {"&Type",      "",           "&Title",     "&Artist",
+                                                  "&Album",     "&Length",    "&Genre",     "&Sample rate",
+                                                  "&File name", "&File path", "&File extension", "&File size",
+                                                  "&Comment"};
+
+std::string IniKey(const char* format, int index) {
+  char key[40];
+  std::snprintf(key, sizeof key, format, index);
+  return key;
+}
+
+Qt::Alignment ColumnAlignment(int column) {
+  return (kColumns[column].right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+QAction* AddCommand(QMenu& menu, const QString& text, int command) {
+  QAction* action = menu.addAction(text);
+  action->setData(command);
+  return action;
+}
+
+}  // namespace
+
+std::string FolderToOpen(const std::string& path) {
+  const size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini,
+                             QWidget* parent, std::function<void(const std::string&)> open_folder)
+    : QWidget(parent),
+      library_(std::move(library)),
+      engine_(engine),
+      ini_(ini),
+      open_folder_(std::move(open_folder)),
+      search_(new QLineEdit(this)),
+      list_(new QTreeWidget(this)) {
+  setObjectName(QStringLiteral("library_superhost"));
+  if (!open_folder_) {
+    open_folder_ = [](const std::string& folder) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    };
+  }
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kBackground);
+  palette.setColor(QPalette::Base, kBackground);
+  palette.setColor(QPalette::Text, kText);
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  list_->setObjectName(QStringLiteral("library_list"));
+  list_->setColumnCount(kColumnCount);
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setAllColumnsShowFocus(true);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  list_->setPalette(palette);
+  QHeaderView* header = list_->header();
+  header->setSectionsMovable(true);
+  header->setSectionsClickable(true);
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(0);
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* header_item = new QTreeWidgetItem;
+  for (int c = 0; c < kColumnCount; ++c) {
+    header_item->setText(c, QString::fromUtf8(kColumns[c].header));
+    header_item->setTextAlignment(c, ColumnAlignment(c));
+  }
+  list_->setHeaderItem(header_item);
+  ApplyStoredColumns();
+
+  search_->setObjectName(QStringLiteral("library_search"));
+  list_->installEventFilter(this);
+  list_->viewport()->installEventFilter(this);
+  search_->installEventFilter(this);
+  connect(header, &QHeaderView::sectionClicked, this, &LibraryWindow::ClickHeader);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (item == SelectedFocusedItem()) LoadPath(item);
+  });
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& point) { OpenContextMenu(point, false); });
+  connect(header, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& point) { OpenContextMenu(point, true); });
+  clear_search_timer_.setSingleShot(true);
+  clear_search_timer_.setInterval(10);
+  connect(&clear_search_timer_, &QTimer::timeout, search_, &QLineEdit::clear);
+
+  library_->query().Open();
+  SetSearchShown(false);
+  list_->setFocus();
+}
+
+LibraryWindow::~LibraryWindow() {
+  if (scan_dialog_) {
+    ScanProgressDialog* dialog = std::exchange(scan_dialog_, nullptr);
+    dialog->Dismiss();
+    delete dialog;
+  }
+  SaveColumns();
+  library_->query().Close();
+}
+
+void LibraryWindow::ApplyStoredColumns() {
+  QHeaderView* header = list_->header();
+  std::array<int, kColumnCount> stored;
+  for (int c = 0; c < kColumnCount; ++c) {
+    header->resizeSection(
+        c, library::ColumnWidthFromStored(ini_.ReadInt(IniKey("library_column_width_%02d", c), kColumns[c].default_width)));
+    stored[c] = ini_.ReadInt(IniKey("library_column_order_%02d", c), c);
+  }
+  const std::array<int, kColumnCount> order = library::ColumnOrderFromStored(stored);
+  for (int position = 0; position < kColumnCount; ++position) {
+    header->moveSection(header->visualIndex(order[position]), position);
+  }
+  if (ini_.ReadInt("library_defcol", 1) != 0) ApplyDefaultColumns();
+}
+
+void LibraryWindow::SaveColumns() {
+  const QHeaderView* header = list_->header();
+  IniStore::Batch batch(ini_);
+  for (int position = 0; position < kColumnCount; ++position) {
+    ini_.WriteInt(IniKey("library_column_order_%02d", position), header->logicalIndex(position));
+  }
+  for (int c = 0; c < kColumnCount; ++c) ini_.WriteInt(IniKey("library_column_width_%02d", c), header->sectionSize(c));
+}
+
+void LibraryWindow::ApplyDefaultColumns() {
+  for (int c = 0; c < kColumnCount; ++c) list_->header()->resizeSection(c, library::DefaultSetWidth(ListColumn(c)));
+}
+
+void LibraryWindow::ShowOrHideColumn(ListColumn column) {
+  QHeaderView* header = list_->header();
+  header->resizeSection(column, header->sectionSize(column) != 0 ? 0 : kColumns[column].default_width);
+  ini_.WriteInt("library_defcol", 0);
+}
+
+QWidget* LibraryWindow::SearchBox() { return search_; }
+
+void LibraryWindow::resizeEvent(QResizeEvent*) { Layout(); }
+
+void LibraryWindow::Layout() {
+  // The box keeps its width and stays centred; the list takes everything below it.
+  const int box_height = search_->sizeHint().height();
+  const int box_width = std::min(kSearchBoxWidth, width());
+  search_->setGeometry((width() - box_width) / 2, 0, box_width, box_height);
+  const int top = search_shown_ ? box_height : 0;
+  list_->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void LibraryWindow::SetSearchShown(bool show) {
+  if (show == search_shown_) return;
+  search_shown_ = show;
+  if (show) {
+    search_->show();
+    list_->clearSelection();
+    list_->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+    search_->setFocus();
+  } else {
+    search_->clear();
+    search_->hide();
+    library_->ShowAll(*this);
+    list_->setFocus();
+  }
+  Layout();
+}
+
+void LibraryWindow::ShowSearch() {
+  SetSearchShown(true);
+  SelectSearchText();
+}
+
+void LibraryWindow::HideSearch() { SetSearchShown(false); }
+
+void LibraryWindow::SelectSearchText() {
+  search_->selectAll();
+  search_->setFocus();
+}
+
+void LibraryWindow::RunSearch() {
+  const std::string text = search_->text().toStdString();
+  // An empty or all-space text keeps the list as it is.
+  if (text.find_first_not_of(' ') == std::string::npos) return;
+  if (library_->query().QuerySearch(text)) {
+    FillList(library_->query());
+  } else {
+    EmptyList();
+  }
+}
+
+void LibraryWindow::FillList(library::LibraryQuery& query) {
+  list_->setUpdatesEnabled(false);
+  list_->clear();
+  QList<QTreeWidgetItem*> items;
+  query.ReadRows([&](size_t index, const library::LibraryRow& row) {
+    auto* item = new QTreeWidgetItem;
+    for (int c = 0; c < kColumnCount; ++c) {
+      item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), index)));
+      item->setTextAlignment(c, ColumnAlignment(c));
+    }
+    items.append(item);
+  });
+  list_->addTopLevelItems(items);
+  list_->setUpdatesEnabled(true);
+}
+
+void LibraryWindow::EmptyList() { list_->clear(); }
+
+void LibraryWindow::ClickHeader(int column) {
+  if (column < 0 || column >= kColumnCount || !kColumns[column].sort_name) return;
+  const bool ascending = !(sort_column_ == ListColumn(column) && sort_ascending_);
+  SortBy(ListColumn(column), ascending);
+}
+
+void LibraryWindow::SortBy(ListColumn column, bool ascending) {
+  // No row: the list and the remembered sort stay as they were.
+  if (!library_->query().QuerySorted(column, ascending)) return;
+  FillList(library_->query());
+  sort_column_ = column;
+  sort_ascending_ = ascending;
+}
+
+QTreeWidgetItem* LibraryWindow::FirstSelectedItem() const {
+  const QModelIndexList rows = list_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return nullptr;
+  const QModelIndex first = *std::min_element(rows.begin(), rows.end(),
+                                              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  return list_->topLevelItem(first.row());
+}
+
+QTreeWidgetItem* LibraryWindow::SelectedFocusedItem() const {
+  QTreeWidgetItem* item = list_->currentItem();
+  return item && item->isSelected() ? item : nullptr;
+}
+
+void LibraryWindow::LoadPath(QTreeWidgetItem* item) {
+  // The cell's whole text, however long, and also while the column is hidden.
+  if (item) engine_.LoadFile(item->text(library::kFilePathColumn).toStdString());
+}
+
+void LibraryWindow::LoadSelectionIntoCurrentTrack() { LoadPath(SelectedFocusedItem()); }
+
+void LibraryWindow::ScrollSelectionIntoView() {
+  if (QTreeWidgetItem* item = FirstSelectedItem()) list_->scrollToItem(item);
+}
+
+void LibraryWindow::StartScan() {
+  if (!library_->StartScan()) return;
+  scan_dialog_ = new ScanProgressDialog(*library_, *this, ini_, this, [this] { scan_dialog_ = nullptr; });
+  scan_dialog_->show();
+}
+
+std::unique_ptr<QMenu> LibraryWindow::HeaderMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  AddCommand(*menu, QStringLiteral("Show/hide column:"), kCmdShowHideLabel)->setEnabled(false);
+  for (int c = 0; c < kColumnCount; ++c) {
+    QAction* action = AddCommand(*menu, QString::fromUtf8(kColumns[c].header), kColumns[c].command);
+    action->setCheckable(true);
+    action->setChecked(list_->header()->sectionSize(c) != 0);
+  }
+  menu->addSeparator();
+  AddCommand(*menu, QStringLiteral("&Default"), kCmdDefaultColumns);
+  return menu;
+}
+
+std::unique_ptr<QMenu> LibraryWindow::ItemMenu() {
+  if (!FirstSelectedItem()) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  AddCommand(*menu, QStringLiteral("Lo&ad media file\t Enter"), kCmdLoadMediaFile)
+      ->setEnabled(!engine_.Snapshot(engine_.CurrentTrack()).playing);
+  QMenu* load_to = menu->addMenu(QStringLiteral("Load media file &to"));
+  for (int k = 1; k <= 12; ++k) {
+    AddCommand(*load_to, QStringLiteral("&F%1").arg(k), kCmdLoadToF1 + k - 1)->setEnabled(!engine_.Snapshot(k).playing);
+  }
+  menu->addSeparator();
+  AddCommand(*menu, QStringLiteral("&Open file location"), kCmdOpenFileLocation);
+  menu->addSeparator();
+  QMenu* sort_by = menu->addMenu(QStringLiteral("Sort by"));
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (kColumns[c].sort_name) AddCommand(*sort_by, QString::fromUtf8(kSortItemTexts[c]), kColumns[c].sort_command);
+  }
+  return menu;
+}
+
+void LibraryWindow::OpenContextMenu(const QPoint& point, bool from_header) {
+  std::unique_ptr<QMenu> menu;
+  QPoint global;
+  if (from_header) {
+    menu = HeaderMenu();
+    global = list_->header()->mapToGlobal(point);
+  } else {
+    menu = ItemMenu();
+    if (!menu) return;
+    // At the pointer when it is on the first selected item, else (the keyboard's menu key) at
+    // that item's centre.
+    const QRect item_rect = list_->visualItemRect(FirstSelectedItem());
+    global = list_->viewport()->mapToGlobal(item_rect.contains(point) ? point : item_rect.center());
+  }
+  connect(menu.get(), &QMenu::triggered, this, [this](QAction* action) { RunCommand(action->data().toInt()); });
+  menu->exec(global);
+}
+
+void LibraryWindow::RunCommand(int command) {
+  if (const std::optional<ListColumn> column = library::ColumnOfCommand(command)) {
+    ShowOrHideColumn(*column);
+  } else if (const std::optional<ListColumn> sorted = library::ColumnOfSortCommand(command)) {
+    SortBy(*sorted, true);
+  } else if (command == kCmdDefaultColumns) {
+    ApplyDefaultColumns();
+  } else if (command == kCmdLoadMediaFile) {
+    LoadPath(FirstSelectedItem());
+  } else if (command >= kCmdLoadToF1 && command < kCmdLoadToF1 + 12) {
+    engine_.SetCurrentTrack(command - kCmdLoadToF1 + 1);
+    LoadPath(FirstSelectedItem());
+  } else if (command == kCmdOpenFileLocation) {
+    if (QTreeWidgetItem* item = SelectedFocusedItem()) {
+      open_folder_(FolderToOpen(item->text(library::kFilePathColumn).toStdString()));
+    }
+  }
+}
+
+bool LibraryWindow::eventFilter(QObject* target, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    return (target == list_->viewport() || target == search_) &&
+           (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ShiftModifier);
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (target == list_ && key->key() == Qt::Key_Up && search_shown_) {
+    // The list still moves its own focus; the box takes the keyboard from there on.
+    QTreeWidgetItem* first = FirstSelectedItem();
+    if (first && list_->indexOfTopLevelItem(first) == 0) SelectSearchText();
+    return false;
+  }
+  if (target == search_ && key->key() == Qt::Key_Backspace && key->modifiers() == Qt::ControlModifier) {
+    clear_search_timer_.start();
+    return false;
+  }
+  if (target == search_ && key->key() == Qt::Key_Down) {
+    list_->clearSelection();
+    if (QTreeWidgetItem* first = list_->topLevelItem(0)) {
+      list_->setCurrentItem(first);
+      first->setSelected(true);
+    }
+    list_->setFocus();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace axo::ui

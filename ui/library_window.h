@@ -1,0 +1,105 @@
+// The library window below the track panels: the list of the library's rows with its thirteen
+// columns, the search box above it, the header and item menus, and the scan with its progress
+// dialog. User-interface thread.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "library/column_table.h"
+#include "library/media_library.h"
+#include "platform/ini_store.h"
+#include "ui/engine_port.h"
+#include "ui/library_controls.h"
+
+class QLineEdit;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace axo::ui {
+
+class ScanProgressDialog;
+
+enum LibraryCommand : int {
+  kCmdShowHideLabel = 40054,
+  kCmdDefaultColumns = 40053,
+  kCmdLoadMediaFile = 40074,
+  kCmdLoadToF1 = 40087,  // ... kCmdLoadToF1 + 11 for F12
+  kCmdOpenFileLocation = 40115,
+};
+
+class LibraryWindow : public QWidget, public LibraryControls, public library::LibraryList {
+ public:
+  // `open_folder` shows a folder in the desktop's file manager; empty: through QDesktopServices.
+  LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini, QWidget* parent,
+                std::function<void(const std::string& folder)> open_folder = {});
+  // Saves the column layout, closes the query side and stops the scanner.
+  ~LibraryWindow() override;
+
+  // LibraryControls
+  QWidget* Widget() override { return this; }
+  QWidget* SearchBox() override;
+  void ScrollSelectionIntoView() override;
+  void LoadSelectionIntoCurrentTrack() override;
+  void ShowSearch() override;
+  void HideSearch() override;
+  void RunSearch() override;
+  void SelectSearchText() override;
+  void StartScan() override;
+
+  // LibraryList
+  void FillList(library::LibraryQuery& query) override;
+  void EmptyList() override;
+
+  // The menus as they would open now: the header's, or the items' (null when nothing is
+  // selected). Their actions carry the command numbers as data.
+  std::unique_ptr<QMenu> HeaderMenu();
+  std::unique_ptr<QMenu> ItemMenu();
+  void RunCommand(int command);
+  void ClickHeader(int column);
+
+  QTreeWidget* list() const { return list_; }
+  QLineEdit* search_box() const { return search_; }
+  ScanProgressDialog* scan_dialog() const { return scan_dialog_; }
+  bool search_shown() const { return search_shown_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* target, QEvent* event) override;
+
+ private:
+  void SetSearchShown(bool show);
+  void Layout();
+  void ApplyStoredColumns();
+  void SaveColumns();
+  void ApplyDefaultColumns();
+  void ShowOrHideColumn(library::ListColumn column);
+  void SortBy(library::ListColumn column, bool ascending);
+  void LoadPath(QTreeWidgetItem* item);
+  QTreeWidgetItem* FirstSelectedItem() const;
+  QTreeWidgetItem* SelectedFocusedItem() const;
+  void OpenContextMenu(const QPoint& list_point, bool from_header);
+
+  std::unique_ptr<library::MediaLibrary> library_;
+  EnginePort& engine_;
+  IniStore& ini_;
+  std::function<void(const std::string&)> open_folder_;
+  QLineEdit* search_;
+  QTreeWidget* list_;
+  QTimer clear_search_timer_;
+  ScanProgressDialog* scan_dialog_ = nullptr;
+  bool search_shown_ = true;
+  std::optional<library::ListColumn> sort_column_;
+  bool sort_ascending_ = true;
+};
+
+// The folder part of a path: cut before its last "/" or "\"; "" when it has none.
+std::string FolderToOpen(const std::string& path);
+
+}  // namespace axo::ui
