@@ -36,7 +36,10 @@ def table_rows(db):
     # Opening with write access rolls back a transaction a killed scan left behind.
     with sqlite3.connect(db) as connection:
         assert connection.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "integrity_check failed"
-        return connection.execute("SELECT count(*) FROM metadata").fetchone()[0]
+        # Killed before the table was made: the file is an empty database, which the player's query
+        # side opens by creating the empty table.
+        tables = connection.execute("SELECT count(*) FROM sqlite_master").fetchone()[0]
+        return connection.execute("SELECT count(*) FROM metadata").fetchone()[0] if tables else 0
 
 
 def scan(tool, env, db, music):
