@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
       {Qt::Key_B, none, true, {"Stop"}},
       {Qt::Key_Slash, none, true, {"ToggleHeadphones"}},
       {Qt::Key_A, ctrl, true, {"LoadFile(/music/song.flac)"}},
-      // Taken, with nothing to do yet.
+      // Taken: they open windows, and the engine hears nothing.
       {Qt::Key_F1, ctrl, true, {}},
       {Qt::Key_F2, ctrl, true, {}},
       {Qt::Key_P, ctrl, true, {}},
