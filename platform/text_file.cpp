@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 namespace axo {
@@ -32,7 +33,24 @@ std::string TemporaryNameFor(const std::string& path) {
   return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
 
-// The rename itself reaches the disk only with the folder's own entry; best effort.
+// Writes `text` to a new file `temporary` and makes it durable; false (errno set, file removed) on
+// any failure.
+bool WriteNewFile(const std::string& temporary, std::string_view text, mode_t mode) {
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  int failure = 0;
+  if (mode != 0666 && fchmod(fd, mode) != 0) failure = errno;
+  if (!failure && !WriteAll(fd, text)) failure = errno;
+  if (!failure && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && !failure) failure = errno;
+  if (!failure) return true;
+  unlink(temporary.c_str());
+  errno = failure;
+  return false;
+}
+
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -41,8 +59,6 @@ void SyncFolderOf(const std::string& path) {
   fsync(fd);
   close(fd);
 }
-
-}  // namespace
 
 int OpenRegularFileForReading(const std::string& path, int extra_flags) {
   // O_NONBLOCK so that opening a FIFO cannot wait for a writer.
@@ -93,38 +109,41 @@ bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error) {
-  int failure = 0;
   // A rewrite must not widen who may read the file.
   struct stat existing {};
   const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0666;
   const std::string temporary = TemporaryNameFor(path);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) {
-    if (error) *error = errno;
-    return false;
-  }
-  if (mode != 0666 && fchmod(fd, mode) != 0) failure = errno;
-  if (!failure && !WriteAll(fd, text)) failure = errno;
-  if (!failure && fsync(fd) != 0) failure = errno;
-  if (close(fd) != 0 && !failure) failure = errno;
-  if (!failure && rename(temporary.c_str(), path.c_str()) == 0) {
+  int failure = 0;
+  if (!WriteNewFile(temporary, text, mode)) {
+    failure = errno;
+  } else if (rename(temporary.c_str(), path.c_str()) == 0) {
     SyncFolderOf(path);
     return true;
+  } else {
+    failure = errno;
+    unlink(temporary.c_str());
   }
-  if (!failure) failure = errno;
-  unlink(temporary.c_str());
   if (error) *error = failure;
   return false;
 }
 
 CreateResult CreateFileExclusive(const std::string& path, std::string_view text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? CreateResult::kAlreadyExists : CreateResult::kFailed;
-  bool ok = WriteAll(fd, text);
-  ok = close(fd) == 0 && ok;
-  if (ok) return CreateResult::kCreated;
-  unlink(path.c_str());
-  return CreateResult::kFailed;
+  struct stat existing {};
+  if (lstat(path.c_str(), &existing) == 0) return CreateResult::kAlreadyExists;
+  // Written whole under a temporary name, then given its name in one step that fails when the name
+  // exists: a crash leaves the name missing or the file complete, never empty or cut short.
+  const std::string temporary = TemporaryNameFor(path);
+  if (!WriteNewFile(temporary, text, 0666)) return CreateResult::kFailed;
+  int failure = link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (failure != 0 && failure != EEXIST) {
+    // A file system without hard links.
+    failure = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  }
+  unlink(temporary.c_str());
+  if (failure == EEXIST) return CreateResult::kAlreadyExists;
+  if (failure != 0) return CreateResult::kFailed;
+  SyncFolderOf(path);
+  return CreateResult::kCreated;
 }
 
 }  // namespace axo

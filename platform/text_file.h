@@ -27,14 +27,21 @@ bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
 // renamed over `path`, so a reader sees the old or the new file, never a part of one. Only a
 // completed rename counts as success; on failure `error` (when given) gets the errno of the step
-// that failed. An existing file keeps its permission bits.
+// that failed. An existing file keeps its permission bits. The file is synced before the rename,
+// its folder after it.
 bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error = nullptr);
+
+// Syncs the folder holding `path`, so that a rename or a link made there reaches the disk; best
+// effort.
+void SyncFolderOf(const std::string& path);
 
 enum class CreateResult { kCreated, kAlreadyExists, kFailed };
 
-// Creates `path` with `text` only when no file of that name exists (O_EXCL); an existing file is
-// never opened for writing, whatever it holds or whoever may read it. A write that fails half-way
-// removes the file it created.
+// Creates `path` with `text` only when no file of that name exists; an existing file is never
+// opened for writing, whatever it holds or whoever may read it. The text is written and synced
+// under a temporary name that then gets the name with link() (renameat2 RENAME_NOREPLACE where
+// the file system has no hard links), so a crash never leaves a part of the file behind the name.
+// Nothing is left behind on failure.
 CreateResult CreateFileExclusive(const std::string& path, std::string_view text);
 
 }  // namespace axo

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text_file.h"
 #include "plugins/mp3/mpeg_header.h"
 #include "plugins/mp3/tag_location.h"
 
@@ -124,12 +125,14 @@ bool IndexCacheWriter::Finish(uint32_t frame_count, const Trims& trims) {
   Put32(static_cast<uint32_t>(trims.end));
   uint8_t count[4];
   for (int i = 0; i < 4; ++i) count[i] = static_cast<uint8_t>(frame_count >> (8 * i));
-  const bool ok = Flush() && ::pwrite(fd_, count, 4, 12) == 4 && ::close(fd_) == 0;
+  const bool written = Flush() && ::pwrite(fd_, count, 4, 12) == 4 && ::fsync(fd_) == 0;
+  const bool ok = ::close(fd_) == 0 && written;
   fd_ = -1;
   if (!ok || std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
     ::unlink(temp_path_.c_str());
     return false;
   }
+  SyncFolderOf(final_path_);
   temp_path_.clear();
   return true;
 }

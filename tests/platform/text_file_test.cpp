@@ -1,14 +1,20 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
-
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "tests/fixtures/file_size_limit.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/support/fsync_log.h"
 
 namespace axo {
 namespace {
@@ -198,6 +204,52 @@ TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
   }
   EXPECT_EQ(ReadTextFile(folder.File("file1")), "");
   EXPECT_EQ(ReadTextFile(folder.File("file2")), "secret");
+}
+
+// The very first start may be cut short at any moment: the name then holds the whole file or
+// nothing, never an empty or a partial one that every later start would have to refuse.
+TEST(TextFileTest, CreateFileExclusiveLeavesAWholeFileOrNoneWhenKilled) {
+  TempDir folder;
+  const std::string text(8 << 20, 'p');
+  // How long one creation takes, so that the others are killed at moments inside it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(CreateFileExclusive(folder.File("timed"), text), CreateResult::kCreated);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> moment(0.0, 1.2);
+  for (int round = 0; round < 12; ++round) {
+    const std::string path = folder.File("preferences" + std::to_string(round) + ".txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CreateFileExclusive(path, text);
+      _exit(0);
+    }
+    std::this_thread::sleep_for(took * moment(random));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::error_code error;
+    if (fs::exists(path, error)) {
+      EXPECT_EQ(fs::file_size(path), text.size()) << "round " << round;
+    }
+  }
+}
+
+// A rename or a link reaches the disk only with its folder: both writes sync the file, then the
+// folder.
+TEST(TextFileTest, WritesSyncTheFileThenItsFolder) {
+  TempDir folder;
+  const std::string where = fs::canonical(folder.path()).string();
+  for (const bool create : {false, true}) {
+    const std::string path = folder.File(create ? "preferences.txt" : "axo.ini");
+    axo::test::TakeSyncedPaths();
+    ASSERT_TRUE(create ? CreateFileExclusive(path, "{}\n") == CreateResult::kCreated
+                       : ReplaceFileAtomically(path, "[axo]\n"));
+    const std::vector<std::string> synced = axo::test::TakeSyncedPaths();
+    ASSERT_EQ(synced.size(), 2u) << path;
+    EXPECT_EQ(synced[0].rfind(where + "/" + fs::path(path).filename().string() + ".tmp.", 0), 0u) << synced[0];
+    EXPECT_EQ(synced[1], where);
+  }
 }
 
 TEST(TextFileTest, CreateFileExclusiveReportsAFolderItCannotWriteTo) {

@@ -16,6 +16,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/mp3/file_test.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/support/fsync_log.h"
 
 namespace axo::mp3 {
 namespace {
@@ -317,6 +318,17 @@ TEST_F(CachedIndexTest, ACacheOfOneFrameIsAdoptedButNotUsable) {
     EXPECT_EQ(FirstFrameOffset(index.get()), 0);
   }
   EXPECT_EQ(Cache(), cache);
+}
+
+// A crash just after the rename must not lose the cache's name: the file is synced, then its folder.
+TEST_F(CachedIndexTest, ANewCacheIsSyncedAndSoIsItsFolder) {
+  axo::test::TakeSyncedPaths();
+  Build();
+  const std::vector<std::string> synced = axo::test::TakeSyncedPaths();
+  ASSERT_EQ(synced.size(), 2u);
+  const std::filesystem::path cache = std::filesystem::canonical(cache_);
+  EXPECT_EQ(synced[0].rfind(cache.string() + ".tmp", 0), 0u) << synced[0];
+  EXPECT_EQ(synced[1], cache.parent_path().string());
 }
 
 TEST_F(CachedIndexTest, AChangedFileRebuildsItsCache) {
