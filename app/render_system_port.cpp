@@ -14,7 +14,9 @@ ui::ArgbImageView ViewOf(const ArgbImage& image) {
 
 RenderSystemPort::RenderSystemPort(const EngineSettings& settings, EngineServices services,
                                    StreamerFactory create_streamer)
-    : settings_(settings), services_(std::move(services)), create_streamer_(std::move(create_streamer)) {}
+    : settings_(settings),
+      services_(std::move(services)),
+      create_streamer_(std::move(create_streamer)) {}
 
 RenderSystemPort::~RenderSystemPort() { StopAudio(); }
 
@@ -57,56 +59,78 @@ std::string RenderSystemPort::LoadFile(const std::string& path) {
   return unreadable.empty() ? "no plug-in can open this file" : unreadable;
 }
 
-void RenderSystemPort::PitchDown(bool alt) { if (render_) render_->PitchDown(alt); }
-void RenderSystemPort::PitchUp(bool alt) { if (render_) render_->PitchUp(alt); }
-void RenderSystemPort::TempoDown(bool alt) { if (render_) render_->TempoDown(alt); }
-void RenderSystemPort::TempoUp(bool alt) { if (render_) render_->TempoUp(alt); }
-void RenderSystemPort::ToggleRepeat() { if (render_) render_->ToggleRepeat(); }
-void RenderSystemPort::ResetPitchTempo() { if (render_) render_->ResetPitchTempo(); }
-void RenderSystemPort::StepVolume(int direction) { if (render_) render_->StepVolume(direction); }
-void RenderSystemPort::SetVolume(double db) { if (render_) render_->SetVolume(db); }
+void RenderSystemPort::PitchDown(bool alt) {
+  if (render_) render_->PitchDown(alt);
+}
+void RenderSystemPort::PitchUp(bool alt) {
+  if (render_) render_->PitchUp(alt);
+}
+void RenderSystemPort::TempoDown(bool alt) {
+  if (render_) render_->TempoDown(alt);
+}
+void RenderSystemPort::TempoUp(bool alt) {
+  if (render_) render_->TempoUp(alt);
+}
+void RenderSystemPort::ToggleRepeat() {
+  if (render_) render_->ToggleRepeat();
+}
+void RenderSystemPort::ResetPitchTempo() {
+  if (render_) render_->ResetPitchTempo();
+}
+void RenderSystemPort::StepVolume(int direction) {
+  if (render_) render_->StepVolume(direction);
+}
+void RenderSystemPort::SetVolume(double db) {
+  if (render_) render_->SetVolume(db);
+}
 
-void RenderSystemPort::Cue(bool held) { if (render_) render_->Cue(held); }
-void RenderSystemPort::TogglePause() { if (render_) render_->TogglePause(); }
-void RenderSystemPort::FastRewind(bool held) { if (render_) render_->FastRewind(held); }
-void RenderSystemPort::FastForward(bool held) { if (render_) render_->FastForward(held); }
-void RenderSystemPort::Play() { if (render_) render_->Play(); }
-void RenderSystemPort::PlayReverse() { if (render_) render_->PlayReverse(); }
-void RenderSystemPort::ToggleReverse() { if (render_) render_->ToggleReverse(); }
-void RenderSystemPort::Stop() { if (render_) render_->Stop(); }
-void RenderSystemPort::ToggleHeadphones() { if (render_) render_->ToggleHeadphones(); }
-void RenderSystemPort::SeekTo(double seconds) { if (render_) render_->SeekTo(seconds); }
-void RenderSystemPort::Eject(int track_number) { if (render_) render_->Eject(track_number); }
+void RenderSystemPort::Cue(bool held) {
+  if (render_) render_->Cue(held);
+}
+void RenderSystemPort::TogglePause() {
+  if (render_) render_->TogglePause();
+}
+void RenderSystemPort::FastRewind(bool held) {
+  if (render_) render_->FastRewind(held);
+}
+void RenderSystemPort::FastForward(bool held) {
+  if (render_) render_->FastForward(held);
+}
+void RenderSystemPort::Play() {
+  if (render_) render_->Play();
+}
+void RenderSystemPort::PlayReverse() {
+  if (render_) render_->PlayReverse();
+}
+void RenderSystemPort::ToggleReverse() {
+  if (render_) render_->ToggleReverse();
+}
+void RenderSystemPort::Stop() {
+  if (render_) render_->Stop();
+}
+void RenderSystemPort::ToggleHeadphones() {
+  if (render_) render_->ToggleHeadphones();
+}
+void RenderSystemPort::SeekTo(double seconds) {
+  if (render_) render_->SeekTo(seconds);
+}
+void RenderSystemPort::Eject(int track_number) {
+  if (render_) render_->Eject(track_number);
+}
 
 bool RenderSystemPort::AnyTrackPlaying() { return render_ && render_->FirstPlayingTrack() != 0; }
 
-ui::TrackView RenderSystemPort::Snapshot(int track_number) {
-  ui::TrackView view;
+TrackSnapshot RenderSystemPort::Snapshot(int track_number) {
   TrackSnapshot snapshot;
-  if (!render_ || !render_->GetTrackSnapshot(track_number, &snapshot)) return view;
-  view.loaded = snapshot.loaded;
-  view.title = std::move(snapshot.title);
-  view.artist = std::move(snapshot.artist);
-  view.playing = snapshot.playing;
-  view.paused = snapshot.paused;
-  view.fast_rewind_held = snapshot.fast_rewind_held;
-  view.fast_forward_held = snapshot.fast_forward_held;
-  view.repeat = snapshot.repeat;
-  view.headphones = snapshot.headphones;
-  view.volume_db = snapshot.volume_db;
-  view.pitch = snapshot.pitch;
-  view.tempo = snapshot.tempo;
-  view.position_seconds = snapshot.position_seconds;
-  view.slot_exists = antidote_ && antidote_->slot(track_number - 1) != nullptr;
-  view.length_seconds = snapshot.length_seconds;
-  view.complete = snapshot.complete;
-  view.loudness = snapshot.loudness;
-  return view;
+  if (render_) render_->GetTrackSnapshot(track_number, &snapshot);
+  return snapshot;
 }
 
 bool RenderSystemPort::HasPendingLoad() { return render_ && render_->HasPendingLoad(); }
 int RenderSystemPort::LoadProgress() { return render_ ? render_->load_progress() : 0; }
-void RenderSystemPort::CancelLoad() { if (render_) render_->CancelLoad(); }
+void RenderSystemPort::CancelLoad() {
+  if (render_) render_->CancelLoad();
+}
 
 AntidoteSlot* RenderSystemPort::CompleteSlot(int track_number) const {
   AntidoteSlot* slot = antidote_ ? antidote_->slot(track_number - 1) : nullptr;
@@ -129,14 +153,16 @@ bool VisitImage(AntidoteSlot& slot, UseImage use, const ui::ArgbVisitor& visit) 
 
 }  // namespace
 
-bool RenderSystemPort::VisitFullWaveform(int track_number, int height, const ui::ArgbVisitor& visit) {
+bool RenderSystemPort::VisitFullWaveform(int track_number, int height,
+                                         const ui::ArgbVisitor& visit) {
   AntidoteSlot* slot = CompleteSlot(track_number);
   if (!slot) return false;
   slot->DrawFullWaveform(height);
   return VisitImage(*slot, &AntidoteSlot::UseFullImage, visit);
 }
 
-bool RenderSystemPort::VisitFitWaveform(int track_number, int width, int height, const ui::ArgbVisitor& visit) {
+bool RenderSystemPort::VisitFitWaveform(int track_number, int width, int height,
+                                        const ui::ArgbVisitor& visit) {
   AntidoteSlot* slot = CompleteSlot(track_number);
   if (!slot) return false;
   slot->DrawFitWaveform(width, height);

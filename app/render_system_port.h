@@ -17,7 +17,8 @@ class RenderSystemPort : public ui::EnginePort {
  public:
   using StreamerFactory = std::function<AudioStreamer*()>;
 
-  RenderSystemPort(const EngineSettings& settings, EngineServices services, StreamerFactory create_streamer);
+  RenderSystemPort(const EngineSettings& settings, EngineServices services,
+                   StreamerFactory create_streamer);
   ~RenderSystemPort() override;
 
   ui::AudioStart StartAudio() override;
@@ -50,14 +51,15 @@ class RenderSystemPort : public ui::EnginePort {
   void Eject(int track_number) override;
 
   bool AnyTrackPlaying() override;
-  ui::TrackView Snapshot(int track_number) override;
+  TrackSnapshot Snapshot(int track_number) override;
 
   bool HasPendingLoad() override;
   int LoadProgress() override;
   void CancelLoad() override;
 
   bool VisitFullWaveform(int track_number, int height, const ui::ArgbVisitor& visit) override;
-  bool VisitFitWaveform(int track_number, int width, int height, const ui::ArgbVisitor& visit) override;
+  bool VisitFitWaveform(int track_number, int width, int height,
+                        const ui::ArgbVisitor& visit) override;
 
  private:
   AntidoteSlot* CompleteSlot(int track_number) const;

@@ -95,6 +95,7 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   out->tempo = track->tempo();
   out->position_seconds = track->PlayPosition();
   out->cue_position = track->cue_position();
+  out->slot_exists = antidote_.slot(number - 1) != nullptr;
   if (const AntidoteSlot* slot = track->slot()) {
     out->length_seconds = slot->length_seconds();
     out->complete = slot->complete();

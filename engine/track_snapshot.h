@@ -1,4 +1,5 @@
-// A value copy of one track's state for the track panel, taken by RenderSystem::GetTrackSnapshot.
+// A value copy of one track's state for the track panel, taken by RenderSystem::GetTrackSnapshot;
+// the windows read nothing else of a track.
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ struct TrackSnapshot {
   double tempo = 1.0;
   double position_seconds = 0.0;  // PlayPosition
   double cue_position = 0.0;
+  bool slot_exists = false;  // the sample store holds a slot for the number
   // Of the slot; length 0 and complete false when the Track has no slot.
   double length_seconds = 0.0;
   bool complete = false;

@@ -1,36 +1,16 @@
 // The one door between the windows and the audio engine. Widgets never hold a Track: they read a
-// TrackView copy on every refresh and issue the commands below, all on the user-interface thread.
+// TrackSnapshot copy on every refresh and issue the commands below, all on the user-interface
+// thread. A command or a snapshot reaches the Track with the engine's render lock held, so it may
+// wait for a render pass, never for the mixing callback.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "engine/loudness_figures.h"
+#include "engine/track_snapshot.h"
 
 namespace axo::ui {
-
-// A copy of what a track panel shows, taken at one refresh.
-struct TrackView {
-  bool loaded = false;  // a Track exists under the number
-  std::string title;
-  std::string artist;
-  bool playing = false;  // playing or paused
-  bool paused = false;
-  bool fast_rewind_held = false;
-  bool fast_forward_held = false;
-  bool repeat = false;
-  bool headphones = false;
-  double volume_db = 0.0;
-  double pitch = 1.0;
-  double tempo = 1.0;
-  double position_seconds = 0.0;
-
-  bool slot_exists = false;
-  double length_seconds = 0.0;
-  bool complete = false;
-  LoudnessFigures loudness;  // of the slot's file
-};
 
 // 32-bit ARGB pixels (0xAARRGGBB in native order), borrowed for the length of one visit.
 struct ArgbImageView {
@@ -66,7 +46,7 @@ class EnginePort {
   // otherwise why the file did not open, and the current track keeps what it held.
   virtual std::string LoadFile(const std::string& path) = 0;
 
-  // Single-value changes the engine applies without its render lock.
+  // Parameters of the current track.
   virtual void PitchDown(bool alt) = 0;
   virtual void PitchUp(bool alt) = 0;
   virtual void TempoDown(bool alt) = 0;
@@ -90,7 +70,7 @@ class EnginePort {
   virtual void Eject(int track_number) = 0;
 
   virtual bool AnyTrackPlaying() = 0;
-  virtual TrackView Snapshot(int track_number) = 0;
+  virtual TrackSnapshot Snapshot(int track_number) = 0;
 
   virtual bool HasPendingLoad() = 0;
   virtual int LoadProgress() = 0;

@@ -38,7 +38,7 @@ std::string TimeText(double position_seconds, double length_seconds) {
   return text;
 }
 
-std::string StatusText(const TrackView& view) {
+std::string StatusText(const TrackSnapshot& view) {
   char text[192];
   if (ClearlyAbove(view.volume_db, kSilenceDb)) {
     std::snprintf(text, sizeof text, "VOL: %.2f dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s", view.volume_db,
@@ -55,7 +55,7 @@ double PeakDecibels(double peak) {
   return std::max(20.0 * std::log10(peak), kSilenceDb);
 }
 
-std::string LoudnessText(const TrackView& view, bool with_details) {
+std::string LoudnessText(const TrackSnapshot& view, bool with_details) {
   if (!view.loaded || !view.slot_exists || !view.loudness.normalize) return {};
   std::string text;
   AppendFormat(text, "Reference: %.0f LUFS", view.loudness.reference_lufs);

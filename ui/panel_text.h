@@ -1,4 +1,4 @@
-// The texts of a track panel, built from one TrackView.
+// The texts of a track panel, built from one TrackSnapshot.
 #pragma once
 
 #include <string>
@@ -12,10 +12,10 @@ std::string TrackLabelText(int track_number);
 // Play position and length, "m:ss.mmm / m:ss".
 std::string TimeText(double position_seconds, double length_seconds);
 // Volume, pitch, tempo, repeat and headphones.
-std::string StatusText(const TrackView& view);
+std::string StatusText(const TrackSnapshot& view);
 // The loudness line; `with_details` adds the measurement lines shown while the pointer is over it.
 // Empty when the slot does not normalise.
-std::string LoudnessText(const TrackView& view, bool with_details);
+std::string LoudnessText(const TrackSnapshot& view, bool with_details);
 // Linear peak as decibels, never below -150.
 double PeakDecibels(double peak);
 // Drag label "m:ss".

@@ -62,7 +62,7 @@ constexpr const char* kButtonTexts[kButtonCount] = {"PAUSE", "<", ">", "PLAY", "
 
 }  // namespace
 
-void BuildTrackMenu(QMenu& menu, const TrackView& view) {
+void BuildTrackMenu(QMenu& menu, const TrackSnapshot& view) {
   auto add = [&menu](const char* text, int command, bool enabled) {
     QAction* action = menu.addAction(QString::fromUtf8(text));
     action->setData(command);
@@ -309,7 +309,7 @@ void TrackPanel::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TrackPanel::RunTrackMenu(const QPoint& global_position) {
-  const TrackView view = engine_.Snapshot(track_number_);
+  const TrackSnapshot view = engine_.Snapshot(track_number_);
   QMenu menu(this);
   menu.setAttribute(Qt::WA_WindowPropagation);  // the panel's colours, not the desktop's
   BuildTrackMenu(menu, view);

@@ -1,5 +1,5 @@
 // One track's panel: number, title, artist, time, two waveform views, status and loudness lines and
-// six buttons. It reads a TrackView on every refresh and acts only through EnginePort commands.
+// six buttons. It reads a TrackSnapshot on every refresh and acts only through EnginePort commands.
 #pragma once
 
 #include <QFont>
@@ -32,7 +32,7 @@ class PanelHost {
 
 // Fills `menu` with the track context menu, its items greyed for the state of `view`; each action
 // carries its command number.
-void BuildTrackMenu(QMenu& menu, const TrackView& view);
+void BuildTrackMenu(QMenu& menu, const TrackSnapshot& view);
 
 class TrackPanel : public QWidget {
  public:
@@ -98,7 +98,7 @@ class TrackPanel : public QWidget {
   PanelGeometry geometry_;
   ScrollingWaveformView* scrolling_;
   OverviewWaveformView* overview_;
-  TrackView view_;
+  TrackSnapshot view_;
   int pressed_button_ = -1;
   int hovered_button_ = -1;
   // Where the pointer is over the panel's own surface, from its moves (asking the display server on

@@ -94,7 +94,7 @@ void OverviewWaveformView::mouseReleaseEvent(QMouseEvent* event) {
   if (!dragging_ || event->button() != Qt::LeftButton) return;
   dragging_ = false;
   // Without a length there is no time under the pointer, so nothing is cued or sought.
-  const TrackView track = engine().Snapshot(track_number());
+  const TrackSnapshot track = engine().Snapshot(track_number());
   if (track.length_seconds > 0.0) {
     if (!track.playing) {
       engine().Play();

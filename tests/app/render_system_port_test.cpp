@@ -18,7 +18,6 @@ namespace {
 
 using ui::ArgbImageView;
 using ui::AudioStart;
-using ui::TrackView;
 
 using Calls = std::vector<std::string>;
 
@@ -113,7 +112,7 @@ TEST(RenderSystemPort, ALoadShowsUpInTheSnapshotAndTheWaveformImages) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while ((port->HasPendingLoad() || !port->Snapshot(2).loaded) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const TrackView view = port->Snapshot(2);
+  const TrackSnapshot view = port->Snapshot(2);
   ASSERT_TRUE(view.loaded);
   EXPECT_TRUE(view.slot_exists);
   EXPECT_TRUE(view.complete);

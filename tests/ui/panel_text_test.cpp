@@ -23,7 +23,7 @@ TEST(PanelText, TimeTextTruncatesEveryPart) {
 }
 
 TEST(PanelText, StatusTextShowsMinusInfinityAtTheFloor) {
-  TrackView view;
+  TrackSnapshot view;
   view.volume_db = -4.0;
   view.pitch = 1.1;
   view.tempo = 0.9;
@@ -36,8 +36,8 @@ TEST(PanelText, StatusTextShowsMinusInfinityAtTheFloor) {
   EXPECT_EQ(StatusText(view), "VOL: -149.99 dB, PS: 1.10, TS: 0.90, RPT: On, HP: On");
 }
 
-TrackView MeasuredTrack() {
-  TrackView view;
+TrackSnapshot MeasuredTrack() {
+  TrackSnapshot view;
   view.loaded = true;
   view.slot_exists = true;
   view.loudness.normalize = true;
@@ -55,7 +55,7 @@ TrackView MeasuredTrack() {
 }
 
 TEST(PanelText, LoudnessLineBeforeTheGainIsOnlyTheReference) {
-  TrackView view = MeasuredTrack();
+  TrackSnapshot view = MeasuredTrack();
   EXPECT_EQ(LoudnessText(view, false), "Reference: -23 LUFS");
   view.loudness.gain_db = 9.0;
   EXPECT_EQ(LoudnessText(view, false), "Reference: -23 LUFS, Gain: 9.00 dB\n\n");
@@ -67,7 +67,7 @@ TEST(PanelText, LoudnessLineBeforeTheGainIsOnlyTheReference) {
 }
 
 TEST(PanelText, LoudnessDetailsFollowTheMeasurementMode) {
-  TrackView view = MeasuredTrack();
+  TrackSnapshot view = MeasuredTrack();
   view.loudness.gain_db = -9.0;
   EXPECT_EQ(LoudnessText(view, true),
             "Reference: -23 LUFS, Gain: -9.00 dB\n\n"

@@ -43,7 +43,7 @@ class RecordingEngine : public EnginePort {
   void Eject(int n) override { Record("Eject(" + std::to_string(n) + ")"); }
 
   bool AnyTrackPlaying() override { return any_playing; }
-  TrackView Snapshot(int n) override { return n >= 1 && n <= 12 ? tracks[n - 1] : TrackView{}; }
+  TrackSnapshot Snapshot(int n) override { return n >= 1 && n <= 12 ? tracks[n - 1] : TrackSnapshot{}; }
 
   bool HasPendingLoad() override { return pending_load; }
   int LoadProgress() override { return progress; }
@@ -67,7 +67,7 @@ class RecordingEngine : public EnginePort {
   bool pending_load = false;
   std::string load_failure;  // what LoadFile answers
   int progress = 0;
-  std::array<TrackView, 12> tracks{};
+  std::array<TrackSnapshot, 12> tracks{};
   std::vector<std::string> calls;
   std::function<uint32_t(int x, int y)> full_pixel;
   int full_width = 0;

@@ -31,8 +31,8 @@ class FakeHost : public PanelHost {
   std::vector<std::pair<std::string, std::string>> details;
 };
 
-TrackView LoadedTrack() {
-  TrackView view;
+TrackSnapshot LoadedTrack() {
+  TrackSnapshot view;
   view.loaded = true;
   view.slot_exists = true;
   view.complete = true;
@@ -59,7 +59,7 @@ class TrackPanelTest : public ::testing::Test {
     panel_.show();
   }
 
-  void Show(const TrackView& view) {
+  void Show(const TrackSnapshot& view) {
     engine_.tracks[2] = view;
     panel_.Refresh();
     engine_.TakeCalls();
@@ -101,7 +101,7 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TrackView view = LoadedTrack();
+    TrackSnapshot view = LoadedTrack();
     view.playing = c.playing;
     view.paused = c.paused;
     view.fast_rewind_held = c.rewind;
@@ -125,7 +125,7 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
 
 TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
   MovePointer(panel_, QPoint(150, 100));
-  TrackView view = LoadedTrack();
+  TrackSnapshot view = LoadedTrack();
   view.loudness.normalize = true;
   Show(view);
   EXPECT_TRUE(panel_.label_visible(kL6Loudness));
@@ -141,7 +141,7 @@ TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
 }
 
 TEST_F(TrackPanelTest, LoudnessDetailsOnlyWhileThePointerIsOnTheLine) {
-  TrackView view = LoadedTrack();
+  TrackSnapshot view = LoadedTrack();
   view.loudness.normalize = true;
   view.loudness.gain_db = -3.5;
   const QRect l6 = panel_.panel_geometry().labels[kL6Loudness];  // 5,205 to 300,225, edges counted in
@@ -208,7 +208,7 @@ TEST(TrackMenu, ItemsFollowTheTrackState) {
                                       kCmdTrackPlayReverse, kCmdTrackReverse};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TrackView view;
+    TrackSnapshot view;
     view.loaded = c.loaded;
     view.playing = c.playing;
     QMenu menu;
@@ -283,7 +283,7 @@ class OverviewDragTest : public TrackPanelTest {
 };
 
 TEST_F(OverviewDragTest, DragOnAStoppedTrackCuesItPausedAtTheTarget) {
-  TrackView view = LoadedTrack();
+  TrackSnapshot view = LoadedTrack();
   view.length_seconds = 100.0;
   Show(view);
   ASSERT_EQ(width(), 285);
@@ -301,7 +301,7 @@ TEST_F(OverviewDragTest, DragOnAStoppedTrackCuesItPausedAtTheTarget) {
 }
 
 TEST_F(OverviewDragTest, DragOnAPlayingTrackOnlySeeks) {
-  TrackView view = LoadedTrack();
+  TrackSnapshot view = LoadedTrack();
   view.length_seconds = 57.0;
   view.playing = true;
   Show(view);
@@ -313,7 +313,7 @@ TEST_F(OverviewDragTest, DragOnAPlayingTrackOnlySeeks) {
 }
 
 TEST_F(OverviewDragTest, ZeroLengthHasNoMarkerAndNoSeek) {
-  TrackView view = LoadedTrack();
+  TrackSnapshot view = LoadedTrack();
   view.length_seconds = 0.0;
   Show(view);
   QTest::mousePress(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
