@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "plugins/common/catch_all.h"
@@ -13,12 +14,17 @@ namespace axo {
 // T needs a default constructor and `bool Open(const char* path, const HostServices& host)`.
 // The object is destroyed when Open fails or throws, so no half-open object leaves the plug-in.
 template <class T>
-T* CreateOpened(const char* path, std::string_view extension, const HostServices& host) {
+T* CreateOpened(const char* path, std::span<const std::string_view> extensions, const HostServices& host) {
   return CatchAll(static_cast<T*>(nullptr), [&]() -> T* {
-    if (!HasExtension(path, extension)) return nullptr;
+    if (!HasAnyExtension(path, extensions)) return nullptr;
     auto object = std::make_unique<T>();
     return object->Open(path, host) ? object.release() : nullptr;
   });
+}
+
+template <class T>
+T* CreateOpened(const char* path, std::string_view extension, const HostServices& host) {
+  return CreateOpened<T>(path, std::span<const std::string_view>(&extension, 1), host);
 }
 
 // A T not yet opened (CreateFromType), or null when even that fails.

@@ -17,4 +17,11 @@ bool HasExtension(const char* path, std::string_view extension) {
   return !own.empty() && EqualsIgnoringAsciiCase(own, extension);
 }
 
+bool HasAnyExtension(const char* path, std::span<const std::string_view> extensions) {
+  for (std::string_view extension : extensions) {
+    if (HasExtension(path, extension)) return true;
+  }
+  return false;
+}
+
 }  // namespace axo

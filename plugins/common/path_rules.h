@@ -1,6 +1,7 @@
 // Path rules shared by the input plug-ins: both separators count, whatever the platform.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace axo {
@@ -10,5 +11,7 @@ std::string_view ExtensionPart(std::string_view path);
 
 // Whether the extension of `path` equals `extension` (dot included) ignoring ASCII case. False for null.
 bool HasExtension(const char* path, std::string_view extension);
+// Whether it equals one of `extensions`.
+bool HasAnyExtension(const char* path, std::span<const std::string_view> extensions);
 
 }  // namespace axo

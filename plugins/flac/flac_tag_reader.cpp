@@ -4,18 +4,13 @@
 
 #include <memory>
 
-#include "platform/ascii_case.h"
 #include "plugins/common/creation.h"
+#include "plugins/common/vorbis_comment.h"
 #include "plugins/flac/flac_format.h"
 
 namespace axo::flac {
 
 namespace {
-
-constexpr TagKeys kFlacKeys{"TITLE", "ARTIST", "ALBUM", "GENRE", "TRACKNUMBER", "DATE", "DESCRIPTION"};
-
-// Tested in this order; the "=" belongs to the prefix, so TRACKNUMBERS=2 is not a track number.
-constexpr std::string_view kFields[] = {"TITLE=", "ALBUM=", "TRACKNUMBER=", "ARTIST=", "DESCRIPTION=", "GENRE=", "DATE="};
 
 struct ChainDeleter {
   void operator()(FLAC__Metadata_Chain* chain) const { FLAC__metadata_chain_delete(chain); }
@@ -26,7 +21,7 @@ struct IteratorDeleter {
 
 }  // namespace
 
-FlacTagReader::FlacTagReader() : TagReaderBase(kFlacType, kFlacKeys) {}
+FlacTagReader::FlacTagReader() : TagReaderBase(kFlacType, kVorbisCommentKeys) {}
 
 bool FlacTagReader::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host)) return false;
@@ -49,14 +44,7 @@ bool FlacTagReader::Open(const char* path, const HostServices& host) {
   return true;
 }
 
-void FlacTagReader::TakeComment(std::string_view comment) {
-  for (std::string_view field : kFields) {
-    if (StartsWithIgnoringAsciiCase(comment, field)) {
-      tags_.Set(field.substr(0, field.size() - 1), comment.substr(field.size()));
-      return;
-    }
-  }
-}
+void FlacTagReader::TakeComment(std::string_view comment) { TakeVorbisComment(comment, &tags_); }
 
 TagReader* CreateFlacTagReader(const char* path, const HostServices& host) {
   return CreateOpened<FlacTagReader>(path, kFlacExtension, host);

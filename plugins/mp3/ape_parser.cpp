@@ -5,7 +5,7 @@
 
 #include "platform/utf8_text.h"
 #include "plugins/mp3/tag_location.h"
-#include "plugins/mp3/text_encoding.h"
+#include "plugins/common/text_encoding.h"
 
 namespace axo::mp3 {
 

@@ -7,7 +7,7 @@
 
 #include "plugins/mp3/genre_list.h"
 #include "plugins/mp3/tag_location.h"
-#include "plugins/mp3/text_encoding.h"
+#include "plugins/common/text_encoding.h"
 
 namespace axo::mp3 {
 namespace {

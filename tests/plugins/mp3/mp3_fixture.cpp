@@ -1,36 +1,16 @@
 #include "tests/plugins/mp3/mp3_fixture.h"
 
-#include <fcntl.h>
 #include <mpg123.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "tests/fixtures/fixture_files.h"
-
-extern char** environ;
+#include "tests/fixtures/run_program.h"
 
 namespace axo::mp3::testing {
 namespace {
-
-bool RunLame(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // lame warns about raw input on stderr even when quiet.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, "/usr/bin/lame", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void Put32Be(Bytes* out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<uint8_t>(v >> s));
@@ -74,13 +54,13 @@ Bytes EncodeWithLame(const LameOptions& o) {
   if (!fixtures::WriteFileBytes(raw, pcm)) return {};
   char khz[32];
   std::snprintf(khz, sizeof(khz), "%g", o.sample_rate / 1000.0);
-  std::vector<std::string> args = {"lame", "--quiet", "-r", "-s", khz, "--bitwidth", "16",
+  std::vector<std::string> args = {"/usr/bin/lame", "--quiet", "-r", "-s", khz, "--bitwidth", "16",
                                    "--signed", "--little-endian", "-m", o.channels == 1 ? "m" : "j",
                                    "--resample", khz};
   args.insert(args.end(), o.args.begin(), o.args.end());
   args.push_back(raw);
   args.push_back(mp3);
-  if (!RunLame(args)) return {};
+  if (!fixtures::RunQuietly(args)) return {};
   return fixtures::ReadFileBytes(mp3);
 }
 

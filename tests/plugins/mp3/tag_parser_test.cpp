@@ -6,7 +6,7 @@
 #include "plugins/mp3/genre_list.h"
 #include "plugins/mp3/id3v1_parser.h"
 #include "plugins/mp3/id3v2_parser.h"
-#include "plugins/mp3/text_encoding.h"
+#include "plugins/common/text_encoding.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 
 namespace axo::mp3 {

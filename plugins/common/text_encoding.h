@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace axo::mp3 {
+namespace axo {
 
 // ISO-8859-1 to UTF-8, except that bytes already forming valid UTF-8 are kept as they are.
 std::string Latin1ToUtf8(const uint8_t* data, size_t size);
@@ -14,4 +14,4 @@ std::string Latin1ToUtf8(const uint8_t* data, size_t size);
 // a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const uint8_t* data, size_t size, bool big_endian);
 
-}  // namespace axo::mp3
+}  // namespace axo

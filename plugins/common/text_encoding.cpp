@@ -1,8 +1,8 @@
-#include "plugins/mp3/text_encoding.h"
+#include "plugins/common/text_encoding.h"
 
 #include "platform/utf8_text.h"
 
-namespace axo::mp3 {
+namespace axo {
 namespace {
 
 std::string_view AsText(const uint8_t* data, size_t size) {
@@ -67,4 +67,4 @@ std::string Utf16ToUtf8(const uint8_t* data, size_t size, bool big_endian) {
   return out;
 }
 
-}  // namespace axo::mp3
+}  // namespace axo

@@ -1,0 +1,99 @@
+#include "plugins/sndfile/sound_file.h"
+
+#include "plugins/sndfile/sndfile_format.h"
+
+namespace axo::sndfile {
+namespace {
+
+BufferedReader& ReaderOf(void* user) { return *static_cast<BufferedReader*>(user); }
+
+bool IsWav(int major) {
+  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
+}
+
+bool IsOggCoding(int coding) { return coding == SF_FORMAT_VORBIS || coding == SF_FORMAT_OPUS; }
+
+}  // namespace
+
+SoundFile::~SoundFile() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+bool SoundFile::Open(BufferedReader* reader) {
+  reader_ = reader;
+  reader_->SetPosition(0);
+  SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+  SF_INFO info{};
+  file_ = sf_open_virtual(&io, SFM_READ, &info, reader_);
+  if (file_ == nullptr) return false;
+  info_ = info;
+  const int major = info_.format & SF_FORMAT_TYPEMASK;
+  const int coding = info_.format & SF_FORMAT_SUBMASK;
+  const bool accepted = IsWav(major) || major == SF_FORMAT_AIFF || (major == SF_FORMAT_OGG && IsOggCoding(coding));
+  if (!accepted || info_.samplerate <= 0 || info_.channels < 1) {
+    sf_close(file_);
+    file_ = nullptr;
+    info_ = SF_INFO{};
+    return false;
+  }
+  // Float files are taken as they are: values beyond ±1 stay, as in any other float stream.
+  return true;
+}
+
+const char* SoundFile::TypeName() const {
+  if (file_ == nullptr) return "";
+  const int major = info_.format & SF_FORMAT_TYPEMASK;
+  if (major == SF_FORMAT_AIFF) return kAiffType;
+  if (major == SF_FORMAT_OGG) return (info_.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? kOpusType : kOggType;
+  return kWavType;
+}
+
+int SoundFile::BitsPerSample() const {
+  switch (info_.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 8;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 32;
+    case SF_FORMAT_DOUBLE:
+      return 64;
+    default:
+      return 16;
+  }
+}
+
+int64_t SoundFile::ReadFrames(double* out, int64_t frames) {
+  if (file_ == nullptr || frames <= 0) return 0;
+  const sf_count_t n = sf_readf_double(file_, out, frames);
+  return n > 0 ? n : 0;
+}
+
+bool SoundFile::SeekFrame(int64_t frame) {
+  return file_ != nullptr && sf_seek(file_, frame, SEEK_SET) == frame;
+}
+
+sf_count_t SoundFile::Length(void* user) { return ReaderOf(user).GetSize(); }
+
+sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* user) {
+  BufferedReader& reader = ReaderOf(user);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = reader.GetPosition();
+  if (whence == SEEK_END) base = reader.GetSize();
+  // Offsets that would overflow are clamped like any other beyond the file.
+  int64_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : INT64_MAX;
+  return reader.SetPosition(target);
+}
+
+sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
+  return bytes > 0 ? ReaderOf(user).Read(dest, bytes) : 0;
+}
+
+sf_count_t SoundFile::Write(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t SoundFile::Tell(void* user) { return ReaderOf(user).GetPosition(); }
+
+}  // namespace axo::sndfile

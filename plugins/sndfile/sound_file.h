@@ -1,0 +1,53 @@
+// One RAII owner of a libsndfile handle that reads through the plug-in's buffered reader.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+
+#include "platform/buffered_reader.h"
+
+namespace axo::sndfile {
+
+class SoundFile {
+ public:
+  SoundFile() = default;
+  ~SoundFile();
+  SoundFile(const SoundFile&) = delete;
+  SoundFile& operator=(const SoundFile&) = delete;
+
+  // Opens the stream `reader` holds (read from its start; the reader must outlive this object).
+  // False unless it is WAV (RIFF, RF64, Wave64), AIFF/AIFC, Ogg Vorbis or Ogg Opus with a
+  // positive rate and at least one channel: libsndfile reads many more formats by their contents,
+  // and a file named .wav that holds one of those is not what the name promises.
+  bool Open(BufferedReader* reader);
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // "WAV", "AIFF", "OGG" or "OPUS" by the contents; "" before opening.
+  const char* TypeName() const;
+  // The container's sample depth: 8/16/24/32 for integer PCM, 32 for float, 64 for double, 16
+  // for Vorbis, Opus and every other coding.
+  int BitsPerSample() const;
+  int Channels() const { return info_.channels; }
+  int SampleRate() const { return info_.samplerate; }
+  // Frames per channel as libsndfile counts them (a data size beyond the file's end is cut to it).
+  int64_t Frames() const { return info_.frames; }
+
+  // Up to `frames` interleaved frames of Channels() doubles, full scale ±1; 0 at the end.
+  int64_t ReadFrames(double* out, int64_t frames);
+  // To frame `frame` (0 .. Frames()); false when libsndfile cannot go there.
+  bool SeekFrame(int64_t frame);
+
+ private:
+  static sf_count_t Length(void* user);
+  static sf_count_t Seek(sf_count_t offset, int whence, void* user);
+  static sf_count_t Read(void* dest, sf_count_t bytes, void* user);
+  static sf_count_t Write(const void* source, sf_count_t bytes, void* user);
+  static sf_count_t Tell(void* user);
+
+  BufferedReader* reader_ = nullptr;
+  SNDFILE* file_ = nullptr;
+  SF_INFO info_{};
+};
+
+}  // namespace axo::sndfile

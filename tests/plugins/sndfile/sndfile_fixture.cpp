@@ -1,0 +1,84 @@
+#include "tests/plugins/sndfile/sndfile_fixture.h"
+
+#include <sndfile.h>
+
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/run_program.h"
+
+namespace axo::sndfile::testing {
+namespace {
+
+// sox's name of the container an extension names: sox itself knows neither .wave nor .oga.
+std::string SoxType(const std::string& path) {
+  const std::string extension = path.substr(path.rfind('.') + 1);
+  if (extension == "wave") return "wav";
+  if (extension == "oga") return "ogg";
+  return extension;
+}
+
+}  // namespace
+
+bool SoxFile::Write(const std::string& path) const {
+  std::vector<std::string> argv = {"/usr/bin/sox", "-q", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
+  const std::string type = SoxType(path);
+  if (type != "ogg") argv.insert(argv.end(), {"-b", std::to_string(bits), "-e", encoding});
+  argv.insert(argv.end(), {"-t", type, path, "synth", std::to_string(seconds)});
+  if (noise) {
+    argv.insert(argv.end(), {"whitenoise", "vol", "0.7"});
+  } else {
+    argv.insert(argv.end(), {"sine", "440", "vol", "0.7"});
+  }
+  return fixtures::RunQuietly(argv);
+}
+
+bool WriteOpus(const std::string& path, int channels, double seconds, const std::vector<std::string>& comments) {
+  fixtures::TempDir dir;
+  SoxFile source{48000, channels, 16};
+  source.seconds = seconds;
+  source.noise = false;
+  if (!source.Write(dir.File("source.wav"))) return false;
+  std::vector<std::string> argv = {"/usr/bin/opusenc", "--quiet"};
+  for (const std::string& comment : comments) argv.insert(argv.end(), {"--comment", comment});
+  argv.insert(argv.end(), {dir.File("source.wav"), path});
+  return fixtures::RunQuietly(argv);
+}
+
+bool CopyWithFfmpeg(const std::string& source, const std::string& path, const std::vector<std::string>& metadata,
+                    const std::string& codec) {
+  std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source,
+                                   "-c:a", codec, "-map_metadata", "-1"};
+  for (const std::string& entry : metadata) argv.insert(argv.end(), {"-metadata", entry});
+  // Without this ffmpeg names itself in an encoder tag of every file.
+  argv.insert(argv.end(), {"-fflags", "+bitexact", path});
+  return fixtures::RunQuietly(argv);
+}
+
+LibsndfileRead ReadWithLibsndfile(const std::string& path) {
+  LibsndfileRead read;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return read;
+  read.ok = true;
+  read.format = info.format;
+  read.channels = info.channels;
+  read.rate = info.samplerate;
+  read.frames = info.frames;
+  std::vector<double> block(4096 * static_cast<size_t>(info.channels));
+  for (sf_count_t n; (n = sf_readf_double(file, block.data(), 4096)) > 0;) {
+    read.samples.insert(read.samples.end(), block.begin(), block.begin() + n * info.channels);
+  }
+  sf_close(file);
+  return read;
+}
+
+std::vector<double> Stereo(const LibsndfileRead& read) {
+  std::vector<double> out;
+  const size_t channels = static_cast<size_t>(read.channels);
+  for (size_t at = 0; channels > 0 && at + channels <= read.samples.size(); at += channels) {
+    out.push_back(read.samples[at]);
+    out.push_back(read.samples[at + (channels >= 2 ? 1 : 0)]);
+  }
+  return out;
+}
+
+}  // namespace axo::sndfile::testing

@@ -1,0 +1,50 @@
+// WAV, AIFF, Ogg Vorbis and Opus test files made with sox, ffmpeg and opusenc at test time, and
+// libsndfile's own reading of a file as the oracle.
+//
+//   axo::sndfile::testing::SoxFile wav{"wav", 48000, 2, 24};
+//   ASSERT_TRUE(wav.Write(dir.File("song.wav")));
+//   const auto reference = axo::sndfile::testing::ReadWithLibsndfile(dir.File("song.wav"));
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace axo::sndfile::testing {
+
+// A file sox synthesises: the container and coding follow the path's extension and `encoding`.
+struct SoxFile {
+  int rate = 44100;
+  int channels = 2;
+  int bits = 16;                          // ignored for Ogg Vorbis
+  std::string encoding = "signed-integer";  // or "unsigned-integer", "floating-point"
+  double seconds = 0.25;
+  bool noise = true;                      // white noise, else a 440 Hz sine
+
+  bool Write(const std::string& path) const;
+};
+
+// Opus from opusenc: a 48 kHz sox file of `channels` encoded, each "FIELD=value" of `comments`
+// written as a comment.
+bool WriteOpus(const std::string& path, int channels, double seconds, const std::vector<std::string>& comments);
+
+// `source` copied by ffmpeg into `path` (its container by the extension, the coding unchanged
+// unless `codec` names one) with each "key=value" of `metadata` as ffmpeg's metadata.
+bool CopyWithFfmpeg(const std::string& source, const std::string& path, const std::vector<std::string>& metadata,
+                    const std::string& codec = "copy");
+
+struct LibsndfileRead {
+  bool ok = false;
+  int format = 0;
+  int channels = 0;
+  int rate = 0;
+  long long frames = 0;           // as the header states it
+  std::vector<double> samples;    // every channel, interleaved, normalised doubles
+};
+
+// sf_open and sf_readf_double to the end.
+LibsndfileRead ReadWithLibsndfile(const std::string& path);
+
+// The delivered form: the first two channels, one channel on both sides.
+std::vector<double> Stereo(const LibsndfileRead& read);
+
+}  // namespace axo::sndfile::testing
