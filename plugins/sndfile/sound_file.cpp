@@ -1,11 +1,11 @@
 #include "plugins/sndfile/sound_file.h"
 
+#include <algorithm>
+
 #include "plugins/sndfile/sndfile_format.h"
 
 namespace axo::sndfile {
 namespace {
-
-BufferedReader& ReaderOf(void* user) { return *static_cast<BufferedReader*>(user); }
 
 bool IsWav(int major) {
   return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
@@ -21,10 +21,11 @@ SoundFile::~SoundFile() {
 
 bool SoundFile::Open(BufferedReader* reader) {
   reader_ = reader;
+  patch_ = RealDataSize(*reader_);
   reader_->SetPosition(0);
   SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
   SF_INFO info{};
-  file_ = sf_open_virtual(&io, SFM_READ, &info, reader_);
+  file_ = sf_open_virtual(&io, SFM_READ, &info, this);
   if (file_ == nullptr) return false;
   info_ = info;
   const int major = info_.format & SF_FORMAT_TYPEMASK;
@@ -75,10 +76,10 @@ bool SoundFile::SeekFrame(int64_t frame) {
   return file_ != nullptr && sf_seek(file_, frame, SEEK_SET) == frame;
 }
 
-sf_count_t SoundFile::Length(void* user) { return ReaderOf(user).GetSize(); }
+sf_count_t SoundFile::Length(void* user) { return static_cast<SoundFile*>(user)->reader_->GetSize(); }
 
 sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* user) {
-  BufferedReader& reader = ReaderOf(user);
+  BufferedReader& reader = *static_cast<SoundFile*>(user)->reader_;
   int64_t base = 0;
   if (whence == SEEK_CUR) base = reader.GetPosition();
   if (whence == SEEK_END) base = reader.GetSize();
@@ -89,11 +90,22 @@ sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* user) {
 }
 
 sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
-  return bytes > 0 ? ReaderOf(user).Read(dest, bytes) : 0;
+  if (bytes <= 0) return 0;
+  SoundFile& self = *static_cast<SoundFile*>(user);
+  const int64_t from = self.reader_->GetPosition();
+  const int64_t n = self.reader_->Read(dest, bytes);
+  if (self.patch_) {
+    // The overlap of [from, from + n) with the patched bytes.
+    const HeaderPatch& patch = *self.patch_;
+    for (int64_t at = std::max(from, patch.offset); at < std::min(from + n, patch.offset + 4); ++at) {
+      static_cast<uint8_t*>(dest)[at - from] = patch.bytes[at - patch.offset];
+    }
+  }
+  return n;
 }
 
 sf_count_t SoundFile::Write(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t SoundFile::Tell(void* user) { return ReaderOf(user).GetPosition(); }
+sf_count_t SoundFile::Tell(void* user) { return static_cast<SoundFile*>(user)->reader_->GetPosition(); }
 
 }  // namespace axo::sndfile

@@ -4,8 +4,10 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/buffered_reader.h"
+#include "plugins/sndfile/wav_data_size.h"
 
 namespace axo::sndfile {
 
@@ -16,7 +18,8 @@ class SoundFile {
   SoundFile(const SoundFile&) = delete;
   SoundFile& operator=(const SoundFile&) = delete;
 
-  // Opens the stream `reader` holds (read from its start; the reader must outlive this object).
+  // Opens the stream `reader` holds (read from its start; the reader must outlive this object). A
+  // WAV data size that stops short of audio that follows it is read as reaching the file's end.
   // False unless it is WAV (RIFF, RF64, Wave64), AIFF/AIFC, Ogg Vorbis or Ogg Opus with a
   // positive rate and at least one channel: libsndfile reads many more formats by their contents,
   // and a file named .wav that holds one of those is not what the name promises.
@@ -46,6 +49,7 @@ class SoundFile {
   static sf_count_t Tell(void* user);
 
   BufferedReader* reader_ = nullptr;
+  std::optional<HeaderPatch> patch_;
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
 };

@@ -1,0 +1,186 @@
+// Damaged, foreign and lying files: each gives no source, or a source that delivers what decodes
+// and then ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "plugins/sndfile/sndfile_format.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/flac_fixture.h"
+#include "tests/plugins/sndfile/sndfile_fixture.h"
+#include "tests/support/read_to_end.h"
+#include "tests/support/test_host.h"
+
+namespace axo::sndfile {
+namespace {
+
+using axo::testing::ReadToEnd;
+using axo::testing::TestHost;
+using testing::SoxFile;
+
+class SndfileBadInput : public ::testing::Test {
+ protected:
+  // A file of `name` made by sox, its bytes, and what libsndfile reads from it.
+  struct Good {
+    std::vector<uint8_t> bytes;
+    std::vector<double> whole;
+    double rate;
+  };
+  Good Make(const char* name) {
+    SoxFile file{44100, 2};
+    file.seconds = 0.5;
+    const std::string path = dir_.File(std::string("good-") + name);
+    EXPECT_TRUE(name == std::string("good.opus") ? testing::WriteOpus(path, 2, 0.5, {}) : file.Write(path));
+    const testing::LibsndfileRead read = testing::ReadWithLibsndfile(path);
+    return Good{fixtures::ReadFileBytes(path), testing::Stereo(read), static_cast<double>(read.rate)};
+  }
+
+  std::unique_ptr<MediaSource> Open(const std::vector<uint8_t>& bytes, const std::string& name,
+                                    double device_rate = 44100) {
+    const std::string path = dir_.File(name);
+    EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
+    return std::unique_ptr<MediaSource>(CreateSndfileSource(path.c_str(), TestHost::Services(device_rate)));
+  }
+
+  // What was delivered must be a prefix of the undamaged stream (within `tolerance`).
+  static void ExpectPrefix(const std::vector<double>& got, const std::vector<double>& whole, size_t trusted,
+                           double tolerance) {
+    const size_t n = std::min({got.size(), whole.size(), trusted});
+    for (size_t i = 0; i < n; ++i) ASSERT_NEAR(got[i], whole[i], tolerance) << "double " << i;
+  }
+
+  fixtures::TempDir dir_;
+};
+
+TEST_F(SndfileBadInput, WhatIsNotOneOfTheFormatsGivesNoSource) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> noise(100000);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  fixtures::FlacFixtureOptions flac;
+  flac.seconds = 0.1;
+  SoxFile au{44100, 2};
+  ASSERT_TRUE(au.Write(dir_.File("sound.au")));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty.wav", {}},
+      {"magic.wav", {'R', 'I', 'F', 'F'}},
+      {"header.wav", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+      {"magic.ogg", {'O', 'g', 'g', 'S'}},
+      {"random.wav", noise},
+      {"random.opus", noise},
+      {"random.aiff", noise},
+      // libsndfile reads these by their contents; the names promise something else.
+      {"flac.wav", fixtures::EncodeFlacFixture(flac)},
+      {"au.aiff", fixtures::ReadFileBytes(dir_.File("sound.au"))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Open(c.bytes, c.name), nullptr) << c.name;
+}
+
+TEST_F(SndfileBadInput, WhatIsNotAFileGivesNoSource) {
+  const std::string folder = dir_.File("folder.wav");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string fifo = dir_.File("pipe.ogg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(SoxFile{}.Write(dir_.File("good.wav")));
+  for (const std::string& path : {folder, fifo, dir_.File("missing.wav"), dir_.File("good.wav.bak")}) {
+    EXPECT_EQ(CreateSndfileSource(path.c_str(), TestHost::Services(44100)), nullptr) << path;
+    EXPECT_EQ(CreateSndfileTagReader(path.c_str(), TestHost::Services(44100)), nullptr) << path;
+  }
+  EXPECT_EQ(CreateSndfileSource(nullptr, TestHost::Services(44100)), nullptr);
+}
+
+// A file of one format named as another of the plug-in's opens as what it holds.
+TEST_F(SndfileBadInput, AFileNamedAsAnotherOfTheFormatsOpensAsWhatItHolds) {
+  const Good wav = Make("good.wav");
+  std::unique_ptr<MediaSource> source = Open(wav.bytes, "really-wav.ogg");
+  ASSERT_NE(source, nullptr);
+  EXPECT_STREQ(source->GetType(), "WAV");
+  EXPECT_EQ(ReadToEnd(*source), wav.whole);
+}
+
+TEST_F(SndfileBadInput, TruncatedFilesDeliverAPrefixAndEnd) {
+  for (const char* name : {"good.wav", "good.aiff", "good.ogg", "good.opus"}) {
+    const Good good = Make(name);
+    const std::string extension = std::strrchr(name, '.');
+    const double tolerance = extension == ".ogg" || extension == ".opus" ? 1e-6 : 0.0;
+    for (size_t cut : {size_t{12}, size_t{40}, size_t{60}, size_t{200}, good.bytes.size() / 3, good.bytes.size() / 2,
+                       good.bytes.size() - 1}) {
+      std::unique_ptr<MediaSource> source =
+          Open(std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + cut), "cut" + extension, good.rate);
+      if (source == nullptr) continue;
+      const std::vector<double> got = ReadToEnd(*source, 4096, 10000);
+      EXPECT_LE(got.size(), good.whole.size()) << name << " cut at " << cut;
+      // libsndfile refuses a cut Ogg stream; a cut WAV or AIFF delivers its whole frames.
+      ExpectPrefix(got, good.whole, got.size() > 8192 ? got.size() - 8192 : 0, tolerance);
+    }
+  }
+}
+
+TEST_F(SndfileBadInput, CorruptOggPagesNeverHang) {
+  for (const char* name : {"good.ogg", "good.opus"}) {
+    const Good good = Make(name);
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      std::vector<uint8_t> damaged = good.bytes;
+      std::mt19937 random(seed);
+      const size_t from = damaged.size() / 3;
+      for (int i = 0; i < 40; ++i) damaged[from + random() % (damaged.size() - from)] = static_cast<uint8_t>(random());
+      std::unique_ptr<MediaSource> source = Open(damaged, std::string("damaged") + std::strrchr(name, '.'), good.rate);
+      if (source == nullptr) continue;
+      const std::vector<double> got = ReadToEnd(*source, 4096, 10000);
+      EXPECT_LE(got.size(), good.whole.size() + 2 * 48000) << name << " seed " << seed;
+      ExpectPrefix(got, good.whole, good.whole.size() / 4, 1e-6);
+    }
+  }
+}
+
+// Writers that stream leave the data size at 0 or at an early count, or at 0xFFFFFFFF; each
+// such file is decoded to its real end. A chunk after an honest data size is not audio.
+TEST_F(SndfileBadInput, AWavHeaderThatLiesAboutItsLengthIsDecodedToTheRealEnd) {
+  const Good good = Make("good.wav");
+  const auto data_at = std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
+  ASSERT_NE(data_at, good.bytes.end());
+  const size_t size_at = static_cast<size_t>(data_at - good.bytes.begin()) + 4;
+  for (uint32_t stated : {0u, 4000u, 4001u, 0xFFFFFFFFu, 0x7FFFF000u}) {
+    std::vector<uint8_t> bytes = good.bytes;
+    for (int i = 0; i < 4; ++i) bytes[size_at + i] = static_cast<uint8_t>(stated >> (8 * i));
+    std::unique_ptr<MediaSource> source = Open(bytes, "lying.wav");
+    ASSERT_NE(source, nullptr) << stated;
+    EXPECT_DOUBLE_EQ(source->GetLength(), 0.5) << stated;
+    EXPECT_EQ(ReadToEnd(*source), good.whole) << stated;
+  }
+
+  std::vector<uint8_t> with_chunk = good.bytes;
+  for (int i = 0; i < 4; ++i) with_chunk[size_at + i] = static_cast<uint8_t>(4000 >> (8 * i));
+  const uint8_t list[] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+  with_chunk.insert(with_chunk.begin() + static_cast<std::ptrdiff_t>(size_at + 4 + 4000), std::begin(list), std::end(list));
+  std::unique_ptr<MediaSource> source = Open(with_chunk, "chunk-after.wav");
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(ReadToEnd(*source).size(), 2000u);
+}
+
+TEST_F(SndfileBadInput, AFileTruncatedWhileOpenEnds) {
+  SoxFile longer{44100, 2};
+  longer.seconds = 5.0;
+  const std::string path = dir_.File("long.wav");
+  for (int mode : {-1, 0, 1, 2}) {
+    ASSERT_TRUE(longer.Write(path));
+    std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(44100, mode)));
+    ASSERT_NE(source, nullptr);
+    std::vector<double> buffer(4096);
+    for (int i = 0; i < 10; ++i) ASSERT_GT(source->ReadSamples(buffer.data(), 4096), 0);
+    ASSERT_EQ(::truncate(path.c_str(), 30000), 0);
+    const std::vector<double> rest = ReadToEnd(*source, 4096, 100000);
+    EXPECT_LT(rest.size(), static_cast<size_t>(5 * 44100 * 2)) << "mode " << mode;
+    double after[2];
+    EXPECT_EQ(source->ReadSamples(after, 2), 0);
+  }
+}
+
+}  // namespace
+}  // namespace axo::sndfile

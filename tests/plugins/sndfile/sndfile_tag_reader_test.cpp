@@ -1,0 +1,139 @@
+#include "plugins/sndfile/sndfile_tag_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "plugins/common/vorbis_comment.h"
+#include "plugins/sndfile/chunk_tags.h"
+#include "plugins/sndfile/sndfile_format.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/sndfile/sndfile_fixture.h"
+#include "tests/support/test_host.h"
+
+namespace axo::sndfile {
+namespace {
+
+using axo::testing::TestHost;
+using testing::SoxFile;
+
+struct Tags {
+  std::string type, title, artist, album, genre, track, date, comment;
+};
+
+Tags Read(TagReader& reader) {
+  return Tags{reader.GetType(),        reader.GetTitle(), reader.GetArtist(), reader.GetAlbum(), reader.GetGenre(),
+              reader.GetTrackNumber(), reader.GetDate(),  reader.GetComment()};
+}
+
+void ExpectTags(const Tags& got, const Tags& expected, const std::string& name) {
+  EXPECT_EQ(got.type, expected.type) << name;
+  EXPECT_EQ(got.title, expected.title) << name;
+  EXPECT_EQ(got.artist, expected.artist) << name;
+  EXPECT_EQ(got.album, expected.album) << name;
+  EXPECT_EQ(got.genre, expected.genre) << name;
+  EXPECT_EQ(got.track, expected.track) << name;
+  EXPECT_EQ(got.date, expected.date) << name;
+  EXPECT_EQ(got.comment, expected.comment) << name;
+}
+
+const std::vector<std::string> kMetadata = {"title=Tit", "artist=Art", "album=Alb", "genre=Gen",
+                                            "date=2001", "comment=Com", "track=7"};
+
+struct TagCase {
+  const char* name;
+  // Writes the file to the path it is given.
+  std::function<bool(const fixtures::TempDir&, const std::string&)> make;
+  Tags expected;
+};
+
+bool Tagged(const fixtures::TempDir& dir, const std::string& path, const std::string& codec) {
+  return SoxFile{}.Write(dir.File("plain.wav")) && testing::CopyWithFfmpeg(dir.File("plain.wav"), path, kMetadata, codec);
+}
+
+TEST(SndfileTags, EachFormatFillsTheSevenOperations) {
+  const TagCase cases[] = {
+      {"list-info.wav", [](auto& dir, auto& path) { return Tagged(dir, path, "copy"); },
+       {"WAV", "Tit", "Art", "Alb", "Gen", "7", "2001", "Com"}},
+      {"text-chunks.aiff", [](auto& dir, auto& path) { return Tagged(dir, path, "copy"); },
+       {"AIFF", "Tit", "", "", "", "", "", "Com"}},
+      {"comments.ogg", [](auto& dir, auto& path) { return Tagged(dir, path, "libvorbis"); },
+       {"OGG", "Tit", "Art", "Alb", "Gen", "7", "2001", "Com"}},
+      {"comments.opus",
+       [](auto&, auto& path) {
+         return testing::WriteOpus(path, 1, 0.1,
+                                   {"title=Tit", "ARTIST=First", "Artist=Second", "DESCRIPTION=Desc", "GENRE=Rock",
+                                    "TRACKNUMBERS=9", "DATE=1999"});
+       },
+       {"OPUS", "Tit", "Second", "", "Rock", "", "1999", "Desc"}},
+      {"untagged.wav", [](auto&, auto& path) { return SoxFile{}.Write(path); },
+       {"WAV", "untagged.wav", "", "", "", "", "", ""}},
+      {"Untagged.OGA", [](auto&, auto& path) { return SoxFile{}.Write(path + ".ogg") && std::rename((path + ".ogg").c_str(), path.c_str()) == 0; },
+       {"OGG", "Untagged.OGA", "", "", "", "", "", ""}},
+  };
+  for (const TagCase& c : cases) {
+    fixtures::TempDir dir;
+    const std::string path = dir.File(c.name);
+    ASSERT_TRUE(c.make(dir, path)) << c.name;
+    std::unique_ptr<TagReader> reader(CreateSndfileTagReader(path.c_str(), TestHost::Services(44100)));
+    ASSERT_NE(reader, nullptr) << c.name;
+    ExpectTags(Read(*reader), c.expected, c.name);
+    EXPECT_STREQ(reader->GetFileName(), c.name);
+    EXPECT_STREQ(reader->GetFilePath(), path.c_str());
+    EXPECT_EQ(reader->GetFileExtension(), std::string(std::strrchr(c.name, '.')));
+    EXPECT_EQ(reader->GetFileSize(), static_cast<int64_t>(fixtures::ReadFileBytes(path).size()));
+  }
+}
+
+TEST(SndfileTags, FilesTheSourceRefusesHaveNoTagReader) {
+  fixtures::TempDir dir;
+  ASSERT_TRUE(fixtures::WriteFileBytes(dir.File("junk.wav"), std::vector<uint8_t>(5000, 0x55)));
+  EXPECT_EQ(CreateSndfileTagReader(dir.File("junk.wav").c_str(), TestHost::Services(44100)), nullptr);
+  ASSERT_TRUE(SoxFile{}.Write(dir.File("good.wav")));
+  ASSERT_EQ(std::rename(dir.File("good.wav").c_str(), dir.File("good.flac").c_str()), 0);
+  EXPECT_EQ(CreateSndfileTagReader(dir.File("good.flac").c_str(), TestHost::Services(44100)), nullptr);
+}
+
+// Hand-made chunks: the reader takes what is whole and stops where the list breaks.
+TEST(SndfileTags, DamagedChunkListsAreReadAsFarAsTheyGo) {
+  const auto le32 = [](uint32_t v) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                                static_cast<uint8_t>(v >> 24)};
+  };
+  const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  // INAM with an odd size and its pad byte, IART in Latin-1, then ICMT claiming more than is left.
+  const std::vector<uint8_t> info = join({text("INFO"), text("INAM"), le32(3), text("Ab"), {0, 0},
+                                          text("IART"), le32(4), {'C', 'a', 'f', 0xE9}, text("ICMT"), le32(1000),
+                                          text("cut")});
+  const std::vector<uint8_t> wav = join({text("RIFF"), le32(0), text("WAVE"), text("LIST"), le32(static_cast<uint32_t>(info.size())), info});
+  fixtures::TempDir dir;
+  ASSERT_TRUE(fixtures::WriteFileBytes(dir.File("tags.wav"), wav));
+  BufferedReader reader;
+  ASSERT_TRUE(reader.Open(dir.File("tags.wav").c_str(), 0, 8192, 1));
+  TagMap tags;
+  ReadRiffInfoTags(reader, &tags);
+  EXPECT_STREQ(tags.Get("TITLE"), "Ab");
+  EXPECT_STREQ(tags.Get("ARTIST"), "Caf\xC3\xA9");
+  EXPECT_STREQ(tags.Get("DESCRIPTION"), "cut");
+
+  // A comment list whose count promises more than it holds.
+  const std::vector<uint8_t> list = join({le32(3), text("enc"), le32(5), le32(9), text("TITLE=One"), le32(12),
+                                          text("ALBUM=Tw")});
+  TagMap comments;
+  TakeVorbisCommentList(list.data(), list.size(), &comments);
+  EXPECT_STREQ(comments.Get("TITLE"), "One");
+  EXPECT_FALSE(comments.Has("ALBUM"));
+  TakeVorbisCommentList(list.data(), 6, &comments);  // cut inside the vendor text
+  EXPECT_EQ(comments.Size(), 1u);
+}
+
+}  // namespace
+}  // namespace axo::sndfile
