@@ -1,6 +1,5 @@
 // The plug-in's one export: registers the WAV, AIFF, Ogg Vorbis and Opus source and tag reader.
-#include <cstring>
-
+#include "plugins/common/catch_all.h"
 #include "plugins/common/host_services.h"
 #include "plugins/common/plugin_entry.h"
 #include "plugins/sndfile/sndfile_format.h"
@@ -10,7 +9,8 @@ namespace {
 
 axo::MediaSource* CreateFromType(const char* type) {
   const char* known = axo::sndfile::KnownType(type);
-  return known != nullptr ? new axo::sndfile::SndfileSource(known) : nullptr;
+  if (known == nullptr) return nullptr;
+  return axo::CatchAll(static_cast<axo::MediaSource*>(nullptr), [known] { return new axo::sndfile::SndfileSource(known); });
 }
 
 axo::MediaSource* CreateFromFile(const char* path) {

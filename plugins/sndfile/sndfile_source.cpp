@@ -28,8 +28,7 @@ bool SndfileSource::Open(const char* path, const HostServices& host) {
   // libsndfile states SF_COUNT_MAX when it cannot tell the length.
   length_samples_ = file_.Frames() > 0 && file_.Frames() < SF_COUNT_MAX ? file_.Frames() : 0;
   interleaved_.resize(static_cast<size_t>(BlockFrames(file_.Channels()) * file_.Channels()));
-  ConfigureResampler(host);
-  return true;
+  return AcceptRate(host);
 }
 
 const char* SndfileSource::GetType() { return file_.IsOpen() ? file_.TypeName() : InputSource::GetType(); }
@@ -56,7 +55,7 @@ void SndfileSource::DecodeFor(int count) {
   }
 }
 
-void SndfileSource::Seek(double seconds) {
+void SndfileSource::SeekFile(double seconds) {
   if (!file_.IsOpen()) return;
   const double target = GetSampleRate() * seconds;
   // Negative and NaN targets seek to the start.

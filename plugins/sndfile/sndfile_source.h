@@ -16,15 +16,15 @@ class SndfileSource final : public InputSource {
   explicit SndfileSource(const char* type);
   SndfileSource();
 
-  // False when the file cannot be opened or libsndfile does not read it as one of the plug-in's
-  // formats.
+  // False when the file cannot be opened, libsndfile does not read it as one of the plug-in's
+  // formats, or its rate is below kMinFileRate.
   bool Open(const char* path, const HostServices& host);
   const char* GetType() override;
-  // Repositions decoding at the frame of `seconds` (before the start, or not a number: the
-  // start); a seek past the end fails and leaves queue, resampler and position as they were.
-  void Seek(double seconds) override;
 
  protected:
+  // Repositions decoding at the frame of `seconds` (before the start, or not a number: the
+  // start); a seek past the end fails and leaves queue, resampler and position as they were.
+  void SeekFile(double seconds) override;
   // Reads blocks until the queue holds `count` doubles or the stream has ended.
   void DecodeFor(int count) override;
 

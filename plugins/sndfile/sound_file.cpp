@@ -22,7 +22,7 @@ SoundFile::~SoundFile() {
 bool SoundFile::Open(BufferedReader* reader) {
   reader_ = reader;
   patch_ = RealDataSize(*reader_);
-  reader_->SetPosition(0);
+  position_ = 0;
   SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
   SF_INFO info{};
   file_ = sf_open_virtual(&io, SFM_READ, &info, this);
@@ -79,21 +79,25 @@ bool SoundFile::SeekFrame(int64_t frame) {
 sf_count_t SoundFile::Length(void* user) { return static_cast<SoundFile*>(user)->reader_->GetSize(); }
 
 sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* user) {
-  BufferedReader& reader = *static_cast<SoundFile*>(user)->reader_;
+  SoundFile& self = *static_cast<SoundFile*>(user);
   int64_t base = 0;
-  if (whence == SEEK_CUR) base = reader.GetPosition();
-  if (whence == SEEK_END) base = reader.GetSize();
-  // Offsets that would overflow are clamped like any other beyond the file.
+  if (whence == SEEK_CUR) base = self.position_;
+  if (whence == SEEK_END) base = self.reader_->GetSize();
   int64_t target = 0;
-  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : INT64_MAX;
-  return reader.SetPosition(target);
+  if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
+  // As a file descriptor does, the position may lie beyond the end; reads there find nothing.
+  // (libsndfile walks chunk lists by seeking past what it skips.)
+  self.position_ = target;
+  return target;
 }
 
 sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
   if (bytes <= 0) return 0;
   SoundFile& self = *static_cast<SoundFile*>(user);
-  const int64_t from = self.reader_->GetPosition();
+  const int64_t from = self.position_;
+  if (self.reader_->GetPosition() != from && self.reader_->SetPosition(from) != from) return 0;
   const int64_t n = self.reader_->Read(dest, bytes);
+  self.position_ += n;
   if (self.patch_) {
     // The overlap of [from, from + n) with the patched bytes.
     const HeaderPatch& patch = *self.patch_;
@@ -106,6 +110,6 @@ sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
 
 sf_count_t SoundFile::Write(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t SoundFile::Tell(void* user) { return static_cast<SoundFile*>(user)->reader_->GetPosition(); }
+sf_count_t SoundFile::Tell(void* user) { return static_cast<SoundFile*>(user)->position_; }
 
 }  // namespace axo::sndfile

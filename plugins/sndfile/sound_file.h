@@ -50,6 +50,7 @@ class SoundFile {
 
   BufferedReader* reader_ = nullptr;
   std::optional<HeaderPatch> patch_;
+  int64_t position_ = 0;  // libsndfile's file position, which the reader follows
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
 };

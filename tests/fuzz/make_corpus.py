@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of every fuzz target into tests/fuzz/corpus/<target>/.
 
-Every seed is made here: tones encoded by Debian's flac and lame, tags, cache files, ini and
+Every seed is made here: tones encoded by Debian's flac, lame, sox and opusenc, tags, cache files, ini and
 preferences texts built byte by byte. Run it again after changing a seed; the files are checked in.
 """
 import math
@@ -87,6 +87,41 @@ def ridx(mtime, size, offsets, trims=(576, 1105)):
     return out + struct.pack("<II", *trims)
 
 
+def riff_info(wav, items):
+    """A WAV file with a LIST/INFO chunk of (id, text) items before its audio."""
+    body = b"INFO"
+    for key, text in items:
+        value = text.encode() + b"\0"
+        body += key.encode() + struct.pack("<I", len(value)) + value + (b"\0" if len(value) & 1 else b"")
+    chunks = wav[12:]
+    data = chunks.index(b"data")
+    chunks = chunks[:data] + b"LIST" + struct.pack("<I", len(body)) + body + chunks[data:]
+    return b"RIFF" + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
+
+
+def sndfile_seeds(tmp):
+    """Name -> (index of the extension in the plug-in's list, file bytes)."""
+    def made(name, argv):
+        run(argv)
+        with open(os.path.join(tmp, name), "rb") as f:
+            return f.read()
+
+    mono = os.path.join(tmp, "mono.wav")
+    tone_wav(mono, 8000, 1, 0.05)
+    with open(mono, "rb") as f:
+        wav = f.read()
+    synth = ["synth", "0.05", "sine", "440"]
+    seeds = {
+        "wav16": (0, wav),
+        "info": (0, riff_info(wav, [("INAM", "Seed"), ("IART", "AXO"), ("ITRK", "3")])),
+        "stated0": (1, wav[:40] + b"\0\0\0\0" + wav[44:]),
+        "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
+        "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
+        "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),
+    }
+    return seeds
+
+
 def write(target, name, data):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
@@ -121,6 +156,9 @@ def main():
         write("fuzz_mp3_tags", "id3v2", tags + b"\xff\xfb\x90\x64" + b"\0" * 64)
         write("fuzz_mp3_tags", "all", mp3s["tagged"][:len(tags) + 64] + ape([("Album", "A")]) + id3v1("T", "A"))
         write("fuzz_mp3_tags", "ape", b"\0" * 32 + ape([("Title", "Seed"), ("Genre", "Jazz")]))
+
+        for i, (name, (extension, data)) in enumerate(sorted(sndfile_seeds(tmp).items())):
+            write("fuzz_sndfile", name, bytes([extension << 4 | i % 16]) + data)
 
     write("fuzz_mp3_index_cache", "three", ridx(1700000000, 5000, [0, 417, 834]))
     write("fuzz_mp3_index_cache", "tagged", ridx(1700000000, 90000, [2048 + 417 * i for i in range(40)]))

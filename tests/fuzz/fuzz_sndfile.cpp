@@ -1,0 +1,37 @@
+// The sndfile source (libsndfile over the buffered reader, the WAV size repair, decoding, seeking,
+// resampling) and the tag reader (RIFF, AIFF and Ogg comment walking) on arbitrary file contents.
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugins/sndfile/sndfile_format.h"
+#include "tests/fuzz/fuzz_host.h"
+#include "tests/fuzz/fuzz_input_file.h"
+
+// libsndfile 1.2 does not free the Vorbis state when it refuses a damaged Ogg Vorbis header: a
+// leak of the library's, not of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  // The first byte picks the host's answers (bits 0-3) and the extension (bits 4-6); the rest
+  // is the file.
+  const axo::HostServices host = fuzz_host::FromSelector(data[0]);
+  const std::string extension(axo::sndfile::kExtensions[(data[0] >> 4) % std::size(axo::sndfile::kExtensions)]);
+  const std::string path = WriteFuzzInputFile("axo-fuzz-sndfile", data + 1, size - 1, extension.c_str());
+  if (path.empty()) return 0;
+
+  if (std::unique_ptr<axo::MediaSource> source{axo::sndfile::CreateSndfileSource(path.c_str(), host)}) {
+    std::vector<double> buffer(4096);
+    for (int call = 0; call < 2000 && source->ReadSamples(buffer.data(), 4096) > 0; ++call) {
+      if (call == 3) source->Seek(source->GetLength() / 2);
+    }
+  }
+  if (std::unique_ptr<axo::TagReader> tags{axo::sndfile::CreateSndfileTagReader(path.c_str(), host)}) {
+    volatile const char* title = tags->GetTitle();
+    (void)title;
+  }
+  return 0;
+}
