@@ -10,12 +10,14 @@ packages=(
   qt6-base-dev libgl-dev
   libsqlite3-dev libcjson-dev libebur128-dev
   libflac-dev libmpg123-dev libsoundtouch-dev portaudio19-dev libasound2-dev
-  libpng-dev zlib1g-dev libsoxr-dev
+  libpng-dev zlib1g-dev libsoxr-dev libsndfile1-dev
   # the track panels are laid out for Arial; this font has its metrics
   fonts-liberation2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   flac lame mpg123 libasound2-plugins python3 python3-mutagen
+  # WAV, AIFF, Ogg Vorbis and Opus fixtures, and the sndfile bench's reference
+  sox ffmpeg opus-tools
   valgrind xauth xvfb
 )
 
