@@ -29,8 +29,9 @@ const axo::fixtures::TempDir& Folder() {
 }
 
 bool Sox(const std::string& path, int rate) {
-  return axo::fixtures::RunQuietly({"/usr/bin/sox", "-q", "-n", "-r", std::to_string(rate), "-c", "2", "-b", "16",
-                                    path, "synth", std::to_string(kSeconds), "pinknoise", "vol", "0.5"});
+  return axo::fixtures::RunQuietly({"/usr/bin/sox", "-q", "-n", "-r", std::to_string(rate), "-c",
+                                    "2", "-b", "16", path, "synth", std::to_string(kSeconds),
+                                    "pinknoise", "vol", "0.5"});
 }
 
 // Made once per run: the WAV by sox, the Opus by opusenc from a 48 kHz sox file.
@@ -46,7 +47,8 @@ const Input& Fixture(int kind) {
     } else {
       input = {dir.File("five-minutes.opus"), 48000};
       made = Sox(dir.File("opus-source.wav"), 48000) &&
-             axo::fixtures::RunQuietly({"/usr/bin/opusenc", "--quiet", dir.File("opus-source.wav"), input.path});
+             axo::fixtures::RunQuietly(
+                 {"/usr/bin/opusenc", "--quiet", dir.File("opus-source.wav"), input.path});
     }
     if (!made) std::fprintf(stderr, "could not make %s\n", input.path.c_str());
   }
@@ -59,10 +61,12 @@ double DeviceRate() { return g_rate; }
 size_t DecodeOurs(const Input& input) {
   g_rate = input.rate;
   const axo::HostServices host{DeviceRate, nullptr, nullptr};
-  std::unique_ptr<axo::MediaSource> source(axo::sndfile::CreateSndfileSource(input.path.c_str(), host));
+  std::unique_ptr<axo::MediaSource> source(
+      axo::sndfile::CreateSndfileSource(input.path.c_str(), host));
   std::vector<double> buffer(4096);
   size_t total = 0;
-  for (int n; source != nullptr && (n = source->ReadSamples(buffer.data(), 4096)) > 0;) total += static_cast<size_t>(n);
+  for (int n; source != nullptr && (n = source->ReadSamples(buffer.data(), 4096)) > 0;)
+    total += static_cast<size_t>(n);
   benchmark::DoNotOptimize(buffer.data());
   return total;
 }
@@ -71,9 +75,11 @@ void BM_SndfileDecode(benchmark::State& state) {
   const Input& input = Fixture(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     // Opus files carry the encoder's pre-skip; a few milliseconds either way.
-    if (DecodeOurs(input) < static_cast<size_t>((kSeconds - 0.1) * input.rate) * 2) state.SkipWithError("short decode");
+    if (DecodeOurs(input) < static_cast<size_t>((kSeconds - 0.1) * input.rate) * 2)
+      state.SkipWithError("short decode");
   }
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // ffmpeg's decode of the same file into 16-bit WAV on the same disk.
@@ -81,18 +87,29 @@ void BM_SndfileDecode_Reference(benchmark::State& state) {
   const Input& input = Fixture(static_cast<int>(state.range(0)));
   const std::string out = Folder().File("ffmpeg-out.wav");
   for (auto _ : state) {
-    if (!axo::fixtures::RunQuietly({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-threads", "1", "-i",
-                                    input.path, "-f", "wav", out})) {
+    if (!axo::fixtures::RunQuietly({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y",
+                                    "-threads", "1", "-i", input.path, "-f", "wav", out})) {
       state.SkipWithError("ffmpeg failed");
     }
   }
   std::remove(out.c_str());
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Arg 0: the WAV file, 1: the Opus file.
-BENCHMARK(BM_SndfileDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_SndfileDecode_Reference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SndfileDecode)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+BENCHMARK(BM_SndfileDecode_Reference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -6,7 +6,8 @@ namespace axo {
 namespace {
 
 // Tested in this order.
-constexpr std::string_view kFields[] = {"TITLE=", "ALBUM=", "TRACKNUMBER=", "ARTIST=", "DESCRIPTION=", "GENRE=", "DATE="};
+constexpr std::string_view kFields[] = {
+    "TITLE=", "ALBUM=", "TRACKNUMBER=", "ARTIST=", "DESCRIPTION=", "GENRE=", "DATE="};
 
 // The 32-bit little-endian length at `at`, when four bytes are left.
 bool TakeLength(const uint8_t* data, size_t size, size_t* at, uint32_t* length) {
@@ -35,7 +36,8 @@ void TakeVorbisCommentList(const uint8_t* data, size_t size, TagMap* tags) {
   at += length;  // the vendor text
   uint32_t count = 0;
   if (!TakeLength(data, size, &at, &count)) return;
-  for (uint32_t i = 0; i < count && TakeLength(data, size, &at, &length) && length <= size - at; ++i) {
+  for (uint32_t i = 0; i < count && TakeLength(data, size, &at, &length) && length <= size - at;
+       ++i) {
     TakeVorbisComment(std::string_view(reinterpret_cast<const char*>(data + at), length), tags);
     at += length;
   }

@@ -11,7 +11,8 @@
 namespace axo {
 
 // The keys the seven tag operations answer from; comments are stored under them.
-inline constexpr TagKeys kVorbisCommentKeys{"TITLE", "ARTIST", "ALBUM", "GENRE", "TRACKNUMBER", "DATE", "DESCRIPTION"};
+inline constexpr TagKeys kVorbisCommentKeys{"TITLE",       "ARTIST", "ALBUM",      "GENRE",
+                                            "TRACKNUMBER", "DATE",   "DESCRIPTION"};
 
 // Stores one comment when its field is TITLE, ALBUM, TRACKNUMBER, ARTIST, DESCRIPTION, GENRE or
 // DATE (ASCII case ignored, "=" included: TRACKNUMBERS=2 is not a track number); a later one

@@ -25,7 +25,8 @@ constexpr TextChunk kInfoChunks[] = {
     {"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMBER"}, {"ICRD", "DATE"},  {"ICMT", "DESCRIPTION"},
 };
 
-constexpr TextChunk kAiffChunks[] = {{"NAME", "TITLE"}, {"AUTH", "ARTIST"}, {"ANNO", "DESCRIPTION"}};
+constexpr TextChunk kAiffChunks[] = {
+    {"NAME", "TITLE"}, {"AUTH", "ARTIST"}, {"ANNO", "DESCRIPTION"}};
 
 template <size_t N>
 const char* KeyOf(const uint8_t* id, const TextChunk (&table)[N]) {
@@ -65,7 +66,8 @@ void ReadRiffInfoTags(BufferedReader& reader, TagMap* tags) {
   ForEachChunk(reader, false, [&](const ChunkHeader& chunk) {
     if (std::memcmp(chunk.id, "LIST", 4) != 0 || chunk.size > kMaxTextChunk) return true;
     const std::vector<uint8_t> body = ReadChunkBody(reader, chunk);
-    if (body.size() >= 4 && std::memcmp(body.data(), "INFO", 4) == 0) TakeInfoList(body.data() + 4, body.size() - 4, tags);
+    if (body.size() >= 4 && std::memcmp(body.data(), "INFO", 4) == 0)
+      TakeInfoList(body.data() + 4, body.size() - 4, tags);
     return true;
   });
 }

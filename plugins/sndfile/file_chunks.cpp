@@ -16,7 +16,8 @@ bool FileHeaderIs(BufferedReader& reader, std::initializer_list<const char*> for
   reader.SetPosition(0);
   if (reader.Read(header, 12) != 12) return false;
   const auto matches = [](const uint8_t* at, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [at](const char* name) { return std::memcmp(at, name, 4) == 0; });
+    return std::any_of(names.begin(), names.end(),
+                       [at](const char* name) { return std::memcmp(at, name, 4) == 0; });
   };
   return matches(header, forms) && matches(header + 8, kinds);
 }

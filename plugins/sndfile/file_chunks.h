@@ -13,7 +13,7 @@ namespace axo::sndfile {
 struct ChunkHeader {
   int64_t offset;  // of the 8-byte header
   uint8_t id[4];
-  uint32_t size;   // as stated
+  uint32_t size;  // as stated
 };
 
 // The 32-bit size at `p`, big-endian (IFF) or little-endian (RIFF).

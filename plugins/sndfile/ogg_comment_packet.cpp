@@ -9,7 +9,8 @@ namespace {
 constexpr size_t kPageHeader = 27;
 
 uint32_t Serial(const uint8_t* header) {
-  return header[14] | (header[15] << 8) | (header[16] << 16) | (static_cast<uint32_t>(header[17]) << 24);
+  return header[14] | (header[15] << 8) | (header[16] << 16) |
+         (static_cast<uint32_t>(header[17]) << 24);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 axo::MediaSource* CreateFromType(const char* type) {
   const char* known = axo::sndfile::KnownType(type);
   if (known == nullptr) return nullptr;
-  return axo::CatchAll(static_cast<axo::MediaSource*>(nullptr), [known] { return new axo::sndfile::SndfileSource(known); });
+  return axo::CatchAll(static_cast<axo::MediaSource*>(nullptr),
+                       [known] { return new axo::sndfile::SndfileSource(known); });
 }
 
 axo::MediaSource* CreateFromFile(const char* path) {
@@ -26,6 +27,7 @@ axo::TagRegistration g_tag{CreateTagReader};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module, axo::PluginInfo* info) {
+extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
+                                                                       axo::PluginInfo* info) {
   return axo::RunInputPluginEntry(module, info, &g_input, &g_tag);
 }

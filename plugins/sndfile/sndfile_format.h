@@ -14,7 +14,8 @@ inline constexpr const char* kOggType = "OGG";
 inline constexpr const char* kOpusType = "OPUS";
 
 // Every extension the plug-in opens (dot included, ASCII case ignored).
-inline constexpr std::string_view kExtensions[] = {".wav", ".wave", ".aif", ".aiff", ".aifc", ".ogg", ".oga", ".opus"};
+inline constexpr std::string_view kExtensions[] = {".wav",  ".wave", ".aif", ".aiff",
+                                                   ".aifc", ".ogg",  ".oga", ".opus"};
 
 // The static type name equal to `type` (case-sensitive, whole string); null for any other text.
 const char* KnownType(const char* type);

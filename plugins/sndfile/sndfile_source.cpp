@@ -31,14 +31,17 @@ bool SndfileSource::Open(const char* path, const HostServices& host) {
   return AcceptRate(host);
 }
 
-const char* SndfileSource::GetType() { return file_.IsOpen() ? file_.TypeName() : InputSource::GetType(); }
+const char* SndfileSource::GetType() {
+  return file_.IsOpen() ? file_.TypeName() : InputSource::GetType();
+}
 
 void SndfileSource::DecodeFor(int count) {
   if (!file_.IsOpen()) return;
   const int channels = file_.Channels();
   const int64_t block = BlockFrames(channels);
   while (!ended_ && queue_.Available() < static_cast<size_t>(count)) {
-    const int64_t wanted = (static_cast<int64_t>(count) - static_cast<int64_t>(queue_.Available()) + 1) / 2;
+    const int64_t wanted =
+        (static_cast<int64_t>(count) - static_cast<int64_t>(queue_.Available()) + 1) / 2;
     const int64_t frames = file_.ReadFrames(interleaved_.data(), std::min(wanted, block));
     if (frames == 0) {
       ended_ = true;

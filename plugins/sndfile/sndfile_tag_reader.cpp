@@ -17,9 +17,12 @@ constexpr size_t kMaxCommentPacket = 4 << 20;
 
 void ReadOggComments(BufferedReader& reader, TagMap* tags) {
   const std::vector<uint8_t> packet = ReadOggCommentPacket(reader, kMaxCommentPacket);
-  for (std::string_view signature : {std::string_view("\x03vorbis", 7), std::string_view("OpusTags")}) {
-    if (packet.size() >= signature.size() && std::memcmp(packet.data(), signature.data(), signature.size()) == 0) {
-      TakeVorbisCommentList(packet.data() + signature.size(), packet.size() - signature.size(), tags);
+  for (std::string_view signature :
+       {std::string_view("\x03vorbis", 7), std::string_view("OpusTags")}) {
+    if (packet.size() >= signature.size() &&
+        std::memcmp(packet.data(), signature.data(), signature.size()) == 0) {
+      TakeVorbisCommentList(packet.data() + signature.size(), packet.size() - signature.size(),
+                            tags);
       return;
     }
   }

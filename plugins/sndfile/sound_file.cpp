@@ -8,7 +8,8 @@ namespace axo::sndfile {
 namespace {
 
 bool IsWav(int major) {
-  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
+  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ||
+         major == SF_FORMAT_W64;
 }
 
 bool IsOggCoding(int coding) { return coding == SF_FORMAT_VORBIS || coding == SF_FORMAT_OPUS; }
@@ -30,7 +31,8 @@ bool SoundFile::Open(BufferedReader* reader) {
   info_ = info;
   const int major = info_.format & SF_FORMAT_TYPEMASK;
   const int coding = info_.format & SF_FORMAT_SUBMASK;
-  const bool accepted = IsWav(major) || major == SF_FORMAT_AIFF || (major == SF_FORMAT_OGG && IsOggCoding(coding));
+  const bool accepted =
+      IsWav(major) || major == SF_FORMAT_AIFF || (major == SF_FORMAT_OGG && IsOggCoding(coding));
   if (!accepted || info_.samplerate <= 0 || info_.channels < 1) {
     sf_close(file_);
     file_ = nullptr;
@@ -45,7 +47,8 @@ const char* SoundFile::TypeName() const {
   if (file_ == nullptr) return "";
   const int major = info_.format & SF_FORMAT_TYPEMASK;
   if (major == SF_FORMAT_AIFF) return kAiffType;
-  if (major == SF_FORMAT_OGG) return (info_.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? kOpusType : kOggType;
+  if (major == SF_FORMAT_OGG)
+    return (info_.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? kOpusType : kOggType;
   return kWavType;
 }
 
@@ -76,7 +79,9 @@ bool SoundFile::SeekFrame(int64_t frame) {
   return file_ != nullptr && sf_seek(file_, frame, SEEK_SET) == frame;
 }
 
-sf_count_t SoundFile::Length(void* user) { return static_cast<SoundFile*>(user)->reader_->GetSize(); }
+sf_count_t SoundFile::Length(void* user) {
+  return static_cast<SoundFile*>(user)->reader_->GetSize();
+}
 
 sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* user) {
   SoundFile& self = *static_cast<SoundFile*>(user);
@@ -101,7 +106,8 @@ sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
   if (self.patch_) {
     // The overlap of [from, from + n) with the patched bytes.
     const HeaderPatch& patch = *self.patch_;
-    for (int64_t at = std::max(from, patch.offset); at < std::min(from + n, patch.offset + 4); ++at) {
+    for (int64_t at = std::max(from, patch.offset); at < std::min(from + n, patch.offset + 4);
+         ++at) {
       static_cast<uint8_t*>(dest)[at - from] = patch.bytes[at - patch.offset];
     }
   }

@@ -32,8 +32,9 @@ std::optional<HeaderPatch> RealDataSize(BufferedReader& reader) {
     reader.SetPosition(stated_end);
     if (reader.Read(next, 8) != 8 || IsChunkHeader(next, file_size - stated_end - 8)) return false;
     const uint32_t real = static_cast<uint32_t>(std::min<int64_t>(file_size - start, 0xFFFFFFFF));
-    patch = HeaderPatch{chunk.offset + 4, {static_cast<uint8_t>(real), static_cast<uint8_t>(real >> 8),
-                                           static_cast<uint8_t>(real >> 16), static_cast<uint8_t>(real >> 24)}};
+    patch = HeaderPatch{chunk.offset + 4,
+                        {static_cast<uint8_t>(real), static_cast<uint8_t>(real >> 8),
+                         static_cast<uint8_t>(real >> 16), static_cast<uint8_t>(real >> 24)}};
     return false;
   });
   return patch;

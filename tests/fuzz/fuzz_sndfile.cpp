@@ -19,17 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the host's answers (bits 0-3) and the extension (bits 4-6); the rest
   // is the file.
   const axo::HostServices host = fuzz_host::FromSelector(data[0]);
-  const std::string extension(axo::sndfile::kExtensions[(data[0] >> 4) % std::size(axo::sndfile::kExtensions)]);
-  const std::string path = WriteFuzzInputFile("axo-fuzz-sndfile", data + 1, size - 1, extension.c_str());
+  const std::string extension(
+      axo::sndfile::kExtensions[(data[0] >> 4) % std::size(axo::sndfile::kExtensions)]);
+  const std::string path =
+      WriteFuzzInputFile("axo-fuzz-sndfile", data + 1, size - 1, extension.c_str());
   if (path.empty()) return 0;
 
-  if (std::unique_ptr<axo::MediaSource> source{axo::sndfile::CreateSndfileSource(path.c_str(), host)}) {
+  if (std::unique_ptr<axo::MediaSource> source{
+          axo::sndfile::CreateSndfileSource(path.c_str(), host)}) {
     std::vector<double> buffer(4096);
     for (int call = 0; call < 2000 && source->ReadSamples(buffer.data(), 4096) > 0; ++call) {
       if (call == 3) source->Seek(source->GetLength() / 2);
     }
   }
-  if (std::unique_ptr<axo::TagReader> tags{axo::sndfile::CreateSndfileTagReader(path.c_str(), host)}) {
+  if (std::unique_ptr<axo::TagReader> tags{
+          axo::sndfile::CreateSndfileTagReader(path.c_str(), host)}) {
     volatile const char* title = tags->GetTitle();
     (void)title;
   }

@@ -34,21 +34,24 @@ class SndfileBadInput : public ::testing::Test {
     SoxFile file{44100, 2};
     file.seconds = 0.5;
     const std::string path = dir_.File(std::string("good-") + name);
-    EXPECT_TRUE(name == std::string("good.opus") ? testing::WriteOpus(path, 2, 0.5, {}) : file.Write(path));
+    EXPECT_TRUE(name == std::string("good.opus") ? testing::WriteOpus(path, 2, 0.5, {})
+                                                 : file.Write(path));
     const testing::LibsndfileRead read = testing::ReadWithLibsndfile(path);
-    return Good{fixtures::ReadFileBytes(path), testing::Stereo(read), static_cast<double>(read.rate)};
+    return Good{fixtures::ReadFileBytes(path), testing::Stereo(read),
+                static_cast<double>(read.rate)};
   }
 
   std::unique_ptr<MediaSource> Open(const std::vector<uint8_t>& bytes, const std::string& name,
                                     double device_rate = 44100) {
     const std::string path = dir_.File(name);
     EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
-    return std::unique_ptr<MediaSource>(CreateSndfileSource(path.c_str(), TestHost::Services(device_rate)));
+    return std::unique_ptr<MediaSource>(
+        CreateSndfileSource(path.c_str(), TestHost::Services(device_rate)));
   }
 
   // What was delivered must be a prefix of the undamaged stream (within `tolerance`).
-  static void ExpectPrefix(const std::vector<double>& got, const std::vector<double>& whole, size_t trusted,
-                           double tolerance) {
+  static void ExpectPrefix(const std::vector<double>& got, const std::vector<double>& whole,
+                           size_t trusted, double tolerance) {
     const size_t n = std::min({got.size(), whole.size(), trusted});
     for (size_t i = 0; i < n; ++i) ASSERT_NEAR(got[i], whole[i], tolerance) << "double " << i;
   }
@@ -80,17 +83,18 @@ TEST_F(SndfileBadInput, WhatIsNotOneOfTheFormatsGivesNoSource) {
       {"au.aiff", fixtures::ReadFileBytes(dir_.File("sound.au"))},
       // A comment chunk whose size runs past the end: libsndfile seeks beyond the file to skip
       // it and must find nothing there (a reader clamped at the end kept it parsing forever).
-      {"past-the-end.aiff", std::vector<uint8_t>{
-      0x46, 0x4f, 0x52, 0x4d, 0x00, 0x00, 0x09, 0xb0, 0x41, 0x49, 0x46, 0x46, 0x43, 0x4f, 0x4d, 0x54,
-      0x00, 0x12, 0x00, 0xaf, 0x41, 0x4e, 0x4e, 0x4f, 0x90, 0x00, 0x18, 0x40, 0x0b, 0xfa, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x53, 0x53, 0x4e, 0x44, 0x00, 0x00, 0x09, 0x68, 0x00, 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x0b, 0x46, 0xf5, 0x03, 0x46, 0xf5, 0x1e, 0x0a, 0x5f, 0x1e, 0x0a,
-      0x5f, 0x34, 0xcd, 0x14, 0x39, 0xcd, 0x14, 0x4d, 0x76, 0xcd, 0x4d, 0x76, 0xcd, 0x58, 0xd1, 0xd5,
-      0x58, 0xd1, 0xd5, 0x58, 0xf8, 0x27, 0x58, 0xf8, 0x27, 0x4f, 0x39, 0x60, 0x4f, 0x39, 0x60, 0x3b,
-      0x8a, 0xb8, 0x3b, 0x8a, 0xb8, 0xb5, 0x58, 0x14, 0x21, 0x58, 0x14, 0x02, 0xb8, 0x56, 0xa6, 0x89,
-      0x7d, 0xa6, 0x89, 0x49, 0x05, 0xea, 0x49, 0x05, 0x88, 0xe2, 0xc6, 0x33, 0x8c, 0xc6, 0x33, 0x8c,
-      0xe1, 0xf4, 0x3b, 0xe1, 0xf4, 0x3b,
-      }},
+      {"past-the-end.aiff",
+       std::vector<uint8_t>{
+           0x46, 0x4f, 0x52, 0x4d, 0x00, 0x00, 0x09, 0xb0, 0x41, 0x49, 0x46, 0x46, 0x43, 0x4f, 0x4d,
+           0x54, 0x00, 0x12, 0x00, 0xaf, 0x41, 0x4e, 0x4e, 0x4f, 0x90, 0x00, 0x18, 0x40, 0x0b, 0xfa,
+           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x53, 0x53, 0x4e, 0x44, 0x00, 0x00, 0x09, 0x68,
+           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0b, 0x46, 0xf5, 0x03, 0x46, 0xf5, 0x1e,
+           0x0a, 0x5f, 0x1e, 0x0a, 0x5f, 0x34, 0xcd, 0x14, 0x39, 0xcd, 0x14, 0x4d, 0x76, 0xcd, 0x4d,
+           0x76, 0xcd, 0x58, 0xd1, 0xd5, 0x58, 0xd1, 0xd5, 0x58, 0xf8, 0x27, 0x58, 0xf8, 0x27, 0x4f,
+           0x39, 0x60, 0x4f, 0x39, 0x60, 0x3b, 0x8a, 0xb8, 0x3b, 0x8a, 0xb8, 0xb5, 0x58, 0x14, 0x21,
+           0x58, 0x14, 0x02, 0xb8, 0x56, 0xa6, 0x89, 0x7d, 0xa6, 0x89, 0x49, 0x05, 0xea, 0x49, 0x05,
+           0x88, 0xe2, 0xc6, 0x33, 0x8c, 0xc6, 0x33, 0x8c, 0xe1, 0xf4, 0x3b, 0xe1, 0xf4, 0x3b,
+       }},
   };
   for (const auto& c : cases) EXPECT_EQ(Open(c.bytes, c.name), nullptr) << c.name;
 }
@@ -101,7 +105,8 @@ TEST_F(SndfileBadInput, WhatIsNotAFileGivesNoSource) {
   const std::string fifo = dir_.File("pipe.ogg");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_TRUE(SoxFile{}.Write(dir_.File("good.wav")));
-  for (const std::string& path : {folder, fifo, dir_.File("missing.wav"), dir_.File("good.wav.bak")}) {
+  for (const std::string& path :
+       {folder, fifo, dir_.File("missing.wav"), dir_.File("good.wav.bak")}) {
     EXPECT_EQ(CreateSndfileSource(path.c_str(), TestHost::Services(44100)), nullptr) << path;
     EXPECT_EQ(CreateSndfileTagReader(path.c_str(), TestHost::Services(44100)), nullptr) << path;
   }
@@ -122,10 +127,11 @@ TEST_F(SndfileBadInput, TruncatedFilesDeliverAPrefixAndEnd) {
     const Good good = Make(name);
     const std::string extension = std::strrchr(name, '.');
     const double tolerance = extension == ".ogg" || extension == ".opus" ? 1e-6 : 0.0;
-    for (size_t cut : {size_t{12}, size_t{40}, size_t{60}, size_t{200}, good.bytes.size() / 3, good.bytes.size() / 2,
-                       good.bytes.size() - 1}) {
+    for (size_t cut : {size_t{12}, size_t{40}, size_t{60}, size_t{200}, good.bytes.size() / 3,
+                       good.bytes.size() / 2, good.bytes.size() - 1}) {
       std::unique_ptr<MediaSource> source =
-          Open(std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + cut), "cut" + extension, good.rate);
+          Open(std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + cut),
+               "cut" + extension, good.rate);
       if (source == nullptr) continue;
       const std::vector<double> got = ReadToEnd(*source, 4096, 10000);
       EXPECT_LE(got.size(), good.whole.size()) << name << " cut at " << cut;
@@ -142,8 +148,10 @@ TEST_F(SndfileBadInput, CorruptOggPagesNeverHang) {
       std::vector<uint8_t> damaged = good.bytes;
       std::mt19937 random(seed);
       const size_t from = damaged.size() / 3;
-      for (int i = 0; i < 40; ++i) damaged[from + random() % (damaged.size() - from)] = static_cast<uint8_t>(random());
-      std::unique_ptr<MediaSource> source = Open(damaged, std::string("damaged") + std::strrchr(name, '.'), good.rate);
+      for (int i = 0; i < 40; ++i)
+        damaged[from + random() % (damaged.size() - from)] = static_cast<uint8_t>(random());
+      std::unique_ptr<MediaSource> source =
+          Open(damaged, std::string("damaged") + std::strrchr(name, '.'), good.rate);
       if (source == nullptr) continue;
       const std::vector<double> got = ReadToEnd(*source, 4096, 10000);
       EXPECT_LE(got.size(), good.whole.size() + 2 * 48000) << name << " seed " << seed;
@@ -156,7 +164,8 @@ TEST_F(SndfileBadInput, CorruptOggPagesNeverHang) {
 // such file is decoded to its real end. A chunk after an honest data size is not audio.
 TEST_F(SndfileBadInput, AWavHeaderThatLiesAboutItsLengthIsDecodedToTheRealEnd) {
   const Good good = Make("good.wav");
-  const auto data_at = std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
+  const auto data_at =
+      std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
   ASSERT_NE(data_at, good.bytes.end());
   const size_t size_at = static_cast<size_t>(data_at - good.bytes.begin()) + 4;
   for (uint32_t stated : {0u, 4000u, 4001u, 0xFFFFFFFFu, 0x7FFFF000u}) {
@@ -171,7 +180,8 @@ TEST_F(SndfileBadInput, AWavHeaderThatLiesAboutItsLengthIsDecodedToTheRealEnd) {
   std::vector<uint8_t> with_chunk = good.bytes;
   for (int i = 0; i < 4; ++i) with_chunk[size_at + i] = static_cast<uint8_t>(4000 >> (8 * i));
   const uint8_t list[] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
-  with_chunk.insert(with_chunk.begin() + static_cast<std::ptrdiff_t>(size_at + 4 + 4000), std::begin(list), std::end(list));
+  with_chunk.insert(with_chunk.begin() + static_cast<std::ptrdiff_t>(size_at + 4 + 4000),
+                    std::begin(list), std::end(list));
   std::unique_ptr<MediaSource> source = Open(with_chunk, "chunk-after.wav");
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(ReadToEnd(*source).size(), 2000u);
@@ -183,7 +193,8 @@ TEST_F(SndfileBadInput, AFileTruncatedWhileOpenEnds) {
   const std::string path = dir_.File("long.wav");
   for (int mode : {-1, 0, 1, 2}) {
     ASSERT_TRUE(longer.Write(path));
-    std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(44100, mode)));
+    std::unique_ptr<MediaSource> source(
+        CreateSndfileSource(path.c_str(), TestHost::Services(44100, mode)));
     ASSERT_NE(source, nullptr);
     std::vector<double> buffer(4096);
     for (int i = 0; i < 10; ++i) ASSERT_GT(source->ReadSamples(buffer.data(), 4096), 0);

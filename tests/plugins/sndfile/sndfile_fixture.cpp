@@ -19,7 +19,8 @@ std::string SoxType(const std::string& path) {
 }  // namespace
 
 bool SoxFile::Write(const std::string& path) const {
-  std::vector<std::string> argv = {"/usr/bin/sox", "-q", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
+  std::vector<std::string> argv = {
+      "/usr/bin/sox", "-q", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
   const std::string type = SoxType(path);
   if (type != "ogg") argv.insert(argv.end(), {"-b", std::to_string(bits), "-e", encoding});
   argv.insert(argv.end(), {"-t", type, path, "synth", std::to_string(seconds)});
@@ -31,7 +32,8 @@ bool SoxFile::Write(const std::string& path) const {
   return fixtures::RunQuietly(argv);
 }
 
-bool WriteOpus(const std::string& path, int channels, double seconds, const std::vector<std::string>& comments) {
+bool WriteOpus(const std::string& path, int channels, double seconds,
+               const std::vector<std::string>& comments) {
   fixtures::TempDir dir;
   SoxFile source{48000, channels, 16};
   source.seconds = seconds;
@@ -43,10 +45,11 @@ bool WriteOpus(const std::string& path, int channels, double seconds, const std:
   return fixtures::RunQuietly(argv);
 }
 
-bool CopyWithFfmpeg(const std::string& source, const std::string& path, const std::vector<std::string>& metadata,
-                    const std::string& codec) {
-  std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source,
-                                   "-c:a", codec, "-map_metadata", "-1"};
+bool CopyWithFfmpeg(const std::string& source, const std::string& path,
+                    const std::vector<std::string>& metadata, const std::string& codec) {
+  std::vector<std::string> argv = {
+      "/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source, "-c:a", codec,
+      "-map_metadata",   "-1"};
   for (const std::string& entry : metadata) argv.insert(argv.end(), {"-metadata", entry});
   // Without this ffmpeg names itself in an encoder tag of every file.
   argv.insert(argv.end(), {"-fflags", "+bitexact", path});

@@ -15,30 +15,31 @@ namespace axo::sndfile::testing {
 struct SoxFile {
   int rate = 44100;
   int channels = 2;
-  int bits = 16;                          // ignored for Ogg Vorbis
+  int bits = 16;                            // ignored for Ogg Vorbis
   std::string encoding = "signed-integer";  // or "unsigned-integer", "floating-point"
   double seconds = 0.25;
-  bool noise = true;                      // white noise, else a 440 Hz sine
+  bool noise = true;  // white noise, else a 440 Hz sine
 
   bool Write(const std::string& path) const;
 };
 
 // Opus from opusenc: a 48 kHz sox file of `channels` encoded, each "FIELD=value" of `comments`
 // written as a comment.
-bool WriteOpus(const std::string& path, int channels, double seconds, const std::vector<std::string>& comments);
+bool WriteOpus(const std::string& path, int channels, double seconds,
+               const std::vector<std::string>& comments);
 
 // `source` copied by ffmpeg into `path` (its container by the extension, the coding unchanged
 // unless `codec` names one) with each "key=value" of `metadata` as ffmpeg's metadata.
-bool CopyWithFfmpeg(const std::string& source, const std::string& path, const std::vector<std::string>& metadata,
-                    const std::string& codec = "copy");
+bool CopyWithFfmpeg(const std::string& source, const std::string& path,
+                    const std::vector<std::string>& metadata, const std::string& codec = "copy");
 
 struct LibsndfileRead {
   bool ok = false;
   int format = 0;
   int channels = 0;
   int rate = 0;
-  long long frames = 0;           // as the header states it
-  std::vector<double> samples;    // every channel, interleaved, normalised doubles
+  long long frames = 0;         // as the header states it
+  std::vector<double> samples;  // every channel, interleaved, normalised doubles
 };
 
 // sf_open and sf_readf_double to the end.

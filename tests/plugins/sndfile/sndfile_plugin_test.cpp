@@ -44,7 +44,8 @@ TEST(SndfilePlugin, ServesEveryExtensionInAnyCase) {
   testing::SoxFile wav{44100, 1};
   ASSERT_TRUE(wav.Write(dir.File("source.wav")));
   const std::vector<uint8_t> bytes = fixtures::ReadFileBytes(dir.File("source.wav"));
-  for (const char* name : {"a.WAV", "b.Wave", "c.wav", "d.aif", "e.AIFF", "f.aifc", "g.ogg", "h.OGA", "i.opus"}) {
+  for (const char* name :
+       {"a.WAV", "b.Wave", "c.wav", "d.aif", "e.AIFF", "f.aifc", "g.ogg", "h.OGA", "i.opus"}) {
     // The contents are WAV whatever the name: the extension only decides who is asked.
     const std::string path = dir.File(name);
     ASSERT_TRUE(fixtures::WriteFileBytes(path, bytes));

@@ -38,7 +38,8 @@ struct PcmCase {
 
 class PcmFiles : public ::testing::TestWithParam<PcmCase> {};
 
-// At the device's own rate the delivered doubles are libsndfile's, first two channels, nothing else.
+// At the device's own rate the delivered doubles are libsndfile's, first two channels, nothing
+// else.
 TEST_P(PcmFiles, DecodeBitExactAgainstLibsndfile) {
   const PcmCase& c = GetParam();
   fixtures::TempDir dir;
@@ -50,7 +51,8 @@ TEST_P(PcmFiles, DecodeBitExactAgainstLibsndfile) {
   ASSERT_EQ(expected.size(), static_cast<size_t>(reference.frames) * 2);
 
   for (int mode : {0, 2}) {
-    std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(c.file.rate, mode)));
+    std::unique_ptr<MediaSource> source(
+        CreateSndfileSource(path.c_str(), TestHost::Services(c.file.rate, mode)));
     ASSERT_NE(source, nullptr);
     EXPECT_STREQ(source->GetType(), c.type);
     EXPECT_STREQ(source->GetFilePath(), path.c_str());
@@ -111,7 +113,8 @@ TEST_P(LossyFiles, DecodeAsLibsndfileDoes) {
   ASSERT_TRUE(reference.ok);
   const std::vector<double> expected = testing::Stereo(reference);
 
-  std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(reference.rate)));
+  std::unique_ptr<MediaSource> source(
+      CreateSndfileSource(path.c_str(), TestHost::Services(reference.rate)));
   ASSERT_NE(source, nullptr);
   EXPECT_STREQ(source->GetType(), c.type);
   EXPECT_EQ(source->GetBitsPerSample(), 16);
@@ -147,18 +150,24 @@ TEST_F(SndfileSourceTest, ResampledLengthsFollowTheRatio) {
     int rate;
     double device_rate;
   };
-  const Case cases[] = {{"a.wav", 22050, 48000}, {"b.wav", 44100, 48000}, {"c.wav", 96000, 44100},
-                        {"d.wav", 48000, 44100}, {"e.ogg", 22050, 44100}};
+  const Case cases[] = {{"a.wav", 22050, 48000},
+                        {"b.wav", 44100, 48000},
+                        {"c.wav", 96000, 44100},
+                        {"d.wav", 48000, 44100},
+                        {"e.ogg", 22050, 44100}};
   for (const Case& c : cases) {
     SoxFile file{c.rate, 2};
     file.seconds = 1.0;
     const std::string path = dir_.File(c.name);
     ASSERT_TRUE(file.Write(path));
     const double frames = static_cast<double>(testing::ReadWithLibsndfile(path).frames);
-    std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(c.device_rate)));
+    std::unique_ptr<MediaSource> source(
+        CreateSndfileSource(path.c_str(), TestHost::Services(c.device_rate)));
     ASSERT_NE(source, nullptr);
     const std::vector<double> got = ReadToEnd(*source);
-    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * c.device_rate / c.rate), 1.0) << c.name;
+    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * c.device_rate / c.rate),
+                1.0)
+        << c.name;
     EXPECT_NEAR(source->GetPosition(), frames / c.rate, 2.0 / c.device_rate) << c.name;
   }
 }
@@ -179,7 +188,9 @@ TEST_F(SndfileSourceTest, SeekLandsOnTheFrameAsked) {
     const std::vector<double> rest = ReadToEnd(*source);
     const size_t first = static_cast<size_t>(seconds * 44100) * 2;
     ASSERT_EQ(rest.size(), whole.size() - first) << seconds;
-    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first))) << seconds;
+    EXPECT_TRUE(
+        std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first)))
+        << seconds;
   }
   for (double seconds : {-1.0, std::nan("")}) {
     source->Seek(seconds);
@@ -206,13 +217,15 @@ TEST_F(SndfileSourceTest, SeekInVorbisAndOpusIsSampleAccurate) {
     const std::string path = dir_.File(name);
     const testing::LibsndfileRead reference = testing::ReadWithLibsndfile(path);
     const std::vector<double> whole = testing::Stereo(reference);
-    std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(reference.rate)));
+    std::unique_ptr<MediaSource> source(
+        CreateSndfileSource(path.c_str(), TestHost::Services(reference.rate)));
     ASSERT_NE(source, nullptr);
     source->Seek(0.6);
     const std::vector<double> rest = ReadToEnd(*source);
     const size_t first = static_cast<size_t>(0.6 * reference.rate) * 2;
     ASSERT_EQ(rest.size(), whole.size() - first) << name;
-    for (size_t i = 0; i < rest.size(); ++i) ASSERT_NEAR(rest[i], whole[first + i], 1e-6) << name << " double " << i;
+    for (size_t i = 0; i < rest.size(); ++i)
+      ASSERT_NEAR(rest[i], whole[first + i], 1e-6) << name << " double " << i;
   }
 }
 

@@ -25,8 +25,8 @@ struct Tags {
 };
 
 Tags Read(TagReader& reader) {
-  return Tags{reader.GetType(),        reader.GetTitle(), reader.GetArtist(), reader.GetAlbum(), reader.GetGenre(),
-              reader.GetTrackNumber(), reader.GetDate(),  reader.GetComment()};
+  return Tags{reader.GetType(),  reader.GetTitle(),       reader.GetArtist(), reader.GetAlbum(),
+              reader.GetGenre(), reader.GetTrackNumber(), reader.GetDate(),   reader.GetComment()};
 }
 
 void ExpectTags(const Tags& got, const Tags& expected, const std::string& name) {
@@ -40,7 +40,7 @@ void ExpectTags(const Tags& got, const Tags& expected, const std::string& name) 
   EXPECT_EQ(got.comment, expected.comment) << name;
 }
 
-const std::vector<std::string> kMetadata = {"title=Tit", "artist=Art", "album=Alb", "genre=Gen",
+const std::vector<std::string> kMetadata = {"title=Tit", "artist=Art",  "album=Alb", "genre=Gen",
                                             "date=2001", "comment=Com", "track=7"};
 
 struct TagCase {
@@ -51,34 +51,45 @@ struct TagCase {
 };
 
 bool Tagged(const fixtures::TempDir& dir, const std::string& path, const std::string& codec) {
-  return SoxFile{}.Write(dir.File("plain.wav")) && testing::CopyWithFfmpeg(dir.File("plain.wav"), path, kMetadata, codec);
+  return SoxFile{}.Write(dir.File("plain.wav")) &&
+         testing::CopyWithFfmpeg(dir.File("plain.wav"), path, kMetadata, codec);
 }
 
 TEST(SndfileTags, EachFormatFillsTheSevenOperations) {
   const TagCase cases[] = {
-      {"list-info.wav", [](auto& dir, auto& path) { return Tagged(dir, path, "copy"); },
+      {"list-info.wav",
+       [](auto& dir, auto& path) { return Tagged(dir, path, "copy"); },
        {"WAV", "Tit", "Art", "Alb", "Gen", "7", "2001", "Com"}},
-      {"text-chunks.aiff", [](auto& dir, auto& path) { return Tagged(dir, path, "copy"); },
+      {"text-chunks.aiff",
+       [](auto& dir, auto& path) { return Tagged(dir, path, "copy"); },
        {"AIFF", "Tit", "", "", "", "", "", "Com"}},
-      {"comments.ogg", [](auto& dir, auto& path) { return Tagged(dir, path, "libvorbis"); },
+      {"comments.ogg",
+       [](auto& dir, auto& path) { return Tagged(dir, path, "libvorbis"); },
        {"OGG", "Tit", "Art", "Alb", "Gen", "7", "2001", "Com"}},
       {"comments.opus",
        [](auto&, auto& path) {
-         return testing::WriteOpus(path, 1, 0.1,
-                                   {"title=Tit", "ARTIST=First", "Artist=Second", "DESCRIPTION=Desc", "GENRE=Rock",
-                                    "TRACKNUMBERS=9", "DATE=1999"});
+         return testing::WriteOpus(
+             path, 1, 0.1,
+             {"title=Tit", "ARTIST=First", "Artist=Second", "DESCRIPTION=Desc", "GENRE=Rock",
+              "TRACKNUMBERS=9", "DATE=1999"});
        },
        {"OPUS", "Tit", "Second", "", "Rock", "", "1999", "Desc"}},
-      {"untagged.wav", [](auto&, auto& path) { return SoxFile{}.Write(path); },
+      {"untagged.wav",
+       [](auto&, auto& path) { return SoxFile{}.Write(path); },
        {"WAV", "untagged.wav", "", "", "", "", "", ""}},
-      {"Untagged.OGA", [](auto&, auto& path) { return SoxFile{}.Write(path + ".ogg") && std::rename((path + ".ogg").c_str(), path.c_str()) == 0; },
+      {"Untagged.OGA",
+       [](auto&, auto& path) {
+         return SoxFile{}.Write(path + ".ogg") &&
+                std::rename((path + ".ogg").c_str(), path.c_str()) == 0;
+       },
        {"OGG", "Untagged.OGA", "", "", "", "", "", ""}},
   };
   for (const TagCase& c : cases) {
     fixtures::TempDir dir;
     const std::string path = dir.File(c.name);
     ASSERT_TRUE(c.make(dir, path)) << c.name;
-    std::unique_ptr<TagReader> reader(CreateSndfileTagReader(path.c_str(), TestHost::Services(44100)));
+    std::unique_ptr<TagReader> reader(
+        CreateSndfileTagReader(path.c_str(), TestHost::Services(44100)));
     ASSERT_NE(reader, nullptr) << c.name;
     ExpectTags(Read(*reader), c.expected, c.name);
     EXPECT_STREQ(reader->GetFileName(), c.name);
@@ -91,17 +102,19 @@ TEST(SndfileTags, EachFormatFillsTheSevenOperations) {
 TEST(SndfileTags, FilesTheSourceRefusesHaveNoTagReader) {
   fixtures::TempDir dir;
   ASSERT_TRUE(fixtures::WriteFileBytes(dir.File("junk.wav"), std::vector<uint8_t>(5000, 0x55)));
-  EXPECT_EQ(CreateSndfileTagReader(dir.File("junk.wav").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateSndfileTagReader(dir.File("junk.wav").c_str(), TestHost::Services(44100)),
+            nullptr);
   ASSERT_TRUE(SoxFile{}.Write(dir.File("good.wav")));
   ASSERT_EQ(std::rename(dir.File("good.wav").c_str(), dir.File("good.flac").c_str()), 0);
-  EXPECT_EQ(CreateSndfileTagReader(dir.File("good.flac").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateSndfileTagReader(dir.File("good.flac").c_str(), TestHost::Services(44100)),
+            nullptr);
 }
 
 // Hand-made chunks: the reader takes what is whole and stops where the list breaks.
 TEST(SndfileTags, DamagedChunkListsAreReadAsFarAsTheyGo) {
   const auto le32 = [](uint32_t v) {
-    return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                                static_cast<uint8_t>(v >> 24)};
+    return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
   };
   const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
     std::vector<uint8_t> out;
@@ -110,10 +123,19 @@ TEST(SndfileTags, DamagedChunkListsAreReadAsFarAsTheyGo) {
   };
   const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
   // INAM with an odd size and its pad byte, IART in Latin-1, then ICMT claiming more than is left.
-  const std::vector<uint8_t> info = join({text("INFO"), text("INAM"), le32(3), text("Ab"), {0, 0},
-                                          text("IART"), le32(4), {'C', 'a', 'f', 0xE9}, text("ICMT"), le32(1000),
+  const std::vector<uint8_t> info = join({text("INFO"),
+                                          text("INAM"),
+                                          le32(3),
+                                          text("Ab"),
+                                          {0, 0},
+                                          text("IART"),
+                                          le32(4),
+                                          {'C', 'a', 'f', 0xE9},
+                                          text("ICMT"),
+                                          le32(1000),
                                           text("cut")});
-  const std::vector<uint8_t> wav = join({text("RIFF"), le32(0), text("WAVE"), text("LIST"), le32(static_cast<uint32_t>(info.size())), info});
+  const std::vector<uint8_t> wav = join({text("RIFF"), le32(0), text("WAVE"), text("LIST"),
+                                         le32(static_cast<uint32_t>(info.size())), info});
   fixtures::TempDir dir;
   ASSERT_TRUE(fixtures::WriteFileBytes(dir.File("tags.wav"), wav));
   BufferedReader reader;
@@ -125,8 +147,8 @@ TEST(SndfileTags, DamagedChunkListsAreReadAsFarAsTheyGo) {
   EXPECT_STREQ(tags.Get("DESCRIPTION"), "cut");
 
   // A comment list whose count promises more than it holds.
-  const std::vector<uint8_t> list = join({le32(3), text("enc"), le32(5), le32(9), text("TITLE=One"), le32(12),
-                                          text("ALBUM=Tw")});
+  const std::vector<uint8_t> list =
+      join({le32(3), text("enc"), le32(5), le32(9), text("TITLE=One"), le32(12), text("ALBUM=Tw")});
   TagMap comments;
   TakeVorbisCommentList(list.data(), list.size(), &comments);
   EXPECT_STREQ(comments.Get("TITLE"), "One");
