@@ -12,6 +12,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/tone_analysis.h"
 #include "tests/plugins/flac/flac_test_support.h"
+#include "tests/support/seek_checks.h"
 
 namespace axo::flac {
 namespace {
@@ -150,23 +151,7 @@ TEST_F(FlacSourceTest, SeekLandsOnTheSampleAsked) {
   const std::vector<double> whole = testing::DeliveredForm(fixtures::DecodeFlacReference(path), 16);
   std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(44100)));
   ASSERT_NE(source, nullptr);
-  std::vector<double> buffer(4096);
-  source->ReadSamples(buffer.data(), 4096);
-  for (double seconds : {0.5, 0.1, 0.0, 0.99}) {
-    source->Seek(seconds);
-    EXPECT_DOUBLE_EQ(source->GetPosition(), seconds);
-    const std::vector<double> rest = testing::ReadToEnd(*source);
-    const size_t first = static_cast<size_t>(seconds * 44100) * 2;
-    ASSERT_EQ(rest.size(), whole.size() - first) << seconds;
-    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first))) << seconds;
-  }
-
-  // Before the start, or not a number, is the start.
-  for (double seconds : {-1.0, std::nan("")}) {
-    source->Seek(seconds);
-    EXPECT_EQ(source->GetPosition(), 0.0) << seconds;
-    EXPECT_EQ(testing::ReadToEnd(*source), whole) << seconds;
-  }
+  testing::ExpectSeeksLandOnTheirFrames(*source, whole, 44100);
 
   // Past the end the seek fails and changes nothing: the position stays and what was queued is
   // still delivered first. A later seek recovers the stream.

@@ -10,6 +10,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/support/read_to_end.h"
+#include "tests/support/seek_checks.h"
 #include "tests/support/test_host.h"
 
 namespace axo::sndfile {
@@ -180,23 +181,8 @@ TEST_F(SndfileSourceTest, SeekLandsOnTheFrameAsked) {
   const std::vector<double> whole = testing::Stereo(testing::ReadWithLibsndfile(path));
   std::unique_ptr<MediaSource> source(CreateSndfileSource(path.c_str(), TestHost::Services(44100)));
   ASSERT_NE(source, nullptr);
+  axo::testing::ExpectSeeksLandOnTheirFrames(*source, whole, 44100);
   std::vector<double> buffer(4096);
-  source->ReadSamples(buffer.data(), 4096);
-  for (double seconds : {0.5, 0.1, 0.0, 0.99}) {
-    source->Seek(seconds);
-    EXPECT_DOUBLE_EQ(source->GetPosition(), seconds);
-    const std::vector<double> rest = ReadToEnd(*source);
-    const size_t first = static_cast<size_t>(seconds * 44100) * 2;
-    ASSERT_EQ(rest.size(), whole.size() - first) << seconds;
-    EXPECT_TRUE(
-        std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first)))
-        << seconds;
-  }
-  for (double seconds : {-1.0, std::nan("")}) {
-    source->Seek(seconds);
-    EXPECT_EQ(source->GetPosition(), 0.0) << seconds;
-    EXPECT_EQ(ReadToEnd(*source), whole) << seconds;
-  }
   // Past the end the seek fails and changes nothing: what was queued is still delivered first.
   source->Seek(0.0);
   ASSERT_EQ(source->ReadSamples(buffer.data(), 1000), 1000);
