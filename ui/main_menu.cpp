@@ -21,8 +21,8 @@ struct MenuSpec {
   int count;
 };
 
-// The library scan behind the disabled item is not part of this program yet; the main window
-// enables Preferences when either of its editors is there.
+// The main window enables the library scan once it has a library, and Preferences when either of
+// its editors is there.
 constexpr MenuItem kFileItems[] = {
     {kCmdLoadTrack, "Lo&ad track...\t Ctrl+A", true},
     {0, "", true},

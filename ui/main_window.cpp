@@ -205,6 +205,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::SetLibrary(LibraryControls* library) {
   library_ = library;
+  FindMenuCommand(*menuBar(), kCmdScanLibrary)->setEnabled(library != nullptr);
   LayoutMainWindow();
 }
 

@@ -345,6 +345,25 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
   EXPECT_FALSE(FindMenuCommand(*window_->menuBar(), kCmdOnlineLabel)->isEnabled());
 }
 
+TEST_F(MainWindowTest, TheScanCommandAsksFirstAndNeedsALibrary) {
+  OpenWindow();
+  QAction* scan = FindMenuCommand(*window_->menuBar(), kCmdScanLibrary);
+  EXPECT_FALSE(scan->isEnabled());
+  RecordingLibrary library(window_->client());
+  window_->SetLibrary(&library);
+  EXPECT_TRUE(scan->isEnabled());
+  library.calls.clear();
+  window_->RunCommand(kCmdScanLibrary);
+  EXPECT_TRUE(library.calls.empty()) << "No was answered";
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Are you sure you want to scan media library paths?");
+  EXPECT_EQ(boxes_.boxes[0].caption, "Scan media library paths");
+  boxes_.answer_yes = true;
+  window_->RunCommand(kCmdScanLibrary);
+  EXPECT_EQ(library.calls, Calls{"StartScan"});
+  window_->SetLibrary(nullptr);
+}
+
 TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
   OpenWindow();
   engine_->current_track = 4;
