@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <system_error>
 
@@ -47,6 +48,17 @@ bool WriteNewFile(const std::string& temporary, std::string_view text, mode_t mo
   unlink(temporary.c_str());
   errno = failure;
   return false;
+}
+
+// Where a symbolic link finally points; any other path (or a dangling link) as it is.
+std::string LinkTarget(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  free(resolved);
+  return target;
 }
 
 }  // namespace
@@ -108,7 +120,10 @@ bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing
   return ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error) {
+bool ReplaceFileAtomically(const std::string& link_or_path, std::string_view text, int* error) {
+  // A symbolic link (a preferences file kept with the user's other settings) stays a link: the
+  // file it points to is the one replaced.
+  const std::string path = LinkTarget(link_or_path);
   // A rewrite must not widen who may read the file.
   struct stat existing {};
   const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0666;

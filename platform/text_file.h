@@ -27,7 +27,8 @@ bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
 // renamed over `path`, so a reader sees the old or the new file, never a part of one. Only a
 // completed rename counts as success; on failure `error` (when given) gets the errno of the step
-// that failed. An existing file keeps its permission bits. The file is synced before the rename,
+// that failed. An existing file keeps its permission bits; a symbolic link stays a link, and the
+// file it points to is replaced. The file is synced before the rename,
 // its folder after it.
 bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error = nullptr);
 

@@ -166,6 +166,17 @@ TEST(TextFileTest, AReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(fs::status(folder.File("private.txt")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST(TextFileTest, AReplaceThroughASymbolicLinkKeepsTheLink) {
+  TempDir folder;
+  fs::create_directory(folder.File("dotfiles"));
+  WriteTextFile(folder.File("dotfiles/preferences.txt"), "old\n");
+  fs::create_symlink("dotfiles/preferences.txt", folder.File("preferences.txt"));
+  ASSERT_TRUE(ReplaceFileAtomically(folder.File("preferences.txt"), "new\n"));
+  EXPECT_TRUE(fs::is_symlink(folder.File("preferences.txt")));
+  EXPECT_EQ(ReadTextFile(folder.File("dotfiles/preferences.txt")), "new\n");
+  EXPECT_EQ(EntryCount(folder.File("dotfiles")), 1u);
+}
+
 TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
   TempDir folder;
   struct Case {
