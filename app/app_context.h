@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
@@ -20,6 +21,7 @@ struct AppContext {
   const ui::ButtonSkin* button_skin;  // program folder + "skin/mask/button.png"; null when unusable
   // Ends the message loop once it runs; safe to call before it has started.
   std::function<void()> request_quit;
+  std::vector<std::string> files_to_load;  // from the command line, for F1, F2, ...
 };
 
 }  // namespace axo

@@ -51,6 +51,7 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.secondary.preferences.right_focus = preferences.curses_right_focus();
   settings.secondary.preferences.validate = ValidatePreferencesText;
   settings.request_relaunch = [&preferences = context.preferences] { preferences.RequestRelaunch(); };
+  settings.files_at_start = context.files_to_load;
 
   QPointer<ui::MainWindow> window =
       new ui::MainWindow(std::move(engine), context.ini, context.button_skin, std::move(settings), std::move(services));

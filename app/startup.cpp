@@ -98,7 +98,8 @@ int RunStartup(const StartupEnvironment& environment) {
                        ini,
                        boxes,
                        skin ? &*skin : nullptr,
-                       [] { PostQuit(); }};
+                       [] { PostQuit(); },
+                       environment.files_to_load};
     RunMainWindow(context, environment.create_main_window);
 
     UnloadPlugins();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/main_window_factory.h"
 #include "platform/data_folder.h"
@@ -16,6 +17,8 @@ struct StartupEnvironment {
   std::string program_folder;  // ends in "/"
   EnvironmentLookup environment = ProcessEnvironment();
   MessageBoxes* boxes = nullptr;
+  // Loaded into F1, F2, ... once the main window is shown (absolute paths).
+  std::vector<std::string> files_to_load;
   MainWindowFactory create_main_window = CreateMainWindow;
   // Starts the given program file detached, without arguments; the result is not checked.
   std::function<void(const std::string& program)> relaunch = [](const std::string& program) {

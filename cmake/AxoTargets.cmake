@@ -26,6 +26,11 @@ function(axo_add_plugin name)
   if(NOT AXO_SANITIZE AND NOT AXO_TSAN)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # The plug-ins built into the program's ext/ are the shipped ones; test plug-ins name a folder
+  # of their own and never install.
+  if(P_OUTPUT_DIR STREQUAL AXO_EXT_DIR)
+    install(TARGETS ${name} LIBRARY DESTINATION ${AXO_INSTALL_PROGRAM_DIR}/ext)
+  endif()
 endfunction()
 
 # axo_add_test(<name> SOURCES ... LIBS ... [LABELS ...]): one GoogleTest binary; LABELS "asan" and

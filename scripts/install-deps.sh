@@ -19,6 +19,8 @@ packages=(
   # WAV, AIFF, Ogg Vorbis and Opus fixtures, and the sndfile bench's reference
   sox ffmpeg opus-tools
   valgrind xauth xvfb
+  # the install checks: desktop entry, AppStream metainfo, the Debian package
+  desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "axo_version.h"
 #include "tools/commands.h"
 #include "tools/per_file_runner.h"
 #include "tools/tool_arguments.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
   switch (parsed.outcome) {
     case axo::tool::ParsedArguments::Outcome::kHelp:
       std::fputs(axo::tool::UsageText().c_str(), stdout);
+      return 0;
+    case axo::tool::ParsedArguments::Outcome::kVersion:
+      std::printf("axo-tool (AXO) %s\n", axo::kVersion);
       return 0;
     case axo::tool::ParsedArguments::Outcome::kUsageError:
       std::fprintf(stderr, "axo-tool: %s\nTry 'axo-tool --help'.\n", parsed.error.c_str());

@@ -217,6 +217,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       parsed.outcome = ParsedArguments::Outcome::kHelp;
       return parsed;
     }
+    if (!options_end && arg == "--version") {
+      parsed.outcome = ParsedArguments::Outcome::kVersion;
+      return parsed;
+    }
     if (!options_end && arg == "--") {
       options_end = true;
       continue;
@@ -328,6 +332,7 @@ Options:
   --storage 0-4                 the track's sample format: 16-bit, 24-bit, 32-bit, 32-bit float,
                                 64-bit float (default: the preferences' antidote_bit_depth)
   -h, --help                    this text
+  --version                     the version of AXO this tool belongs to
 
 Examples:
   axo-tool info *.flac *.mp3

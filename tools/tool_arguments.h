@@ -44,7 +44,7 @@ struct ToolArguments {
 };
 
 struct ParsedArguments {
-  enum class Outcome { kRun, kHelp, kUsageError } outcome = Outcome::kUsageError;
+  enum class Outcome { kRun, kHelp, kVersion, kUsageError } outcome = Outcome::kUsageError;
   ToolArguments arguments;
   std::string error;  // for kUsageError
 };

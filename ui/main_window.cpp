@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "axo_version.h"
 #include "platform/desktop_open.h"
 #include "ui/build_info.h"
 #include "ui/dialog_units.h"
@@ -43,7 +44,7 @@ std::string DeviceErrorText(int bit_depth, double sample_rate) {
 }
 
 std::string VersionText() {
-  return "AXO version: 1.05 (x64)\n\nBuild timestamp: " + BuildTimestamp() + "\nGit commit: " + GitCommit();
+  return std::string("AXO version: ") + kVersion + " (x64)\n\nBuild timestamp: " + BuildTimestamp() + "\nGit commit: " + GitCommit();
 }
 
 // The menus and the boxes and dialogs the window owns share its dark look: each of them is a window
@@ -116,7 +117,8 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       boxes_(services.boxes ? *services.boxes : own_boxes_),
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
       client_(new Client(*this)),
-      secondary_windows_(this, ini, SecondaryWindowsSettingsOf(settings_, [this] { return RequestRelaunch(); })) {
+      secondary_windows_(this, ini, SecondaryWindowsSettingsOf(settings_, [this] { return RequestRelaunch(); })),
+      startup_loads_(settings_.files_at_start) {
   setObjectName(QStringLiteral("axo_superhost"));
   setPalette(DarkPalette(palette()));
   setCentralWidget(client_);
@@ -234,6 +236,12 @@ void MainWindow::ToggleCompactView() {
 void MainWindow::RefreshTick() {
   if (destroyed_) return;
   for (TrackPanel* panel : panels_) panel->Refresh();
+  if (!load_dialog_) {
+    if (std::optional<std::string> failures = startup_loads_.Step(*engine_)) {
+      boxes_.Show(*failures, "Load files");
+      if (destroyed_) return;
+    }
+  }
   if (!load_dialog_ && engine_->HasPendingLoad()) {
     load_dialog_ = new LoadProgressDialog(*engine_, ini_, this, [this] { load_dialog_ = nullptr; });
     load_dialog_->show();

@@ -22,6 +22,7 @@
 #include "ui/library_controls.h"
 #include "ui/secondary_windows.h"
 #include "ui/main_layout.h"
+#include "ui/startup_loads.h"
 #include "ui/track_panel.h"
 #include "ui/window_message_boxes.h"
 
@@ -44,6 +45,8 @@ struct MainWindowSettings {
   SecondaryWindowSettings secondary;
   // Sets the relaunch flag; the preferences editor's Ctrl+F12 calls it just before the window ends.
   std::function<void()> request_relaunch;
+  // Loaded into F1, F2, ... one after the other once the window is shown.
+  std::vector<std::string> files_at_start;
 };
 
 // Parts the program supplies; tests hand in recording ones. Null members take the real ones.
@@ -125,6 +128,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;
   LoadProgressDialog* load_dialog_ = nullptr;
+  StartupLoads startup_loads_;
   LibraryControls* library_ = nullptr;
   QRect placement_;
   bool compact_view_ = false;

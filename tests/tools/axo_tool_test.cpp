@@ -118,6 +118,9 @@ TEST_F(AxoToolTest, UsageErrorsExitWithTwo) {
   const ToolRun help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: axo-tool"), std::string::npos);
+  const ToolRun version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "axo-tool (AXO) " AXO_VERSION_TEXT "\n");
 }
 
 TEST_F(AxoToolTest, PluginsNamesWhatEachRegistered) {

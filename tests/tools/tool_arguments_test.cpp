@@ -128,6 +128,8 @@ TEST(ToolArgumentsTest, DoubleDashEndsOptions) {
 TEST(ToolArgumentsTest, HelpWins) {
   EXPECT_EQ(ParseArguments({"info", "--help"}).outcome, ParsedArguments::Outcome::kHelp);
   EXPECT_EQ(ParseArguments({"-h"}).outcome, ParsedArguments::Outcome::kHelp);
+  EXPECT_EQ(ParseArguments({"tags", "--version"}).outcome, ParsedArguments::Outcome::kVersion);
+  EXPECT_EQ(ParseArguments({"tags", "--", "--version"}).outcome, ParsedArguments::Outcome::kRun);
 }
 
 TEST(ToolArgumentsTest, WaveformSize) {

@@ -156,5 +156,55 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   for (size_t i = 2 * (start + frames); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0.0) << i;
 }
 
+// Files named at start load into F1, F2, F3 in order through the normal load path once the window
+// shows; the one that no plug-in opens leaves its track empty and is named in one box.
+TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      dir.File("first.flac"), Fixture("First Light", "Test Tones", 1.0, fixtures::FixtureSignal::kSine, 0.5)));
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      dir.File("third.flac"), Fixture("Long Hiss", "Noise Makers", 1.0, fixtures::FixtureSignal::kNoise, 0.3)));
+  ASSERT_TRUE(fixtures::WriteTextFile(dir.File("notes.txt"), "not audio"));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  bool empty_when_shown = false;
+  std::vector<QString> titles;
+  Script script;
+  auto title = [&](int k) { return window->panels()[k - 1]->label_text(kL2Title); };
+  script.Add([&] { return empty_when_shown = window->isVisible() && title(1).isEmpty(), true; });
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && !boxes.boxes.empty();
+  });
+  script.Add([&] {
+    titles = {title(1), title(2), title(3), title(4)};
+    return window->Destroy(), true;
+  });
+
+  QTimer safety_net;  // a script that hangs ends the program instead of the test run
+  safety_net.callOnTimeout([&] {
+    if (window) window->Destroy();
+  });
+  safety_net.start(60000);
+  testing::QueuedFileChooser chooser;
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(testing::RunProgram(program + "/", chooser, startup_boxes, window, [&] { script.Start(); },
+                                {dir.File("first.flac"), dir.File("notes.txt"), dir.File("third.flac")}, &boxes),
+            0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(startup_boxes.boxes.empty());
+  EXPECT_TRUE(empty_when_shown);
+  EXPECT_EQ(titles, (std::vector<QString>{"First Light", "", "Long Hiss", ""}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].caption, "Load files");
+  EXPECT_EQ(boxes.boxes[0].text,
+            "AXO cannot load these files:\n\n" + dir.File("notes.txt") + " (no plug-in can open this file)");
+}
+
 }  // namespace
 }  // namespace axo::ui
