@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
+#include "tools/stream_length.h"
 #include "tools/wav_output.h"
 
 namespace axo::tool {
@@ -19,6 +21,7 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
     const SourcePtr source = host.OpenSource(path, &rate, &error);
     if (!source) return JobResult{false, error};
     const double length = source->GetLength();
+    const StatedLength stated = StatedLengthOf(*source);
     WavOutput wav;
     if (!wav.Open(arguments.output, static_cast<int>(std::lround(rate)), arguments.format,
                   length * rate, &error)) {
@@ -30,7 +33,10 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
       if (length > 0) progress(source->GetPosition() / length);
     }
     if (!wav.Finish(&error)) return JobResult{false, error};
-    return JobResult{true, ""};
+    error = ShortStreamReason(stated, static_cast<double>(wav.frames_written()) / rate);
+    // A short result is no result: it goes like any other unfinished output.
+    if (!error.empty()) RemovePartialOutput(arguments.output);
+    return JobResult{error.empty(), error};
   });
 }
 

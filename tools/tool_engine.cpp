@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tools/stream_length.h"
+
 namespace axo::tool {
 namespace {
 
@@ -44,6 +46,7 @@ std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::st
   // Opened here, at the rate the engine is then built for; the engine's LoadFile takes it over.
   auto opened = std::make_shared<SourcePtr>(host.OpenSource(path, &rate, error));
   if (!*opened) return nullptr;
+  const StatedLength stated = StatedLengthOf(**opened);
   EngineSettings settings = host.EngineSettingsAt(rate);
   adjust(settings);
   EngineServices services = host.ServicesAt(rate);
@@ -66,7 +69,11 @@ std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::st
     *error = "loading the file into a track failed";
     return nullptr;
   }
-  return engine;
+  // The Track keeps the stated length, as the player shows it; a command's result would not.
+  const AntidoteSlot& slot = engine->slot();
+  const double loaded = static_cast<double>(slot.filled_bytes()) / (2.0 * slot.bytes_per_sample() * settings.sample_rate);
+  *error = ShortStreamReason(stated, loaded);
+  return error->empty() ? std::move(engine) : nullptr;
 }
 
 }  // namespace axo::tool

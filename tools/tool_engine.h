@@ -19,7 +19,8 @@ class ToolEngine {
 
   // Opens `path` at the command line's rate, lets `adjust` change the settings the player would
   // use at that rate, and loads the file into track 1. `progress` (0..1) is called from a watcher
-  // thread while the load runs. Null with the reason when the file cannot be loaded.
+  // thread while the load runs. Null with the reason when the file cannot be loaded or its audio
+  // ends clearly before the length it states (ShortStreamReason).
   static std::unique_ptr<ToolEngine> Load(const ToolHost& host, const std::string& path,
                                           const std::function<void(EngineSettings&)>& adjust,
                                           const std::function<void(double)>& progress,

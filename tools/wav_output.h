@@ -19,6 +19,7 @@ class WavOutput {
   bool Write(const double* interleaved, size_t frames);
   // Closes the file; after any failure removes it and gives the reason.
   bool Finish(std::string* error);
+  uint64_t frames_written() const { return writer_.frames_written(); }
 
  private:
   WavWriter writer_;

@@ -569,6 +569,50 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
 // run ends with 1 and one line naming the file, or with 0 and a finite stream no longer than the
 // undamaged file gives. Under ASan and UBSan this is the end-to-end check that no header size, cut
 // or flipped byte reaches past a buffer.
+// Audio that ends clearly before the length the file states is no result: every command that
+// reads the whole stream says so in one line, exits 1 and leaves no output.
+TEST_F(AxoToolTest, AStreamShorterThanItStatesFails) {
+  FlacFixtureOptions second;
+  second.seconds = 1.0;
+  const std::vector<uint8_t> whole = fixtures::ReadFileBytes(Flac("whole.flac", second));
+  FlacFixtureOptions promises_an_hour = second;
+  promises_an_hour.seconds = 0.01;
+  promises_an_hour.forced_total_samples = 3600 * 44100;
+  const std::vector<uint8_t> hour = fixtures::ReadFileBytes(Flac("hour.flac", promises_an_hour));
+  // The metadata blocks end where the first frame begins.
+  size_t first_frame = 4;
+  for (bool last = false; !last && first_frame + 4 <= hour.size();) {
+    last = (hour[first_frame] & 0x80) != 0;
+    first_frame += 4 + (size_t{hour[first_frame + 1]} << 16 | size_t{hour[first_frame + 2]} << 8 | hour[first_frame + 3]);
+  }
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::string reason_start;
+  };
+  const std::vector<Case> cases = {
+      {"cut.flac", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 6 / 10),
+       "the audio ends after 0."},
+      {"promises_an_hour.flac", hour, "the audio ends after 0.010 s of the 3600.000 s the file states"},
+      {"no_frames.flac", std::vector<uint8_t>(hour.begin(), hour.begin() + first_frame), "the file holds no audio"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.File(c.name);
+    ASSERT_TRUE(fixtures::WriteFileBytes(path, c.bytes));
+    for (const std::string command : {"decode", "render", "loudness", "waveform"}) {
+      SCOPED_TRACE(c.name + " " + command);
+      const std::string output = dir_.File(command == "waveform" ? "out.png" : "out.wav");
+      std::vector<std::string> args = {command, path};
+      if (command != "loudness") args.insert(args.end(), {"-o", output});
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err.rfind("axo-tool: " + path + ": " + c.reason_start, 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(output));
+    }
+  }
+}
+
 TEST_F(AxoToolTest, DamagedFilesFailWithOneLineOrPlayShorter) {
   using mp3::testing::Bytes;
   FlacFixtureOptions tagged;
