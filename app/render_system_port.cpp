@@ -59,61 +59,10 @@ std::string RenderSystemPort::LoadFile(const std::string& path) {
   return unreadable.empty() ? "no plug-in can open this file" : unreadable;
 }
 
-void RenderSystemPort::PitchDown(bool alt) {
-  if (render_) render_->PitchDown(alt);
-}
-void RenderSystemPort::PitchUp(bool alt) {
-  if (render_) render_->PitchUp(alt);
-}
-void RenderSystemPort::TempoDown(bool alt) {
-  if (render_) render_->TempoDown(alt);
-}
-void RenderSystemPort::TempoUp(bool alt) {
-  if (render_) render_->TempoUp(alt);
-}
-void RenderSystemPort::ToggleRepeat() {
-  if (render_) render_->ToggleRepeat();
-}
-void RenderSystemPort::ResetPitchTempo() {
-  if (render_) render_->ResetPitchTempo();
-}
-void RenderSystemPort::StepVolume(int direction) {
-  if (render_) render_->StepVolume(direction);
-}
-void RenderSystemPort::SetVolume(double db) {
-  if (render_) render_->SetVolume(db);
+void RenderSystemPort::Run(TrackCommand command) {
+  if (render_) render_->Run(command);
 }
 
-void RenderSystemPort::Cue(bool held) {
-  if (render_) render_->Cue(held);
-}
-void RenderSystemPort::TogglePause() {
-  if (render_) render_->TogglePause();
-}
-void RenderSystemPort::FastRewind(bool held) {
-  if (render_) render_->FastRewind(held);
-}
-void RenderSystemPort::FastForward(bool held) {
-  if (render_) render_->FastForward(held);
-}
-void RenderSystemPort::Play() {
-  if (render_) render_->Play();
-}
-void RenderSystemPort::PlayReverse() {
-  if (render_) render_->PlayReverse();
-}
-void RenderSystemPort::ToggleReverse() {
-  if (render_) render_->ToggleReverse();
-}
-void RenderSystemPort::Stop() {
-  if (render_) render_->Stop();
-}
-void RenderSystemPort::ToggleHeadphones() {
-  if (render_) render_->ToggleHeadphones();
-}
-void RenderSystemPort::SeekTo(double seconds) {
-  if (render_) render_->SeekTo(seconds);
-}
 void RenderSystemPort::Eject(int track_number) {
   if (render_) render_->Eject(track_number);
 }

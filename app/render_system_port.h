@@ -29,25 +29,7 @@ class RenderSystemPort : public ui::EnginePort {
   bool CanLoad() override;
   std::string LoadFile(const std::string& path) override;
 
-  void PitchDown(bool alt) override;
-  void PitchUp(bool alt) override;
-  void TempoDown(bool alt) override;
-  void TempoUp(bool alt) override;
-  void ToggleRepeat() override;
-  void ResetPitchTempo() override;
-  void StepVolume(int direction) override;
-  void SetVolume(double db) override;
-
-  void Cue(bool held) override;
-  void TogglePause() override;
-  void FastRewind(bool held) override;
-  void FastForward(bool held) override;
-  void Play() override;
-  void PlayReverse() override;
-  void ToggleReverse() override;
-  void Stop() override;
-  void ToggleHeadphones() override;
-  void SeekTo(double seconds) override;
+  void Run(TrackCommand command) override;
   void Eject(int track_number) override;
 
   bool AnyTrackPlaying() override;

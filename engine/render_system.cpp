@@ -60,6 +60,31 @@ void RenderSystem::StepVolume(int direction) { WithCurrentTrack([direction](Trac
 void RenderSystem::SetVolume(double db) { WithCurrentTrack([db](Track& track) { track.SetVolume(db); }); }
 void RenderSystem::ToggleRepeat() { WithCurrentTrack([](Track& track) { track.ToggleRepeat(); }); }
 
+void RenderSystem::Run(TrackCommand command) {
+  const double value = command.value;
+  const bool on = value != 0;
+  switch (command.action) {
+    case TrackAction::kPlay: return Play();
+    case TrackAction::kPlayReverse: return PlayReverse();
+    case TrackAction::kStop: return Stop();
+    case TrackAction::kTogglePause: return TogglePause();
+    case TrackAction::kToggleReverse: return ToggleReverse();
+    case TrackAction::kToggleHeadphones: return ToggleHeadphones();
+    case TrackAction::kCue: return Cue(on);
+    case TrackAction::kFastRewind: return FastRewind(on);
+    case TrackAction::kFastForward: return FastForward(on);
+    case TrackAction::kSeekTo: return SeekTo(value);
+    case TrackAction::kPitchDown: return PitchDown(on);
+    case TrackAction::kPitchUp: return PitchUp(on);
+    case TrackAction::kTempoDown: return TempoDown(on);
+    case TrackAction::kTempoUp: return TempoUp(on);
+    case TrackAction::kResetPitchTempo: return ResetPitchTempo();
+    case TrackAction::kStepVolume: return StepVolume(value < 0 ? -1 : 1);
+    case TrackAction::kSetVolume: return SetVolume(value);
+    case TrackAction::kToggleRepeat: return ToggleRepeat();
+  }
+}
+
 void RenderSystem::Eject(int number) {
   std::lock_guard lock(render_lock_);
   const Track* track = map_.Find(number);

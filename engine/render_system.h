@@ -19,6 +19,7 @@
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
 #include "engine/mix_snapshots.h"
+#include "engine/track_command.h"
 #include "engine/track_map.h"
 #include "engine/track_snapshot.h"
 #include "plugin_host/plugin_api.h"
@@ -51,6 +52,9 @@ class RenderSystem {
   int load_progress() const { return load_progress_.load(std::memory_order_relaxed); }
   void CancelLoad() { load_cancel_.store(true, std::memory_order_relaxed); }
   bool load_cancel() const { return load_cancel_.load(std::memory_order_relaxed); }
+
+  // The windows' commands on the current track: one of the methods below.
+  void Run(TrackCommand command);
 
   // Transport of the current track.
   void Play();

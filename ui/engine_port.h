@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/track_command.h"
 #include "engine/track_snapshot.h"
 
 namespace axo::ui {
@@ -46,27 +47,8 @@ class EnginePort {
   // otherwise why the file did not open, and the current track keeps what it held.
   virtual std::string LoadFile(const std::string& path) = 0;
 
-  // Parameters of the current track.
-  virtual void PitchDown(bool alt) = 0;
-  virtual void PitchUp(bool alt) = 0;
-  virtual void TempoDown(bool alt) = 0;
-  virtual void TempoUp(bool alt) = 0;
-  virtual void ToggleRepeat() = 0;
-  virtual void ResetPitchTempo() = 0;
-  virtual void StepVolume(int direction) = 0;
-  virtual void SetVolume(double db) = 0;
-
-  // Transport commands on the current track.
-  virtual void Cue(bool held) = 0;
-  virtual void TogglePause() = 0;
-  virtual void FastRewind(bool held) = 0;
-  virtual void FastForward(bool held) = 0;
-  virtual void Play() = 0;
-  virtual void PlayReverse() = 0;
-  virtual void ToggleReverse() = 0;
-  virtual void Stop() = 0;
-  virtual void ToggleHeadphones() = 0;
-  virtual void SeekTo(double seconds) = 0;
+  // Transport and parameters of the current track; nothing without one.
+  virtual void Run(TrackCommand command) = 0;
   virtual void Eject(int track_number) = 0;
 
   virtual bool AnyTrackPlaying() = 0;

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "engine/track_command.h"
+
 namespace axo::ui {
 
 enum KeyModifier : int { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
@@ -11,26 +13,10 @@ enum class KeyAction {
   kSelectTrack,       // argument: track number
   kEject,             // argument: track number
   kCommand,           // argument: command number
-  kPitchDown,         // argument: 1 for the alternative step
-  kPitchUp,
-  kTempoDown,
-  kTempoUp,
-  kToggleRepeat,
-  kResetPitchTempo,
-  kStepVolume,        // argument: direction
-  kSetVolume,         // argument: dB
-  kCue,               // argument: 1 held, 0 released
-  kTogglePause,
+  kTrack,             // the binding's track command
   kRewindHeld,        // fast forward released, then fast rewind held
   kForwardHeld,       // fast rewind released, then fast forward held
-  kRewindReleased,
-  kForwardReleased,
-  kPlay,
-  kToggleReverse,
-  kPlayReverse,
-  kStop,
   kToggleCompactView,
-  kToggleHeadphones,
   kLoadLibrarySelection,
   kShowSearch,        // show the library's search box, select its text, focus it
   kHideSearch,
@@ -44,6 +30,7 @@ struct KeyBinding {
   bool key_down;  // false: key release
   KeyAction action;
   int argument;
+  TrackCommand track{};  // of kTrack
 };
 
 // Where the keyboard focus is decides which table applies.

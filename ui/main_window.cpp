@@ -385,32 +385,16 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
     case KeyAction::kSelectTrack: engine.SetCurrentTrack(argument); break;
     case KeyAction::kEject: engine.Eject(argument); break;
     case KeyAction::kCommand: RunCommand(argument); break;
-    case KeyAction::kPitchDown: engine.PitchDown(argument != 0); break;
-    case KeyAction::kPitchUp: engine.PitchUp(argument != 0); break;
-    case KeyAction::kTempoDown: engine.TempoDown(argument != 0); break;
-    case KeyAction::kTempoUp: engine.TempoUp(argument != 0); break;
-    case KeyAction::kToggleRepeat: engine.ToggleRepeat(); break;
-    case KeyAction::kResetPitchTempo: engine.ResetPitchTempo(); break;
-    case KeyAction::kStepVolume: engine.StepVolume(argument); break;
-    case KeyAction::kSetVolume: engine.SetVolume(argument); break;
-    case KeyAction::kCue: engine.Cue(argument != 0); break;
-    case KeyAction::kTogglePause: engine.TogglePause(); break;
+    case KeyAction::kTrack: engine.Run(binding.track); break;
     case KeyAction::kRewindHeld:
-      engine.FastForward(false);
-      engine.FastRewind(true);
+      engine.Run({TrackAction::kFastForward, 0});
+      engine.Run({TrackAction::kFastRewind, 1});
       break;
     case KeyAction::kForwardHeld:
-      engine.FastRewind(false);
-      engine.FastForward(true);
+      engine.Run({TrackAction::kFastRewind, 0});
+      engine.Run({TrackAction::kFastForward, 1});
       break;
-    case KeyAction::kRewindReleased: engine.FastRewind(false); break;
-    case KeyAction::kForwardReleased: engine.FastForward(false); break;
-    case KeyAction::kPlay: engine.Play(); break;
-    case KeyAction::kToggleReverse: engine.ToggleReverse(); break;
-    case KeyAction::kPlayReverse: engine.PlayReverse(); break;
-    case KeyAction::kStop: engine.Stop(); break;
     case KeyAction::kToggleCompactView: ToggleCompactView(); break;
-    case KeyAction::kToggleHeadphones: engine.ToggleHeadphones(); break;
     // Without a library window its keys are taken and do nothing.
     case KeyAction::kLoadLibrarySelection:
       if (library_) library_->LoadSelectionIntoCurrentTrack();

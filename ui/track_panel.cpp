@@ -230,17 +230,17 @@ int TrackPanel::ButtonAt(const QPoint& point) const {
 }
 
 void TrackPanel::PressButton(PanelButtonId id) {
-  if (id == kRewind) engine_.FastRewind(true);
-  if (id == kForward) engine_.FastForward(true);
+  if (id == kRewind) engine_.Run({TrackAction::kFastRewind, 1});
+  if (id == kForward) engine_.Run({TrackAction::kFastForward, 1});
 }
 
 void TrackPanel::ReleaseButton(PanelButtonId id) {
   switch (id) {
-    case kPause: engine_.TogglePause(); break;
-    case kRewind: engine_.FastRewind(false); break;
-    case kForward: engine_.FastForward(false); break;
-    case kPlayButton: engine_.Play(); break;
-    case kStopButton: engine_.Stop(); break;
+    case kPause: engine_.Run({TrackAction::kTogglePause}); break;
+    case kRewind: engine_.Run({TrackAction::kFastRewind, 0}); break;
+    case kForward: engine_.Run({TrackAction::kFastForward, 0}); break;
+    case kPlayButton: engine_.Run({TrackAction::kPlay}); break;
+    case kStopButton: engine_.Run({TrackAction::kStop}); break;
     case kLoad: host_.RunCommand(kCmdLoadTrack); break;
     default: break;
   }
@@ -318,12 +318,12 @@ void TrackPanel::RunTrackMenu(const QPoint& global_position) {
   switch (chosen->data().toInt()) {
     case kCmdEjectTrack: engine_.Eject(track_number_); break;
     case kCmdTrackLoad: host_.RunCommand(kCmdLoadTrack); break;
-    case kCmdTrackPause: engine_.TogglePause(); break;
-    case kCmdTrackPlay: engine_.Play(); break;
-    case kCmdTrackStop: engine_.Stop(); break;
-    case kCmdTrackHeadphones: engine_.ToggleHeadphones(); break;
-    case kCmdTrackPlayReverse: engine_.PlayReverse(); break;
-    case kCmdTrackReverse: engine_.ToggleReverse(); break;
+    case kCmdTrackPause: engine_.Run({TrackAction::kTogglePause}); break;
+    case kCmdTrackPlay: engine_.Run({TrackAction::kPlay}); break;
+    case kCmdTrackStop: engine_.Run({TrackAction::kStop}); break;
+    case kCmdTrackHeadphones: engine_.Run({TrackAction::kToggleHeadphones}); break;
+    case kCmdTrackPlayReverse: engine_.Run({TrackAction::kPlayReverse}); break;
+    case kCmdTrackReverse: engine_.Run({TrackAction::kToggleReverse}); break;
     default: break;
   }
 }

@@ -97,10 +97,10 @@ void OverviewWaveformView::mouseReleaseEvent(QMouseEvent* event) {
   const TrackSnapshot track = engine().Snapshot(track_number());
   if (track.length_seconds > 0.0) {
     if (!track.playing) {
-      engine().Play();
-      engine().TogglePause();
+      engine().Run({TrackAction::kPlay});
+      engine().Run({TrackAction::kTogglePause});
     }
-    engine().SeekTo(drag_target_);
+    engine().Run({TrackAction::kSeekTo, drag_target_});
   }
   drag_target_ = 0.0;
   drag_x_ = -1;

@@ -83,7 +83,7 @@ TEST(RenderSystemPort, StartsTheOutputAfterTheThreadsAndStopsItFirst) {
   port->StopAudio();
   EXPECT_EQ(calls, (Calls{"Open", "Start", "Halt", "Close", "delete"}));
   // Commands after the teardown find no engine and do nothing.
-  port->Play();
+  port->Run({TrackAction::kPlay});
   EXPECT_FALSE(port->CanLoad());
   EXPECT_FALSE(port->Snapshot(1).loaded);
   EXPECT_EQ(port->CurrentTrack(), 0);

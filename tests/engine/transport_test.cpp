@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_engine.h"
@@ -303,6 +304,60 @@ TEST(Transport, CommandsWithoutATrackOrCurrentTrackDoNothing) {
   EXPECT_FALSE(s.repeat);
   EXPECT_FALSE(s.headphones);
   EXPECT_EQ(s.pitch, 1.0);
+}
+
+// Run carries each command to the method of its name: both leave the same Track behind.
+TEST(Transport, RunDoesWhatTheNamedMethodDoes) {
+  using A = TrackAction;
+  struct Case {
+    TrackCommand command;
+    Command named;
+  };
+  const Case cases[] = {
+      {{A::kPlay}, kPlay},
+      {{A::kPlayReverse}, kPlayReverse},
+      {{A::kStop}, kStop},
+      {{A::kTogglePause}, kTogglePause},
+      {{A::kToggleReverse}, [](RenderSystem& r) { r.ToggleReverse(); }},
+      {{A::kToggleHeadphones}, [](RenderSystem& r) { r.ToggleHeadphones(); }},
+      {{A::kCue, 1}, kCueDown},
+      {{A::kCue, 0}, kCueUp},
+      {{A::kFastRewind, 1}, kRewindDown},
+      {{A::kFastRewind, 0}, kRewindUp},
+      {{A::kFastForward, 1}, kForwardDown},
+      {{A::kFastForward, 0}, kForwardUp},
+      {{A::kSeekTo, 1.5}, kSeek},
+      {{A::kPitchDown, 0}, [](RenderSystem& r) { r.PitchDown(false); }},
+      {{A::kPitchUp, 1}, [](RenderSystem& r) { r.PitchUp(true); }},
+      {{A::kTempoDown, 1}, [](RenderSystem& r) { r.TempoDown(true); }},
+      {{A::kTempoUp, 0}, [](RenderSystem& r) { r.TempoUp(false); }},
+      {{A::kResetPitchTempo}, [](RenderSystem& r) { r.ResetPitchTempo(); }},
+      {{A::kStepVolume, -1}, [](RenderSystem& r) { r.StepVolume(-1); }},
+      {{A::kStepVolume, 1}, [](RenderSystem& r) { r.StepVolume(1); }},
+      {{A::kSetVolume, -150}, [](RenderSystem& r) { r.SetVolume(-150); }},
+      {{A::kToggleRepeat}, [](RenderSystem& r) { r.ToggleRepeat(); }},
+  };
+  auto state = [](const TrackSnapshot& s) {
+    return std::make_tuple(s.playing, s.paused, s.ended, s.reverse, s.repeat, s.headphones,
+                           s.fast_rewind_held, s.fast_forward_held, s.cue_held, s.volume_db,
+                           s.pitch, s.tempo, s.position_seconds, s.cue_position);
+  };
+  for (const Case& c : cases) {
+    const int action = static_cast<int>(c.command.action);
+    for (From from : {From::kStopped, From::kRunning}) {
+      std::unique_ptr<TestEngine> by_run = EngineAt(from);
+      std::unique_ptr<TestEngine> by_name = EngineAt(from);
+      // Off their start values, so that a reset or a step shows.
+      for (TestEngine* engine : {by_run.get(), by_name.get()}) {
+        engine->render->PitchUp(false);
+        engine->render->TempoDown(false);
+      }
+      by_run->render->Run(c.command);
+      c.named(*by_name->render);
+      EXPECT_EQ(state(by_run->Snapshot(1)), state(by_name->Snapshot(1)))
+          << "action " << action << " value " << c.command.value;
+    }
+  }
 }
 
 TEST(Transport, StopAllStopsAndRemovesEveryTrack) {

@@ -21,25 +21,8 @@ class RecordingEngine : public EnginePort {
   bool CanLoad() override { return can_load; }
   std::string LoadFile(const std::string& path) override { return Record("LoadFile(" + path + ")"), load_failure; }
 
-  void PitchDown(bool alt) override { Record("PitchDown(" + Bool(alt) + ")"); }
-  void PitchUp(bool alt) override { Record("PitchUp(" + Bool(alt) + ")"); }
-  void TempoDown(bool alt) override { Record("TempoDown(" + Bool(alt) + ")"); }
-  void TempoUp(bool alt) override { Record("TempoUp(" + Bool(alt) + ")"); }
-  void ToggleRepeat() override { Record("ToggleRepeat"); }
-  void ResetPitchTempo() override { Record("ResetPitchTempo"); }
-  void StepVolume(int direction) override { Record("StepVolume(" + std::to_string(direction) + ")"); }
-  void SetVolume(double db) override { Record("SetVolume(" + std::to_string(static_cast<int>(db)) + ")"); }
-
-  void Cue(bool held) override { Record("Cue(" + Bool(held) + ")"); }
-  void TogglePause() override { Record("TogglePause"); }
-  void FastRewind(bool held) override { Record("FastRewind(" + Bool(held) + ")"); }
-  void FastForward(bool held) override { Record("FastForward(" + Bool(held) + ")"); }
-  void Play() override { Record("Play"); }
-  void PlayReverse() override { Record("PlayReverse"); }
-  void ToggleReverse() override { Record("ToggleReverse"); }
-  void Stop() override { Record("Stop"); }
-  void ToggleHeadphones() override { Record("ToggleHeadphones"); }
-  void SeekTo(double seconds) override { Record("SeekTo(" + std::to_string(seconds) + ")"); }
+  // Recorded as the call it stands for: "PitchDown(1)", "SeekTo(12.500000)", "Play".
+  void Run(TrackCommand command) override { Record(CallText(command)); }
   void Eject(int n) override { Record("Eject(" + std::to_string(n) + ")"); }
 
   bool AnyTrackPlaying() override { return any_playing; }
@@ -83,7 +66,33 @@ class RecordingEngine : public EnginePort {
     return true;
   }
 
-  static std::string Bool(bool value) { return value ? "1" : "0"; }
+  static std::string Bool(double value) { return value != 0 ? "1" : "0"; }
+  static std::string Int(double value) { return std::to_string(static_cast<int>(value)); }
+
+  static std::string CallText(TrackCommand command) {
+    const double v = command.value;
+    switch (command.action) {
+      case TrackAction::kPlay: return "Play";
+      case TrackAction::kPlayReverse: return "PlayReverse";
+      case TrackAction::kStop: return "Stop";
+      case TrackAction::kTogglePause: return "TogglePause";
+      case TrackAction::kToggleReverse: return "ToggleReverse";
+      case TrackAction::kToggleHeadphones: return "ToggleHeadphones";
+      case TrackAction::kCue: return "Cue(" + Bool(v) + ")";
+      case TrackAction::kFastRewind: return "FastRewind(" + Bool(v) + ")";
+      case TrackAction::kFastForward: return "FastForward(" + Bool(v) + ")";
+      case TrackAction::kSeekTo: return "SeekTo(" + std::to_string(v) + ")";
+      case TrackAction::kPitchDown: return "PitchDown(" + Bool(v) + ")";
+      case TrackAction::kPitchUp: return "PitchUp(" + Bool(v) + ")";
+      case TrackAction::kTempoDown: return "TempoDown(" + Bool(v) + ")";
+      case TrackAction::kTempoUp: return "TempoUp(" + Bool(v) + ")";
+      case TrackAction::kResetPitchTempo: return "ResetPitchTempo";
+      case TrackAction::kStepVolume: return "StepVolume(" + Int(v) + ")";
+      case TrackAction::kSetVolume: return "SetVolume(" + Int(v) + ")";
+      case TrackAction::kToggleRepeat: return "ToggleRepeat";
+    }
+    return "?";
+  }
   void Record(std::string call) { calls.push_back(std::move(call)); }
 
   std::vector<uint32_t> image_;
