@@ -1,6 +1,7 @@
 // The loudness figures of one slot's file, as the track panel shows them.
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 namespace axo {
@@ -20,6 +21,12 @@ struct LoudnessFigures {
   double true_peak = kNone;       // linear
   double gain_db = kNone;
 };
+
+// Whether the measured gain is applied to the samples: it must be finite (a silent file, or one
+// shorter than the measuring window, has none), and with downward-only normalization below 0 dB.
+inline bool GainApplies(const LoudnessFigures& figures) {
+  return std::isfinite(figures.gain_db) && (!figures.downward_only || figures.gain_db < 0.0);
+}
 
 // True when every bit of the libebur128 mode constant `measurement` is set in `mode_flags`.
 inline bool ModeIncludes(int mode_flags, int measurement) {

@@ -118,9 +118,7 @@ void LoudnessMeter::Finish() {
   }
   // A silent file (or one shorter than the measuring window) leaves the loudness at minus
   // infinity and the gain infinite: no finite factor exists, so nothing is applied.
-  const double gain = figures_.gain_db;
-  const bool applies = std::isfinite(gain) && (!figures_.downward_only || gain < 0.0);
-  gain_factor_ = applies ? std::pow(10.0, gain / 20.0) : 1.0;
+  gain_factor_ = GainApplies(figures_) ? std::pow(10.0, figures_.gain_db / 20.0) : 1.0;
 }
 
 double LoudnessMeter::GainFactor() const { return active() ? gain_factor_ : 1.0; }

@@ -59,7 +59,11 @@ std::string LoudnessText(const TrackSnapshot& view, bool with_details) {
   if (!view.loaded || !view.slot_exists || !view.loudness.normalize) return {};
   std::string text;
   AppendFormat(text, "Reference: %.0f LUFS", view.loudness.reference_lufs);
-  if (ClearlyAbove(view.loudness.gain_db, kSilenceDb)) AppendFormat(text, ", Gain: %.2f dB\n\n", view.loudness.gain_db);
+  // The gain the samples really get: one that is not applied shows as 0 dB, the details say why.
+  const double gain = view.loudness.gain_db;
+  const bool applied = GainApplies(view.loudness);
+  const bool unmeasurable = std::isinf(gain) && gain > 0.0;  // silence, or too short to measure
+  if (unmeasurable || ClearlyAbove(gain, kSilenceDb)) AppendFormat(text, ", Gain: %.2f dB\n\n", applied ? gain : 0.0);
   if (with_details) {
     const int mode = view.loudness.mode_flags;
     if (ModeIncludes(mode, 1) && ClearlyAbove(view.loudness.momentary_max, kSilenceDb))
@@ -74,6 +78,12 @@ std::string LoudnessText(const TrackSnapshot& view, bool with_details) {
       AppendFormat(text, " Sample peak: %.6f (%.2f dBFS)\n", view.loudness.sample_peak, PeakDecibels(view.loudness.sample_peak));
     if (ModeIncludes(mode, 49))
       AppendFormat(text, " True peak: %.6f (%.2f dBTP)\n", view.loudness.true_peak, PeakDecibels(view.loudness.true_peak));
+    if (unmeasurable) {
+      text += " Gain not applied: no loudness was measured (silence, or shorter than the measuring window)\n";
+    } else if (!applied && gain > 0.0) {
+      AppendFormat(text, " Gain not applied: measured %.2f dB, and downward-only normalization never raises the level\n",
+                   gain);
+    }
     text += view.loudness.downward_only ? " Normalization: Downward-only\n" : " Normalization: Downward/upward\n";
   }
   if (text.size() > 511) text.resize(511);

@@ -13,8 +13,9 @@ std::string TrackLabelText(int track_number);
 std::string TimeText(double position_seconds, double length_seconds);
 // Volume, pitch, tempo, repeat and headphones.
 std::string StatusText(const TrackSnapshot& view);
-// The loudness line; `with_details` adds the measurement lines shown while the pointer is over it.
-// Empty when the slot does not normalise.
+// The loudness line, with the gain the samples get (0 dB when the measured one is not applied);
+// `with_details` adds the measurement lines shown while the pointer is over it, and why a measured
+// gain is not applied. Empty when the slot does not normalise.
 std::string LoudnessText(const TrackSnapshot& view, bool with_details);
 // Linear peak as decibels, never below -150.
 double PeakDecibels(double peak);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace axo::ui {
 namespace {
@@ -82,6 +83,37 @@ TEST(PanelText, LoudnessDetailsFollowTheMeasurementMode) {
   view.loudness.downward_only = true;
   view.loudness.momentary_max = -std::numeric_limits<double>::infinity();
   EXPECT_EQ(LoudnessText(view, true), "Reference: -23 LUFS, Gain: -9.00 dB\n\n Normalization: Downward-only\n");
+}
+
+TEST(PanelText, TheLoudnessLineShowsTheGainAppliedAndTheDetailsSayWhenNone) {
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  struct Case {
+    double gain_db;
+    bool downward_only;
+    const char* line;
+    const char* why_not;  // the details' line, "" when the gain is applied
+  };
+  const Case cases[] = {
+      {-9.0, true, "Reference: -23 LUFS, Gain: -9.00 dB\n\n", ""},
+      {2.46, false, "Reference: -23 LUFS, Gain: 2.46 dB\n\n", ""},
+      {2.46, true, "Reference: -23 LUFS, Gain: 0.00 dB\n\n",
+       " Gain not applied: measured 2.46 dB, and downward-only normalization never raises the level\n"},
+      {kInfinite, true, "Reference: -23 LUFS, Gain: 0.00 dB\n\n",
+       " Gain not applied: no loudness was measured (silence, or shorter than the measuring window)\n"},
+      {kInfinite, false, "Reference: -23 LUFS, Gain: 0.00 dB\n\n",
+       " Gain not applied: no loudness was measured (silence, or shorter than the measuring window)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gain_db << (c.downward_only ? " downward-only" : ""));
+    TrackSnapshot view = MeasuredTrack();
+    view.loudness.mode_flags = 0;  // no measurement lines
+    view.loudness.gain_db = c.gain_db;
+    view.loudness.downward_only = c.downward_only;
+    EXPECT_EQ(LoudnessText(view, false), c.line);
+    EXPECT_EQ(LoudnessText(view, true), std::string(c.line) + c.why_not +
+                                            (c.downward_only ? " Normalization: Downward-only\n"
+                                                             : " Normalization: Downward/upward\n"));
+  }
 }
 
 TEST(PanelText, PeakDecibelsHasAFloor) {
