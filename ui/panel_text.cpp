@@ -27,6 +27,12 @@ void AppendFormat(std::string& out, const char* format, double a, double b = 0.0
 
 std::string TrackLabelText(int track_number) { return "F" + std::to_string(track_number); }
 
+std::string TitleText(const TrackSnapshot& view) {
+  if (!view.title.empty()) return view.title;
+  const size_t separator = view.path.find_last_of("/\\");
+  return separator == std::string::npos ? view.path : view.path.substr(separator + 1);
+}
+
 std::string TimeText(double position_seconds, double length_seconds) {
   const double position = std::max(position_seconds, 0.0);
   const long long whole = static_cast<long long>(position);

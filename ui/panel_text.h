@@ -9,6 +9,8 @@ namespace axo::ui {
 
 // "F%d".
 std::string TrackLabelText(int track_number);
+// The title, or when the file has none the file's name, as the library's title column shows it.
+std::string TitleText(const TrackSnapshot& view);
 // Play position and length, "m:ss.mmm / m:ss".
 std::string TimeText(double position_seconds, double length_seconds);
 // Volume, pitch, tempo, repeat and headphones.

@@ -147,7 +147,7 @@ void TrackPanel::Refresh() {
     for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) SetButton(id, false, false);
     SetButton(kLoad, true, false);
   } else {
-    SetLabel(kL2Title, view_.title);
+    SetLabel(kL2Title, TitleText(view_));
     SetLabel(kL3Artist, view_.artist);
     SetLabel(kL4Time, TimeText(view_.position_seconds, view_.slot_exists ? view_.length_seconds : 0.0));
     SetLabel(kL5Status, StatusText(view_));

@@ -117,6 +117,7 @@ TEST(RenderSystemPort, ALoadShowsUpInTheSnapshotAndTheWaveformImages) {
   EXPECT_TRUE(view.slot_exists);
   EXPECT_TRUE(view.complete);
   EXPECT_DOUBLE_EQ(view.length_seconds, 0.5);
+  EXPECT_EQ(view.path, "tone");  // the source's own path
   EXPECT_FALSE(view.playing);
   EXPECT_FALSE(port->Snapshot(1).loaded);
 

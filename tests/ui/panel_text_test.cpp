@@ -23,6 +23,27 @@ TEST(PanelText, TimeTextTruncatesEveryPart) {
   for (const Case& c : cases) EXPECT_EQ(TimeText(c.position, c.length), c.text) << c.position;
 }
 
+TEST(PanelText, ATrackWithoutATitleShowsItsFileName) {
+  struct Case {
+    const char* title;
+    const char* path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Tagged Title", "/music/untagged.mp3", "Tagged Title"},
+      {"", "/music/set/untagged.mp3", "untagged.mp3"},
+      {"", "D:\\music\\untagged.flac", "untagged.flac"},
+      {"", "bare.mp3", "bare.mp3"},
+  };
+  for (const Case& c : cases) {
+    TrackSnapshot view;
+    view.loaded = true;
+    view.title = c.title;
+    view.path = c.path;
+    EXPECT_EQ(TitleText(view), c.shown) << c.path;
+  }
+}
+
 TEST(PanelText, StatusTextShowsMinusInfinityAtTheFloor) {
   TrackSnapshot view;
   view.volume_db = -4.0;

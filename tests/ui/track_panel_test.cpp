@@ -87,6 +87,16 @@ TEST_F(TrackPanelTest, EmptyTrackShowsOnlyItsNumber) {
   EXPECT_EQ(panel_.grab().toImage().pixelColor(2, 2), QColor(51, 51, 51));
 }
 
+TEST_F(TrackPanelTest, AnUntaggedTrackShowsItsFileName) {
+  TrackSnapshot view = LoadedTrack();
+  view.title.clear();
+  view.artist.clear();
+  view.path = "/music/live set/untagged.mp3";
+  Show(view);
+  EXPECT_EQ(panel_.label_text(kL2Title), "untagged.mp3");
+  EXPECT_TRUE(panel_.label_text(kL3Artist).isEmpty());
+}
+
 TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
   struct Case {
     const char* name;
