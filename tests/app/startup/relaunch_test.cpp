@@ -37,6 +37,18 @@ std::vector<pid_t> ProcessesOf(const std::string& program) {
   return found;
 }
 
+// Ends whatever still runs the program file when the test leaves, however it leaves.
+class KillLeftovers {
+ public:
+  explicit KillLeftovers(std::string program) : program_(std::move(program)) {}
+  ~KillLeftovers() {
+    for (pid_t pid : ProcessesOf(program_)) kill(pid, SIGKILL);
+  }
+
+ private:
+  const std::string program_;
+};
+
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -83,21 +95,23 @@ TEST(RelaunchTest, CtrlF12StartsTheProgramAgainAndThisOneEndsWithZero) {
     });
     return handle;
   };
-  ASSERT_TRUE(ProcessesOf(program.File("axo")).empty());
+  // /proc names the program by its real path.
+  const std::string program_file = fs::canonical(program.File("axo")).string();
+  ASSERT_TRUE(ProcessesOf(program_file).empty());
+  KillLeftovers leftovers(program_file);
   EXPECT_EQ(RunStartup(environment), 0);
   EXPECT_EQ(relaunched, program.File("axo"));
 
   // The new process starts up: its data folder gets the default file again, and it stays running.
   EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); }, std::chrono::seconds(20)));
   std::vector<pid_t> started;
-  EXPECT_TRUE(WaitFor([&] { return !(started = ProcessesOf(program.File("axo"))).empty(); },
+  EXPECT_TRUE(WaitFor([&] { return !(started = ProcessesOf(program_file)).empty(); },
                       std::chrono::seconds(10)));
   ASSERT_EQ(started.size(), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(ProcessesOf(program.File("axo")), started);  // still there: it did not end on its own
+  EXPECT_EQ(ProcessesOf(program_file), started);  // still there: it did not end on its own
   kill(started[0], SIGTERM);
-  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(program.File("axo")).empty(); }, std::chrono::seconds(15)));
-  for (pid_t pid : ProcessesOf(program.File("axo"))) kill(pid, SIGKILL);
+  EXPECT_TRUE(WaitFor([&] { return ProcessesOf(program_file).empty(); }, std::chrono::seconds(15)));
 }
 
 }  // namespace
