@@ -164,10 +164,11 @@ bool TextPane::HasTextFocus() const {
 bool TextPane::eventFilter(QObject* target, QEvent* event) {
   if (target == prompt_) {
     if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return CloseFindPrompt(true), true;
-    if (key->key() == Qt::Key_Escape) return CloseFindPrompt(false), true;
-    return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool search = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!search && key != Qt::Key_Escape) return false;
+    CloseFindPrompt(search);
+    return true;
   }
   auto* half = qobject_cast<QPlainTextEdit*>(target);
   if (!half) return false;
@@ -210,27 +211,33 @@ bool TextPane::RunEditorCommand(QKeyEvent* key) {
   const bool ctrl = held & Qt::ControlModifier;
   const bool shift = held & Qt::ShiftModifier;
   const int code = key->key();
-  if (code == Qt::Key_F3 || (ctrl && code == Qt::Key_G)) return FindNext(shift), true;
-  if (ctrl && code == Qt::Key_F) return OpenFindPrompt(), true;
-  if (ctrl && code == Qt::Key_P) return ToggleSplit(), true;
-  if (ctrl && code == Qt::Key_O) return SwitchHalves(), true;
-  if (ctrl && code == Qt::Key_L) {
+  if (code == Qt::Key_F3 || (ctrl && code == Qt::Key_G)) {
+    FindNext(shift);
+  } else if (ctrl && code == Qt::Key_F) {
+    OpenFindPrompt();
+  } else if (ctrl && code == Qt::Key_P) {
+    ToggleSplit();
+  } else if (ctrl && code == Qt::Key_O) {
+    SwitchHalves();
+  } else if (ctrl && code == Qt::Key_L) {
     for (QPlainTextEdit* half : halves_) half->viewport()->update();
-    return true;
+  } else if (code == Qt::Key_Escape && held == Qt::NoModifier) {
+    ClearSelectionOrClose();
+  } else {
+    // The other function keys have no meaning in the text; the rest is the text widget's.
+    return code >= Qt::Key_F1 && code <= Qt::Key_F35;
   }
-  if (code == Qt::Key_Escape && held == Qt::NoModifier) {
-    QTextCursor cursor = active_->textCursor();
-    if (cursor.hasSelection()) {
-      cursor.clearSelection();
-      active_->setTextCursor(cursor);
-    } else if (hooks_.close) {
-      hooks_.close();
-    }
-    return true;
+  return true;
+}
+
+void TextPane::ClearSelectionOrClose() {
+  QTextCursor cursor = active_->textCursor();
+  if (cursor.hasSelection()) {
+    cursor.clearSelection();
+    active_->setTextCursor(cursor);
+  } else if (hooks_.close) {
+    hooks_.close();
   }
-  // The other function keys have no meaning in the text.
-  if (code >= Qt::Key_F1 && code <= Qt::Key_F35) return true;
-  return false;
 }
 
 void TextPane::OpenFindPrompt() {

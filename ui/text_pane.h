@@ -51,6 +51,7 @@ class TextPane : public QWidget {
   bool HandleKey(QPlainTextEdit* half, QKeyEvent* key);
   // The editor's own commands; true when the key was one of them.
   bool RunEditorCommand(QKeyEvent* key);
+  void ClearSelectionOrClose();
   void OpenFindPrompt();
   void CloseFindPrompt(bool search);
   void FindNext(bool backwards);
