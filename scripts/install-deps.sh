@@ -20,7 +20,7 @@ packages=(
   sox ffmpeg opus-tools
   valgrind xauth xvfb
   # the install checks: desktop entry, AppStream metainfo, the Debian package
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian file  # file: CPack finds the binaries for dpkg-shlibdeps with it
 )
 
 missing=()
