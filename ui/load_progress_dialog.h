@@ -1,5 +1,6 @@
 // The modal "Loading media file" dialog: follows the pending load and lets the user cancel it. It
 // closes and deletes itself; `on_closed` runs first so its owner can forget it before it goes.
+// The keys typed into it go on to the main window (see MainWindow::HandleKeyMessage).
 #pragma once
 
 #include <functional>

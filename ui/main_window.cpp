@@ -75,6 +75,11 @@ SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& set
   return secondary;
 }
 
+bool StartsALoad(const KeyBinding& binding) {
+  return binding.action == KeyAction::kLoadLibrarySelection ||
+         (binding.action == KeyAction::kCommand && binding.argument == kCmdLoadTrack);
+}
+
 int HeldModifiers(const QKeyEvent& key) {
   const Qt::KeyboardModifiers held = key.modifiers();
   int modifiers = kNoModifier;
@@ -357,7 +362,10 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(target);
-  if (!widget || widget->window() != this) return false;
+  // The loading window holds the focus while a file loads; its keys are still the main window's,
+  // so a playing deck can be stopped, cued or turned down meanwhile.
+  const bool in_load_dialog = widget && load_dialog_ && widget->window() == load_dialog_;
+  if (!widget || (widget->window() != this && !in_load_dialog)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // The headphones key is the main keyboard's slash; the keypad's divide key is a key of its own.
   if (key->key() == Qt::Key_Slash && (key->modifiers() & Qt::KeypadModifier)) return false;
@@ -370,6 +378,9 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
       FindKeyBinding(in_search_box ? KeyContext::kSearchBox : KeyContext::kMainWindow, key->key(),
                      HeldModifiers(*key), key_down);
   if (!binding) return false;
+  // Escape stays the loading window's cancel; a second load waits until this one has ended.
+  if (in_load_dialog && binding->action == KeyAction::kHideSearch) return false;
+  if (load_dialog_ && StartsALoad(*binding)) return true;
   // A held key repeats its key-down; the releases Qt adds between the repeats are not releases.
   if (!key_down && key->isAutoRepeat()) return true;
   // While a button is held (a drag, a pressed panel button) the key does nothing.

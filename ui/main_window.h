@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   void SetLibrary(LibraryControls* library);
 
   // The application-wide key filter's entry: true when the event was the window's and is consumed.
+  // Keys typed into the loading window count as the main window's, except Escape (its cancel) and
+  // the keys that would start a second load (taken, and nothing happens).
   bool HandleKeyMessage(QObject* target, QEvent* event);
 
   // Every load into the current track goes through here: a file that does not open is reported in

@@ -693,5 +693,51 @@ TEST_F(MainWindowTest, CancellingTheLoadingDialogCancelsTheLoad) {
   EXPECT_EQ(window_->load_dialog(), nullptr);
 }
 
+TEST_F(MainWindowTest, TheKeyboardStaysAliveWhileAFileLoads) {
+  OpenWindow();
+  engine_->pending_load = true;
+  window_->RefreshTick();
+  QPointer<LoadProgressDialog> dialog = window_->load_dialog();
+  ASSERT_TRUE(dialog);
+  engine_->TakeCalls();
+  const int asked_before = static_cast<int>(chooser_.asked_for.size());
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {Qt::Key_F2, Qt::NoModifier, {"SetCurrentTrack(2)"}},
+      {Qt::Key_B, Qt::NoModifier, {"Stop"}},
+      {Qt::Key_Z, Qt::NoModifier, {"TogglePause"}},
+      {Qt::Key_D, Qt::NoModifier, {"StepVolume(-1)"}},
+      {Qt::Key_F3, Qt::ShiftModifier, {"Eject(3)"}},
+      {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, {"PlayReverse"}},
+      {Qt::Key_A, Qt::ControlModifier, {}},  // a second load: taken, nothing happens
+      {Qt::Key_Return, Qt::NoModifier, {}},  // nor does it press the Cancel button
+  };
+  // Wherever the focus is: on the loading window's button, the window itself or the main window.
+  for (QWidget* receiver : {static_cast<QWidget*>(dialog->cancel_button()), static_cast<QWidget*>(dialog.data()),
+                            static_cast<QWidget*>(window_->panels()[0])}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << receiver->metaObject()->className() << " key " << c.key);
+      QTest::keyClick(receiver, static_cast<Qt::Key>(c.key), c.modifiers);
+      EXPECT_EQ(engine_->TakeCalls(), c.calls);
+    }
+    QTest::keyPress(receiver, Qt::Key_S);
+    QTest::keyRelease(receiver, Qt::Key_S);
+    EXPECT_EQ(engine_->TakeCalls(), (Calls{"Cue(1)", "Cue(0)"}));
+    const bool compact = window_->CompactView();
+    QTest::keyClick(receiver, Qt::Key_Space);
+    EXPECT_NE(window_->CompactView(), compact);
+  }
+  EXPECT_EQ(static_cast<int>(chooser_.asked_for.size()), asked_before);
+  EXPECT_EQ(window_->load_dialog(), dialog.data());  // still loading
+
+  QTest::keyClick(dialog.data(), Qt::Key_Escape);  // the loading window's own cancel
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"CancelLoad"});
+  EXPECT_EQ(window_->load_dialog(), nullptr);
+}
+
 }  // namespace
 }  // namespace axo::ui
