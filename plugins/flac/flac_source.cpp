@@ -33,17 +33,28 @@ bool FlacSource::Open(const char* path, const HostServices& host) {
     return false;
   }
   if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_)) return false;
-  // Without stream information (another format that happens to hold a frame sync) the stream
-  // cannot be timed.
-  return have_stream_info_ && AcceptRate(host);
+  if (have_stream_info_) return AcceptRate(host);
+  // A stream that starts at a frame (or after foreign bytes) plays from its first frame, without a
+  // stated length: that frame gives rate and depth, then decoding starts again from the first byte.
+  return FindFirstFrame() && AcceptRate(host) && FLAC__stream_decoder_reset(decoder_);
 }
+
+bool FlacSource::FindFirstFrame() {
+  probing_ = true;
+  while (!have_frame_format_ && FLAC__stream_decoder_process_single(decoder_) && !DecoderEnded()) {
+  }
+  probing_ = false;
+  return have_frame_format_;
+}
+
+bool FlacSource::HasFormat() const { return have_stream_info_ || have_frame_format_; }
 
 bool FlacSource::DecoderEnded() const {
   return FLAC__stream_decoder_get_state(decoder_) >= FLAC__STREAM_DECODER_END_OF_STREAM;
 }
 
 void FlacSource::DecodeFor(int count) {
-  if (decoder_ == nullptr || !have_stream_info_) return;
+  if (decoder_ == nullptr || !HasFormat()) return;
   while (!ended_ && queue_.Available() < static_cast<size_t>(count)) {
     const bool processed = FLAC__stream_decoder_process_single(decoder_);
     if (!processed || DecoderEnded()) {
@@ -56,6 +67,7 @@ void FlacSource::DecodeFor(int count) {
 }
 
 void FlacSource::SeekFile(double seconds) {
+  // libFLAC's seek works from the stream information; without it there is nothing to aim by.
   if (decoder_ == nullptr || !have_stream_info_) return;
   const double target = GetSampleRate() * seconds;
   // Negative and NaN targets seek to the start; the top of the range is kept whole.
@@ -84,6 +96,14 @@ void FlacSource::DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const
   const int channels = static_cast<int>(frame->header.channels);
   const int bits = static_cast<int>(frame->header.bits_per_sample);
   if (frames <= 0 || channels < 1 || bits < 1 || bits > 32) return;
+  if (probing_) {
+    // libFLAC hands over only frames that pass their check, so a false sync among foreign bytes
+    // does not set the format.
+    file_rate_ = static_cast<double>(frame->header.sample_rate);
+    bits_per_sample_ = bits;
+    have_frame_format_ = true;
+    return;
+  }
   if (restart_pending_) {
     restart_pending_ = false;
     RestartAt(restart_seconds_);

@@ -14,8 +14,9 @@ class FlacSource final : public InputSource {
   FlacSource();
   ~FlacSource() override;
 
-  // False when the file cannot be opened, is not a FLAC stream (no stream information) or
-  // states a sample rate below kMinFileRate.
+  // False when the file cannot be opened, holds no FLAC frame or states a sample rate below
+  // kMinFileRate. A stream without stream information takes rate and depth from its first frame,
+  // with length 0.
   bool Open(const char* path, const HostServices& host);
 
  protected:
@@ -40,10 +41,15 @@ class FlacSource final : public InputSource {
   static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* client);
 
   void DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
+  // Decodes up to the first frame, which sets the format (and is not delivered); false when there is none.
+  bool FindFirstFrame();
+  bool HasFormat() const;
   bool DecoderEnded() const;
 
   FLAC__StreamDecoder* decoder_ = nullptr;
   bool have_stream_info_ = false;
+  bool have_frame_format_ = false;  // rate and depth came from the first frame
+  bool probing_ = false;            // FindFirstFrame is running
   bool ended_ = false;
   bool restart_pending_ = false;  // a seek is under way: its first frame restarts the stream
   double restart_seconds_ = 0.0;

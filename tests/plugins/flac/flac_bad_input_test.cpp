@@ -139,6 +139,59 @@ TEST_F(FlacBadInput, RatesBelowOneKilohertzGiveNoSource) {
   EXPECT_NEAR(static_cast<double>(testing::ReadToEnd(*source).size() / 2), 2.0 * 44100, 1.0);
 }
 
+// Where the first frame begins: after "fLaC" and every metadata block.
+size_t FirstFrameOffset(const std::vector<uint8_t>& flac) {
+  size_t at = 4;
+  for (bool last = false; !last && at + 4 <= flac.size();) {
+    last = (flac[at] & 0x80) != 0;
+    at += 4 + ((size_t{flac[at + 1]} << 16) | (size_t{flac[at + 2]} << 8) | flac[at + 3]);
+  }
+  return at;
+}
+
+TEST_F(FlacBadInput, AStreamWithoutMarkerOrStreamInfoPlaysFromItsFirstFrame) {
+  const std::vector<uint8_t> frames(good_.begin() + static_cast<std::ptrdiff_t>(FirstFrameOffset(good_)), good_.end());
+  std::vector<uint8_t> garbage(3000);
+  std::mt19937 random(5);
+  for (uint8_t& b : garbage) b = static_cast<uint8_t>(random() % 0xFF);  // 0xFF would start a sync
+  // "fLaC", then only a Vorbis comment block (the last one) before the frames.
+  std::vector<uint8_t> no_info = {'f', 'L', 'a', 'C', 0x84, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+  no_info.insert(no_info.end(), frames.begin(), frames.end());
+  std::vector<uint8_t> after_garbage = garbage;
+  after_garbage.insert(after_garbage.end(), frames.begin(), frames.end());
+  // A whole frame of another format whose check fails, among the garbage: not taken for the format.
+  FlacFixtureOptions silent = options_;
+  silent.sample_rate = 48000;
+  silent.amplitude = 0.0;  // constant subframes: no 0xFF byte before the next frame's sync
+  const std::vector<uint8_t> other = fixtures::EncodeFlacFixture(silent);
+  const size_t other_start = FirstFrameOffset(other);
+  size_t other_end = other_start + 2;
+  while (other_end + 1 < other.size() && !(other[other_end] == 0xFF && other[other_end + 1] == 0xF8)) ++other_end;
+  std::vector<uint8_t> bad_frame(other.begin() + static_cast<std::ptrdiff_t>(other_start),
+                                 other.begin() + static_cast<std::ptrdiff_t>(other_end));
+  bad_frame.back() ^= 0x5A;  // the frame's CRC-16
+  std::vector<uint8_t> false_sync = garbage;
+  false_sync.insert(false_sync.begin() + 100, bad_frame.begin(), bad_frame.end());
+  false_sync.insert(false_sync.end(), frames.begin(), frames.end());
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+  } cases[] = {{"starts at a frame", frames},
+               {"after garbage bytes", after_garbage},
+               {"marker without stream information", no_info},
+               {"a false sync in the garbage", false_sync}};
+  for (const auto& c : cases) {
+    std::unique_ptr<MediaSource> source = Open(c.bytes);
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_EQ(source->GetSampleRate(), 44100.0) << c.name;
+    EXPECT_EQ(source->GetBitsPerSample(), 16) << c.name;
+    EXPECT_EQ(source->GetLength(), 0.0) << c.name;
+    const std::vector<double> got = testing::ReadToEnd(*source);
+    EXPECT_EQ(got.size(), whole_.size()) << c.name;
+    ExpectPrefix(got, whole_.size());
+  }
+}
+
 TEST_F(FlacBadInput, AFileTruncatedWhileOpenEnds) {
   FlacFixtureOptions longer = options_;
   longer.seconds = 5.0;
