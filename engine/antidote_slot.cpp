@@ -93,6 +93,7 @@ void AntidoteSlot::Finish() {
     length_seconds_.store(stored, std::memory_order_relaxed);
   }
   waveform_.Invalidate();
+  load_generation_.fetch_add(1, std::memory_order_relaxed);
   complete_.store(true, std::memory_order_release);
 }
 

@@ -124,6 +124,7 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   if (const AntidoteSlot* slot = track->slot()) {
     out->length_seconds = slot->length_seconds();
     out->complete = slot->complete();
+    out->load_generation = slot->load_generation();
     out->peaks_per_second = slot->peaks_per_second();
     out->loudness = slot->loudness();
   }

@@ -2,6 +2,7 @@
 // the windows read nothing else of a track.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/loudness_figures.h"
@@ -31,6 +32,7 @@ struct TrackSnapshot {
   // Of the slot; length 0 and complete false when the Track has no slot.
   double length_seconds = 0.0;
   bool complete = false;
+  uint64_t load_generation = 0;
   int peaks_per_second = 100;
   LoudnessFigures loudness;
 };

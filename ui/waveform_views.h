@@ -13,6 +13,7 @@ struct WaveformState {
   bool ready = false;  // Track loaded and slot complete
   double position_seconds = 0.0;
   double length_seconds = 0.0;
+  uint64_t load_generation = 0;  // another file of the same length is another picture
   bool operator==(const WaveformState&) const = default;
 };
 

@@ -225,6 +225,15 @@ TEST(AntidoteSlot, ReloadingReusesTheBuffers) {
   EXPECT_EQ(slot.MemoryBytes(), memory);
 }
 
+TEST(AntidoteSlot, EveryFinishedLoadIsANewGeneration) {
+  AntidoteSlot slot(SlotSettings(0));
+  EXPECT_EQ(slot.load_generation(), 0u);
+  Load(slot, Ramp(4410), 0.1);
+  EXPECT_EQ(slot.load_generation(), 1u);
+  Load(slot, Ramp(4410), 0.1);  // the same length again: still new contents
+  EXPECT_EQ(slot.load_generation(), 2u);
+}
+
 TEST(Antidote, PreAllocatesEverySlot) {
   EngineSettings settings = SlotSettings(0, 1000.0);
   settings.pre_allocate_seconds = 9.5;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,41 @@ class TrackPanelTest : public ::testing::Test {
   FakeHost host_;
   TrackPanel panel_;
 };
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(TrackPanelTest, WaveformViewsRepaintForANewLoadButNotForAnUnchangedTick) {
+  const QList<WaveformView*> views = panel_.findChildren<WaveformView*>();
+  ASSERT_EQ(views.size(), 2);
+  std::vector<std::unique_ptr<PaintCounter>> counters;
+  for (WaveformView* view : views) counters.push_back(std::make_unique<PaintCounter>(view));
+  auto paints_after = [&](const TrackSnapshot& view) {
+    for (auto& counter : counters) counter->paints = 0;
+    Show(view);
+    QApplication::processEvents();
+    std::vector<int> paints;
+    for (auto& counter : counters) paints.push_back(counter->paints);
+    return paints;
+  };
+  TrackSnapshot first = LoadedTrack();
+  first.load_generation = 1;
+  paints_after(first);
+  EXPECT_EQ(paints_after(first), (std::vector<int>{0, 0}));  // nothing changed: no repaint
+  TrackSnapshot second = first;  // another file of the same length, loaded within one tick
+  second.load_generation = 2;
+  EXPECT_EQ(paints_after(second), (std::vector<int>{1, 1}));
+}
 
 TEST_F(TrackPanelTest, EmptyTrackShowsOnlyItsNumber) {
   engine_.current_track = 1;
