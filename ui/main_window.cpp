@@ -52,7 +52,8 @@ std::string VersionText() {
 QPalette DarkPalette(QPalette palette) {
   const QColor text(210, 210, 210);
   const QColor disabled(112, 112, 112);
-  palette.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
+  const QColor window(0x2a, 0x2a, 0x2a);
+  palette.setColor(QPalette::Window, window);
   palette.setColor(QPalette::WindowText, text);
   palette.setColor(QPalette::Base, QColor(0x1c, 0x1c, 0x1c));
   palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
@@ -65,6 +66,9 @@ QPalette DarkPalette(QPalette palette) {
   palette.setColor(QPalette::ToolTipText, text);
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     palette.setColor(QPalette::Disabled, role, disabled);
+  // The style etches disabled text with the light colour under it; on a dark menu a light etch
+  // made disabled items brighter than enabled ones, so the etch takes the background's colour.
+  palette.setColor(QPalette::Disabled, QPalette::Light, window);
   return palette;
 }
 

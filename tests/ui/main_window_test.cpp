@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "recording_engine.h"
@@ -397,6 +399,44 @@ TEST_F(MainWindowTest, AFileThatDoesNotOpenIsNamedWithTheReason) {
   EXPECT_EQ(boxes_.boxes[0],
             (RecordingMessageBoxes::Box{
                 "AXO cannot load this file:\n\n/music/song.flac\n\nReason: no plug-in can open this file.", "Load track"}));
+}
+
+// The brightest pixel of each item's row: on the dark menus that is the item's text.
+std::vector<std::pair<bool, int>> ItemBrightness(QMenu& menu) {
+  menu.popup(QPoint(0, 0));
+  QApplication::processEvents();
+  const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  std::vector<std::pair<bool, int>> items;
+  for (QAction* action : menu.actions()) {
+    if (action->isSeparator()) continue;
+    const QRect rect = menu.actionGeometry(action) & image.rect();
+    int brightest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    items.emplace_back(action->isEnabled(), brightest);
+  }
+  menu.hide();
+  return items;
+}
+
+TEST_F(MainWindowTest, DisabledMenuItemsAreDimmerThanEnabledOnes) {
+  OpenWindow();
+  std::vector<QMenu*> menus;
+  for (QAction* top : window_->menuBar()->actions()) menus.push_back(top->menu());
+  // The track menu as a panel opens it, for an empty track: only loading is enabled.
+  QMenu track_menu(window_->panels()[0]);
+  track_menu.setTitle(QStringLiteral("track"));
+  track_menu.setAttribute(Qt::WA_WindowPropagation);
+  BuildTrackMenu(track_menu, TrackSnapshot{});
+  menus.push_back(&track_menu);
+  for (QMenu* menu : menus) {
+    int dimmest_enabled = 255, brightest_disabled = 0;
+    for (const auto& [enabled, brightness] : ItemBrightness(*menu)) {
+      if (enabled) dimmest_enabled = std::min(dimmest_enabled, brightness);
+      else brightest_disabled = std::max(brightest_disabled, brightness);
+    }
+    EXPECT_LT(brightest_disabled, dimmest_enabled) << menu->title().toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, OfficialWebsiteIsEnabledOnlyWithAnAddress) {
