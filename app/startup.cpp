@@ -8,6 +8,7 @@
 #include "app/key_event_filter.h"
 #include "app/termination_signals.h"
 #include "platform/ini_store.h"
+#include "platform/stale_temporaries.h"
 #include "platform/utf8_text.h"
 #include "plugin_host/plugin_host.h"
 #include "preferences/host_settings_from_preferences.h"
@@ -63,6 +64,13 @@ void RunMainWindow(AppContext& context, const MainWindowFactory& create_main_win
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Each one is a whole copy of the file an interrupted write was to replace.
+void RemoveStaleDataFolderTemporaries(const std::string& data_folder) {
+  RemoveStaleTemporaries(data_folder, [](std::string_view base) {
+    return base == "axo.ini" || base == "preferences.txt" || base == "preferences-default.txt";
+  });
+}
+
 }  // namespace
 
 int RunStartup(const StartupEnvironment& environment) {
@@ -76,6 +84,7 @@ int RunStartup(const StartupEnvironment& environment) {
     boxes.Show("AXO cannot retrieve user's roaming directory. Press OK to exit AXO.", "AXO error");
     return 1;
   }
+  RemoveStaleDataFolderTemporaries(data_folder->path);
   IniStore ini(data_folder->path + "axo" + ".ini");
 
   bool relaunch = false;

@@ -11,13 +11,6 @@ namespace {
 
 bool IsAbsolutePath(const char* text) { return text != nullptr && text[0] == '/'; }
 
-bool HasPortableDirectory(const std::string& program_folder) {
-  for (const DirectoryEntry& entry : ListDirectory(program_folder)) {
-    if (entry.is_directory && entry.name == "portable") return true;
-  }
-  return false;
-}
-
 std::string WithoutTrailingSlashes(std::string path) {
   while (!path.empty() && path.back() == '/') path.pop_back();
   return path;
@@ -33,6 +26,13 @@ std::optional<std::string> XdgDataHome(const EnvironmentLookup& environment) {
 }
 
 }  // namespace
+
+bool HasPortableDirectory(const std::string& program_folder) {
+  for (const DirectoryEntry& entry : ListDirectory(program_folder)) {
+    if (entry.is_directory && entry.name == "portable") return true;
+  }
+  return false;
+}
 
 EnvironmentLookup ProcessEnvironment() {
   return [](const char* name) -> const char* { return std::getenv(name); };

@@ -18,6 +18,10 @@ struct DataFolder {
   bool portable = false;
 };
 
+// Whether `program_folder` (ending in "/") holds a directory named exactly "portable"
+// (case-sensitive; a file of that name does not count).
+bool HasPortableDirectory(const std::string& program_folder);
+
 // `program_folder` ends in "/". Portable mode: the program folder holds a directory named exactly
 // "portable" (case-sensitive; a file of that name does not count); nothing is created then.
 // Otherwise the folder is <XDG data home>/AXO/, created with all missing parents (a failed

@@ -28,12 +28,6 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-// A name no other writer in this or another process picks at the same moment.
-std::string TemporaryNameFor(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
-
 // Writes `text` to a new file `temporary` and makes it durable; false (errno set, file removed) on
 // any failure.
 bool WriteNewFile(const std::string& temporary, std::string_view text, mode_t mode) {
@@ -62,6 +56,11 @@ std::string LinkTarget(const std::string& path) {
 }
 
 }  // namespace
+
+std::string TemporaryNameFor(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
 
 void SyncFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -24,6 +24,11 @@ std::string UnreadableReason(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing = nullptr,
                    size_t max_bytes = SIZE_MAX);
 
+// The temporary file a writer of `path` fills before renaming it over `path`:
+// "<path>.tmp.<pid>.<n>", a name no other writer in this or another process picks at the same
+// moment. RemoveStaleTemporaries (stale_temporaries.h) knows these names.
+std::string TemporaryNameFor(const std::string& path);
+
 // Replaces the file atomically: the text goes to a temporary file in the same folder, which is then
 // renamed over `path`, so a reader sees the old or the new file, never a part of one. Only a
 // completed rename counts as success; on failure `error` (when given) gets the errno of the step

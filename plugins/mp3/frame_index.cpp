@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/program_folder.h"
 #include "plugins/mp3/cache_location.h"
+#include "plugins/mp3/cache_upkeep.h"
 #include "plugins/mp3/index_cache_file.h"
 #include "plugins/mp3/tag_location.h"
 
@@ -52,6 +54,7 @@ bool AdoptCache(FrameIndex* entry, const std::string& cache_path, const FileStat
 bool ScanIntoCache(FrameIndex* entry, BufferedReader* reader, const std::string& cache_path,
                    const FileStatus& status) {
   IndexCacheWriter writer;
+  RemoveStaleCacheTemporaries(FolderOfPath(cache_path));
   if (!writer.Begin(cache_path, status)) return false;
   const ScanResult result = ScanFrames(reader, &writer);
   if (result.frame_count == 0) {
@@ -71,15 +74,27 @@ void FillEntry(FrameIndex* entry, BufferedReader* reader) {
     ScanIntoMemory(entry, reader);
     return;
   }
+  // The cache belongs to the file itself: its canonical path, device and inode name it.
   FileStatus status;
   const std::string folder = FrameIndexCacheFolder();
-  if (folder.empty() || !ReadFileStatus(entry->path, &status)) {
+  const std::string canonical = CanonicalPath(entry->path);
+  if (folder.empty() || canonical.empty() || !ReadFileStatus(canonical, &status)) {
     ScanIntoMemory(entry, reader);
     return;
   }
-  const std::string cache_path = FrameIndexCachePath(folder, entry->path);
-  if (AdoptCache(entry, cache_path, status)) return;
-  if (!ScanIntoCache(entry, reader, cache_path, status)) ScanIntoMemory(entry, reader);
+  const std::string name = FrameIndexCacheName(canonical, status.device, status.inode);
+  const std::string cache_path = folder + name;
+  if (AdoptCache(entry, cache_path, status)) {
+    TouchCache(cache_path);
+    return;
+  }
+  if (!ScanIntoCache(entry, reader, cache_path, status)) {
+    ScanIntoMemory(entry, reader);
+    return;
+  }
+  if (entry->frame_count == 0) return;  // no frames, no cache file
+  WriteCacheOwner(cache_path, canonical);
+  TrimFrameIndexCache(folder, kFrameIndexCacheLimit, name);
 }
 
 bool PathLess(const FrameIndex* entry, const std::string& path) { return entry->path < path; }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +47,8 @@ bool ReadFileStatus(const std::string& path, FileStatus* status) {
   if (::stat(path.c_str(), &st) != 0) return false;
   status->size = st.st_size;
   status->modified = st.st_mtime;
+  status->device = st.st_dev;
+  status->inode = st.st_ino;
   return true;
 }
 
@@ -88,9 +89,8 @@ IndexCacheWriter::~IndexCacheWriter() { Abandon(); }
 
 bool IndexCacheWriter::Begin(const std::string& cache_path, const FileStatus& mp3) {
   if (mp3.size >= kLargestIndexable) return false;
-  static std::atomic<unsigned> serial{0};
   final_path_ = cache_path;
-  temp_path_ = cache_path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  temp_path_ = TemporaryNameFor(cache_path);
   fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) return false;
   std::memcpy(buffer_.data(), "RIDX", 4);

@@ -17,9 +17,11 @@ constexpr int64_t kCacheHeaderSize = 16;
 struct FileStatus {
   int64_t size = 0;
   int64_t modified = 0;  // seconds since 1970
+  uint64_t device = 0;   // with the inode: which file it is, whatever its name
+  uint64_t inode = 0;
 };
 
-// The MP3 file's size and modification time; false when the system cannot tell.
+// The MP3 file's size, modification time, device and inode; false when the system cannot tell.
 bool ReadFileStatus(const std::string& path, FileStatus* status);
 
 // Whether a stored time is within 5 s of the file's, or of it one hour off either way.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -98,6 +100,24 @@ TEST_F(StartupTest, ANormalRunUsesTheXdgDataFolderAndEndsWithZero) {
   EXPECT_EQ(ReadTextFile(XdgFolder() + "preferences-default.txt"), kDefaultPreferencesText);
   EXPECT_EQ(ReadTextFile(XdgFolder() + "preferences.txt"), kUserPreferencesTemplate);
   EXPECT_TRUE(relaunched_.empty());
+}
+
+TEST_F(StartupTest, TemporariesOfEndedWritersAreRemovedFromTheDataFolder) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a process id that no longer runs
+  const std::string ended = std::to_string(child);
+  const std::string running = std::to_string(::getppid());
+  fs::create_directories(XdgFolder());
+  const std::vector<std::string> stale = {"axo.ini.tmp." + ended + ".0", "preferences.txt.tmp." + ended + ".3",
+                                          "preferences-default.txt.tmp." + ended + ".1"};
+  const std::vector<std::string> kept = {"axo.ini.tmp." + running + ".0", "axo.db.tmp." + ended + ".0",
+                                         "axo.ini.tmp.x" + ended + ".0"};
+  for (const std::string& name : stale) WriteTextFile(XdgFolder() + name, "[axo]\n");
+  for (const std::string& name : kept) WriteTextFile(XdgFolder() + name, "[axo]\n");
+  EXPECT_EQ(Run(), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(XdgFolder() + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(XdgFolder() + name)) << name;
 }
 
 TEST_F(StartupTest, PortableModeWritesNothingOutsideThePortableFolder) {

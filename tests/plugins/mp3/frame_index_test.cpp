@@ -1,9 +1,14 @@
 // The frame index: scan results, trims, the registry, and the "RIDX" cache file with its checks.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "platform/buffered_reader.h"
 #include "plugins/mp3/byte_order.h"
 #include "plugins/mp3/cache_location.h"
+#include "plugins/mp3/cache_upkeep.h"
 #include "plugins/mp3/frame_index.h"
 #include "plugins/mp3/index_cache_file.h"
 #include "tests/fixtures/fixture_files.h"
@@ -353,6 +359,139 @@ TEST_F(CachedIndexTest, NoCacheForFilesWhoseOffsetsDoNotFitThirtyTwoBits) {
   EXPECT_FALSE(writer.Begin(dir_.File("huge.ridx"), huge));
 }
 
+// The same name in another folder, or a new file put in its place, with the same size and a
+// time within the tolerance: each gets its own cache instead of the other one's offsets.
+TEST_F(CachedIndexTest, ACacheBelongsToTheFileItselfNotToItsName) {
+  // One frame fewer after a tag one frame longer: the same size, other offsets.
+  const Bytes other_lead = testing::Id3v2Tag(3, {}, 0, 1000 + testing::FrameLength({}));
+  const Bytes other = testing::Concat({other_lead, testing::SilentFrames({}, frames_ - 1)});
+  ASSERT_EQ(other.size(), std::filesystem::file_size(path_));
+  struct stat first;
+  ASSERT_EQ(::stat(path_.c_str(), &first), 0);
+  auto expect_other = [&](const std::string& path, const char* what) {
+    IndexLease index(path);
+    EXPECT_EQ(index->frame_count, frames_ - 1) << what;
+    EXPECT_EQ(FirstFrameOffset(index.get()), static_cast<int64_t>(other_lead.size())) << what;
+  };
+  auto set_time = [](const std::string& path, time_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+
+  // "song.mp3" opened from two folders, its times two seconds apart.
+  std::filesystem::create_directory(dir_.File("a"));
+  std::filesystem::create_directory(dir_.File("b"));
+  std::filesystem::copy_file(path_, dir_.File("a/song.mp3"));
+  ASSERT_TRUE(fixtures::WriteFileBytes(dir_.File("b/song.mp3"), other));
+  set_time(dir_.File("a/song.mp3"), first.st_mtime);
+  set_time(dir_.File("b/song.mp3"), first.st_mtime + 2);
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.File("a"));
+  { IndexLease index("song.mp3"); EXPECT_EQ(index->frame_count, frames_); }
+  std::filesystem::current_path(dir_.File("b"));
+  expect_other("song.mp3", "the same name in another folder");
+  std::filesystem::current_path(saved);
+
+  // A new file renamed over the old one, with the old size and time.
+  Build();
+  const std::string replacement = dir_.File("replacement.mp3");
+  ASSERT_TRUE(fixtures::WriteFileBytes(replacement, other));
+  set_time(replacement, first.st_mtime);
+  ASSERT_EQ(std::rename(replacement.c_str(), path_.c_str()), 0);
+  expect_other(path_, "a new file under the old name");
+
+  // Spelled another way, the same file finds the same cache.
+  EXPECT_EQ(FrameIndexCachePath(FrameIndexCacheFolder(), dir_.File("a/../big.mp3")),
+            FrameIndexCachePath(FrameIndexCacheFolder(), path_));
+}
+
+// A process id that is certainly not running: a child that has ended and been reaped.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(CachedIndexTest, WritingACacheRemovesTheTemporariesOfEndedWriters) {
+  const std::string folder = FrameIndexCacheFolder();
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getppid());
+  const std::vector<std::string> stale = {"0123.ridx.tmp." + ended + ".0", "0123.ridx.path.tmp." + ended + ".7"};
+  const std::vector<std::string> kept = {"0123.ridx.tmp." + running + ".0", "notes.tmp." + ended + ".0",
+                                         "0123.ridx.tmp." + ended};
+  for (const std::string& name : stale) ASSERT_TRUE(fixtures::WriteFileBytes(folder + name, Bytes(100, 1)));
+  for (const std::string& name : kept) ASSERT_TRUE(fixtures::WriteFileBytes(folder + name, Bytes(100, 1)));
+  Build();
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
+  for (const std::string& name : kept) {
+    EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+    std::filesystem::remove(folder + name);
+  }
+}
+
+TEST_F(CachedIndexTest, WritingACacheDropsTheCachesOfFilesThatAreGone) {
+  const std::string folder = FrameIndexCacheFolder();
+  const std::string gone = Write("gone.mp3", Bytes(10, 0));
+  const std::string gone_cache = FrameIndexCachePath(folder, gone);
+  ASSERT_TRUE(fixtures::WriteFileBytes(gone_cache, Bytes(64, 0)));
+  ASSERT_TRUE(WriteCacheOwner(gone_cache, CanonicalPath(gone)));
+  std::filesystem::remove(gone);
+  Build();
+  EXPECT_FALSE(std::filesystem::exists(gone_cache));
+  EXPECT_FALSE(std::filesystem::exists(gone_cache + ".path"));
+  EXPECT_TRUE(std::filesystem::exists(cache_));
+  EXPECT_EQ(fixtures::ReadFileBytes(cache_ + ".path"), testing::Latin1(CanonicalPath(path_)));
+}
+
+class CacheTrimTest : public FrameIndexTest {
+ protected:
+  // A cache of `bytes` bytes (its owner file included) for a new MP3 file, last used `age` seconds ago.
+  std::string AddCache(const std::string& mp3_name, size_t bytes, int age) {
+    const std::string mp3 = Write(mp3_name, Bytes(10, 0));
+    const std::string cache = FrameIndexCachePath(folder_, mp3);
+    EXPECT_TRUE(WriteCacheOwner(cache, CanonicalPath(mp3)));
+    EXPECT_TRUE(fixtures::WriteFileBytes(cache, Bytes(bytes - CanonicalPath(mp3).size(), 0)));
+    const struct timespec when = {std::time(nullptr) - age, 0};
+    const struct timespec times[2] = {when, when};
+    EXPECT_EQ(::utimensat(AT_FDCWD, cache.c_str(), times, 0), 0);
+    return cache;
+  }
+  static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+  fixtures::TempDir caches_;
+  std::string folder_ = caches_.Folder();
+};
+
+TEST_F(CacheTrimTest, DropsCachesOfGoneOrReplacedFilesThenTheLeastRecentlyUsed) {
+  const std::string oldest = AddCache("oldest.mp3", 1000, 400);
+  const std::string old = AddCache("old.mp3", 1000, 300);
+  const std::string recent = AddCache("recent.mp3", 1000, 200);
+  const std::string kept = AddCache("kept.mp3", 1000, 500);  // the one just written, and the oldest
+  const std::string deleted = AddCache("deleted.mp3", 300, 0);
+  std::filesystem::remove(dir_.File("deleted.mp3"));
+  const std::string replaced = AddCache("replaced.mp3", 300, 0);
+  std::filesystem::rename(Write("new.mp3", Bytes(10, 0)), dir_.File("replaced.mp3"));  // a new file, the old name
+  const std::string unowned = AddCache("unowned.mp3", 300, 0);
+  std::filesystem::remove(unowned + ".path");
+  ASSERT_TRUE(fixtures::WriteFileBytes(folder_ + "0000.ridx.path", testing::Latin1(dir_.File("old.mp3"))));
+  ASSERT_TRUE(fixtures::WriteFileBytes(folder_ + "notes.txt", Bytes(5000, 0)));
+
+  TrimFrameIndexCache(folder_, 2500, std::filesystem::path(kept).filename().string());
+  for (const std::string& cache : {deleted, replaced, unowned}) {
+    EXPECT_FALSE(Exists(cache)) << cache;
+    EXPECT_FALSE(Exists(cache + ".path")) << cache;
+  }
+  EXPECT_FALSE(Exists(folder_ + "0000.ridx.path"));  // an owner file without its cache
+  // 4000 bytes left over a limit of 2500: the two least recently used go, the kept one stays.
+  EXPECT_FALSE(Exists(oldest));
+  EXPECT_FALSE(Exists(old));
+  EXPECT_TRUE(Exists(recent));
+  EXPECT_TRUE(Exists(recent + ".path"));
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_TRUE(Exists(folder_ + "notes.txt"));  // not ours
+}
+
 TEST_F(FrameIndexTest, CacheFolderFollowsTheUsersCacheHome) {
   const std::string saved_xdg = std::getenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
@@ -380,9 +519,18 @@ TEST_F(FrameIndexTest, CacheFolderFollowsTheUsersCacheHome) {
   ::setenv("XDG_CACHE_HOME", saved_xdg.c_str(), 1);
   if (home) ::setenv("HOME", saved_home.c_str(), 1);
   else ::unsetenv("HOME");
-  // One name per path, byte for byte.
-  EXPECT_NE(FrameIndexCachePath("/c/", "/m/a.mp3"), FrameIndexCachePath("/c/", "/m/A.mp3"));
-  EXPECT_EQ(FrameIndexCachePath("/c/", "/m/a.mp3"), FrameIndexCachePath("/c/", "/m/a.mp3"));
+}
+
+TEST_F(FrameIndexTest, InPortableModeTheCacheLivesInThePortableFolder) {
+  const std::string program = dir_.Folder();
+  const EnvironmentLookup environment = [this](const char* name) -> const char* {
+    return std::string(name) == "XDG_CACHE_HOME" ? dir_.path().c_str() : nullptr;
+  };
+  EXPECT_EQ(FrameIndexCacheFolderFor(program, environment), dir_.path() + "/AXO/frame-index/");
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.File("portable")));
+  const std::string folder = FrameIndexCacheFolderFor(program, environment);
+  EXPECT_EQ(folder, program + "portable/cache/frame-index/");
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST(CacheTimes, Tolerance) {
