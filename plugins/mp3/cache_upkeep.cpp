@@ -56,7 +56,15 @@ void Drop(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool WriteCacheOwner(const std::string& cache_path, const std::string& canonical_mp3) {
-  return ReplaceFileAtomically(OwnerFileOf(cache_path), canonical_mp3);
+  // Renamed into place whole, but not synced: after a crash a lost owner file costs only its cache.
+  const std::string owner = OwnerFileOf(cache_path);
+  const std::string temporary = TemporaryNameFor(owner);
+  FILE* file = std::fopen(temporary.c_str(), "wbx");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(canonical_mp3.data(), 1, canonical_mp3.size(), file) == canonical_mp3.size();
+  if (std::fclose(file) == 0 && written && std::rename(temporary.c_str(), owner.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
 }
 
 void TouchCache(const std::string& cache_path) { ::utimensat(AT_FDCWD, cache_path.c_str(), nullptr, 0); }
