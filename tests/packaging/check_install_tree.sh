@@ -40,8 +40,10 @@ for _ in $(seq 100); do
   grep -q "not-audio.txt" "$scratch/axo.err" && break
   sleep 0.1
 done
-kill -TERM "$axo_pid"
-wait "$axo_pid" || fail "axo ended with $?: $(cat "$scratch/axo.err")"
+kill -TERM "$axo_pid" 2>/dev/null || true  # gone already: its exit status tells why
+status=0
+wait "$axo_pid" || status=$?
+[ "$status" = 0 ] || fail "axo ended with $status: $(cat "$scratch/axo.err")"
 grep -q "not-audio.txt" "$scratch/axo.err" || fail "axo showed no box for its bad file: $(cat "$scratch/axo.err")"
 [ -f "$XDG_DATA_HOME/AXO/preferences-default.txt" ] || fail "axo wrote no preferences-default.txt"
 echo "installed tree: programs, plug-ins and files in place; axo-tool and axo run from it"
