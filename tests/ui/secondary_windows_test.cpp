@@ -384,9 +384,12 @@ TEST_F(PreferencesSaveTest, AReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   // Root writes anywhere; as nobody (this thread's file-system user only) the folder refuses.
   const bool root = geteuid() == 0;
   if (root) setfsuid(65534);
-  Save();
+  // setfsuid answers the previous id and never fails loudly: ask again to learn the one in force.
+  const bool refused_as_nobody = !root || static_cast<int>(setfsuid(static_cast<uid_t>(-1))) == 65534;
+  if (refused_as_nobody) Save();
   if (root) setfsuid(0);
   fs::permissions(folder_.path(), fs::perms::owner_all);
+  if (!refused_as_nobody) GTEST_SKIP() << "root without CAP_SETUID: no user here that a read-only folder refuses";
   EXPECT_TRUE(right()->status().startsWith("Not saved (Permission denied)")) << right()->status().toStdString();
   EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")), kUserTemplate);
 }
