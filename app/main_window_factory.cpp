@@ -40,6 +40,7 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.audio_device_bit_depth = preferences.audio_device_bit_depth();
   settings.audio_device_samplerate = preferences.audio_device_samplerate();
   settings.preserve_current_directory = preferences.preserve_current_directory();
+  settings.media_file_types = InputFileTypes();
   settings.program_folder = context.program_folder;
   settings.website_url = AXO_WEBSITE_URL;
   settings.curses_preferences = preferences.curses_preferences();
@@ -59,7 +60,9 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   if (!window->Open()) return {nullptr, nullptr};
   // A child of the window's client area: it goes with the window, before the plug-ins are freed.
   auto library = std::make_unique<library::MediaLibrary>(
-      LibrarySettingsFromPreferences(preferences, context.data_folder + "axo.db"), library::PluginHostScanServices());
+      LibrarySettingsFromPreferences(preferences, context.data_folder + "axo.db",
+                                     InputFileExtensions()),
+      library::PluginHostScanServices());
   auto* library_window = new ui::LibraryWindow(std::move(library), window->engine(), context.ini, window->client());
   window->SetLibrary(library_window);
   library_window->show();

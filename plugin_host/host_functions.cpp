@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/sorted_table.h"
+#include "plugin_host/input_file_types.h"
 #include "plugin_host/plugin_host.h"
 
 namespace axo {
@@ -87,6 +88,7 @@ void RegisterHostFunctions() {
   table.Insert("AXO_GetResampleMode", Erase<host::GetResampleMode>(GetResampleMode));
   table.Insert("AXO_GetWASAPIExclusiveMode",
                Erase<host::GetWASAPIExclusiveMode>(GetWASAPIExclusiveMode));
+  table.Insert("AXO_AddInputFileType", Erase<host::AddInputFileType>(AddInputFileType));
 }
 
 HostFunction GetHostFunction(const char* name) {

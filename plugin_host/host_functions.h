@@ -5,7 +5,7 @@
 
 namespace axo {
 
-// Fills the host function table with the eleven "AXO_Get..." functions.
+// Fills the host function table with the eleven "AXO_Get..." functions and "AXO_AddInputFileType".
 void RegisterHostFunctions();
 // The host's GetFunc callback: the function of exactly that name (case-sensitive), or null.
 HostFunction GetHostFunction(const char* name);

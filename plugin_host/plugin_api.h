@@ -41,6 +41,11 @@ using GetAudioSystem = int (*)();
 using GetResampleMode = void (*)(bool* interpolate, int* filter_count, bool* sinc, int* sinc_size,
                                  int* sinc_interp_size);
 using GetWASAPIExclusiveMode = bool (*)();
+// "AXO_AddInputFileType": called by an input plug-in inside its entry call to name one kind of
+// file its "input" registration opens, for the host's lists of files (the open-file dialog, the
+// library scan, axo-tool). `description` names the kind ("FLAC files"); `extensions` lists the
+// extensions, dot included, separated by spaces (".aif .aiff"). The host copies both.
+using AddInputFileType = void (*)(const char* description, const char* extensions);
 }  // namespace host
 
 // One decoder for one open file. Delivers interleaved stereo doubles at the device rate.

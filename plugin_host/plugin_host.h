@@ -9,6 +9,7 @@
 
 #include "platform/message_box.h"
 #include "plugin_host/host_settings.h"
+#include "plugin_host/input_file_type.h"
 #include "plugin_host/plugin_api.h"
 
 namespace axo {
@@ -33,6 +34,13 @@ void SetThreadSamplerateOverride(double hz);
 // and every registration as (record, name) in registry order.
 std::vector<std::string> LoadedPluginPaths();
 std::vector<std::pair<const void*, std::string>> Registrations();
+
+// The kinds of file named by the plug-ins that loaded, ordered by description (ASCII case
+// ignored); extensions in the order the plug-in gave them. Plug-ins that name none open files
+// all the same but are in no list.
+std::vector<InputFileType> InputFileTypes();
+// Every extension of InputFileTypes(), each once, in that order.
+std::vector<std::string> InputFileExtensions();
 
 // Frees every plug-in library and empties the tables. No object a plug-in made may be alive.
 void UnloadPlugins();

@@ -8,6 +8,7 @@
 #include "platform/sorted_table.h"
 #include "platform/utf8_text.h"
 #include "plugin_host/host_functions.h"
+#include "plugin_host/input_file_types.h"
 #include "plugin_host/plugin_host.h"
 #include "plugin_host/plugin_registry.h"
 
@@ -81,7 +82,10 @@ bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes) {
   std::string report = "AXO could not load the following plugin:\n\n";
   bool failed = false;
   for (const auto& [path, library] : PluginModuleTable()) {
-    if (CallEntryPoint(library)) continue;
+    SetEnteringPlugin(&path);
+    const bool entered = CallEntryPoint(library);
+    SetEnteringPlugin(nullptr);
+    if (entered) continue;
     report.append(FileNameOfPath(path)).append("\n");
     failed = true;
   }
@@ -102,6 +106,7 @@ void UnloadPlugins() {
   for (const auto& [path, library] : PluginModuleTable()) CloseLibrary(library);
   PluginModuleTable().Clear();
   ClearRegistry();
+  ClearInputFileTypes();
   ClearHostFunctions();
 }
 

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "library/media_library.h"
 #include "preferences/preferences.h"
 
 namespace axo {
 
-// The file is `db_path`; the scanned extensions are ".flac" and ".mp3".
-library::MediaLibrarySettings LibrarySettingsFromPreferences(const Preferences& preferences, std::string db_path);
+// The file is `db_path`; the scan takes the files of `extensions` (".flac", compared ignoring ASCII
+// case): the ones the loaded input plug-ins open.
+library::MediaLibrarySettings LibrarySettingsFromPreferences(const Preferences& preferences,
+                                                             std::string db_path,
+                                                             std::vector<std::string> extensions);
 
 }  // namespace axo

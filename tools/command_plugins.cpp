@@ -26,14 +26,21 @@ bool RecordLiesIn(const void* record, const std::string& library_path) {
 
 int RunPlugins(const ToolHost&, const ToolArguments&) {
   const auto registrations = Registrations();
+  const std::vector<InputFileType> types = InputFileTypes();
   bool printed = true;
   for (const std::string& path : LoadedPluginPaths()) {
     std::vector<std::string> names;
     for (const auto& [record, name] : registrations) {
       if (RecordLiesIn(record, path)) names.push_back(name);
     }
+    std::vector<std::string> extensions;
+    for (const InputFileType& type : types) {
+      if (type.plugin_path == path)
+        extensions.insert(extensions.end(), type.extensions.begin(), type.extensions.end());
+    }
     JsonLine line;
     line.String("file", FileNameOfPath(path)).String("path", path).Strings("registered", names);
+    line.Strings("extensions", extensions);
     printed = PrintResultLine(line.Text()) && printed;
   }
   return printed ? 0 : 1;

@@ -4,6 +4,7 @@
 
 #include "library/library_scanner.h"
 #include "library/scan_services.h"
+#include "plugin_host/plugin_host.h"
 #include "preferences/library_settings_from_preferences.h"
 #include "tools/commands.h"
 #include "tools/json_line.h"
@@ -15,7 +16,9 @@ namespace axo::tool {
 
 int RunScan(const ToolHost& host, const ToolArguments& arguments) {
   library::LibraryScannerSettings settings =
-      LibrarySettingsFromPreferences(host.preferences(), LibraryDatabasePath(arguments)).scanner;
+      LibrarySettingsFromPreferences(host.preferences(), LibraryDatabasePath(arguments),
+                                     InputFileExtensions())
+          .scanner;
   if (settings.db_path.empty()) {
     std::fprintf(stderr, "axo-tool: no data folder: name the database with --db\n");
     return 1;

@@ -282,12 +282,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 std::string UsageText() {
   return R"(Usage: axo-tool [--ext DIR] [--prefs FILE] [--rate HZ|native] COMMAND ...
 
-Runs AXO's plug-ins and engine on MP3 and FLAC files without a window. JSON results go to
+Runs AXO's plug-ins and engine without a window on the files its input plug-ins open (MP3, FLAC,
+WAV, AIFF, Ogg Vorbis and Opus with the plug-ins built here; 'plugins' lists their extensions). JSON results go to
 standard output, one line per file; errors, warnings and, on a terminal, a progress bar go to
 standard error.
 
 Commands:
-  plugins                       one JSON line per loaded plug-in: file, path, registered
+  plugins                       one JSON line per loaded plug-in: file, path, registered,
+                                extensions (of the files it opens)
   info FILE...                  one JSON line per file: type, path, sample_rate, length_seconds,
                                 bits_per_sample, channels
   tags FILE...                  one JSON line per file: title, artist, album, genre, track, date,
@@ -309,10 +311,10 @@ Commands:
                                 plays FILE in a track through the render system, the pitch
                                 shifter and the mixer, offline and as fast as possible; tempo and
                                 pitch are ratios from 0.25 to 4, volume from -150 to 0 dB
-  scan [--db FILE] [FOLDER...]  scans the FOLDERs (default: the preferences' media_library_paths)
-                                into a new media library FILE (default: axo.db in the data
-                                folder), as the player's scan does; prints {"db", "rows",
-                                "seconds"} at the end
+  scan [--db FILE] [FOLDER...]  scans the files of the plug-ins' extensions in the FOLDERs
+                                (default: the preferences' media_library_paths) into a new
+                                media library FILE (default: axo.db in the data folder), as the
+                                player's scan does; prints {"db", "rows", "seconds"} at the end
   library [--db FILE] [--search TEXT] [--sort COLUMN [--desc]] [--limit N]
                                 one JSON line per library row, keyed by the table's column names,
                                 through the player's queries: TEXT as typed ("%" and "_" match

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "plugin_host/input_file_type.h"
 
 class QFileDialog;
 class QWidget;
@@ -15,19 +18,22 @@ class FileChooser {
   virtual std::string ChooseMediaFile(QWidget* owner, int track_number) = 0;
 };
 
-// Sets `dialog` up for loading into track `track_number`: its title, one existing file, the media
-// types (the supported ones selected), "mp3" as default extension, the current directory.
-void SetUpMediaFileDialog(QFileDialog& dialog, int track_number);
+// Sets `dialog` up for loading into track `track_number`: its title, one existing file, the kinds
+// of file the input plug-ins open (all of them together first, and selected), every file last,
+// "mp3" as default extension, the current directory.
+void SetUpMediaFileDialog(QFileDialog& dialog, int track_number,
+                          const std::vector<InputFileType>& types);
 
 // The desktop's open-file dialog: one file, media types first, starting in the current directory.
 class DialogFileChooser : public FileChooser {
  public:
-  explicit DialogFileChooser(bool preserve_current_directory)
-      : preserve_current_directory_(preserve_current_directory) {}
+  DialogFileChooser(bool preserve_current_directory, std::vector<InputFileType> types)
+      : preserve_current_directory_(preserve_current_directory), types_(std::move(types)) {}
   std::string ChooseMediaFile(QWidget* owner, int track_number) override;
 
  private:
   bool preserve_current_directory_;
+  std::vector<InputFileType> types_;
 };
 
 }  // namespace axo::ui

@@ -122,7 +122,7 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       settings_(std::move(settings)),
       on_destroyed_(std::move(services.on_destroyed)),
       own_boxes_(this),
-      own_file_chooser_(settings_.preserve_current_directory),
+      own_file_chooser_(settings_.preserve_current_directory, settings_.media_file_types),
       boxes_(services.boxes ? *services.boxes : own_boxes_),
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
       client_(new Client(*this)),

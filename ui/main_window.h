@@ -36,6 +36,7 @@ struct MainWindowSettings {
   int audio_device_bit_depth = 0;
   double audio_device_samplerate = 44100.0;
   bool preserve_current_directory = false;
+  std::vector<InputFileType> media_file_types;  // the open-file dialog's filters
   std::string program_folder;  // ends in "/"
   std::string website_url;     // the product page; "" when the build names none (the item is disabled)
   // With the built-in preferences window off, Preferences opens the file in the desktop's editor.

@@ -12,7 +12,8 @@ HostServices g_host;
 void* g_module = nullptr;
 void* g_reserved = nullptr;
 
-int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag) {
+int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag,
+          std::span<const InputFileTypeName> file_types) {
   g_module = module;
   if (info == nullptr || info->version != kPluginApiVersion) return 0;
   if (info->GetFunc == nullptr) return 0;
@@ -27,6 +28,10 @@ int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistrat
   }
   info->Register("input", input);
   info->Register("tag", tag);
+  if (file_types.empty()) return 1;
+  const auto add = reinterpret_cast<host::AddInputFileType>(info->GetFunc("AXO_AddInputFileType"));
+  if (add == nullptr) return 1;
+  for (const InputFileTypeName& type : file_types) add(type.description, type.extensions);
   return 1;
 }
 
@@ -34,8 +39,9 @@ int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistrat
 
 const HostServices& PluginHost() { return g_host; }
 
-int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input, TagRegistration* tag) {
-  return CatchAll(0, [&] { return Enter(module, info, input, tag); });
+int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input,
+                        TagRegistration* tag, std::span<const InputFileTypeName> file_types) {
+  return CatchAll(0, [&] { return Enter(module, info, input, tag, file_types); });
 }
 
 }  // namespace axo

@@ -21,11 +21,13 @@ TagReader* CreateTagReader(const char* path) { return CreateFlacTagReader(path, 
 
 InputRegistration g_input{CreateFromType, CreateFromFile};
 TagRegistration g_tag{CreateTagReader};
+constexpr InputFileTypeName kFileTypes[] = {{"FLAC files", ".flac"}};
 
 }  // namespace
 }  // namespace axo::flac
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
                                                                        axo::PluginInfo* info) {
-  return axo::RunInputPluginEntry(module, info, &axo::flac::g_input, &axo::flac::g_tag);
+  return axo::RunInputPluginEntry(module, info, &axo::flac::g_input, &axo::flac::g_tag,
+                                  axo::flac::kFileTypes);
 }

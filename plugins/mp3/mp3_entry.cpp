@@ -27,11 +27,13 @@ TagReader* CreateTagReader(const char* path) {
 
 InputRegistration g_input = {CreateFromType, CreateFromFile};
 TagRegistration g_tag = {CreateTagReader};
+constexpr InputFileTypeName kFileTypes[] = {{"MPEG audio files", ".mp3"}};
 
 }  // namespace
 }  // namespace axo::mp3
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
                                                                        axo::PluginInfo* info) {
-  return axo::RunInputPluginEntry(module, info, &axo::mp3::g_input, &axo::mp3::g_tag);
+  return axo::RunInputPluginEntry(module, info, &axo::mp3::g_input, &axo::mp3::g_tag,
+                                  axo::mp3::kFileTypes);
 }

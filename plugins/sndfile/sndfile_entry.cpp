@@ -5,29 +5,27 @@
 #include "plugins/sndfile/sndfile_format.h"
 #include "plugins/sndfile/sndfile_source.h"
 
+namespace axo::sndfile {
 namespace {
 
-axo::MediaSource* CreateFromType(const char* type) {
-  const char* known = axo::sndfile::KnownType(type);
+MediaSource* CreateFromType(const char* type) {
+  const char* known = KnownType(type);
   if (known == nullptr) return nullptr;
-  return axo::CatchAll(static_cast<axo::MediaSource*>(nullptr),
-                       [known] { return new axo::sndfile::SndfileSource(known); });
+  return CatchAll(static_cast<MediaSource*>(nullptr), [known] { return new SndfileSource(known); });
 }
 
-axo::MediaSource* CreateFromFile(const char* path) {
-  return axo::sndfile::CreateSndfileSource(path, axo::PluginHost());
-}
+MediaSource* CreateFromFile(const char* path) { return CreateSndfileSource(path, PluginHost()); }
 
-axo::TagReader* CreateTagReader(const char* path) {
-  return axo::sndfile::CreateSndfileTagReader(path, axo::PluginHost());
-}
+TagReader* CreateTagReader(const char* path) { return CreateSndfileTagReader(path, PluginHost()); }
 
-axo::InputRegistration g_input{CreateFromType, CreateFromFile};
-axo::TagRegistration g_tag{CreateTagReader};
+InputRegistration g_input{CreateFromType, CreateFromFile};
+TagRegistration g_tag{CreateTagReader};
 
 }  // namespace
+}  // namespace axo::sndfile
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
                                                                        axo::PluginInfo* info) {
-  return axo::RunInputPluginEntry(module, info, &g_input, &g_tag);
+  return axo::RunInputPluginEntry(module, info, &axo::sndfile::g_input, &axo::sndfile::g_tag,
+                                  axo::sndfile::kFileTypes);
 }

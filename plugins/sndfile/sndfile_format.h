@@ -5,6 +5,7 @@
 
 #include "plugin_host/plugin_api.h"
 #include "plugins/common/host_services.h"
+#include "plugins/common/plugin_entry.h"
 
 namespace axo::sndfile {
 
@@ -13,9 +14,14 @@ inline constexpr const char* kAiffType = "AIFF";
 inline constexpr const char* kOggType = "OGG";
 inline constexpr const char* kOpusType = "OPUS";
 
-// Every extension the plug-in opens (dot included, ASCII case ignored).
+// Every extension the plug-in opens (dot included, ASCII case ignored), and the same by kind as the
+// host's file lists show them.
 inline constexpr std::string_view kExtensions[] = {".wav",  ".wave", ".aif", ".aiff",
                                                    ".aifc", ".ogg",  ".oga", ".opus"};
+inline constexpr InputFileTypeName kFileTypes[] = {{"WAV files", ".wav .wave"},
+                                                   {"AIFF files", ".aif .aiff .aifc"},
+                                                   {"Ogg Vorbis files", ".ogg .oga"},
+                                                   {"Opus files", ".opus"}};
 
 // The static type name equal to `type` (case-sensitive, whole string); null for any other text.
 const char* KnownType(const char* type);

@@ -141,6 +141,28 @@ TEST_F(AxoToolTest, PluginsNamesWhatEachRegistered) {
   EXPECT_THAT(registered["axo-soundtouch.so"], UnorderedElementsAre("pitch_shift:soundtouch"));
 }
 
+// Each input plug-in lists the extensions of the files it opens; the others list none.
+TEST_F(AxoToolTest, PluginsListTheExtensionsTheirFilesHave) {
+  const ToolRun run = RunTool({"plugins"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::vector<std::string>> extensions;
+  for (const std::string& line : run.OutLines()) {
+    const Json json = ParseLine(line);
+    const cJSON* list = Member(json, "extensions");
+    ASSERT_TRUE(cJSON_IsArray(list)) << line;
+    const cJSON* extension = nullptr;
+    cJSON_ArrayForEach(extension, list) extensions[Text(json, "file")].push_back(
+        extension->valuestring);
+  }
+  using ::testing::ElementsAre;
+  EXPECT_THAT(extensions["axo-flac.so"], ElementsAre(".flac"));
+  EXPECT_THAT(extensions["axo-mp3.so"], ElementsAre(".mp3"));
+  // Ordered by the kinds' names: AIFF, Ogg Vorbis, Opus, WAV.
+  EXPECT_THAT(extensions["axo-sndfile.so"],
+              ElementsAre(".aif", ".aiff", ".aifc", ".ogg", ".oga", ".opus", ".wav", ".wave"));
+  EXPECT_TRUE(extensions["axo-soundtouch.so"].empty());
+}
+
 TEST_F(AxoToolTest, AnEmptyPluginFolderIsAnError) {
   std::filesystem::create_directory(dir_.File("ext"));
   const ToolRun run = RunTool({"--ext", dir_.File("ext"), "plugins"});

@@ -5,6 +5,7 @@
 
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/tools/json_reading.h"
 #include "tests/tools/tool_process.h"
 
@@ -41,6 +42,26 @@ class LibraryCommandsTest : public ::testing::Test {
   fixtures::TempDir dir_;
   const std::string db_ = dir_.File("lib.db");
 };
+
+// The scan takes every extension the plug-ins name, and only those.
+TEST_F(LibraryCommandsTest, ScanTakesTheFilesOfEveryPlugin) {
+  const std::string folder = dir_.File("three");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(sndfile::testing::SoxFile{}.Write(folder + "/d.wav"));
+  ASSERT_TRUE(sndfile::testing::SoxFile{}.Write(folder + "/e.aiff"));
+  ASSERT_TRUE(sndfile::testing::WriteOpus(folder + "/f.opus", 2, 0.1, {"TITLE=Opus song"}));
+  std::filesystem::copy_file(folder + "/d.wav", folder + "/g.txt");
+  const ToolRun scan = RunTool({"scan", "--db", db_, folder});
+  ASSERT_EQ(scan.status, 0) << scan.err;
+  EXPECT_EQ(Number(ParseLine(scan.OutLines().at(0)), "rows"), 3);
+  std::vector<std::string> types;
+  for (const std::string& line :
+       RunTool({"library", "--db", db_, "--sort", "file_path"}).OutLines()) {
+    types.push_back(Text(ParseLine(line), "type"));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"WAV", "AIFF", "OPUS"}));
+  EXPECT_EQ(Titles({"--search", "Opus song"}), (std::vector<std::string>{"Opus song"}));
+}
 
 TEST_F(LibraryCommandsTest, ScanThenListSearchSortAndLimit) {
   const ToolRun scan = RunTool({"scan", "--db", db_, dir_.File("one"), dir_.File("two") + "/"});

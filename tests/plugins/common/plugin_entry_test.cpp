@@ -93,5 +93,36 @@ TEST(PluginEntry, RefusesWithoutRegisteringAnything) {
   RecordingHost::missing.clear();
 }
 
+// A host that also takes the kinds of file a plug-in names.
+struct FileTypeHost {
+  static inline std::vector<std::pair<std::string, std::string>> named;
+  static void Add(const char* description, const char* extensions) {
+    named.emplace_back(description, extensions);
+  }
+  static HostFunction GetFunc(const char* name) {
+    if (std::strcmp(name, "AXO_AddInputFileType") == 0) return reinterpret_cast<HostFunction>(Add);
+    return RecordingHost::GetFunc(name);
+  }
+};
+
+TEST(PluginEntry, NamesItsFileTypesOnceRegisteredWhenTheHostTakesThem) {
+  const InputFileTypeName types[] = {{"WAV files", ".wav .wave"}, {"Opus files", ".opus"}};
+  PluginInfo info = RecordingHost::Info();
+  info.GetFunc = FileTypeHost::GetFunc;
+  FileTypeHost::named.clear();
+  ASSERT_EQ(RunInputPluginEntry(nullptr, &info, &g_input, &g_tag, types), 1);
+  EXPECT_EQ(RecordingHost::registered.size(), 2u);
+  EXPECT_EQ(FileTypeHost::named, (std::vector<std::pair<std::string, std::string>>{
+                                     {"WAV files", ".wav .wave"}, {"Opus files", ".opus"}}));
+  // A refusing entry names nothing; a host without the function still gets the registrations.
+  info.version = 119;
+  FileTypeHost::named.clear();
+  EXPECT_EQ(RunInputPluginEntry(nullptr, &info, &g_input, &g_tag, types), 0);
+  EXPECT_TRUE(FileTypeHost::named.empty());
+  PluginInfo older = RecordingHost::Info();
+  EXPECT_EQ(RunInputPluginEntry(nullptr, &older, &g_input, &g_tag, types), 1);
+  EXPECT_EQ(RecordingHost::registered.size(), 2u);
+}
+
 }  // namespace
 }  // namespace axo
