@@ -45,8 +45,8 @@ bool Mp3TagReader::Open(const char* path, const HostServices& host) {
     ParseId3v2(tag.data(), tag.size(), &tags_);
   }
   if (location.has_ape) {
-    // Items sit between the header (taken to be present) and the footer.
-    const int64_t items_start = location.ape_start + kApeFooterSize;
+    // The footer's size counts the items and the footer itself.
+    const int64_t items_start = size - location.ape_size;
     const std::vector<uint8_t> block = ReadAt(&tag_reader, items_start, size - items_start);
     if (block.size() == static_cast<size_t>(size - items_start)) {
       ParseApeItems(block.data(), block.size() - kApeFooterSize,

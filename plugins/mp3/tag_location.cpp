@@ -25,7 +25,10 @@ TagLocation LocateTags(const uint8_t* head, int head_len, const uint8_t* tail, i
     const uint8_t* footer = tail + tail_len - kApeFooterSize;
     if (std::memcmp(footer, "APETAGEX", 8) == 0 && ReadLe32(footer + 8) == 2000) {
       const int64_t tag_size = ReadLe32(footer + 12);
-      const int64_t ape_start = file_size - tag_size - kApeFooterSize;
+      // The footer's flags tell whether a header precedes the items; without one the tag begins at
+      // them, and taking a header for granted would cut 32 bytes off the audio.
+      const bool has_header = (ReadLe32(footer + 20) & kApeHasHeader) != 0;
+      const int64_t ape_start = file_size - tag_size - (has_header ? kApeFooterSize : 0);
       // The footer is part of tag_size; a size that reaches into the ID3v2 tag is forged.
       if (tag_size >= kApeFooterSize && ape_start >= loc.start) {
         loc.end = ape_start;

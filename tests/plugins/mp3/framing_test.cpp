@@ -95,6 +95,8 @@ TEST(TagLocation, StartEndAndCount) {
   // An item long enough that the bytes 128 from the end lie inside it, and read "TAG".
   Bytes ape_with_tag = testing::ApeTag({{"Notes", std::string(200, 'x')}});
   std::copy_n("TAG", 3, ape_with_tag.end() - 128);
+  Bytes footer_only(ape.begin() + 32, ape.end());
+  footer_only[footer_only.size() - 32 + 23] = 0;  // flags: no header
   struct Case {
     const char* name;
     Bytes file;
@@ -104,6 +106,7 @@ TEST(TagLocation, StartEndAndCount) {
       {"none", audio, 0, n, 0},
       {"id3v2 and id3v1", testing::Concat({id3, audio, v1}), t, t + n, 2},
       {"ape at the end", testing::Concat({audio, ape}), 0, n, 1},
+      {"ape without a header", testing::Concat({audio, footer_only}), 0, n, 1},
       {"ape then id3v1: only id3v1", testing::Concat({audio, ape, v1}), 0,
        n + static_cast<int64_t>(ape.size()), 1},
       {"id3v2 and ape", testing::Concat({id3, audio, ape}), t, t + n, 2},

@@ -169,6 +169,8 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
   const Bytes sync_tag = testing::Id3v2Tag(3, {{"PRIV", testing::Concat({{'x', 0}, false_sync})}});
   const Bytes v1 = testing::Id3v1Tag({"t", "a", "", "", "", 0, 255});
   const Bytes ape = testing::ApeTag({{"Title", "x"}});
+  Bytes footer_only(ape.begin() + 32, ape.end());
+  footer_only[footer_only.size() - 32 + 23] = 0;  // flags: no header
   const Bytes lyrics = testing::Latin1("LYRICSBEGININD00002  LYR00005hello000031LYRICS200");
   const Bytes junk(777, 0x11);
   const int64_t audio_size = static_cast<int64_t>(audio.size());
@@ -181,6 +183,7 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
   } cases[] = {
       {"2000-byte id3v2 and id3v1", testing::Concat({id3, audio, v1}), 2000, 2000 + audio_size},
       {"ape at the end", testing::Concat({audio, ape}), 0, audio_size},
+      {"ape without a header", testing::Concat({audio, footer_only}), 0, audio_size},
       {"ape then id3v1", testing::Concat({audio, ape, v1}), 0, audio_size + static_cast<int64_t>(ape.size())},
       {"a second id3v2 at the end", testing::Concat({audio, id3}), 0, audio_size + 2000},
       {"lyrics3 then id3v1", testing::Concat({audio, lyrics, v1}), 0,
