@@ -17,4 +17,9 @@ struct MainLayout {
 
 MainLayout ComputeMainLayout(const QSize& client, bool compact_view);
 
+// The smallest client area that still shows everything in the compact view: the three rows of
+// panels whole, each panel as wide as it is built (room for its five transport buttons, which
+// the normal view shows), and a strip of the library below.
+QSize MinimumClientSize();
+
 }  // namespace axo::ui

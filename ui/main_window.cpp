@@ -131,6 +131,8 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
   setObjectName(QStringLiteral("axo_superhost"));
   setPalette(DarkPalette(palette()));
   setCentralWidget(client_);
+  // Below this the third row would be cut off even in the compact view, with no way to reach it.
+  client_->setMinimumSize(MinimumClientSize());
   resize(DialogX(309), DialogY(176));  // dialog 107's size, until the remembered placement applies
   refresh_timer_.setInterval(50);
   connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::RefreshTick);

@@ -779,5 +779,28 @@ TEST_F(MainWindowTest, TheKeyboardStaysAliveWhileAFileLoads) {
   EXPECT_EQ(window_->load_dialog(), nullptr);
 }
 
+TEST_F(MainWindowTest, AtItsSmallestTheCompactViewShowsEveryPanelWhole) {
+  OpenWindow();
+  window_->resize(120, 80);  // far below: the window keeps its minimum
+  EXPECT_GE(window_->client()->width(), 4 * (kPanelBuildWidth + 2) + 2);
+  window_->resize(window_->minimumSize());
+  window_->ToggleCompactView();
+  const QRect client = window_->client()->rect();
+  for (TrackPanel* panel : window_->panels()) {
+    SCOPED_TRACE(panel->track_number());
+    EXPECT_TRUE(client.contains(panel->geometry())) << "cut off";
+    for (PanelLabel label : {kL1Track, kL2Title, kL3Artist, kL4Time})
+      EXPECT_LE(panel->panel_geometry().labels[label].top() + 14, panel->height()) << "label " << label;
+    EXPECT_LE(panel->panel_geometry().labels[kL4Time].right(), panel->width());
+  }
+  EXPECT_GT(client.height(), window_->panels().back()->geometry().bottom() + 20);  // a strip of the library
+  // The normal view, at the same width, has room for the five transport buttons of every panel.
+  window_->ToggleCompactView();
+  for (TrackPanel* panel : window_->panels()) {
+    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton})
+      EXPECT_LT(panel->panel_geometry().buttons[id].right(), panel->width()) << panel->track_number() << " button " << id;
+  }
+}
+
 }  // namespace
 }  // namespace axo::ui
