@@ -581,13 +581,13 @@ TEST_F(MainWindowTest, PlacementIsRestoredAndSaved) {
   OpenWindow();
   EXPECT_EQ(window_->pos(), QPoint(120, 80));
   EXPECT_EQ(window_->size(), QSize(1100, 700));
-  window_->resize(900, 650);
+  window_->resize(1000, 650);  // at least the minimum width
   window_->move(30, 40);
   window_->Destroy();
   EXPECT_EQ(ini_.ReadInt("main_wnd_maximized", -1), 0);
   EXPECT_EQ(ini_.ReadInt("main_wnd_x", 0), 30);
   EXPECT_EQ(ini_.ReadInt("main_wnd_y", 0), 40);
-  EXPECT_EQ(ini_.ReadInt("main_wnd_w", 0), 900);
+  EXPECT_EQ(ini_.ReadInt("main_wnd_w", 0), 1000);
   EXPECT_EQ(ini_.ReadInt("main_wnd_h", 0), 650);
 }
 
