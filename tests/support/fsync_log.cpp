@@ -30,7 +30,8 @@ extern "C" int fsync(int fd) {
   const ssize_t n = readlink(link.c_str(), target, sizeof(target));
   {
     std::lock_guard lock(axo::test::g_lock);
-    axo::test::g_synced.emplace_back(n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string());
+    axo::test::g_synced.emplace_back(n > 0 ? std::string(target, static_cast<size_t>(n))
+                                           : std::string());
   }
   return real(fd);
 }
