@@ -27,7 +27,8 @@ pid_t WriterOf(std::string_view name, std::string_view* base) {
   if (pid_dot == std::string_view::npos) return 0;
   const std::string_view pid_text = name.substr(pid_dot + 1, last_dot - pid_dot - 1);
   constexpr std::string_view kTmp = ".tmp";
-  if (!AllDigits(pid_text) || pid_dot < kTmp.size() || name.substr(pid_dot - kTmp.size(), kTmp.size()) != kTmp) {
+  if (!AllDigits(pid_text) || pid_dot < kTmp.size() ||
+      name.substr(pid_dot - kTmp.size(), kTmp.size()) != kTmp) {
     return 0;
   }
   const long long pid = std::stoll(std::string(pid_text));
@@ -40,7 +41,8 @@ bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
-int RemoveStaleTemporaries(const std::string& folder, const std::function<bool(std::string_view base)>& ours) {
+int RemoveStaleTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view base)>& ours) {
   int removed = 0;
   for (const DirectoryEntry& entry : ListDirectory(folder)) {
     if (!entry.is_regular_file) continue;

@@ -42,20 +42,28 @@ std::string MadeFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string FrameIndexCacheFolderFor(const std::string& program_folder, const EnvironmentLookup& environment) {
-  if (!program_folder.empty() && HasPortableDirectory(program_folder)) {
-    return MadeFolder(program_folder + "portable/cache/frame-index/");
-  }
+std::string FrameIndexCacheFolderName(const std::string& program_folder,
+                                      const EnvironmentLookup& environment) {
+  if (!program_folder.empty() && HasPortableDirectory(program_folder))
+    return program_folder + "portable/cache/frame-index/";
   std::string base = AbsoluteVariable(environment, "XDG_CACHE_HOME");
   if (base.empty()) {
     const std::string home = AbsoluteVariable(environment, "HOME");
     if (home.empty()) return std::string();
     base = home + "/.cache";
   }
-  return MadeFolder(base + "/AXO/frame-index/");
+  return base + "/AXO/frame-index/";
 }
 
-std::string FrameIndexCacheFolder() { return FrameIndexCacheFolderFor(ProgramFolder(), ProcessEnvironment()); }
+std::string FrameIndexCacheFolderFor(const std::string& program_folder,
+                                     const EnvironmentLookup& environment) {
+  const std::string folder = FrameIndexCacheFolderName(program_folder, environment);
+  return folder.empty() ? folder : MadeFolder(folder);
+}
+
+std::string FrameIndexCacheFolder() {
+  return FrameIndexCacheFolderFor(ProgramFolder(), ProcessEnvironment());
+}
 
 std::string FrameIndexCacheName(const std::string& canonical_path, unsigned long long device,
                                 unsigned long long inode) {
@@ -64,7 +72,8 @@ std::string FrameIndexCacheName(const std::string& canonical_path, unsigned long
 }
 
 std::string CanonicalPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> canonical(::realpath(path.c_str(), nullptr), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> canonical(::realpath(path.c_str(), nullptr),
+                                                        &std::free);
   return canonical ? std::string(canonical.get()) : std::string();
 }
 

@@ -10,10 +10,14 @@
 namespace axo::mp3 {
 
 // "<program folder>portable/cache/frame-index/" when the program folder holds the "portable"
-// directory, else "$XDG_CACHE_HOME/AXO/frame-index/" (default "~/.cache/AXO/frame-index/"); created
-// when missing. "" when no absolute folder can be named or it cannot be made.
-std::string FrameIndexCacheFolderFor(const std::string& program_folder, const EnvironmentLookup& environment);
-// The same for the running program and its environment.
+// directory, else "$XDG_CACHE_HOME/AXO/frame-index/" (default "~/.cache/AXO/frame-index/"); "" when
+// no absolute folder can be named. Nothing is created.
+std::string FrameIndexCacheFolderName(const std::string& program_folder,
+                                      const EnvironmentLookup& environment);
+// The same folder, created when missing; "" when it cannot be named or made.
+std::string FrameIndexCacheFolderFor(const std::string& program_folder,
+                                     const EnvironmentLookup& environment);
+// The created folder for the running program and its environment.
 std::string FrameIndexCacheFolder();
 
 // The cache file of one MP3 file: the folder plus a 128-bit hash of its canonical path (symbolic

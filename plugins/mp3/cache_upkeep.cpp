@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/directory_listing.h"
+#include "platform/program_folder.h"
 #include "platform/stale_temporaries.h"
 #include "platform/text_file.h"
 #include "plugins/mp3/cache_location.h"
@@ -23,7 +24,9 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string OwnerFileOf(const std::string& cache_path) { return cache_path + std::string(kOwnerSuffix); }
+std::string OwnerFileOf(const std::string& cache_path) {
+  return cache_path + std::string(kOwnerSuffix);
+}
 
 // Whether the MP3 file the cache was made for is still there, under its path, as the same file.
 bool OwnerStillThere(const std::string& folder, const std::string& name, int64_t* owner_bytes) {
@@ -61,18 +64,32 @@ bool WriteCacheOwner(const std::string& cache_path, const std::string& canonical
   const std::string temporary = TemporaryNameFor(owner);
   FILE* file = std::fopen(temporary.c_str(), "wbx");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(canonical_mp3.data(), 1, canonical_mp3.size(), file) == canonical_mp3.size();
-  if (std::fclose(file) == 0 && written && std::rename(temporary.c_str(), owner.c_str()) == 0) return true;
+  const bool written =
+      std::fwrite(canonical_mp3.data(), 1, canonical_mp3.size(), file) == canonical_mp3.size();
+  if (std::fclose(file) == 0 && written && std::rename(temporary.c_str(), owner.c_str()) == 0)
+    return true;
   std::remove(temporary.c_str());
   return false;
 }
 
-void TouchCache(const std::string& cache_path) { ::utimensat(AT_FDCWD, cache_path.c_str(), nullptr, 0); }
+void TouchCache(const std::string& cache_path) {
+  ::utimensat(AT_FDCWD, cache_path.c_str(), nullptr, 0);
+}
 
 void RemoveStaleCacheTemporaries(const std::string& folder) {
   RemoveStaleTemporaries(folder, [](std::string_view base) {
-    return EndsWith(base, kCacheSuffix) || EndsWith(base, std::string(kCacheSuffix) + std::string(kOwnerSuffix));
+    return EndsWith(base, kCacheSuffix) ||
+           EndsWith(base, std::string(kCacheSuffix) + std::string(kOwnerSuffix));
   });
+}
+
+void RemoveStaleCacheTemporariesAtStart() {
+  // No folder is made for this: a program that never writes a cache leaves no trace.
+  const std::string folder = FrameIndexCacheFolderName(ProgramFolder(), ProcessEnvironment());
+  struct stat info;
+  if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    RemoveStaleCacheTemporaries(folder);
+  }
 }
 
 void TrimFrameIndexCache(const std::string& folder, int64_t limit, const std::string& keep) {

@@ -20,6 +20,8 @@ void TouchCache(const std::string& cache_path);
 
 // Removes the temporary files that interrupted cache writes of finished processes left behind.
 void RemoveStaleCacheTemporaries(const std::string& folder);
+// The same in the running program's cache folder, when it exists (the plug-in's start-up).
+void RemoveStaleCacheTemporariesAtStart();
 
 // Drops every cache of `folder` whose MP3 file no longer exists, was replaced, or is not recorded,
 // then the least recently used ones until the rest take at most `limit` bytes. The cache named

@@ -2,8 +2,10 @@
 #include <cstring>
 
 #include "plugin_host/plugin_api.h"
+#include "plugins/common/catch_all.h"
 #include "plugins/common/creation.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/mp3/cache_upkeep.h"
 #include "plugins/mp3/mp3_source.h"
 #include "plugins/mp3/mp3_tag_reader.h"
 
@@ -34,6 +36,7 @@ constexpr InputFileTypeName kFileTypes[] = {{"MPEG audio files", ".mp3"}};
 
 extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
                                                                        axo::PluginInfo* info) {
+  axo::CatchAll([] { axo::mp3::RemoveStaleCacheTemporariesAtStart(); });
   return axo::RunInputPluginEntry(module, info, &axo::mp3::g_input, &axo::mp3::g_tag,
                                   axo::mp3::kFileTypes);
 }

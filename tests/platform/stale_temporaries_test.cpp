@@ -50,7 +50,9 @@ TEST(StaleTemporaries, OnlyOursOfEndedProcessesGo) {
   ASSERT_EQ(mkdir(folder.File("a.ini.tmp." + ended + ".9").c_str(), 0700), 0);  // a folder stays
   int expected = 0;
   for (const auto& c : cases) expected += c.removed;
-  EXPECT_EQ(RemoveStaleTemporaries(folder.Folder(), [](std::string_view base) { return base == "a.ini"; }), expected);
+  EXPECT_EQ(RemoveStaleTemporaries(folder.Folder(),
+                                   [](std::string_view base) { return base == "a.ini"; }),
+            expected);
   for (const auto& c : cases) EXPECT_EQ(fs::exists(folder.File(c.name)), !c.removed) << c.name;
   EXPECT_TRUE(fs::is_directory(folder.File("a.ini.tmp." + ended + ".9")));
 }
@@ -64,7 +66,9 @@ TEST(StaleTemporaries, KnowsTheNamesWritersGive) {
   std::string stale = name;
   stale.replace(stale.find(own), own.size(), "." + EndedProcess() + ".");
   fs::rename(name, stale);
-  EXPECT_EQ(RemoveStaleTemporaries(folder.Folder(), [](std::string_view base) { return base == "a.ini"; }), 1);
+  EXPECT_EQ(RemoveStaleTemporaries(folder.Folder(),
+                                   [](std::string_view base) { return base == "a.ini"; }),
+            1);
   EXPECT_FALSE(fs::exists(stale));
 }
 

@@ -1,6 +1,10 @@
 // The built ext/axo-mp3.so, loaded with dlopen and driven through its entry point and records.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "plugin_host/plugin_api.h"
@@ -25,6 +29,23 @@ TEST(Mp3Plugin, EntryRefusesAnIncompleteHost) {
   ASSERT_EQ(host.Load(AXO_MP3_PLUGIN), 1);
   ASSERT_NE(host.Find("input"), nullptr);
   ASSERT_NE(host.Find("tag"), nullptr);
+}
+
+TEST(Mp3Plugin, StartingRemovesTheCacheTemporariesOfEndedWriters) {
+  const std::string folder = std::string(std::getenv("XDG_CACHE_HOME")) + "/AXO/frame-index/";
+  std::filesystem::create_directories(folder);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a process id that no longer runs
+  const std::string stale = folder + "0123.ridx.tmp." + std::to_string(child) + ".0";
+  const std::string running = folder + "0123.ridx.tmp." + std::to_string(::getppid()) + ".0";
+  ASSERT_TRUE(fixtures::WriteFileBytes(stale, testing::Bytes(100, 1)));
+  ASSERT_TRUE(fixtures::WriteFileBytes(running, testing::Bytes(100, 1)));
+  FakePluginHost host;
+  ASSERT_EQ(host.Load(AXO_MP3_PLUGIN), 1);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  std::filesystem::remove(running);
 }
 
 TEST(Mp3Plugin, DecodesAndReadsTagsThroughItsRecords) {
