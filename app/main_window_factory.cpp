@@ -63,7 +63,9 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
       LibrarySettingsFromPreferences(preferences, context.data_folder + "axo.db",
                                      InputFileExtensions()),
       library::PluginHostScanServices());
-  auto* library_window = new ui::LibraryWindow(std::move(library), window->engine(), context.ini, window->client());
+  ui::MainWindow* owner = window.data();  // the library window dies with it, as its child
+  auto* library_window = new ui::LibraryWindow(std::move(library), window->engine(), context.ini, window->client(), {},
+                                               [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); });
   window->SetLibrary(library_window);
   library_window->show();
   return {window.data(), [window](QObject* target, QEvent* event) {

@@ -54,15 +54,18 @@ std::string FolderToOpen(const std::string& path) {
 }
 
 LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini,
-                             QWidget* parent, std::function<void(const std::string&)> open_folder)
+                             QWidget* parent, std::function<void(const std::string&)> open_folder,
+                             std::function<void(const std::string&)> load_file)
     : QWidget(parent),
       library_(std::move(library)),
       engine_(engine),
       ini_(ini),
       open_folder_(std::move(open_folder)),
+      load_file_(std::move(load_file)),
       search_(new QLineEdit(this)),
       list_(new QTreeWidget(this)) {
   setObjectName(QStringLiteral("library_superhost"));
+  if (!load_file_) load_file_ = [this](const std::string& path) { engine_.LoadFile(path); };
   if (!open_folder_) {
     open_folder_ = [](const std::string& folder) {
       QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
@@ -263,7 +266,7 @@ QTreeWidgetItem* LibraryWindow::SelectedFocusedItem() const {
 
 void LibraryWindow::LoadPath(QTreeWidgetItem* item) {
   // The cell's whole text, however long, and also while the column is hidden.
-  if (item) engine_.LoadFile(item->text(library::kFilePathColumn).toStdString());
+  if (item) load_file_(item->text(library::kFilePathColumn).toStdString());
 }
 
 void LibraryWindow::LoadSelectionIntoCurrentTrack() { LoadPath(SelectedFocusedItem()); }

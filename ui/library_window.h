@@ -37,8 +37,11 @@ enum LibraryCommand : int {
 class LibraryWindow : public QWidget, public LibraryControls, public library::LibraryList {
  public:
   // `open_folder` shows a folder in the desktop's file manager; empty: through QDesktopServices.
+  // `load_file` loads a path into the current track (the main window's, which reports a file that
+  // does not open); empty: straight to the engine.
   LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini, QWidget* parent,
-                std::function<void(const std::string& folder)> open_folder = {});
+                std::function<void(const std::string& folder)> open_folder = {},
+                std::function<void(const std::string& path)> load_file = {});
   // Saves the column layout, closes the query side and stops the scanner.
   ~LibraryWindow() override;
 
@@ -90,6 +93,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   EnginePort& engine_;
   IniStore& ini_;
   std::function<void(const std::string&)> open_folder_;
+  std::function<void(const std::string&)> load_file_;
   QLineEdit* search_;
   QTreeWidget* list_;
   QTimer clear_search_timer_;

@@ -58,7 +58,7 @@ class LibraryWindowTest : public ::testing::Test {
     settings.query_limit = limit;
     window_ = std::make_unique<LibraryWindow>(
         std::make_unique<library::MediaLibrary>(settings, plugins_.Services()), engine_, ini_, nullptr,
-        [this](const std::string& folder) { opened_folders_.push_back(folder); });
+        [this](const std::string& folder) { opened_folders_.push_back(folder); }, load_file_);
     window_->resize(1200, 400);
     window_->show();
     window_->activateWindow();
@@ -80,6 +80,7 @@ class LibraryWindowTest : public ::testing::Test {
   testing::RecordingEngine engine_;
   library::testing::FakeScanPlugins plugins_;
   std::vector<std::string> opened_folders_;
+  std::function<void(const std::string&)> load_file_;  // empty: loads go to the engine
   std::unique_ptr<LibraryWindow> window_;
 };
 
@@ -200,6 +201,17 @@ TEST_F(LibraryWindowTest, ItemMenuLoadsAndOpensTheFolder) {
   EXPECT_EQ(Cell(0, 2), "Alpha");
   EXPECT_EQ(FolderToOpen("D:\\music\\song.flac"), "D:\\music");
   EXPECT_EQ(FolderToOpen("song.flac"), "");
+}
+
+TEST_F(LibraryWindowTest, LoadsGoThroughTheLoaderItIsGiven) {
+  std::vector<std::string> loaded;
+  load_file_ = [&loaded](const std::string& path) { loaded.push_back(path); };
+  LibraryWindow& window = Open();
+  Select(1);
+  window.LoadSelectionIntoCurrentTrack();
+  window.RunCommand(kCmdLoadToF1 + 2);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"/music/a/alpha.flac", "/music/a/alpha.flac"}));
+  EXPECT_EQ(engine_.TakeCalls(), Calls{"SetCurrentTrack(3)"});
 }
 
 TEST_F(LibraryWindowTest, HeaderMenuShowsAndHidesColumns) {
