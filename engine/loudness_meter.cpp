@@ -10,6 +10,9 @@ namespace {
 
 ebur128_state* State(void* meter) { return static_cast<ebur128_state*>(meter); }
 
+// The mode bit that true peak adds to sample peak.
+constexpr int kTruePeakOnly = EBUR128_MODE_TRUE_PEAK & ~EBUR128_MODE_SAMPLE_PEAK;
+
 void Destroy(void*& meter) {
   ebur128_state* state = State(meter);
   if (state != nullptr) ebur128_destroy(&state);
@@ -29,6 +32,7 @@ LoudnessMeter::~LoudnessMeter() {
 
 void LoudnessMeter::Reset() {
   Destroy(meter_);
+  true_peak_.reset();
   figures_ = LoudnessFigures{};
   // Each file starts from the setting again: a failure only ever switches one file off.
   figures_.normalize = settings_.normalize;
@@ -43,8 +47,17 @@ void LoudnessMeter::Reset() {
 void LoudnessMeter::Begin() {
   if (!active()) return;
   Destroy(meter_);
+  true_peak_.reset();
   if (!(sample_rate_ >= 1.0 && sample_rate_ < 4294967296.0)) return Fail();
-  meter_ = ebur128_init(2, static_cast<unsigned long>(sample_rate_), settings_.mode_flags);
+  int flags = settings_.mode_flags;
+  if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK)) {
+    if (CoreLease helper = CoreBudget::Shared().TryHelper(); helper.granted()) {
+      true_peak_ = std::make_unique<TruePeakMeter>(sample_rate_, std::move(helper));
+      if (!true_peak_->ok()) return Fail();
+      flags &= ~kTruePeakOnly;
+    }
+  }
+  meter_ = ebur128_init(2, static_cast<unsigned long>(sample_rate_), flags);
   if (meter_ == nullptr) return Fail();
   if (ebur128_set_channel(State(meter_), 0, EBUR128_LEFT) != EBUR128_SUCCESS ||
       ebur128_set_channel(State(meter_), 1, EBUR128_RIGHT) != EBUR128_SUCCESS) {
@@ -56,6 +69,7 @@ void LoudnessMeter::Fail() {
   figures_.normalize = false;
   gain_factor_ = 1.0;
   Destroy(meter_);
+  true_peak_.reset();
 }
 
 template <typename Loudness>
@@ -72,6 +86,7 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   // Samples added without Begin have no meter to go to.
   if (meter_ == nullptr) return Fail();
   if (frames == 0) return;
+  if (true_peak_) true_peak_->Add(samples, frames);
   if (ebur128_add_frames_double(State(meter_), samples, frames) != EBUR128_SUCCESS) return Fail();
   const int ms = static_cast<int>(static_cast<double>(frames) / sample_rate_ * 1000.0);
   momentary_elapsed_ms_ += ms;
@@ -88,7 +103,7 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
 
 void LoudnessMeter::SamplePeaks() {
   const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
-  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK);
+  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && !true_peak_;
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
@@ -105,6 +120,8 @@ void LoudnessMeter::SamplePeaks() {
 void LoudnessMeter::Finish() {
   if (!active()) return;
   if (meter_ == nullptr) return Fail();
+  if (true_peak_ && !true_peak_->Finish(&figures_.true_peak)) return Fail();
+  true_peak_.reset();
   const int mode = settings_.mode_flags;
   if (ModeIncludes(mode, EBUR128_MODE_M)) figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
   if (ModeIncludes(mode, EBUR128_MODE_S)) figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "engine/engine_settings.h"
 #include "engine/loudness_figures.h"
+#include "engine/true_peak_meter.h"
 
 namespace axo {
 
@@ -18,7 +20,8 @@ class LoudnessMeter {
 
   // Starts a new file: no meter, every figure minus infinity, normalization as configured.
   void Reset();
-  // Creates the meter when normalizing; a failure switches normalization off for this file.
+  // Creates the meter when normalizing; a failure switches normalization off for this file. True
+  // peak gets a thread of its own when the shared core budget has one free.
   void Begin();
   void Add(const double* samples, size_t frames);
   void Finish();
@@ -38,6 +41,7 @@ class LoudnessMeter {
   const LoudnessSettings settings_;
   const double sample_rate_;
   void* meter_ = nullptr;  // the libebur128 state, kept out of this header
+  std::unique_ptr<TruePeakMeter> true_peak_;  // when true peak is measured beside meter_
   LoudnessFigures figures_;
   int momentary_elapsed_ms_ = 0;
   int shortterm_elapsed_ms_ = 0;

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "engine/render_system.h"
-#include "engine/source_reader.h"
+#include "engine/core_budget.h"
+#include "engine/decode_ahead.h"
 
 namespace axo {
 
@@ -66,16 +67,18 @@ void RenderSystem::LoadStep() {
 void RenderSystem::RunLoad(MediaSource& source, int number) {
   AntidoteSlot* slot = antidote_.slot(number - 1);
   if (slot == nullptr) return;
+  // This thread's core first: the loudness meter's helper (taken in Reserve) and the reading
+  // helper then share what is left.
+  const CoreLease own = CoreBudget::Shared().Own();
   slot->Reset();
-  SourceReader reader(source);
-  if (!slot->Reserve(reader.Length())) return slot->Reset();
-  std::vector<double> block(Track::kRenderBlockDoubles);
+  if (!slot->Reserve(source.GetLength())) return slot->Reset();
+  DecodeAhead reading(source, Track::kRenderBlockDoubles, load_progress_, CoreBudget::Shared().TryHelper());
   // Stopping the threads ends a load like a cancel.
   while (!load_cancel_.load(std::memory_order_relaxed) && !disk_stop_.load(std::memory_order_relaxed)) {
-    const int n = reader.Read(block.data(), Track::kRenderBlockDoubles);
-    load_progress_.store(LoadPercent(source.GetPosition(), source.GetLength()), std::memory_order_relaxed);
-    if (n == 0) break;
-    slot->Append(block.data(), n);
+    const RingBlock* block = reading.Next();
+    if (block == nullptr) break;
+    slot->Append(block->samples.data(), block->count);
+    reading.Release();
   }
   if (load_cancel_.exchange(false, std::memory_order_relaxed) || disk_stop_.load(std::memory_order_relaxed)) {
     return slot->Reset();

@@ -15,10 +15,6 @@ class SourceReader {
   // sample is held back to start the next read.
   int Read(double* buffer, int count);
 
-  // The announced length as a number of seconds the slot can size itself by (may be unusable:
-  // the slot decides).
-  double Length() { return source_.GetLength(); }
-
  private:
   MediaSource& source_;
   bool ended_ = false;

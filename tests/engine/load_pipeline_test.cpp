@@ -1,0 +1,158 @@
+// The load's helper threads (reading ahead, true peak beside the loudness meter) against the same
+// load on one thread: the stored samples, the figures and the progress must not change.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "engine/block_ring.h"
+#include "engine/core_budget.h"
+#include "engine/sample_format.h"
+#include "test_engine.h"
+
+namespace axo::test {
+namespace {
+
+TEST(CoreBudget, GrantsHelpersOnlyWhileACoreIsFree) {
+  CoreBudget budget(2);
+  CoreLease own = budget.Own();
+  CoreLease first = budget.TryHelper();
+  CoreLease second = budget.TryHelper();
+  EXPECT_TRUE(first.granted());
+  EXPECT_FALSE(second.granted());
+  // A load's own thread counts even beyond the cores, so parallel loads take no helpers at all.
+  CoreLease other_load = budget.Own();
+  EXPECT_EQ(budget.busy(), 3);
+  first = CoreLease();
+  other_load = CoreLease();
+  EXPECT_TRUE(budget.TryHelper().granted());
+  EXPECT_EQ(budget.busy(), 1);
+}
+
+TEST(BlockRing, HandsEveryBlockOverInOrderAndCloseWakesAWaitingProducer) {
+  BlockRing ring(3, 4);
+  constexpr int kBlocks = 500;
+  std::thread producer([&ring] {
+    for (int i = 0; i < kBlocks; ++i) {
+      RingBlock* block = ring.BeginWrite();
+      ASSERT_NE(block, nullptr);
+      block->samples[0] = i;
+      block->count = 1;
+      ring.Commit();
+    }
+    ring.Close();
+  });
+  int expected = 0;
+  while (const RingBlock* block = ring.BeginRead()) {
+    EXPECT_EQ(block->samples[0], expected++);
+    ring.Release();
+  }
+  producer.join();
+  EXPECT_EQ(expected, kBlocks);
+
+  // The consumer gives up: a producer waiting for room is let go.
+  BlockRing full(1, 1);
+  ASSERT_NE(full.BeginWrite(), nullptr);
+  full.Commit();
+  std::thread waiting([&full] { EXPECT_EQ(full.BeginWrite(), nullptr); });
+  full.Close();
+  waiting.join();
+}
+
+// Holds every free core of the shared budget, so that loads run on their own thread alone.
+class NoHelpers {
+ public:
+  NoHelpers() {
+    for (CoreLease lease = CoreBudget::Shared().TryHelper(); lease.granted();
+         lease = CoreBudget::Shared().TryHelper()) {
+      held_.push_back(std::move(lease));
+    }
+  }
+
+ private:
+  std::vector<CoreLease> held_;
+};
+
+struct LoadedFile {
+  std::vector<double> samples;
+  std::vector<int> progress;
+  LoudnessFigures figures;
+};
+
+// 12 s of noise at 44.1 kHz with a few NaN and infinite samples, read in odd-sized chunks.
+SourceScript NoisyScript() {
+  uint32_t seed = 12345;
+  const auto noise = [&seed](size_t i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double x = (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * (1.0 + std::sin(i * 1e-4));
+    if (i % 100003 == 17) return std::numeric_limits<double>::quiet_NaN();
+    if (i % 200003 == 5) return -std::numeric_limits<double>::infinity();
+    return x;
+  };
+  SourceScript script = Script(Frames(12 * 44100, noise, noise));
+  script.sample_rate = 44100.0;
+  script.chunk = 3001;
+  script.odd_chunks = true;
+  return script;
+}
+
+LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
+  EngineSettings settings = TestSettings();
+  settings.sample_rate = 44100.0;
+  settings.storage_format = storage_format;
+  settings.loudness.normalize = true;
+  settings.loudness.mode_flags = LoudnessModeFlags(ebur128_mode);
+  TestEngine engine(settings);
+  LoadedFile file;
+  SourceScript script = NoisyScript();
+  RenderSystem* render = engine.render.get();
+  script.before_read = [render, &file](int) { file.progress.push_back(render->load_progress()); };
+  EXPECT_TRUE(engine.Load(1, script));
+  AntidoteSlot& slot = *engine.antidote.slot(0);
+  file.figures = slot.loudness();
+  file.samples.resize(slot.filled_bytes() / slot.bytes_per_sample());
+  EXPECT_EQ(slot.ReadForward(file.samples.data(), static_cast<int>(file.samples.size())),
+            static_cast<int>(file.samples.size()));
+  return file;
+}
+
+TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
+  struct Case {
+    int ebur128_mode;
+    int storage_format;
+  };
+  for (const Case c : {Case{3, 0}, Case{5, 1}, Case{5, 4}, Case{4, 3}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format " << c.storage_format);
+    const LoadedFile threaded = LoadNoise(c.ebur128_mode, c.storage_format);
+    LoadedFile alone;
+    {
+      NoHelpers hold;
+      alone = LoadNoise(c.ebur128_mode, c.storage_format);
+    }
+    ASSERT_EQ(threaded.samples.size(), alone.samples.size());
+    EXPECT_EQ(threaded.samples, alone.samples);
+    EXPECT_EQ(threaded.progress, alone.progress);
+    const LoudnessFigures& a = threaded.figures;
+    const LoudnessFigures& b = alone.figures;
+    EXPECT_TRUE(a.normalize && b.normalize);
+    EXPECT_EQ(a.momentary_max, b.momentary_max);
+    EXPECT_EQ(a.shortterm_max, b.shortterm_max);
+    EXPECT_EQ(a.integrated, b.integrated);
+    EXPECT_EQ(a.loudness_range, b.loudness_range);
+    EXPECT_EQ(a.sample_peak, b.sample_peak);
+    EXPECT_EQ(a.true_peak, b.true_peak);
+    EXPECT_EQ(a.gain_db, b.gain_db);
+    // Each figure the mode includes was measured.
+    EXPECT_TRUE(std::isfinite(a.integrated));
+    if (c.ebur128_mode == 5) {
+      EXPECT_GE(a.true_peak, a.sample_peak);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace axo::test
