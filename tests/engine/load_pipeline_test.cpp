@@ -12,6 +12,7 @@
 #include "engine/block_ring.h"
 #include "engine/core_budget.h"
 #include "engine/sample_format.h"
+#include "slot_loading.h"
 #include "test_engine.h"
 
 namespace axo::test {
@@ -139,12 +140,7 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
     const LoudnessFigures& a = threaded.figures;
     const LoudnessFigures& b = alone.figures;
     EXPECT_TRUE(a.normalize && b.normalize);
-    EXPECT_EQ(a.momentary_max, b.momentary_max);
-    EXPECT_EQ(a.shortterm_max, b.shortterm_max);
-    EXPECT_EQ(a.integrated, b.integrated);
-    EXPECT_EQ(a.loudness_range, b.loudness_range);
-    EXPECT_EQ(a.sample_peak, b.sample_peak);
-    EXPECT_EQ(a.true_peak, b.true_peak);
+    ExpectSameMeasurements(a, b);
     EXPECT_EQ(a.gain_db, b.gain_db);
     // Each figure the mode includes was measured.
     EXPECT_TRUE(std::isfinite(a.integrated));

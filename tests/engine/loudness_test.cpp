@@ -110,12 +110,7 @@ TEST_P(LoudnessMode, FiguresEqualLibebur128OnTheSameSamples) {
   const LoudnessFigures got = slot.loudness();
   const LoudnessFigures want = Direct(samples, LoudnessModeFlags(mode));
   ASSERT_TRUE(got.normalize);
-  EXPECT_EQ(got.momentary_max, want.momentary_max);
-  EXPECT_EQ(got.shortterm_max, want.shortterm_max);
-  EXPECT_EQ(got.integrated, want.integrated);
-  EXPECT_EQ(got.loudness_range, want.loudness_range);
-  EXPECT_EQ(got.sample_peak, want.sample_peak);
-  EXPECT_EQ(got.true_peak, want.true_peak);
+  test::ExpectSameMeasurements(got, want);
   // The gain rests on the measurement the mode names last.
   const double basis = mode == 0 ? want.momentary_max : mode == 1 ? want.shortterm_max : want.integrated;
   EXPECT_DOUBLE_EQ(got.gain_db, ReferenceLufs(reference) - basis);
