@@ -3,7 +3,9 @@
 # table: each benchmark beside its reference measured in the same run (see bench/CMakeLists.txt for
 # how a benchmark names its reference), the ratio, × real time, and any other counters it set. A
 # line "ratio: X" or "ratio: X (what X compares)" that a benchmark prints becomes a row of its own.
-# Extra arguments go to every benchmark executable.
+# Extra arguments go to every benchmark executable. Then a second table: axo-tool against the
+# command-line tools a user would pick instead, on files made at bench time
+# (bench/tools_vs_reference.py; AXO_BENCH_TOOL_RUNS interleaved runs, 3 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -17,7 +19,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "bench.sh: no benchmarks are configured" >&2
   exit 1
 fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >&2
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" axo-tool >&2
 
 rm -rf "$results"
 mkdir -p "$results"
@@ -131,3 +133,7 @@ print("|---|---|---|---|---|---|")
 for row in rows:
     print("| " + " | ".join(row) + " |")
 PY
+
+echo "bench.sh: timing axo-tool against the reference tools" >&2
+echo
+python3 bench/tools_vs_reference.py "$build/bin/axo-tool" "$build/bench-tools" "${AXO_BENCH_TOOL_RUNS:-3}"

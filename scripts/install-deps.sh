@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   flac lame mpg123 libasound2-plugins python3 python3-mutagen
+  # the reference tools ./bench.sh times axo-tool against
+  soundstretch
   # WAV, AIFF, Ogg Vorbis and Opus fixtures, and the sndfile bench's reference
   sox ffmpeg opus-tools
   valgrind xauth xvfb

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Times axo-tool against the command-line tools a user would pick instead, on files made here
+with sox, flac and lame, and prints one markdown table: the median wall time of each over
+interleaved runs, the ratio and its goal. Then the engine load (axo-tool loudness) in each
+ebur128_mode against decoding alone.
+
+Usage: tools_vs_reference.py AXO_TOOL WORK_DIR [RUNS]
+The cores are those the process may run on: run it under taskset to measure on fewer."""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+SECONDS = 300
+
+
+def run(argv):
+    started = time.perf_counter()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - started
+
+
+def make_inputs(work):
+    """A 5-minute 44.1 kHz/16-bit stereo FLAC (a sweep on the left, pink noise on the right), its
+    WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind."""
+    paths = {name: os.path.join(work, name) for name in ("cd.wav", "cd.flac", "cd.mp3", "hi.flac")}
+    if all(os.path.exists(p) for p in paths.values()):
+        return paths
+    synth = ["synth", str(SECONDS), "sine", "55:1760", "pinknoise", "gain", "-8"]
+    subprocess.run(["sox", "-n", "-r", "44100", "-b", "16", "-c", "2", paths["cd.wav"], *synth], check=True)
+    subprocess.run(["flac", "-s", "-f", "-5", "-o", paths["cd.flac"], paths["cd.wav"]], check=True)
+    subprocess.run(["lame", "--quiet", "-b", "320", paths["cd.wav"], paths["cd.mp3"]], check=True)
+    subprocess.run(["sox", "-n", "-r", "96000", "-b", "24", "-c", "2", paths["hi.flac"], *synth], check=True)
+    return paths
+
+
+def ffmpeg(*args):
+    return ["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-loglevel", "error", "-y", *args]
+
+
+def pairs(tool, inputs, out):
+    wav = os.path.join(out, "out.wav")
+    ref_wav = os.path.join(out, "ref.wav")
+    # (work, ours, reference, goal): the goal is the highest ratio (ours ÷ reference) wanted.
+    return [
+        ("loudness, integrated + range (mode 3)", [tool, "loudness", "--mode", "3", inputs["cd.flac"]],
+         ffmpeg("-i", inputs["cd.flac"], "-af", "ebur128", "-f", "null", "-"), 0.8),
+        ("loudness with true peak (mode 5)", [tool, "loudness", "--mode", "5", inputs["cd.flac"]],
+         ffmpeg("-i", inputs["cd.flac"], "-af", "ebur128=peak=true", "-f", "null", "-"), 0.8),
+        ("tempo 1.08 render of the FLAC to WAV",
+         [tool, "render", inputs["cd.flac"], "-o", wav, "--tempo", "1.08"],
+         ["soundstretch", inputs["cd.wav"], ref_wav, "-tempo=8"], 1.0),
+        ("MP3 decode to 16-bit WAV, file's rate",
+         [tool, "--rate", "native", "decode", inputs["cd.mp3"], "-o", wav, "--format", "s16"],
+         ["mpg123", "-q", "-w", ref_wav, inputs["cd.mp3"]], 0.95),
+        ("FLAC decode to 16-bit WAV, file's rate",
+         [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", wav, "--format", "s16"],
+         ["flac", "-s", "-f", "-d", "-o", ref_wav, inputs["cd.flac"]], 0.95),
+        ("96 kHz/24 FLAC to 48 kHz (32-bit float WAV)",
+         [tool, "--rate", "48000", "decode", inputs["hi.flac"], "-o", wav],
+         ffmpeg("-i", inputs["hi.flac"], "-af", "aresample=resampler=soxr:precision=28", "-ar", "48000",
+                "-c:a", "pcm_f32le", ref_wav), 0.9),
+    ] + [
+        (f"engine load, ebur128_mode {mode}, against decode alone",
+         [tool, "--rate", "native", "loudness", "--mode", str(mode), inputs["cd.flac"]],
+         [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", ref_wav, "--format", "s16"],
+         {3: 1.1, 5: 1.3}.get(mode))
+        for mode in range(6)
+    ]
+
+
+def main():
+    tool, work = sys.argv[1], sys.argv[2]
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    os.makedirs(work, exist_ok=True)
+    for needed in ("sox", "flac", "lame", "ffmpeg", "mpg123", "soundstretch"):
+        if shutil.which(needed) is None:
+            sys.exit(f"tools_vs_reference.py: {needed} is missing (scripts/install-deps.sh installs it)")
+    inputs = make_inputs(work)
+    out = os.path.join(work, "out")
+    os.makedirs(out, exist_ok=True)
+    table = pairs(tool, inputs, out)
+    times = [([], []) for _ in table]
+    # Interleaved: every pair once per round, ours and the reference in turns, so that a busy
+    # moment of the machine falls on both.
+    for round_index in range(runs):
+        for (_, ours, reference, _), (ours_times, ref_times) in zip(table, times):
+            order = [(ours, ours_times), (reference, ref_times)]
+            for argv, into in order if round_index % 2 == 0 else reversed(order):
+                into.append(run(argv))
+    print(f"Cores: {len(os.sched_getaffinity(0))}; median of {runs} interleaved runs; "
+          f"{SECONDS} s inputs made with sox, flac and lame.")
+    print()
+    print("| work | axo-tool | reference | ratio | goal | met |")
+    print("|---|---|---|---|---|---|")
+    for (work_name, ours, reference, goal), (ours_times, ref_times) in zip(table, times):
+        a, b = statistics.median(ours_times), statistics.median(ref_times)
+        ratio = a / b
+        goal_text = f"≤ {goal}" if goal is not None else "–"
+        met = "–" if goal is None else ("yes" if ratio <= goal else "no")
+        ref_name = os.path.basename(reference[0])
+        print(f"| {work_name} | {a:.3f} s | {b:.3f} s ({ref_name}) | {ratio:.2f} | {goal_text} | {met} |")
+
+
+if __name__ == "__main__":
+    main()
