@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugins/mp3/genre_list.h"
+#include "plugins/common/genre_list.h"
 #include "plugins/common/text_encoding.h"
 
 namespace axo::mp3 {

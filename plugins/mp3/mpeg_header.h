@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugins/mp3/byte_order.h"
+#include "plugins/common/byte_order.h"
 
 namespace axo::mp3 {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "plugins/mp3/byte_order.h"
+#include "plugins/common/byte_order.h"
+#include "plugins/common/id3v2_parser.h"
 
 namespace axo::mp3 {
 
-constexpr int kId3v2HeaderSize = 10;
 constexpr int kApeFooterSize = 32;  // also the size of the header
 constexpr uint32_t kApeHasHeader = 0x80000000u;  // footer flag
 constexpr int kId3v1Size = 128;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugins/mp3/byte_order.h"
+#include "plugins/common/byte_order.h"
 #include "plugins/mp3/index_cache_file.h"
 #include "tests/fuzz/fuzz_input_file.h"
 

@@ -6,7 +6,7 @@
 #include "plugins/common/tag_map.h"
 #include "plugins/mp3/ape_parser.h"
 #include "plugins/mp3/id3v1_parser.h"
-#include "plugins/mp3/id3v2_parser.h"
+#include "plugins/common/id3v2_parser.h"
 #include "plugins/mp3/tag_location.h"
 
 using namespace axo::mp3;

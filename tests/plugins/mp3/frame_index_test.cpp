@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/buffered_reader.h"
-#include "plugins/mp3/byte_order.h"
+#include "plugins/common/byte_order.h"
 #include "plugins/mp3/cache_location.h"
 #include "plugins/mp3/cache_upkeep.h"
 #include "plugins/mp3/frame_index.h"

@@ -3,9 +3,9 @@
 
 #include "plugins/common/tag_map.h"
 #include "plugins/mp3/ape_parser.h"
-#include "plugins/mp3/genre_list.h"
+#include "plugins/common/genre_list.h"
 #include "plugins/mp3/id3v1_parser.h"
-#include "plugins/mp3/id3v2_parser.h"
+#include "plugins/common/id3v2_parser.h"
 #include "plugins/common/text_encoding.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 

@@ -1,15 +1,15 @@
-#include "plugins/mp3/id3v2_parser.h"
+#include "plugins/common/id3v2_parser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "plugins/mp3/genre_list.h"
-#include "plugins/mp3/tag_location.h"
+#include "plugins/common/genre_list.h"
+#include "plugins/common/byte_order.h"
 #include "plugins/common/text_encoding.h"
 
-namespace axo::mp3 {
+namespace axo {
 namespace {
 
 enum TextEncoding : uint8_t { kLatin1 = 0, kUtf16Bom = 1, kUtf16Be = 2, kUtf8 = 3 };
@@ -203,4 +203,4 @@ void ParseId3v2(const uint8_t* tag, size_t size, TagMap* sink) {
   }
 }
 
-}  // namespace axo::mp3
+}  // namespace axo

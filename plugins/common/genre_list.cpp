@@ -1,6 +1,6 @@
-#include "plugins/mp3/genre_list.h"
+#include "plugins/common/genre_list.h"
 
-namespace axo::mp3 {
+namespace axo {
 namespace {
 
 constexpr std::string_view kGenres[kGenreCount] = {
@@ -47,4 +47,4 @@ std::string TranslateGenre(std::string text) {
   return text;
 }
 
-}  // namespace axo::mp3
+}  // namespace axo

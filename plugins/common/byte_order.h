@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace axo::mp3 {
+namespace axo {
 
 inline uint32_t ReadBe32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -18,4 +18,4 @@ inline int64_t ReadSynchsafe(const uint8_t* p) {
   return (int64_t{p[0]} << 21) | (int64_t{p[1]} << 14) | (int64_t{p[2]} << 7) | p[3];
 }
 
-}  // namespace axo::mp3
+}  // namespace axo

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace axo::mp3 {
+namespace axo {
 
 constexpr int kGenreCount = 148;
 
@@ -15,4 +15,4 @@ std::string_view GenreName(int index);
 // everything else, numbers above 147 included, stays as it is.
 std::string TranslateGenre(std::string text);
 
-}  // namespace axo::mp3
+}  // namespace axo
