@@ -6,14 +6,15 @@
 #include <iterator>
 #include <vector>
 
+#include "plugins/common/id3v2_parser.h"
 #include "plugins/common/text_encoding.h"
 #include "plugins/sndfile/file_chunks.h"
 
 namespace axo::sndfile {
 namespace {
 
-// A text chunk larger than this is not a tag; it is skipped.
-constexpr uint32_t kMaxTextChunk = 1 << 20;
+// A tag chunk larger than this (an ID3 chunk with pictures) is skipped.
+constexpr uint32_t kMaxTagChunk = 16 << 20;
 
 struct TextChunk {
   char id[5];
@@ -34,6 +35,39 @@ const char* KeyOf(const uint8_t* id, const TextChunk (&table)[N]) {
     if (std::memcmp(id, chunk.id, 4) == 0) return chunk.key;
   }
   return nullptr;
+}
+
+// The ID3v2 frames that fill each key, in the order they are looked for (2.3/2.4 ids, the 2.4
+// date, 2.2 ids; comments in English or without a language).
+struct Id3Field {
+  const char* key;
+  const char* frames[4];
+};
+
+constexpr Id3Field kId3Fields[] = {
+    {"TITLE", {"ID3:TIT2", "ID3:TT2"}},
+    {"ARTIST", {"ID3:TPE1", "ID3:TP1"}},
+    {"ALBUM", {"ID3:TALB", "ID3:TAL"}},
+    {"GENRE", {"ID3:TCON", "ID3:TCO"}},
+    {"TRACKNUMBER", {"ID3:TRCK", "ID3:TRK"}},
+    {"DATE", {"ID3:TYER", "ID3:TDRC", "ID3:TYE"}},
+    {"DESCRIPTION", {"ID3:COMM", "ID3:COMM:eng", "ID3:COM", "ID3:COM:eng"}},
+};
+
+bool IsId3Chunk(const uint8_t* id) {
+  return std::memcmp(id, "id3 ", 4) == 0 || std::memcmp(id, "ID3 ", 4) == 0;
+}
+
+// What an ID3 chunk gives fills only the keys the text chunks left absent, wherever it lies.
+void TakeId3Frames(const TagMap& id3, TagMap* tags) {
+  for (const Id3Field& field : kId3Fields) {
+    for (const char* frame : field.frames) {
+      if (frame != nullptr && id3.Has(frame)) {
+        tags->SetIfAbsent(field.key, id3.Get(frame));
+        break;
+      }
+    }
+  }
 }
 
 // The text up to its first NUL, as UTF-8 (bytes that are not UTF-8 read as Latin-1).
@@ -63,24 +97,36 @@ void TakeInfoList(const uint8_t* data, size_t size, TagMap* tags) {
 
 void ReadRiffInfoTags(BufferedReader& reader, TagMap* tags) {
   if (!FileHeaderIs(reader, {"RIFF", "RF64"}, {"WAVE"})) return;
+  TagMap id3;
   ForEachChunk(reader, false, [&](const ChunkHeader& chunk) {
-    if (std::memcmp(chunk.id, "LIST", 4) != 0 || chunk.size > kMaxTextChunk) return true;
+    const bool list = std::memcmp(chunk.id, "LIST", 4) == 0;
+    if ((!list && !IsId3Chunk(chunk.id)) || chunk.size > kMaxTagChunk) return true;
     const std::vector<uint8_t> body = ReadChunkBody(reader, chunk);
-    if (body.size() >= 4 && std::memcmp(body.data(), "INFO", 4) == 0)
+    if (!list) {
+      ParseId3v2(body.data(), body.size(), &id3);
+    } else if (body.size() >= 4 && std::memcmp(body.data(), "INFO", 4) == 0) {
       TakeInfoList(body.data() + 4, body.size() - 4, tags);
+    }
     return true;
   });
+  TakeId3Frames(id3, tags);
 }
 
 void ReadAiffTextTags(BufferedReader& reader, TagMap* tags) {
   if (!FileHeaderIs(reader, {"FORM"}, {"AIFF", "AIFC"})) return;
+  TagMap id3;
   ForEachChunk(reader, true, [&](const ChunkHeader& chunk) {
     const char* key = KeyOf(chunk.id, kAiffChunks);
-    if (key == nullptr || chunk.size > kMaxTextChunk) return true;
+    if ((key == nullptr && !IsId3Chunk(chunk.id)) || chunk.size > kMaxTagChunk) return true;
     const std::vector<uint8_t> body = ReadChunkBody(reader, chunk);
-    StoreText(key, body.data(), body.size(), tags);
+    if (key == nullptr) {
+      ParseId3v2(body.data(), body.size(), &id3);
+    } else {
+      StoreText(key, body.data(), body.size(), tags);
+    }
     return true;
   });
+  TakeId3Frames(id3, tags);
 }
 
 }  // namespace axo::sndfile

@@ -99,6 +99,12 @@ def riff_info(wav, items):
     return b"RIFF" + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
 
 
+def with_chunk(wav, name, body):
+    """A WAV file with one more chunk at its end, the RIFF size fixed up."""
+    chunks = wav[12:] + name + struct.pack("<I", len(body)) + body + (b"\0" if len(body) & 1 else b"")
+    return b"RIFF" + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
+
+
 def sndfile_seeds(tmp):
     """Name -> (index of the extension in the plug-in's list, file bytes)."""
     def made(name, argv):
@@ -115,6 +121,7 @@ def sndfile_seeds(tmp):
         "wav16": (0, wav),
         "info": (0, riff_info(wav, [("INAM", "Seed"), ("IART", "AXO"), ("ITRK", "3")])),
         "stated0": (1, wav[:40] + b"\0\0\0\0" + wav[44:]),
+        "id3chunk": (0, with_chunk(wav, b"id3 ", id3v2([("TIT2", "Seed"), ("TRCK", "2")]))),
         "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
         "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
         "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),

@@ -11,6 +11,7 @@
 #include "plugins/sndfile/chunk_tags.h"
 #include "plugins/sndfile/sndfile_format.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/plugins/mp3/mp3_fixture.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/support/test_host.h"
 
@@ -108,6 +109,67 @@ TEST(SndfileTags, FilesTheSourceRefusesHaveNoTagReader) {
   ASSERT_EQ(std::rename(dir.File("good.wav").c_str(), dir.File("good.flac").c_str()), 0);
   EXPECT_EQ(CreateSndfileTagReader(dir.File("good.flac").c_str(), TestHost::Services(44100)),
             nullptr);
+}
+
+// An ID3 chunk ("id3 " in WAV, "ID3 " in AIFF) fills what the text chunks leave out, wherever
+// it lies in the file.
+TEST(SndfileTags, Id3ChunksFillWhatTheTextChunksLeaveOut) {
+  using mp3::testing::Id3Frame;
+  using mp3::testing::Latin1;
+  using mp3::testing::TextFrameBody;
+  const std::vector<uint8_t> id3 = mp3::testing::Id3v2Tag(
+      3,
+      {Id3Frame{"TIT2", TextFrameBody(0, Latin1("Id3 title"))},
+       Id3Frame{"TPE1", TextFrameBody(0, Latin1("Id3 artist"))},
+       Id3Frame{"TRCK", TextFrameBody(0, Latin1("4/9"))},
+       Id3Frame{"TCON", TextFrameBody(0, Latin1("(17)"))},
+       Id3Frame{"COMM", mp3::testing::Concat({{0}, Latin1("eng"), {0}, Latin1("Id3 comment")})}});
+  const auto chunk = [&id3](const char* name, bool big_endian) {
+    std::vector<uint8_t> out(name, name + 4);
+    const uint32_t size = static_cast<uint32_t>(id3.size());
+    for (int i = 0; i < 4; ++i)
+      out.push_back(static_cast<uint8_t>(size >> (big_endian ? 24 - 8 * i : 8 * i)));
+    out.insert(out.end(), id3.begin(), id3.end());
+    if (size & 1) out.push_back(0);
+    return out;
+  };
+  // Whole chunks go after the last one; the form's size is fixed up for them.
+  const auto append = [](std::vector<uint8_t> file, const std::vector<uint8_t>& extra,
+                         bool big_endian) {
+    file.insert(file.end(), extra.begin(), extra.end());
+    const uint32_t size = static_cast<uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i)
+      file[4 + i] = static_cast<uint8_t>(size >> (big_endian ? 24 - 8 * i : 8 * i));
+    return file;
+  };
+  fixtures::TempDir dir;
+  ASSERT_TRUE(SoxFile{}.Write(dir.File("plain.wav")));
+  ASSERT_TRUE(testing::CopyWithFfmpeg(dir.File("plain.wav"), dir.File("info.wav"),
+                                      {"title=Info title", "album=Info album"}));
+  ASSERT_TRUE(SoxFile{}.Write(dir.File("plain.aiff")));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Tags expected;
+  } cases[] = {
+      {"id3-only.wav",
+       append(fixtures::ReadFileBytes(dir.File("plain.wav")), chunk("id3 ", false), false),
+       {"WAV", "Id3 title", "Id3 artist", "", "Rock", "4/9", "", "Id3 comment"}},
+      {"info-first.wav",
+       append(fixtures::ReadFileBytes(dir.File("info.wav")), chunk("ID3 ", false), false),
+       {"WAV", "Info title", "Id3 artist", "Info album", "Rock", "4/9", "", "Id3 comment"}},
+      {"id3.aiff",
+       append(fixtures::ReadFileBytes(dir.File("plain.aiff")), chunk("ID3 ", true), true),
+       {"AIFF", "Id3 title", "Id3 artist", "", "Rock", "4/9", "", "Id3 comment"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    ASSERT_TRUE(fixtures::WriteFileBytes(path, c.bytes));
+    std::unique_ptr<TagReader> reader(
+        CreateSndfileTagReader(path.c_str(), TestHost::Services(44100)));
+    ASSERT_NE(reader, nullptr) << c.name;
+    ExpectTags(Read(*reader), c.expected, c.name);
+  }
 }
 
 // Hand-made chunks: the reader takes what is whole and stops where the list breaks.
