@@ -6,12 +6,23 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 
-// "<folder>/<prefix>-<pid><suffix>": the one file of this process for that prefix.
+// "<folder>/<prefix>-<pid><suffix>": the one file of this process for that prefix and suffix,
+// removed when the process exits normally (the end of a timed run).
 inline std::string FuzzFilePath(const char* prefix, const char* suffix = "") {
+  struct RemovedAtExit {
+    std::set<std::string> paths;
+    ~RemovedAtExit() {
+      for (const std::string& path : paths) ::unlink(path.c_str());
+    }
+  };
+  static RemovedAtExit files;
   static const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return folder + "/" + prefix + "-" + std::to_string(::getpid()) + suffix;
+  std::string path = folder + "/" + prefix + "-" + std::to_string(::getpid()) + suffix;
+  files.paths.insert(path);
+  return path;
 }
 
 // Writes `data` to FuzzFilePath(prefix, suffix) and returns that path; "" when the file cannot be
