@@ -11,7 +11,8 @@ namespace axo {
 // An atomic that is not lock-free hides a lock inside: the values the mixer reads must not be.
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<double>::is_always_lock_free &&
               std::atomic<int64_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free &&
-              std::atomic<const MixView*>::is_always_lock_free);
+              std::atomic<const MixView*>::is_always_lock_free &&
+              std::atomic<MixRing*>::is_always_lock_free);
 
 int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
   const MixView* view = snapshots_.Enter();
@@ -24,6 +25,7 @@ int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
     if (channels == 2 || channels == 4) {
       count -= count % channels;
       for (int i = 0; i < view->count; ++i) MixTrack(*view->tracks[i], out, count, channels);
+      if (MixRing* ring = recording_ring_.load(std::memory_order_acquire)) ring->Write(out, count / channels, channels);
     }
   }
   snapshots_.Exit();

@@ -18,6 +18,7 @@
 
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
+#include "engine/mix_ring.h"
 #include "engine/mix_snapshots.h"
 #include "engine/track_command.h"
 #include "engine/track_map.h"
@@ -103,6 +104,9 @@ class RenderSystem {
   // The mixing callback: fills `sample_count` doubles (frames x channels, 2 or 4) of the buffer and
   // returns the number of Tracks. Never blocks, allocates or frees.
   int MixAudio(MixBuffer* buffer, int sample_count, int channels);
+  // Where MixAudio copies channels 1 and 2 of what it hands the output (a recording); null for
+  // none. The ring must outlive every MixAudio call that may still see it.
+  void SetRecordingRing(MixRing* ring) { recording_ring_.store(ring, std::memory_order_release); }
 
  private:
   // Runs `command` on the current track's Track, if any, with render_lock held.
@@ -126,6 +130,7 @@ class RenderSystem {
   mutable std::recursive_mutex render_lock_;
   TrackMap map_;
   MixSnapshots snapshots_;
+  std::atomic<MixRing*> recording_ring_{nullptr};
   std::atomic<int> current_track_{1};
 
   std::mutex disk_lock_;

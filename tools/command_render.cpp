@@ -2,7 +2,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/mix_recorder.h"
 #include "tools/commands.h"
+#include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
 #include "tools/tool_engine.h"
 #include "tools/wav_output.h"
@@ -16,7 +18,7 @@ constexpr int kTrack = 1;
 // queued, the way the audio output would call it, only without waiting for a device. Stops early
 // when the output cannot be written.
 void PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavOutput& wav,
-               const std::function<void(double)>& progress) {
+               const MixRecorder& recorder, const std::function<void(double)>& progress) {
   // After a pass, a Track that has not ended holds at least buffer_ms of audio, so a mix of that
   // many frames is all real audio. Once it has ended, frames go one at a time until the render
   // pass finds the queue drained and stops the Track, so the file ends exactly where the audio
@@ -30,6 +32,8 @@ void PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavOutput& 
     if (!render.GetTrackSnapshot(kTrack, &track) || !track.playing) return;
     const int frames = track.ended ? 1 : running_frames;
     MixBuffer mix{buffer.data(), 0, static_cast<int32_t>(frames * 2 * sizeof(double))};
+    // Faster than real time, so the recording is waited for rather than overrun.
+    recorder.WaitForRoom(frames);
     render.MixAudio(&mix, frames * 2, 2);
     if (!wav.Write(buffer.data(), frames)) return;
     if (track.length_seconds > 0) {
@@ -67,14 +71,29 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
       render.Play();
     }
     const EngineSettings& settings = engine->settings();
+    MixRecorder recorder(settings.sample_rate);
+    if (!arguments.record.empty() && !recorder.Start(arguments.record, &error)) return JobResult{false, error};
     WavOutput wav;
     const double frames = engine->slot().length_seconds() * settings.sample_rate / arguments.tempo;
-    if (!wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)),
-                  arguments.format, frames, &error)) {
+    bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)), arguments.format,
+                       frames, &error);
+    if (ok) {
+      render.SetRecordingRing(&recorder.ring());
+      PlayToEnd(render, settings, wav, recorder, progress);
+      render.SetRecordingRing(nullptr);
+      ok = wav.Finish(&error);
+    }
+    // Either failure leaves neither file.
+    std::string recording_error;
+    if (!recorder.Stop(&recording_error) && ok) {
+      ok = false;
+      error = "recording " + arguments.record + " failed: " + recording_error;
+      RemovePartialOutput(arguments.output);
+    }
+    if (!ok) {
+      if (!arguments.record.empty()) RemovePartialOutput(arguments.record);
       return JobResult{false, error};
     }
-    PlayToEnd(render, settings, wav, progress);
-    if (!wav.Finish(&error)) return JobResult{false, error};
     return JobResult{true, ""};
   });
 }

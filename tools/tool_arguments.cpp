@@ -113,6 +113,12 @@ const OptionSpec kOptions[] = {
        return !v.empty();
      },
      "a file"},
+    {"--record", "", Bit(Command::kRender),
+     [](const std::string& v, ToolArguments* a) {
+       a->record = v;
+       return !v.empty();
+     },
+     "a file"},
     {"--format", "", Bit(Command::kDecode) | Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) { return ParseFormat(v, &a->format); },
      "f32, f64 or s16"},
@@ -307,10 +313,12 @@ Commands:
   waveform FILE -o OUT.png [--size WxH] [--storage 0-4]
                                 the fitted overview image as a PNG (default 800x100)
   render FILE -o OUT.wav [--tempo R] [--pitch R] [--volume DB] [--reverse] [--storage 0-4]
-         [--format f32|f64|s16]
+         [--format f32|f64|s16] [--record OUT.flac]
                                 plays FILE in a track through the render system, the pitch
                                 shifter and the mixer, offline and as fast as possible; tempo and
-                                pitch are ratios from 0.25 to 4, volume from -150 to 0 dB
+                                pitch are ratios from 0.25 to 4, volume from -150 to 0 dB;
+                                --record also records the mix as the player's File menu does
+                                (24-bit FLAC)
   scan [--db FILE] [FOLDER...]  scans the files of the plug-ins' extensions in the FOLDERs
                                 (default: the preferences' media_library_paths) into a new
                                 media library FILE (default: axo.db in the data folder), as the

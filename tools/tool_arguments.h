@@ -25,6 +25,7 @@ struct ToolArguments {
   Command command = Command::kPlugins;
   std::vector<std::string> files;
   std::string output;
+  std::string record;  // render: also the recording of the mix, as FLAC
   WavFormat format = WavFormat::kFloat32;
   std::optional<int> loudness_mode;      // 0-5 as the preference; unset: the preferences' one
   std::optional<double> reference_lufs;  // unset: the preferences' one

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/mix_callback.h"
+#include "engine/mix_recorder.h"
 #include "mix_stress.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/allocation_counter.h"
 
 namespace axo::test {
@@ -64,6 +66,27 @@ TEST(MixAllocation, TwelvePlayingTracksMixWithoutAllocatingWhileEveryThreadRuns)
   EXPECT_EQ(counted.allocations, 0);
   EXPECT_EQ(counted.frees, 0);
   ExpectMixedAndReport(figures, "MixAudio, counting allocations");
+}
+
+TEST(MixAllocation, CopyingTheMixIntoARecordingAllocatesNothing) {
+  fixtures::TempDir dir;
+  MixRecorder recorder(44100.0);
+  std::string error;
+  ASSERT_TRUE(recorder.Start(dir.File("mix.flac"), &error)) << error;
+  const AllocationCounts before = ThreadAllocationCounts();
+  const MixStressFigures figures = RunMixStress(2s, [&](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+    render.SetRecordingRing(&recorder.ring());
+    CountAllocations(true);
+    const int tracks = render.MixAudio(buffer, count, channels);
+    CountAllocations(false);
+    return tracks;
+  });
+  const AllocationCounts counted = CountedSince(before);
+  EXPECT_EQ(counted.allocations, 0);
+  EXPECT_EQ(counted.frees, 0);
+  EXPECT_GT(recorder.Status().seconds, 1.0);
+  EXPECT_TRUE(recorder.Stop(&error)) << error;
+  ExpectMixedAndReport(figures, "MixAudio into a recording, counting allocations");
 }
 
 }  // namespace

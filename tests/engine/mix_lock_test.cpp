@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "engine/block_queue.h"
+#include "engine/mix_recorder.h"
+#include "tests/fixtures/fixture_files.h"
 #include "mix_stress.h"
 
 namespace axo {
@@ -126,6 +128,21 @@ TEST(MixLocks, TwelveTracksMixWhileEveryThreadRuns) {
     return render.MixAudio(buffer, count, channels);
   });
   ExpectMixedAndReport(figures, "MixAudio under stress");
+}
+
+// The ring between the mixing thread and the encoder thread, watched by ThreadSanitizer.
+TEST(MixLocks, TwelveTracksMixIntoARecordingWhileEveryThreadRuns) {
+  fixtures::TempDir dir;
+  MixRecorder recorder(44100.0);
+  std::string error;
+  ASSERT_TRUE(recorder.Start(dir.File("mix.flac"), &error)) << error;
+  const MixStressFigures figures = RunMixStress(2s, [&](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+    render.SetRecordingRing(&recorder.ring());
+    return render.MixAudio(buffer, count, channels);
+  });
+  EXPECT_EQ(recorder.Status().overruns, 0);
+  EXPECT_TRUE(recorder.Stop(&error)) << error;
+  ExpectMixedAndReport(figures, "MixAudio into a recording under stress");
 }
 
 // The mixer side of one queue while another thread sits in its lock for kHold.

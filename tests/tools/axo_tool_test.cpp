@@ -587,6 +587,35 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
 }
 
 
+// Longer than the recorder's ring, so the faster-than-real-time mix has to wait for the encoder.
+TEST_F(AxoToolTest, RenderRecordsExactlyTheMixItWrites) {
+  FlacFixtureOptions options;
+  options.seconds = 9.0;
+  options.amplitude = 0.99;
+  const std::string path = Flac("long.flac", options);
+  const std::string wav_path = dir_.File("mix.wav");
+  const std::string flac_path = dir_.File("mix.flac");
+  const ToolRun run =
+      RunTool({"render", path, "-o", wav_path, "--format", "f64", "--tempo", "0.9", "--record", flac_path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const WavData wav = ReadWav(wav_path);
+  const fixtures::ReferenceDecode flac = fixtures::DecodeFlacReference(flac_path);
+  ASSERT_TRUE(flac.ok);
+  EXPECT_EQ(flac.bits_per_sample, 24u);
+  EXPECT_EQ(flac.sample_rate, 44100u);
+  ASSERT_EQ(flac.samples.size(), wav.samples.size());
+  EXPECT_EQ(flac.total_samples, wav.frames());
+  for (size_t i = 0; i < wav.samples.size(); ++i) {
+    ASSERT_NEAR(flac.samples[i] / 8388607.0, wav.samples[i], 0.5 / 8388607.0 + 1e-12) << "sample " << i;
+  }
+
+  // A recording that cannot be created fails the file and leaves no WAV either.
+  const ToolRun refused = RunTool({"render", path, "-o", dir_.File("none.wav"), "--record", dir_.File("no/such.flac")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, ::testing::HasSubstr("no/such.flac"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("none.wav")));
+}
+
 // Damaged files through every path a user's file takes, down to the render system's mixer: each
 // run ends with 1 and one line naming the file, or with 0 and a finite stream no longer than the
 // undamaged file gives. Under ASan and UBSan this is the end-to-end check that no header size, cut
