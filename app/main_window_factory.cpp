@@ -42,6 +42,7 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.preserve_current_directory = preferences.preserve_current_directory();
   settings.media_file_types = InputFileTypes();
   settings.program_folder = context.program_folder;
+  settings.recordings_folder = context.data_folder + "recordings/";
   settings.website_url = AXO_WEBSITE_URL;
   settings.curses_preferences = preferences.curses_preferences();
   settings.open_preferences_in_editor = [&preferences] { preferences.OpenPreferencesInEditor(); };

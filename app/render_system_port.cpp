@@ -27,6 +27,8 @@ ui::AudioStart RenderSystemPort::StartAudio() {
   if (!streamer_) return ui::AudioStart::kNoAudioSystem;
   if (!streamer_->Open()) return ui::AudioStart::kDeviceFailed;
   render_->StartThreads();
+  recorder_ = std::make_unique<MixRecorder>(settings_.sample_rate);
+  render_->SetRecordingRing(&recorder_->ring());
   SetMixAudioTarget(render_.get());
   streamer_->Start(&MixAudioCallback);
   return ui::AudioStart::kStarted;
@@ -45,8 +47,22 @@ void RenderSystemPort::StopAudio() {
   }
   streamer_.reset();
   render_.reset();
+  recorder_.reset();  // finishes a recording still running
   antidote_.reset();
 }
+
+std::string RenderSystemPort::StartRecording(const std::string& path) {
+  if (!recorder_) return "the audio output is not running";
+  std::string error;
+  return recorder_->Start(path, &error) ? std::string() : error;
+}
+
+std::string RenderSystemPort::StopRecording() {
+  std::string error;
+  return !recorder_ || recorder_->Stop(&error) ? std::string() : error;
+}
+
+RecordingStatus RenderSystemPort::Recording() { return recorder_ ? recorder_->Status() : RecordingStatus{}; }
 
 int RenderSystemPort::CurrentTrack() { return render_ ? render_->current_track() : 0; }
 void RenderSystemPort::SetCurrentTrack(int track_number) {

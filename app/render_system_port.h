@@ -7,6 +7,7 @@
 
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
+#include "engine/mix_recorder.h"
 #include "engine/render_system.h"
 #include "plugin_host/plugin_api.h"
 #include "ui/engine_port.h"
@@ -35,6 +36,10 @@ class RenderSystemPort : public ui::EnginePort {
   bool AnyTrackPlaying() override;
   TrackSnapshot Snapshot(int track_number) override;
 
+  std::string StartRecording(const std::string& path) override;
+  std::string StopRecording() override;
+  RecordingStatus Recording() override;
+
   bool HasPendingLoad() override;
   int LoadProgress() override;
   void CancelLoad() override;
@@ -52,6 +57,8 @@ class RenderSystemPort : public ui::EnginePort {
   std::unique_ptr<Antidote> antidote_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<AudioStreamer> streamer_;
+  // Exists while the output runs; the mix feeds its ring.
+  std::unique_ptr<MixRecorder> recorder_;
 };
 
 }  // namespace axo

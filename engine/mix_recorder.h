@@ -12,15 +12,9 @@
 #include <thread>
 
 #include "engine/mix_ring.h"
+#include "engine/recording_status.h"
 
 namespace axo {
-
-struct RecordingStatus {
-  bool recording = false;
-  double seconds = 0.0;      // of audio taken from the mix
-  int64_t overruns = 0;      // callbacks that found the ring full
-  double dropped_seconds = 0.0;
-};
 
 class MixRecorder {
  public:

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/recording_status.h"
 #include "engine/track_command.h"
 #include "engine/track_snapshot.h"
 
@@ -53,6 +54,13 @@ class EnginePort {
 
   virtual bool AnyTrackPlaying() = 0;
   virtual TrackSnapshot Snapshot(int track_number) = 0;
+
+  // Recording what the output plays to a FLAC file at `path`. Start: empty when it began, else
+  // why not (no audio output running, the file cannot be made). Stop: empty when the file was
+  // finished, else what went wrong (the file keeps what was written).
+  virtual std::string StartRecording(const std::string& path) = 0;
+  virtual std::string StopRecording() = 0;
+  virtual RecordingStatus Recording() = 0;
 
   virtual bool HasPendingLoad() = 0;
   virtual int LoadProgress() = 0;

@@ -28,6 +28,8 @@ std::vector<KeyBinding> MainWindowBindings() {
       {Qt::Key_Q, kCtrl, kDown, A::kCommand, kCmdExit},
       {Qt::Key_P, kCtrl, kDown, A::kCommand, kCmdPreferences},
       {Qt::Key_G, kCtrl, kDown, A::kCommand, kCmdSystemStats},
+      {Qt::Key_R, kCtrl | kShift, kDown, A::kCommand, kCmdRecordMix},
+      {Qt::Key_K, kCtrl, kDown, A::kCommand, kCmdKeyboardMap},
       TrackKey(Qt::Key_Q, kNoModifier, kDown, T::kPitchDown),
       TrackKey(Qt::Key_Q, kShift, kDown, T::kPitchDown, 1),
       TrackKey(Qt::Key_W, kNoModifier, kDown, T::kPitchUp),
@@ -76,10 +78,14 @@ const std::vector<KeyBinding> kSearchBoxBindings = {
 
 }  // namespace
 
-std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers, bool key_down) {
+const std::vector<KeyBinding>& KeyTable(KeyContext context) {
   static const std::vector<KeyBinding> main_window = MainWindowBindings();
+  return context == KeyContext::kSearchBox ? kSearchBoxBindings : main_window;
+}
+
+std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers, bool key_down) {
   if (key == Qt::Key_Enter) key = Qt::Key_Return;
-  const auto& table = context == KeyContext::kSearchBox ? kSearchBoxBindings : main_window;
+  const auto& table = KeyTable(context);
   for (const KeyBinding& binding : table) {
     if (binding.key == key && binding.modifiers == modifiers && binding.key_down == key_down) return binding;
   }

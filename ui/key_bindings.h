@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/track_command.h"
 
@@ -38,5 +39,9 @@ enum class KeyContext { kMainWindow, kSearchBox };
 
 // The binding of a key event, or none when the key is not the window's.
 std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers, bool key_down);
+
+// Every binding of `context`, in the order FindKeyBinding searches them: the one table the key
+// handling, the key map window and the documentation's key list all come from.
+const std::vector<KeyBinding>& KeyTable(KeyContext context);
 
 }  // namespace axo::ui

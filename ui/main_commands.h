@@ -17,6 +17,9 @@ enum MainCommand : int {
   kCmdLoadTrack = 40034,
   kCmdSystemStats = 40035,
   kCmdScanLibrary = 40073,
+  // Beyond the numbers above and the track menu's.
+  kCmdRecordMix = 40201,
+  kCmdKeyboardMap = 40202,
 };
 
 enum TrackMenuCommand : int {

@@ -25,6 +25,7 @@ struct MenuSpec {
 // its editors is there.
 constexpr MenuItem kFileItems[] = {
     {kCmdLoadTrack, "Lo&ad track...\t Ctrl+A", true},
+    {kCmdRecordMix, "&Record mix\t Ctrl+Shift+R", true},
     {0, "", true},
     {kCmdExit, "E&xit\t Ctrl+Q", true},
 };
@@ -43,6 +44,7 @@ constexpr MenuItem kHelpItems[] = {
     {kCmdAbout, "About &AXO...\t Ctrl+F1", true},
     {kCmdChangelog, "&Changelog...\t Ctrl+F2", true},
     {kCmdVersion, "&Version...\t Ctrl+F3", true},
+    {kCmdKeyboardMap, "&Keyboard map\t Ctrl+K", true},
     {0, "", true},
     {kCmdOnlineLabel, "Online:", false},
     {kCmdWebsite, "Official &website", true},

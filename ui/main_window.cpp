@@ -8,6 +8,8 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 #include "axo_version.h"
 #include "platform/desktop_open.h"
@@ -16,6 +18,7 @@
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
+#include "ui/recording_file.h"
 #include "ui/window_placement.h"
 
 namespace axo::ui {
@@ -145,6 +148,11 @@ bool MainWindow::Open() {
   BuildMainMenu(*menuBar(), [this](int command) { RunCommand(command); });
   FindMenuCommand(*menuBar(), kCmdPreferences)->setEnabled(settings_.curses_preferences || PreferencesInEditor());
   FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
+  recording_indicator_ = new QLabel(menuBar());
+  recording_indicator_->setObjectName(QStringLiteral("recording_indicator"));
+  recording_indicator_->setStyleSheet(QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
+  recording_indicator_->hide();
+  menuBar()->setCornerWidget(recording_indicator_, Qt::TopRightCorner);
   RestorePlacement();
   for (int k = 1; k <= kTrackCount; ++k) {
     auto* panel = new TrackPanel(k, *engine_, *this, skin_, client_);
@@ -258,6 +266,33 @@ void MainWindow::RefreshTick() {
     load_dialog_->show();
   }
   if (QAction* load = FindMenuCommand(*menuBar(), kCmdLoadTrack)) load->setEnabled(engine_->CanLoad());
+  ShowRecordingStatus();
+}
+
+void MainWindow::ShowRecordingStatus() {
+  if (!recording_indicator_) return;
+  const RecordingStatus status = engine_->Recording();
+  const QString text = QString::fromStdString(RecordingIndicator(status.recording, status.seconds, status.overruns));
+  if (recording_indicator_->text() != text) recording_indicator_->setText(text);
+  recording_indicator_->setVisible(status.recording);
+}
+
+void MainWindow::ToggleRecording() {
+  if (engine_->Recording().recording) {
+    const std::string reason = engine_->StopRecording();
+    if (!reason.empty()) boxes_.Show("The recording of the mix could not be finished:\n\n" + reason + ".", "Record mix");
+  } else {
+    std::error_code error;
+    std::filesystem::create_directories(settings_.recordings_folder, error);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string path = RecordingPath(settings_.recordings_folder, local);
+    std::string reason = error ? "cannot create " + settings_.recordings_folder + ": " + error.message()
+                               : engine_->StartRecording(path);
+    if (!reason.empty()) boxes_.Show("AXO cannot record the mix:\n\n" + reason + ".", "Record mix");
+  }
+  if (!destroyed_) ShowRecordingStatus();
 }
 
 void MainWindow::LoadTrack() {
@@ -280,6 +315,9 @@ void MainWindow::RunCommand(int command) {
   switch (command) {
     case kCmdLoadTrack:
       LoadTrack();
+      break;
+    case kCmdRecordMix:
+      ToggleRecording();
       break;
     case kCmdExit:
       if (ConfirmExitWhilePlaying()) Destroy();

@@ -6,6 +6,7 @@
 // handler further up the stack ever meets a deleted window.
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -38,6 +39,7 @@ struct MainWindowSettings {
   bool preserve_current_directory = false;
   std::vector<InputFileType> media_file_types;  // the open-file dialog's filters
   std::string program_folder;  // ends in "/"
+  std::string recordings_folder;  // ends in "/"; made when the first recording starts
   std::string website_url;     // the product page; "" when the build names none (the item is disabled)
   // With the built-in preferences window off, Preferences opens the file in the desktop's editor.
   bool curses_preferences = true;
@@ -97,6 +99,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   LoadProgressDialog* load_dialog() const { return load_dialog_; }
   const SecondaryWindows& secondary_windows() const { return secondary_windows_; }
   QWidget* client() const { return client_; }
+  // "REC m:ss" at the right of the menu bar, hidden when not recording.
+  const QLabel* recording_indicator() const { return recording_indicator_; }
   EnginePort& engine() const { return *engine_; }
 
  protected:
@@ -114,6 +118,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   void SavePlacement();
   void StartAudioOutput();
   void LoadTrack();
+  void ToggleRecording();
+  void ShowRecordingStatus();
   void ApplyKey(const KeyBinding& binding);
 
   std::unique_ptr<EnginePort> engine_;
@@ -127,6 +133,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   FileChooser& file_chooser_;
 
   QWidget* client_;
+  QLabel* recording_indicator_ = nullptr;
   SecondaryWindows secondary_windows_;
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;

@@ -2,6 +2,7 @@
 
 #include "ui/about_window.h"
 #include "ui/changelog_window.h"
+#include "ui/key_map_window.h"
 #include "ui/license_window.h"
 #include "ui/main_commands.h"
 #include "ui/stats_window.h"
@@ -15,6 +16,7 @@ bool IsSecondaryWindowCommand(int command) {
     case kCmdLicense:
     case kCmdSystemStats:
     case kCmdPreferences:
+    case kCmdKeyboardMap:
       return true;
     default:
       return false;
@@ -57,6 +59,8 @@ SecondaryWindow* SecondaryWindows::Create(int command) {
       return new ChangelogWindow(owner_, ini_, folder + "changelog.txt", forget);
     case kCmdPreferences:
       return new PreferencesWindow(owner_, ini_, settings_.preferences, forget);
+    case kCmdKeyboardMap:
+      return new KeyMapWindow(owner_, ini_, forget);
     default:
       return nullptr;
   }

@@ -14,12 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <regex>
 
 #include "recording_engine.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
+#include "ui/recording_file.h"
 #include "ui/waveform_views.h"
 #include "ui/window_placement.h"
 
@@ -310,7 +315,11 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
   const QList<QAction*> menus = window_->menuBar()->actions();
   ASSERT_EQ(menus.size(), 3);
   const std::vector<std::pair<QString, std::vector<std::pair<int, QString>>>> expected = {
-      {"&FILE", {{kCmdLoadTrack, "Lo&ad track...\t Ctrl+A"}, {0, ""}, {kCmdExit, "E&xit\t Ctrl+Q"}}},
+      {"&FILE",
+       {{kCmdLoadTrack, "Lo&ad track...\t Ctrl+A"},
+        {kCmdRecordMix, "&Record mix\t Ctrl+Shift+R"},
+        {0, ""},
+        {kCmdExit, "E&xit\t Ctrl+Q"}}},
       {"&OPTIONS",
        {{kCmdSystemStats, "System s&tats...\t Ctrl+G"},
         {kCmdScanLibrary, "&Scan media library paths..."},
@@ -323,6 +332,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
         {kCmdAbout, "About &AXO...\t Ctrl+F1"},
         {kCmdChangelog, "&Changelog...\t Ctrl+F2"},
         {kCmdVersion, "&Version...\t Ctrl+F3"},
+        {kCmdKeyboardMap, "&Keyboard map\t Ctrl+K"},
         {0, ""},
         {kCmdOnlineLabel, "Online:"},
         {kCmdWebsite, "Official &website"},
@@ -437,6 +447,62 @@ TEST_F(MainWindowTest, DisabledMenuItemsAreDimmerThanEnabledOnes) {
     }
     EXPECT_LT(brightest_disabled, dimmest_enabled) << menu->title().toStdString();
   }
+}
+
+TEST_F(MainWindowTest, RecordMixStartsAndStopsAndTheMenuBarShowsTheTime) {
+  MainWindowSettings settings;
+  settings.recordings_folder = dir_.filePath(QStringLiteral("data/recordings/")).toStdString();
+  OpenWindow(settings);
+  const QLabel* indicator = window_->recording_indicator();
+  EXPECT_FALSE(indicator->isVisible());
+
+  EXPECT_TRUE(Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier));
+  const Calls started = engine_->TakeCalls();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(std::regex_match(started[0], std::regex("StartRecording\\(" + settings.recordings_folder +
+                                                      R"(AXO \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.flac\))")))
+      << started[0];
+  EXPECT_TRUE(std::filesystem::is_directory(settings.recordings_folder));  // made for the first recording
+  EXPECT_TRUE(indicator->isVisible());
+  EXPECT_EQ(indicator->text(), "REC 0:00");
+
+  engine_->recording.seconds = 75.9;
+  window_->RefreshTick();
+  EXPECT_EQ(indicator->text(), "REC 1:15");
+  engine_->recording.overruns = 3;
+  window_->RefreshTick();
+  EXPECT_EQ(indicator->text(), "REC 1:15  (3 overruns)");
+
+  window_->RunCommand(kCmdRecordMix);  // the File menu's item: the same toggle
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"StopRecording"});
+  EXPECT_FALSE(indicator->isVisible());
+  EXPECT_TRUE(boxes_.boxes.empty());
+
+  engine_->recording_failure = "the audio output is not running";
+  window_->RunCommand(kCmdRecordMix);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0],
+            (RecordingMessageBoxes::Box{"AXO cannot record the mix:\n\nthe audio output is not running.", "Record mix"}));
+  EXPECT_FALSE(indicator->isVisible());
+}
+
+TEST(RecordingFile, NamedByTheStartTimeAndNeverOverAnEarlierOne) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/";
+  std::tm start{};
+  start.tm_year = 2026 - 1900;
+  start.tm_mon = 11;
+  start.tm_mday = 24;
+  start.tm_hour = 21;
+  start.tm_min = 5;
+  start.tm_sec = 33;
+  const std::string first = RecordingPath(folder, start);
+  EXPECT_EQ(first, folder + "AXO 2026-12-24 21-05-33.flac");
+  std::ofstream(first).put('x');
+  const std::string second = RecordingPath(folder, start);
+  EXPECT_EQ(second, folder + "AXO 2026-12-24 21-05-33 2.flac");
+  std::ofstream(second).put('x');
+  EXPECT_EQ(RecordingPath(folder, start), folder + "AXO 2026-12-24 21-05-33 3.flac");
 }
 
 TEST_F(MainWindowTest, OfficialWebsiteIsEnabledOnlyWithAnAddress) {

@@ -28,6 +28,14 @@ class RecordingEngine : public EnginePort {
   bool AnyTrackPlaying() override { return any_playing; }
   TrackSnapshot Snapshot(int n) override { return n >= 1 && n <= 12 ? tracks[n - 1] : TrackSnapshot{}; }
 
+  std::string StartRecording(const std::string& path) override {
+    Record("StartRecording(" + path + ")");
+    if (recording_failure.empty()) recording.recording = true;
+    return recording_failure;
+  }
+  std::string StopRecording() override { return Record("StopRecording"), recording = {}, std::string(); }
+  RecordingStatus Recording() override { return recording; }
+
   bool HasPendingLoad() override { return pending_load; }
   int LoadProgress() override { return progress; }
   void CancelLoad() override { Record("CancelLoad"); }
@@ -49,6 +57,8 @@ class RecordingEngine : public EnginePort {
   bool any_playing = false;
   bool pending_load = false;
   std::string load_failure;  // what LoadFile answers
+  std::string recording_failure;  // what StartRecording answers
+  RecordingStatus recording;
   int progress = 0;
   std::array<TrackSnapshot, 12> tracks{};
   std::vector<std::string> calls;

@@ -105,6 +105,7 @@ constexpr WindowCase kWindows[] = {
     {kCmdSystemStats, "stats_superhost", "System stats", "stats_wnd_x"},
     {kCmdChangelog, "changelog_superhost", "AXO changelog", "changelog_wnd_x"},
     {kCmdPreferences, "preferences_superhost", "AXO preferences", "preferences_wnd_x"},
+    {kCmdKeyboardMap, "keymap_superhost", "Keyboard map", "keymap_wnd_x"},
 };
 
 int OpenWindowsNamed(const char* class_name) {
