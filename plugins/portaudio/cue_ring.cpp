@@ -1,0 +1,111 @@
+#include "plugins/portaudio/cue_ring.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace axo::portaudio {
+namespace {
+
+// The step never leaves 1 +- 0.5 %: far beyond any two crystals' disagreement, and a pitch change
+// no ear notices.
+constexpr double kMaxStepOffset = 0.005;
+// A fill one whole target too high asks for this much faster reading: the fill then settles with
+// a time constant of about two seconds...
+constexpr double kProportional = 0.01;
+// ...and every frame read with the fill off target adds to a lasting correction, so a steady drift
+// ends with the fill on target instead of beside it. This weight damps the loop critically: the
+// fill returns to target without swinging past it.
+constexpr double kIntegralFrames = 36.0e6;
+// The fill seen at a callback jumps by whole blocks as the two devices' callbacks slide past each
+// other; the step follows it through a smoothing of about this many frames.
+constexpr double kSmoothingFrames = 48000.0 * 0.5;
+
+}  // namespace
+
+CueRing::CueRing(size_t capacity_frames, size_t target_frames)
+    : capacity_(std::max<size_t>(capacity_frames, 1)),
+      target_(static_cast<double>(std::clamp<size_t>(target_frames, 1, capacity_))),
+      frames_(2 * capacity_),
+      smoothed_fill_(target_) {}
+
+void CueRing::Write(const double* interleaved, size_t frames, int channels, int first) {
+  const uint64_t written = written_.load(std::memory_order_relaxed);
+  const uint64_t used = written - read_.load(std::memory_order_acquire);
+  const size_t room = capacity_ - static_cast<size_t>(std::min<uint64_t>(used, capacity_));
+  const size_t n = std::min(frames, room);
+  if (n < frames) overruns_.fetch_add(1, std::memory_order_relaxed);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t at = 2 * static_cast<size_t>((written + i) % capacity_);
+    frames_[at] = interleaved[i * channels + first];
+    frames_[at + 1] = interleaved[i * channels + first + 1];
+  }
+  written_.store(written + n, std::memory_order_release);
+}
+
+size_t CueRing::fill() const {
+  return static_cast<size_t>(written_.load(std::memory_order_acquire) -
+                             read_.load(std::memory_order_acquire));
+}
+
+void CueRing::Steer(double frames) {
+  const double error = (smoothed_fill_ - target_) / target_;
+  integral_ = std::clamp(integral_ + error * frames / kIntegralFrames, -kMaxStepOffset, kMaxStepOffset);
+  step_ = 1.0 + std::clamp(kProportional * error + integral_, -kMaxStepOffset, kMaxStepOffset);
+}
+
+// Catmull-Rom between history frames 1 and 2 of one channel.
+double CueRing::Sample(const double* h, double t) const {
+  const double a = h[0], b = h[2], c = h[4], d = h[6];
+  return b + 0.5 * t * (c - a + t * (2.0 * a - 5.0 * b + 4.0 * c - d + t * (3.0 * (b - c) + d - a)));
+}
+
+void CueRing::Read(double* stereo, size_t frames) {
+  const uint64_t written = written_.load(std::memory_order_acquire);
+  uint64_t read = read_.load(std::memory_order_relaxed);
+  const double available = static_cast<double>(written - read);
+  if (!playing_) {
+    if (available < target_) {
+      std::fill_n(stereo, 2 * frames, 0.0);
+      return;
+    }
+    playing_ = true;
+    phase_ = 0.0;
+    std::fill(std::begin(history_), std::end(history_), 0.0);
+    smoothed_fill_ = available;
+  }
+  const double weight = static_cast<double>(frames) / (static_cast<double>(frames) + kSmoothingFrames);
+  smoothed_fill_ += weight * (available - smoothed_fill_);
+  Steer(static_cast<double>(frames));
+
+  size_t i = 0;
+  for (; i < frames; ++i) {
+    stereo[2 * i] = Sample(history_, phase_);
+    stereo[2 * i + 1] = Sample(history_ + 1, phase_);
+    phase_ += step_;
+    bool dry = false;
+    while (phase_ >= 1.0) {
+      if (read == written) {
+        dry = true;
+        break;
+      }
+      std::copy(history_ + 2, history_ + 8, history_);
+      const size_t at = 2 * static_cast<size_t>(read % capacity_);
+      history_[6] = frames_[at];
+      history_[7] = frames_[at + 1];
+      ++read;
+      phase_ -= 1.0;
+    }
+    if (dry) {
+      ++i;
+      break;
+    }
+  }
+  if (i < frames || phase_ >= 1.0) {
+    underruns_.fetch_add(1, std::memory_order_relaxed);
+    playing_ = false;
+    std::fill(stereo + 2 * i, stereo + 2 * frames, 0.0);
+  }
+  read_.store(read, std::memory_order_release);
+}
+
+}  // namespace axo::portaudio
