@@ -1,6 +1,7 @@
 #include "app/render_system_port.h"
 
 #include "engine/mix_callback.h"
+#include "plugin_host/host_functions.h"
 #include "platform/text_file.h"
 
 namespace axo {
@@ -33,6 +34,8 @@ ui::AudioStart RenderSystemPort::StartAudio() {
   streamer_->Start(&MixAudioCallback);
   return ui::AudioStart::kStarted;
 }
+
+std::string RenderSystemPort::TakeAudioNotice() { return axo::TakeAudioNotice(); }
 
 void RenderSystemPort::StopAudio() {
   // The output stops calling the mix before the tracks and threads it reads go away.

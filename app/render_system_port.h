@@ -23,6 +23,7 @@ class RenderSystemPort : public ui::EnginePort {
   ~RenderSystemPort() override;
 
   ui::AudioStart StartAudio() override;
+  std::string TakeAudioNotice() override;
   void StopAudio() override;
 
   int CurrentTrack() override;

@@ -1,5 +1,6 @@
 #include "plugin_host/host_functions.h"
 
+#include <mutex>
 #include <string>
 
 #include "platform/sorted_table.h"
@@ -59,6 +60,17 @@ void GetResampleMode(bool* interpolate, int* filter_count, bool* sinc, int* sinc
 
 bool GetWASAPIExclusiveMode() { return true; }
 
+const char* GetHeadphonesDevice() { return g_settings.headphones_device.c_str(); }
+
+std::mutex g_notice_mutex;
+std::string g_audio_notice;
+
+void ReportAudioNotice(const char* text) {
+  if (text == nullptr) return;
+  std::lock_guard lock(g_notice_mutex);
+  g_audio_notice = text;
+}
+
 // Each function keeps the exact signature that plug-ins cast the pointer back to.
 template <typename Signature>
 HostFunction Erase(Signature function) {
@@ -89,6 +101,8 @@ void RegisterHostFunctions() {
   table.Insert("AXO_GetWASAPIExclusiveMode",
                Erase<host::GetWASAPIExclusiveMode>(GetWASAPIExclusiveMode));
   table.Insert("AXO_AddInputFileType", Erase<host::AddInputFileType>(AddInputFileType));
+  table.Insert("AXO_GetHeadphonesDevice", Erase<host::GetHeadphonesDevice>(GetHeadphonesDevice));
+  table.Insert("AXO_ReportAudioNotice", Erase<host::ReportAudioNotice>(ReportAudioNotice));
 }
 
 HostFunction GetHostFunction(const char* name) {
@@ -98,5 +112,12 @@ HostFunction GetHostFunction(const char* name) {
 }
 
 void ClearHostFunctions() { HostFunctionTable().Clear(); }
+
+std::string TakeAudioNotice() {
+  std::lock_guard lock(g_notice_mutex);
+  std::string notice;
+  notice.swap(g_audio_notice);
+  return notice;
+}
 
 }  // namespace axo

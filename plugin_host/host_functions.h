@@ -1,14 +1,20 @@
 // The functions the host offers plug-ins by name (inside the host only).
 #pragma once
 
+#include <string>
+
 #include "plugin_host/plugin_api.h"
 
 namespace axo {
 
-// Fills the host function table with the eleven "AXO_Get..." functions and "AXO_AddInputFileType".
+// Fills the host function table with the eleven "AXO_Get..." functions and "AXO_AddInputFileType",
+// then the headphone device and the notice box of the audio output.
 void RegisterHostFunctions();
 // The host's GetFunc callback: the function of exactly that name (case-sensitive), or null.
 HostFunction GetHostFunction(const char* name);
 void ClearHostFunctions();
+
+// The notice an audio output reported since the last call, or "".
+std::string TakeAudioNotice();
 
 }  // namespace axo

@@ -2,6 +2,8 @@
 // object answers what an empty preferences file gives.
 #pragma once
 
+#include <string>
+
 namespace axo {
 
 struct HostSettings {
@@ -36,6 +38,7 @@ struct HostSettings {
   int disk_io_sleepstep = 20;
   int antidote_bit_depth = 0;
   Resample resample;
+  std::string headphones_device;
 
   bool operator==(const HostSettings&) const = default;
 };

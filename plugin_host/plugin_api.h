@@ -46,6 +46,12 @@ using GetWASAPIExclusiveMode = bool (*)();
 // library scan, axo-tool). `description` names the kind ("FLAC files"); `extensions` lists the
 // extensions, dot included, separated by spaces (".aif .aiff"). The host copies both.
 using AddInputFileType = void (*)(const char* description, const char* extensions);
+// The output device for the headphone pair (channels 3-4) by its PortAudio name; "" when off. The
+// text stays owned by the host and valid while plug-ins are loaded.
+using GetHeadphonesDevice = const char* (*)();
+// A plug-in's one-line notice for the user (the host shows it once, in a message box); called on
+// the thread that opened the component.
+using ReportAudioNotice = void (*)(const char* text);
 }  // namespace host
 
 // One decoder for one open file. Delivers interleaved stereo doubles at the device rate.

@@ -17,6 +17,7 @@ HostSettings HostSettingsFromPreferences(const Preferences& p) {
   const ResampleSettings resample = p.resample_settings();
   s.resample = {resample.interpolate, resample.filter_count, resample.sinc, resample.sinc_size,
                 resample.sinc_interp_size};
+  s.headphones_device = p.headphones_device();
   return s;
 }
 

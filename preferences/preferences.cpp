@@ -226,6 +226,11 @@ double Preferences::antidote_pre_allocate() const {
 int32_t Preferences::background_color() const { return ColorOr(document_, "background_color", 0); }
 int32_t Preferences::text_color() const { return ColorOr(document_, "text_color", 0xC0C0C0); }
 
+std::string Preferences::headphones_device() const {
+  std::optional<std::string_view> name = document_ ? document_->String("headphones_device") : std::nullopt;
+  return name ? std::string(*name) : std::string();
+}
+
 DiskReadSettings Preferences::disk_read_settings() const {
   return {disk_read_mode(), read_buffer_size(), read_buffers()};
 }

@@ -107,6 +107,8 @@ class Preferences {
   double antidote_pre_allocate() const;      // the number when its integer value is 0 or more
   int32_t background_color() const;          // six hex characters, 0..0xFFFFFF, else 0
   int32_t text_color() const;                // six hex characters, 0..0xFFFFFF, else 0xC0C0C0
+  // Not in the default text: absent there, it is off. The string, else "".
+  std::string headphones_device() const;
 
   // The grouped settings handed to plug-ins and the disk code.
   DiskReadSettings disk_read_settings() const;

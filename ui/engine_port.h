@@ -40,6 +40,9 @@ class EnginePort {
   // Halts and closes the output, removes every track, ends the threads, deletes what StartAudio
   // made. Safe to call when StartAudio failed or never ran.
   virtual void StopAudio() = 0;
+  // What the audio output asked to tell the user while it opened (a headphone device that did
+  // not open), once; "" when nothing.
+  virtual std::string TakeAudioNotice() { return {}; }
 
   virtual int CurrentTrack() = 0;
   virtual void SetCurrentTrack(int track_number) = 0;

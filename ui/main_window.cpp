@@ -173,8 +173,11 @@ bool MainWindow::Open() {
 
 void MainWindow::StartAudioOutput() {
   switch (engine_->StartAudio()) {
-    case AudioStart::kStarted:
+    case AudioStart::kStarted: {
+      const std::string notice = engine_->TakeAudioNotice();
+      if (!notice.empty()) boxes_.Show(notice, "Headphone output");
       break;
+    }
     case AudioStart::kNoAudioSystem:
       boxes_.Show("AXO cannot find a valid audio system.\nPress OK to close AXO.", "Audio system error");
       Destroy();

@@ -1,5 +1,7 @@
 #include "plugins/portaudio/callback_pacer.h"
 
+#include <thread>
+
 namespace axo::portaudio {
 namespace {
 
@@ -28,6 +30,12 @@ CallbackPacer::Clock::time_point CallbackPacer::Pace(unsigned long frames, Clock
   const double ahead = frames_ / sample_rate_ - Seconds(now - anchor_).count() * kFastestDeviceClock - lead;
   if (ahead <= 0.0) return now;
   return now + std::chrono::duration_cast<Clock::duration>(Seconds(ahead / kFastestDeviceClock));
+}
+
+void CallbackPacer::HoldBack(unsigned long frames) {
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point resume = Pace(frames, now);
+  if (resume > now) std::this_thread::sleep_until(resume);
 }
 
 }  // namespace axo::portaudio

@@ -8,6 +8,10 @@
 
 namespace axo::portaudio {
 
+// Far more than any sound card keeps buffered, so a real device is never held back; an output that
+// does not pace itself is held to the clock this far ahead of it.
+constexpr std::chrono::milliseconds kUnpacedOutputLead{500};
+
 class CallbackPacer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -19,6 +23,8 @@ class CallbackPacer {
   // Stream callback: `frames` are about to be handed out at `now`. Returns the moment to sleep until
   // first so that the audio stays within the lead, or `now` when no wait is due.
   Clock::time_point Pace(unsigned long frames, Clock::time_point now);
+  // Pace, then sleep until the moment it gave.
+  void HoldBack(unsigned long frames);
 
  private:
   const double sample_rate_;

@@ -67,4 +67,13 @@ bool ChooseDevice(AudioSystem system, DeviceChoice* choice) {
   return true;
 }
 
+PaDeviceIndex FindStereoOutput(const std::string& name) {
+  for (PaHostApiIndex api = 0; api < Pa_GetHostApiCount(); ++api) {
+    const PaDeviceIndex device = FindDevice(Pa_GetHostApiInfo(api)->type,
+                                            [&](const char* candidate) { return name == candidate; });
+    if (device != paNoDevice) return device;
+  }
+  return paNoDevice;
+}
+
 }  // namespace axo::portaudio

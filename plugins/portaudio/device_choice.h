@@ -3,6 +3,8 @@
 
 #include <portaudio.h>
 
+#include <string>
+
 #include "plugins/portaudio/device_settings.h"
 
 namespace axo::portaudio {
@@ -15,5 +17,8 @@ struct DeviceChoice {
 
 // False when the audio system has no output device (no JACK server, no sound card).
 bool ChooseDevice(AudioSystem system, DeviceChoice* choice);
+
+// The first device of that exact name with a stereo output, of any host API; paNoDevice if none.
+PaDeviceIndex FindStereoOutput(const std::string& name);
 
 }  // namespace axo::portaudio

@@ -14,6 +14,9 @@ bool DeviceSettingsSource::Find(PluginInfo& info) {
   sample_rate = rate;
   bit_depth = depth;
   audio_system = system;
+  headphones_device =
+      reinterpret_cast<host::GetHeadphonesDevice>(info.GetFunc("AXO_GetHeadphonesDevice"));
+  report_notice = reinterpret_cast<host::ReportAudioNotice>(info.GetFunc("AXO_ReportAudioNotice"));
   return true;
 }
 
@@ -25,7 +28,13 @@ DeviceSettings DeviceSettingsSource::Read() const {
   if (depth >= 0 && depth <= 3) settings.bit_depth = depth;
   const int system = audio_system();
   if (system >= 0 && system <= 2) settings.audio_system = static_cast<AudioSystem>(system);
+  const char* phones = headphones_device != nullptr ? headphones_device() : nullptr;
+  if (phones != nullptr) settings.headphones_device = phones;
   return settings;
+}
+
+void DeviceSettingsSource::Notify(const std::string& text) const {
+  if (report_notice != nullptr) report_notice(text.c_str());
 }
 
 }  // namespace axo::portaudio

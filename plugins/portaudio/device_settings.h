@@ -1,6 +1,8 @@
 // The device settings the host offers through its host functions.
 #pragma once
 
+#include <string>
+
 #include "plugin_host/plugin_api.h"
 
 namespace axo::portaudio {
@@ -13,6 +15,8 @@ struct DeviceSettings {
   double sample_rate = 44100.0;
   int bit_depth = 0;
   AudioSystem audio_system = AudioSystem::kDefault;
+  // The second stereo device for channels 3-4; empty when off.
+  std::string headphones_device;
 };
 
 // The host functions behind the settings, found once by the entry point.
@@ -20,11 +24,15 @@ struct DeviceSettingsSource {
   host::GetAudioDeviceSamplerate sample_rate = nullptr;
   host::GetAudioDeviceBitDepth bit_depth = nullptr;
   host::GetAudioSystem audio_system = nullptr;
+  // Optional: a host without them has no headphone device and no notices.
+  host::GetHeadphonesDevice headphones_device = nullptr;
+  host::ReportAudioNotice report_notice = nullptr;
 
-  // False, changing nothing, when the host lacks one of the functions.
+  // False, changing nothing, when the host lacks one of the three device functions.
   bool Find(PluginInfo& info);
   // Asks the host now; out-of-range answers become the defaults above.
   DeviceSettings Read() const;
+  void Notify(const std::string& text) const;
 };
 
 }  // namespace axo::portaudio

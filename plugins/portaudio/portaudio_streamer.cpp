@@ -1,12 +1,12 @@
 #include "plugins/portaudio/portaudio_streamer.h"
 
 #include <chrono>
+#include <string>
 
 #include "plugins/common/catch_all.h"
 #include "plugins/portaudio/deadline_call.h"
 #include "plugins/portaudio/device_choice.h"
 #include "plugins/portaudio/quiet_driver_messages.h"
-#include "plugins/portaudio/stream_buffering.h"
 
 namespace axo::portaudio {
 namespace {
@@ -71,23 +71,20 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   const unsigned long frames = settings.audio_system == AudioSystem::kJack
                                    ? paFramesPerBufferUnspecified
                                    : buffering.frames_per_buffer;
-  // A device with a second pair that refuses four channels may still take two.
-  for (int channels = choice.channels; channels >= 2; channels -= 2) {
-    auto session = std::make_shared<StreamSession>(format, channels, buffering.frames_per_buffer, rate);
-    PaStreamParameters output{choice.device, channels, PortAudioFormat(format),
-                              buffering.latency_seconds, nullptr};
-    auto result = std::make_shared<PaError>(paInternalError);
-    const bool answered = CallWithDeadline(
-        [session, output, rate, frames, result] {
-          *result = Pa_OpenStream(&session->stream, nullptr, &output, rate, frames, paClipOff,
-                                  &StreamSession::Callback, session.get());
-        },
-        kCallDeadline);
-    if (!answered) {
-      Abandon();
+  std::shared_ptr<CueRing> cue;
+  if (!OpenHeadphones(settings, buffering, &cue)) return false;
+  // With a headphone device the main one plays the main pair only. A device with a second pair
+  // that refuses four channels may still take two.
+  for (int channels = cue != nullptr ? 2 : choice.channels; channels >= 2; channels -= 2) {
+    auto session =
+        std::make_shared<StreamSession>(format, channels, buffering.frames_per_buffer, rate, cue);
+    const PaStreamParameters output{choice.device, channels, PortAudioFormat(format),
+                                    buffering.latency_seconds, nullptr};
+    PaError error = paInternalError;
+    if (!OpenOutput(session, &session->stream, output, rate, frames, &StreamSession::Callback,
+                    session.get(), &error))
       return false;
-    }
-    if (*result == paNoError) {
+    if (error == paNoError) {
       session_ = std::move(session);
       return true;
     }
@@ -95,12 +92,68 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   return false;
 }
 
+bool PortAudioStreamer::OpenHeadphones(const DeviceSettings& settings, const StreamBuffering& buffering,
+                                       std::shared_ptr<CueRing>* cue) {
+  const std::string& name = settings.headphones_device;
+  if (name.empty() || settings.audio_system == AudioSystem::kJack) return true;
+  const PaDeviceIndex device = FindStereoOutput(name);
+  if (device == paNoDevice) {
+    settings_.Notify("The headphone output is off: no output device is named \"" + name +
+                     "\".\n\"axo-tool devices\" lists the names.");
+    return true;
+  }
+  // The reader aims four blocks behind the writer and has room for four times that before the
+  // main device's callbacks have to drop anything.
+  const unsigned long block = buffering.frames_per_buffer;
+  const SampleFormat format = SampleFormatForBitDepth(settings.bit_depth);
+  auto ring = std::make_shared<CueRing>(16 * block, 4 * block);
+  auto session = std::make_shared<HeadphoneSession>(format, block, settings.sample_rate, ring);
+  const PaStreamParameters output{device, 2, PortAudioFormat(format), buffering.latency_seconds,
+                                  nullptr};
+  PaError error = paInternalError;
+  if (!OpenOutput(session, &session->stream, output, settings.sample_rate, block,
+                  &HeadphoneSession::Callback, session.get(), &error))
+    return false;
+  if (error != paNoError) {
+    settings_.Notify("The headphone output is off: the device \"" + name + "\" did not open (" +
+                     Pa_GetErrorText(error) + ").");
+    return true;
+  }
+  headphones_ = std::move(session);
+  *cue = std::move(ring);
+  return true;
+}
+
+bool PortAudioStreamer::OpenOutput(std::shared_ptr<void> owner, PaStream** stream,
+                                   const PaStreamParameters& output, double rate,
+                                   unsigned long frames, PaStreamCallback* callback, void* user,
+                                   PaError* error) {
+  auto result = std::make_shared<PaError>(paInternalError);
+  const bool answered = CallWithDeadline(
+      [owner, stream, output, rate, frames, callback, user, result] {
+        *result = Pa_OpenStream(stream, nullptr, &output, rate, frames, paClipOff, callback, user);
+      },
+      kCallDeadline);
+  if (!answered) {
+    Abandon();
+    return false;
+  }
+  *error = *result;
+  return true;
+}
+
 void PortAudioStreamer::Start(MixAudioFunc mix) {
   if (session_ == nullptr || wedged_) return;
   session_->EnableMixing(mix);
   if (running_) return;
-  running_ = CatchAll(false, [&] { return CallPortAudio(&Pa_StartStream); });
-  if (!running_) session_->DisableMixing();
+  running_ = CatchAll(false, [&] { return CallPortAudio(&Pa_StartStream, session_->stream, session_); });
+  if (!running_) {
+    session_->DisableMixing();
+    return;
+  }
+  // The main output plays whether or not the headphones start.
+  if (headphones_ != nullptr)
+    CatchAll([&] { CallPortAudio(&Pa_StartStream, headphones_->stream, headphones_); });
 }
 
 void PortAudioStreamer::Halt() {
@@ -108,15 +161,28 @@ void PortAudioStreamer::Halt() {
   // The gate, not the stream stop, keeps the promise: a driver that never stops cannot reach
   // the mix function again.
   session_->DisableMixing();
-  if (running_ && !wedged_) CatchAll([&] { CallPortAudio(&Pa_StopStream); });
+  if (running_) StopStreams();
   running_ = false;
+}
+
+void PortAudioStreamer::StopStreams() {
+  CatchAll([&] {
+    if (!wedged_) CallPortAudio(&Pa_StopStream, session_->stream, session_);
+    if (headphones_ != nullptr && !wedged_)
+      CallPortAudio(&Pa_StopStream, headphones_->stream, headphones_);
+  });
 }
 
 void PortAudioStreamer::Close() {
   Halt();
   CatchAll([&] {
-    if (session_ != nullptr && !wedged_) CallPortAudio(&Pa_CloseStream);
-    if (!wedged_) session_.reset();
+    if (session_ != nullptr && !wedged_) CallPortAudio(&Pa_CloseStream, session_->stream, session_);
+    if (headphones_ != nullptr && !wedged_)
+      CallPortAudio(&Pa_CloseStream, headphones_->stream, headphones_);
+    if (!wedged_) {
+      session_.reset();
+      headphones_.reset();
+    }
     if (initialized_ && !wedged_) {
       if (!CallWithDeadline([] { Pa_Terminate(); }, kCallDeadline)) Abandon();
     }
@@ -124,11 +190,10 @@ void PortAudioStreamer::Close() {
   initialized_ = false;
 }
 
-bool PortAudioStreamer::CallPortAudio(PaError (*call)(PaStream*)) {
+bool PortAudioStreamer::CallPortAudio(PaError (*call)(PaStream*), PaStream* stream,
+                                      std::shared_ptr<void> owner) {
   auto result = std::make_shared<PaError>(paInternalError);
-  std::shared_ptr<StreamSession> session = session_;
-  if (!CallWithDeadline([session, call, result] { *result = call(session->stream); },
-                        kCallDeadline)) {
+  if (!CallWithDeadline([owner, stream, call, result] { *result = call(stream); }, kCallDeadline)) {
     Abandon();
     return false;
   }
@@ -137,8 +202,9 @@ bool PortAudioStreamer::CallPortAudio(PaError (*call)(PaStream*)) {
 
 void PortAudioStreamer::Abandon() {
   wedged_ = true;
-  // The stuck call or the device's own thread may still reach the session, so it outlives us.
+  // The stuck call or the devices' own threads may still reach the sessions, so they outlive us.
   if (session_ != nullptr) new std::shared_ptr<StreamSession>(std::move(session_));
+  if (headphones_ != nullptr) new std::shared_ptr<HeadphoneSession>(std::move(headphones_));
 }
 
 }  // namespace axo::portaudio

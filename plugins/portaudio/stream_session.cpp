@@ -7,20 +7,15 @@
 
 namespace axo::portaudio {
 
-namespace {
-
-// Far more than any sound card keeps buffered, so a real device is never held back; an output that
-// does not pace itself is held to the clock this far ahead of it.
-constexpr std::chrono::milliseconds kPacingLead{500};
-
-}  // namespace
-
-StreamSession::StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate)
+StreamSession::StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate,
+                             std::shared_ptr<CueRing> cue)
     : format_(format),
       channels_(channels),
+      cue_(std::move(cue)),
+      mix_channels_(cue_ != nullptr ? 4 : channels),
       max_frames_(max_frames),
-      mix_(static_cast<size_t>(max_frames) * channels),
-      pacer_(sample_rate, kPacingLead) {}
+      mix_(static_cast<size_t>(max_frames) * mix_channels_),
+      pacer_(sample_rate, kUnpacedOutputLead) {}
 
 int StreamSession::Callback(const void* input, void* output, unsigned long frames,
                             const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
@@ -42,28 +37,35 @@ void StreamSession::DisableMixing() {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
+// Hands channels 3-4 to the headphone ring and packs 1-2 to the front for the device. Forward in
+// place: frame i's pair lands at or before where frame i began.
+void StreamSession::SendCue(unsigned long frames) {
+  cue_->Write(mix_.data(), frames, 4, 2);
+  for (unsigned long i = 0; i < frames; ++i) {
+    mix_[2 * i] = mix_[4 * i];
+    mix_[2 * i + 1] = mix_[4 * i + 1];
+  }
+}
+
 // Runs on PortAudio's callback thread.
 void StreamSession::Render(void* output, unsigned long frames) {
   callbacks_running_.fetch_add(1);
   const MixAudioFunc mix = mixing_.load() ? mix_function_.load() : nullptr;
   // Only while mixing: a stream being stopped plays out at once instead of at the clock's pace.
-  if (mix != nullptr) {
-    const CallbackPacer::Clock::time_point now = CallbackPacer::Clock::now();
-    const CallbackPacer::Clock::time_point resume = pacer_.Pace(frames, now);
-    if (resume > now) std::this_thread::sleep_until(resume);
-  }
+  if (mix != nullptr) pacer_.HoldBack(frames);
   auto* out = static_cast<uint8_t*>(output);
   const size_t frame_bytes = BytesPerSample(format_) * channels_;
   // PortAudio is asked for a fixed block, but a host API may still hand over a larger one.
   while (frames > 0) {
     const unsigned long n = std::min(frames, max_frames_);
-    const int samples = static_cast<int>(n) * channels_;
+    const int samples = static_cast<int>(n) * mix_channels_;
     std::fill_n(mix_.begin(), samples, 0.0);
     if (mix != nullptr) {
       MixBuffer buffer{mix_.data(), 0, samples * static_cast<int32_t>(sizeof(double))};
-      mix(&buffer, samples, channels_);
+      mix(&buffer, samples, mix_channels_);
+      if (cue_ != nullptr) SendCue(n);
     }
-    ConvertSamples(mix_.data(), samples, format_, out);
+    ConvertSamples(mix_.data(), static_cast<size_t>(n) * channels_, format_, out);
     out += n * frame_bytes;
     frames -= n;
   }

@@ -5,10 +5,12 @@
 #include <portaudio.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "plugin_host/plugin_api.h"
 #include "plugins/portaudio/callback_pacer.h"
+#include "plugins/portaudio/cue_ring.h"
 #include "plugins/portaudio/sample_format.h"
 
 namespace axo::portaudio {
@@ -16,8 +18,10 @@ namespace axo::portaudio {
 class StreamSession {
  public:
   // Allocates the mix buffer for `max_frames` frames up front: the callback never allocates.
-  // `sample_rate` paces an output that takes buffers faster than it plays them.
-  StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate);
+  // `sample_rate` paces an output that takes buffers faster than it plays them. With a `cue` ring
+  // the mix has four channels: the device (two channels) plays 1-2, the ring takes 3-4.
+  StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate,
+                std::shared_ptr<CueRing> cue = nullptr);
 
   // PortAudio's stream callback; `user` is the session.
   static int Callback(const void* input, void* output, unsigned long frames,
@@ -37,9 +41,12 @@ class StreamSession {
 
  private:
   void Render(void* output, unsigned long frames);
+  void SendCue(unsigned long frames);
 
   const SampleFormat format_;
   const int channels_;
+  const std::shared_ptr<CueRing> cue_;
+  const int mix_channels_;
   const unsigned long max_frames_;
   std::vector<double> mix_;
   CallbackPacer pacer_;  // callback thread only

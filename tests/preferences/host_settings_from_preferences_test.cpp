@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
@@ -125,6 +126,32 @@ TEST_F(HostSettingsFromPreferencesTest, GroupedValuesFillEveryOutput) {
   resample(&interpolate, &filters, &sinc, &sinc_size, &sinc_interp);
   EXPECT_FALSE(sinc);
   EXPECT_EQ(sinc_size, 64);
+}
+
+// Off unless the key holds a string, which reaches the plug-in unchanged.
+TEST_F(HostSettingsFromPreferencesTest, TheHeadphonesDeviceIsTheStringOrOff) {
+  auto device = Get<host::GetHeadphonesDevice>("AXO_GetHeadphonesDevice");
+  ASSERT_NE(device, nullptr);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\"headphones_device\": \"USB Audio: - (hw:1,0)\"", "USB Audio: - (hw:1,0)"},
+      {"\"headphones_device\": 3", ""},
+      {"\"headphones_device\": [\"phones\"]", ""},
+  };
+  for (const auto& [members, expected] : cases) {
+    Use(members);
+    EXPECT_EQ(std::string(device()), expected) << members;
+  }
+}
+
+TEST_F(HostSettingsFromPreferencesTest, AReportedNoticeIsTakenOnce) {
+  auto report = Get<host::ReportAudioNotice>("AXO_ReportAudioNotice");
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(TakeAudioNotice(), "");
+  report(nullptr);
+  report("The headphone output is off.");
+  EXPECT_EQ(TakeAudioNotice(), "The headphone output is off.");
+  EXPECT_EQ(TakeAudioNotice(), "");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ int BitDepth() { return current->settings.bit_depth; }
 int OutputChannels() { return 2; }
 int AudioSystem() { return current->settings.audio_system; }
 bool ExclusiveMode() { return true; }
+const char* HeadphonesDevice() { return current->settings.headphones_device.c_str(); }
+void ReportNotice(const char* text) { current->notices.emplace_back(text); }
 // The host's defaults: read-ahead mode 2 with three 256 KiB buffers, 64-point sinc.
 void DiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
   *mode = 2;
@@ -41,6 +43,8 @@ const NamedFunction kFunctions[] = {
     {"AXO_GetAudioDeviceOutputChannels", reinterpret_cast<HostFunction>(&OutputChannels)},
     {"AXO_GetAudioSystem", reinterpret_cast<HostFunction>(&AudioSystem)},
     {"AXO_GetWASAPIExclusiveMode", reinterpret_cast<HostFunction>(&ExclusiveMode)},
+    {"AXO_GetHeadphonesDevice", reinterpret_cast<HostFunction>(&HeadphonesDevice)},
+    {"AXO_ReportAudioNotice", reinterpret_cast<HostFunction>(&ReportNotice)},
     {"AXO_GetDiskReadMode", reinterpret_cast<HostFunction>(&DiskReadMode)},
     {"AXO_GetResampleMode", reinterpret_cast<HostFunction>(&ResampleMode)},
 };

@@ -16,6 +16,7 @@ struct FakeHostSettings {
   double sample_rate = 44100.0;
   int bit_depth = 0;
   int audio_system = 0;
+  std::string headphones_device;
   // Host functions the host pretends not to have.
   std::vector<std::string> missing;
 };
@@ -29,6 +30,8 @@ class FakePluginHost {
 
   // Read by the host functions at every call, so a test may change them between calls.
   FakeHostSettings settings;
+  // What the plug-in reported through "AXO_ReportAudioNotice", in order.
+  std::vector<std::string> notices;
 
   // Loads the library and calls its entry point; the entry's result (0 when the library or its
   // entry is missing).

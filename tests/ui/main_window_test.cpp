@@ -73,6 +73,7 @@ class MainWindowTest : public ::testing::Test {
     auto engine = std::make_unique<RecordingEngine>();
     engine_ = engine.get();
     engine_->start_result = start_result_;
+    engine_->audio_notice = audio_notice_;
     MainWindowServices services;
     services.boxes = &boxes_;
     services.file_chooser = &chooser_;
@@ -97,6 +98,7 @@ class MainWindowTest : public ::testing::Test {
   FixedFileChooser chooser_;
   KeyFilter filter_;
   AudioStart start_result_ = AudioStart::kStarted;
+  std::string audio_notice_;
   RecordingEngine* engine_ = nullptr;
   QPointer<MainWindow> window_;
   bool opened_ = false;
@@ -573,6 +575,18 @@ TEST_F(MainWindowTest, DeviceErrorNamesTheSettingsAndTheWindowStays) {
             "Audio sample rate: 48000\nAudio output channels: 2\n\n"
             "Make sure that the related settings are correct in AXO preferences.");
   EXPECT_FALSE(window_->destroyed());
+}
+
+TEST_F(MainWindowTest, TheOutputsNoticeIsShownOnceAndSoundGoesOn) {
+  audio_notice_ = "The headphone output is off: no output device is named \"USB\".";
+  OpenWindow();
+  EXPECT_TRUE(opened_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{audio_notice_, "Headphone output"}));
+  boxes_.boxes.clear();
+  audio_notice_.clear();
+  OpenWindow();  // an output that had nothing to say
+  EXPECT_EQ(boxes_.boxes.size(), 0u);
 }
 
 TEST_F(MainWindowTest, BitDepthNamesInTheDeviceError) {

@@ -15,6 +15,11 @@ class RecordingEngine : public EnginePort {
  public:
   AudioStart StartAudio() override { return Record("StartAudio"), start_result; }
   void StopAudio() override { Record("StopAudio"); }
+  std::string TakeAudioNotice() override {
+    std::string taken;
+    taken.swap(audio_notice);
+    return taken;
+  }
 
   int CurrentTrack() override { return current_track; }
   void SetCurrentTrack(int n) override { current_track = n, Record("SetCurrentTrack(" + std::to_string(n) + ")"); }
@@ -52,6 +57,7 @@ class RecordingEngine : public EnginePort {
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
   AudioStart start_result = AudioStart::kStarted;
+  std::string audio_notice;  // taken once by TakeAudioNotice
   int current_track = 1;
   bool can_load = true;
   bool any_playing = false;

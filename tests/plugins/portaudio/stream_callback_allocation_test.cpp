@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "plugins/portaudio/cue_ring.h"
+#include "plugins/portaudio/headphone_session.h"
 #include "plugins/portaudio/sample_format.h"
 #include "plugins/portaudio/stream_session.h"
 #include "tests/support/allocation_counter.h"
@@ -34,10 +37,11 @@ struct Case {
 };
 
 // Runs one callback with counting on; the counts are what it allocated and freed.
-AllocationCounts CountedCallback(StreamSession& session, std::vector<uint8_t>& out, unsigned long frames) {
+template <typename Session>
+AllocationCounts CountedCallback(Session& session, std::vector<uint8_t>& out, unsigned long frames) {
   const AllocationCounts before = ThreadAllocationCounts();
   CountAllocations(true);
-  StreamSession::Callback(nullptr, out.data(), frames, nullptr, 0, &session);
+  Session::Callback(nullptr, out.data(), frames, nullptr, 0, &session);
   CountAllocations(false);
   const AllocationCounts after = ThreadAllocationCounts();
   return AllocationCounts{after.allocations - before.allocations, after.frees - before.frees};
@@ -76,6 +80,24 @@ TEST(StreamCallbackAllocation, SilenceWithoutMixingAllocatesNothing) {
   EXPECT_EQ(counted.allocations, 0);
   EXPECT_EQ(counted.frees, 0);
   EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0));
+}
+
+// The main callback feeding the headphone ring and the headphone device's callback reading it.
+TEST(StreamCallbackAllocation, TheHeadphoneRingsBothSidesAllocateNothing) {
+  auto ring = std::make_shared<CueRing>(16 * kPlannedFrames, 4 * kPlannedFrames);
+  StreamSession main(SampleFormat::kFloat32, 2, kPlannedFrames, 44100.0, ring);
+  HeadphoneSession phones(SampleFormat::kFloat32, kPlannedFrames, 44100.0, ring);
+  main.EnableMixing(&LevelMix);
+  std::vector<uint8_t> out(2 * kPlannedFrames * sizeof(float));
+  for (int block = 0; block < 6; ++block) {
+    const AllocationCounts fed = CountedCallback(main, out, kPlannedFrames);
+    EXPECT_EQ(fed.allocations + fed.frees, 0);
+    const AllocationCounts played = CountedCallback(phones, out, kPlannedFrames);
+    EXPECT_EQ(played.allocations + played.frees, 0);
+  }
+  float last;
+  std::memcpy(&last, out.data() + out.size() - sizeof(float), sizeof(float));
+  EXPECT_FLOAT_EQ(last, static_cast<float>(kLevel));  // the headphones really played the pair
 }
 
 }  // namespace
