@@ -61,20 +61,9 @@ class HeadphoneOutputTest : public PortAudioPluginTest {
 TEST_F(HeadphoneOutputTest, BothStreamsOpenRunAndCloseAHundredTimes) {
   UseDevices("pcm.!default { type null }\npcm.phones { type null }\n");
   host_.settings.headphones_device = "phones";
-  AudioStreamer* streamer = NewStreamer();
   const auto start = Clock::now();
-  for (int cycle = 0; cycle < 100; ++cycle) {
-    SCOPED_TRACE(cycle);
-    ASSERT_TRUE(streamer->Open());
-    const int before = log_.calls;
-    streamer->Start(&PatternMix);
-    ASSERT_TRUE(WaitForCalls(before + 2));
-    streamer->Halt();
-    const int after_halt = log_.calls;
-    EXPECT_EQ(log_.channels, 4);
-    streamer->Close();
-    EXPECT_EQ(log_.calls, after_halt) << "a mix call arrived after Halt returned";
-  }
+  CycleOpenStartHaltClose(100);
+  EXPECT_EQ(log_.channels, 4);  // the mix carries the headphone pair
   EXPECT_EQ(log_.bad_arguments, 0);
   EXPECT_EQ(host_.notices, std::vector<std::string>{});
   EXPECT_LT(Clock::now() - start, 60s);

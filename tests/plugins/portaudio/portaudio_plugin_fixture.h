@@ -87,6 +87,27 @@ class PortAudioPluginTest : public ::testing::Test {
     return log_.calls >= calls;
   }
 
+  // Opens, starts, halts and closes one streamer `cycles` times, through every bit depth and two
+  // rates; no mix call may arrive once Halt returned.
+  void CycleOpenStartHaltClose(int cycles) {
+    AudioStreamer* streamer = NewStreamer();
+    ASSERT_NE(streamer, nullptr);
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+      SCOPED_TRACE(cycle);
+      host_.settings.bit_depth = cycle % 4;
+      host_.settings.sample_rate = cycle % 2 == 0 ? 44100.0 : 48000.0;
+      ASSERT_TRUE(streamer->Open());
+      const int before = log_.calls;
+      streamer->Start(&PatternMix);
+      ASSERT_TRUE(WaitForCalls(before + 2));
+      streamer->Halt();
+      const int after_halt = log_.calls;
+      if (cycle % 10 == 0) std::this_thread::sleep_for(5ms);
+      EXPECT_EQ(log_.calls, after_halt) << "a mix call arrived after Halt returned";
+      streamer->Close();
+    }
+  }
+
   testing::FakePluginHost host_;
   AudioStreamerRegistration* registration_ = nullptr;
   std::unique_ptr<AudioStreamer> streamer_;

@@ -25,23 +25,8 @@ namespace axo::portaudio {
 namespace {
 
 TEST_F(PortAudioPluginTest, OpenStartHaltCloseCyclesNeverHang) {
-  AudioStreamer* streamer = NewStreamer();
-  ASSERT_NE(streamer, nullptr);
   const auto start = Clock::now();
-  for (int cycle = 0; cycle < 100; ++cycle) {
-    SCOPED_TRACE(cycle);
-    host_.settings.bit_depth = cycle % 4;
-    host_.settings.sample_rate = cycle % 2 == 0 ? 44100.0 : 48000.0;
-    ASSERT_TRUE(streamer->Open());
-    const int before = log_.calls;
-    streamer->Start(&PatternMix);
-    ASSERT_TRUE(WaitForCalls(before + 2));
-    streamer->Halt();
-    const int after_halt = log_.calls;
-    if (cycle % 10 == 0) std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(log_.calls, after_halt) << "a mix call arrived after Halt returned";
-    streamer->Close();
-  }
+  CycleOpenStartHaltClose(100);
   EXPECT_EQ(log_.bad_arguments, 0);
   EXPECT_EQ(log_.channels, 2);  // the default output offers no second pair
   EXPECT_LT(Clock::now() - start, 60s);
