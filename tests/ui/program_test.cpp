@@ -1,15 +1,14 @@
 // The real program on the offscreen platform: start-up with the FLAC plug-in and the headless
 // output, three tracks loaded through the keyboard, one played to its end, Ctrl+Q, and the audio
 // that came out compared with the file's samples.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "platform/wav_file.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/ui/program_run.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/track_panel.h"
@@ -28,13 +28,15 @@ namespace fs = std::filesystem;
 
 using testing::QueuedFileChooser;
 
-// A program folder of its own: ext/ with the FLAC plug-in and the headless output (no pitch
-// shifter, so the samples pass unchanged), the skin, and "portable" so nothing leaves the folder.
+// A program folder of its own: ext/ with the FLAC and sndfile plug-ins and the headless output (no
+// pitch shifter, so the samples pass unchanged), the skin, and "portable" so nothing leaves the
+// folder.
 void MakeProgramFolder(const std::string& folder) {
   fs::create_directories(folder + "/ext");
   fs::create_directories(folder + "/portable");
   fs::create_directories(folder + "/skin/mask");
   fs::create_symlink(AXO_FLAC_PLUGIN, folder + "/ext/axo-flac.so");
+  fs::create_symlink(AXO_SNDFILE_PLUGIN, folder + "/ext/axo-sndfile.so");
   fs::create_symlink(AXO_HEADLESS_OUTPUT_PLUGIN, folder + "/ext/axo-headless-output.so");
   fs::copy_file(AXO_SKIN_FILE, folder + "/skin/mask/button.png");
 }
@@ -204,6 +206,57 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
   EXPECT_EQ(boxes.boxes[0].caption, "Load files");
   EXPECT_EQ(boxes.boxes[0].text,
             "AXO cannot load these files:\n\n" + dir.File("notes.txt") + " (no plug-in can open this file)");
+}
+
+// WAV, AIFF, Ogg Vorbis and Opus files load into their tracks with their tags, as FLAC files do.
+TEST(ProgramTest, TheSndfileFormatsLoadLikeTheOthers) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  sndfile::testing::SoxFile source;
+  source.seconds = 0.5;
+  ASSERT_TRUE(source.Write(dir.File("source.wav")));
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"song.wav", "copy"}, {"song.aiff", "copy"}, {"song.ogg", "libvorbis"}};
+  std::vector<std::string> paths;
+  for (const auto& [name, codec] : files) {
+    paths.push_back(dir.File(name));
+    ASSERT_TRUE(sndfile::testing::CopyWithFfmpeg(dir.File("source.wav"), paths.back(),
+                                                 {"title=Title of " + name}, codec));
+  }
+  paths.push_back(dir.File("song.opus"));
+  ASSERT_TRUE(sndfile::testing::WriteOpus(paths.back(), 2, 0.5, {"TITLE=Title of song.opus"}));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  std::vector<QString> titles;
+  Script script;
+  auto title = [&](int k) { return window->panels()[k - 1]->label_text(kL2Title); };
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && !title(4).isEmpty();
+  });
+  script.Add([&] {
+    titles = {title(1), title(2), title(3), title(4)};
+    return window->Destroy(), true;
+  });
+  QTimer safety_net;  // a script that hangs ends the program instead of the test run
+  safety_net.callOnTimeout([&] {
+    if (window) window->Destroy();
+  });
+  safety_net.start(60000);
+  testing::QueuedFileChooser chooser;
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(
+      testing::RunProgram(
+          program + "/", chooser, startup_boxes, window, [&] { script.Start(); }, paths, &boxes),
+      0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(titles, (std::vector<QString>{"Title of song.wav", "Title of song.aiff",
+                                          "Title of song.ogg", "Title of song.opus"}));
 }
 
 }  // namespace
