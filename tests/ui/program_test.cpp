@@ -158,6 +158,22 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   for (size_t i = 2 * (start + frames); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0.0) << i;
 }
 
+// The program from `program` with `files` named at start, `script` run once its window is open;
+// a script that hangs ends the program after a minute instead of the test run.
+int RunScriptWithFiles(const std::string& program, QPointer<MainWindow>& window, Script& script,
+                       std::vector<std::string> files, RecordingMessageBoxes& startup_boxes,
+                       RecordingMessageBoxes& window_boxes) {
+  QTimer safety_net;
+  safety_net.callOnTimeout([&] {
+    if (window) window->Destroy();
+  });
+  safety_net.start(60000);
+  testing::QueuedFileChooser chooser;
+  return testing::RunProgram(
+      program + "/", chooser, startup_boxes, window, [&] { script.Start(); }, std::move(files),
+      &window_boxes);
+}
+
 // Files named at start load into F1, F2, F3 in order through the normal load path once the window
 // shows; the one that no plug-in opens leaves its track empty and is named in one box.
 TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
@@ -187,16 +203,12 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
     return window->Destroy(), true;
   });
 
-  QTimer safety_net;  // a script that hangs ends the program instead of the test run
-  safety_net.callOnTimeout([&] {
-    if (window) window->Destroy();
-  });
-  safety_net.start(60000);
-  testing::QueuedFileChooser chooser;
   RecordingMessageBoxes startup_boxes;
-  EXPECT_EQ(testing::RunProgram(program + "/", chooser, startup_boxes, window, [&] { script.Start(); },
-                                {dir.File("first.flac"), dir.File("notes.txt"), dir.File("third.flac")}, &boxes),
-            0);
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script,
+                         {dir.File("first.flac"), dir.File("notes.txt"), dir.File("third.flac")},
+                         startup_boxes, boxes),
+      0);
   unsetenv("AXO_TEST_OUTPUT_WAV");
   EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
   EXPECT_TRUE(startup_boxes.boxes.empty());
@@ -241,17 +253,8 @@ TEST(ProgramTest, TheSndfileFormatsLoadLikeTheOthers) {
     titles = {title(1), title(2), title(3), title(4)};
     return window->Destroy(), true;
   });
-  QTimer safety_net;  // a script that hangs ends the program instead of the test run
-  safety_net.callOnTimeout([&] {
-    if (window) window->Destroy();
-  });
-  safety_net.start(60000);
-  testing::QueuedFileChooser chooser;
   RecordingMessageBoxes startup_boxes;
-  EXPECT_EQ(
-      testing::RunProgram(
-          program + "/", chooser, startup_boxes, window, [&] { script.Start(); }, paths, &boxes),
-      0);
+  EXPECT_EQ(RunScriptWithFiles(program, window, script, paths, startup_boxes, boxes), 0);
   unsetenv("AXO_TEST_OUTPUT_WAV");
   EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
   EXPECT_TRUE(boxes.boxes.empty());
