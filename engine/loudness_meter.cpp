@@ -32,7 +32,7 @@ LoudnessMeter::~LoudnessMeter() {
 
 void LoudnessMeter::Reset() {
   Destroy(meter_);
-  true_peak_.reset();
+  true_peak_.clear();
   figures_ = LoudnessFigures{};
   // Each file starts from the setting again: a failure only ever switches one file off.
   figures_.normalize = settings_.normalize;
@@ -47,15 +47,12 @@ void LoudnessMeter::Reset() {
 void LoudnessMeter::Begin() {
   if (!active()) return;
   Destroy(meter_);
-  true_peak_.reset();
+  true_peak_.clear();
   if (!(sample_rate_ >= 1.0 && sample_rate_ < 4294967296.0)) return Fail();
   int flags = settings_.mode_flags;
   if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK)) {
-    if (CoreLease helper = CoreBudget::Shared().TryHelper(); helper.granted()) {
-      true_peak_ = std::make_unique<TruePeakMeter>(sample_rate_, std::move(helper));
-      if (!true_peak_->ok()) return Fail();
-      flags &= ~kTruePeakOnly;
-    }
+    if (!StartTruePeak()) return Fail();
+    if (!true_peak_.empty()) flags &= ~kTruePeakOnly;
   }
   meter_ = ebur128_init(2, static_cast<unsigned long>(sample_rate_), flags);
   if (meter_ == nullptr) return Fail();
@@ -65,11 +62,23 @@ void LoudnessMeter::Begin() {
   }
 }
 
+bool LoudnessMeter::StartTruePeak() {
+  CoreLease first = CoreBudget::Shared().TryHelper();
+  if (!first.granted()) return true;
+  if (CoreLease second = CoreBudget::Shared().TryHelper(); second.granted()) {
+    true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 0, 1, std::move(first)));
+    true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 1, 1, std::move(second)));
+  } else {
+    true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 0, 2, std::move(first)));
+  }
+  return std::all_of(true_peak_.begin(), true_peak_.end(), [](const auto& meter) { return meter->ok(); });
+}
+
 void LoudnessMeter::Fail() {
   figures_.normalize = false;
   gain_factor_ = 1.0;
   Destroy(meter_);
-  true_peak_.reset();
+  true_peak_.clear();
 }
 
 template <typename Loudness>
@@ -86,7 +95,7 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   // Samples added without Begin have no meter to go to.
   if (meter_ == nullptr) return Fail();
   if (frames == 0) return;
-  if (true_peak_) true_peak_->Add(samples, frames);
+  for (const auto& meter : true_peak_) meter->Add(samples, frames);
   if (ebur128_add_frames_double(State(meter_), samples, frames) != EBUR128_SUCCESS) return Fail();
   const int ms = static_cast<int>(static_cast<double>(frames) / sample_rate_ * 1000.0);
   momentary_elapsed_ms_ += ms;
@@ -103,7 +112,7 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
 
 void LoudnessMeter::SamplePeaks() {
   const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
-  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && !true_peak_;
+  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && true_peak_.empty();
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
@@ -120,8 +129,10 @@ void LoudnessMeter::SamplePeaks() {
 void LoudnessMeter::Finish() {
   if (!active()) return;
   if (meter_ == nullptr) return Fail();
-  if (true_peak_ && !true_peak_->Finish(&figures_.true_peak)) return Fail();
-  true_peak_.reset();
+  for (const auto& meter : true_peak_) {
+    if (!meter->Finish(&figures_.true_peak)) return Fail();
+  }
+  true_peak_.clear();
   const int mode = settings_.mode_flags;
   if (ModeIncludes(mode, EBUR128_MODE_M)) figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
   if (ModeIncludes(mode, EBUR128_MODE_S)) figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;

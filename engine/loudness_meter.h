@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/engine_settings.h"
 #include "engine/loudness_figures.h"
@@ -37,11 +38,14 @@ class LoudnessMeter {
   template <typename Loudness>
   void SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max);
   void SamplePeaks();
+  // Starts the true peak meters on the cores the shared budget has free; false when one fails.
+  bool StartTruePeak();
 
   const LoudnessSettings settings_;
   const double sample_rate_;
   void* meter_ = nullptr;  // the libebur128 state, kept out of this header
-  std::unique_ptr<TruePeakMeter> true_peak_;  // when true peak is measured beside meter_
+  // When true peak is measured beside meter_: one meter for both channels, or one per channel.
+  std::vector<std::unique_ptr<TruePeakMeter>> true_peak_;
   LoudnessFigures figures_;
   int momentary_elapsed_ms_ = 0;
   int shortterm_elapsed_ms_ = 0;

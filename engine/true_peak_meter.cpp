@@ -14,16 +14,23 @@ ebur128_state* State(void* state) { return static_cast<ebur128_state*>(state); }
 
 }  // namespace
 
-TruePeakMeter::TruePeakMeter(double sample_rate, CoreLease helper)
-    : ring_(kBlocks, kBlockDoubles), helper_(std::move(helper)), peak_(LoudnessFigures::kNone) {
-  state_ = ebur128_init(2, static_cast<unsigned long>(sample_rate), EBUR128_MODE_TRUE_PEAK);
+TruePeakMeter::TruePeakMeter(double sample_rate, int first_channel, int channels, CoreLease helper)
+    : first_channel_(first_channel),
+      channels_(channels),
+      ring_(kBlocks, kBlockDoubles),
+      helper_(std::move(helper)),
+      peak_(LoudnessFigures::kNone) {
+  state_ = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sample_rate),
+                        EBUR128_MODE_TRUE_PEAK);
   if (state_ == nullptr) return;
-  if (ebur128_set_channel(State(state_), 0, EBUR128_LEFT) != EBUR128_SUCCESS ||
-      ebur128_set_channel(State(state_), 1, EBUR128_RIGHT) != EBUR128_SUCCESS) {
-    ebur128_state* state = State(state_);
-    ebur128_destroy(&state);
-    state_ = nullptr;
-    return;
+  for (int channel = 0; channel < channels; ++channel) {
+    const int side = first_channel + channel == 0 ? EBUR128_LEFT : EBUR128_RIGHT;
+    if (ebur128_set_channel(State(state_), static_cast<unsigned>(channel), side) != EBUR128_SUCCESS) {
+      ebur128_state* state = State(state_);
+      ebur128_destroy(&state);
+      state_ = nullptr;
+      return;
+    }
   }
   thread_ = std::thread([this] { Measure(); });
 }
@@ -41,8 +48,12 @@ void TruePeakMeter::Add(const double* samples, size_t frames) {
     RingBlock* block = ring_.BeginWrite();
     if (block == nullptr) return;
     const size_t n = std::min(frames - done, kBlockDoubles / 2);
-    std::memcpy(block->samples.data(), samples + 2 * done, 2 * n * sizeof(double));
-    block->count = static_cast<int>(2 * n);
+    if (channels_ == 2) {
+      std::memcpy(block->samples.data(), samples + 2 * done, 2 * n * sizeof(double));
+    } else {
+      for (size_t i = 0; i < n; ++i) block->samples[i] = samples[2 * (done + i) + first_channel_];
+    }
+    block->count = static_cast<int>(channels_ * n);
     ring_.Commit();
     done += n;
   }
@@ -51,8 +62,9 @@ void TruePeakMeter::Add(const double* samples, size_t frames) {
 void TruePeakMeter::Measure() {
   while (const RingBlock* block = ring_.BeginRead()) {
     if (!failed_) {
-      failed_ = ebur128_add_frames_double(State(state_), block->samples.data(), block->count / 2) != EBUR128_SUCCESS;
-      for (unsigned channel = 0; channel < 2 && !failed_; ++channel) {
+      failed_ = ebur128_add_frames_double(State(state_), block->samples.data(),
+                                           static_cast<size_t>(block->count / channels_)) != EBUR128_SUCCESS;
+      for (unsigned channel = 0; channel < static_cast<unsigned>(channels_) && !failed_; ++channel) {
         double peak;
         failed_ = ebur128_true_peak(State(state_), channel, &peak) != EBUR128_SUCCESS;
         if (!failed_) peak_ = std::max(peak_, peak);

@@ -64,14 +64,15 @@ TEST(BlockRing, HandsEveryBlockOverInOrderAndCloseWakesAWaitingProducer) {
   waiting.join();
 }
 
-// Holds every free core of the shared budget, so that loads run on their own thread alone.
-class NoHelpers {
+// Holds the free cores of the shared budget but `left` of them, as on a machine with fewer cores.
+class HeldCores {
  public:
-  NoHelpers() {
+  explicit HeldCores(int left) {
     for (CoreLease lease = CoreBudget::Shared().TryHelper(); lease.granted();
          lease = CoreBudget::Shared().TryHelper()) {
       held_.push_back(std::move(lease));
     }
+    for (int i = 0; i < left && !held_.empty(); ++i) held_.pop_back();
   }
 
  private:
@@ -121,31 +122,34 @@ LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
   return file;
 }
 
+// With 0 free cores the load runs on one thread as it always did; with 1 the true peak (mode 5)
+// or the reading (else) gets it, with 2 the true peak is split by channel, with more both.
 TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
   struct Case {
     int ebur128_mode;
     int storage_format;
   };
   for (const Case c : {Case{3, 0}, Case{5, 1}, Case{5, 4}, Case{4, 3}}) {
-    SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format " << c.storage_format);
-    const LoadedFile threaded = LoadNoise(c.ebur128_mode, c.storage_format);
     LoadedFile alone;
     {
-      NoHelpers hold;
+      HeldCores hold(0);
       alone = LoadNoise(c.ebur128_mode, c.storage_format);
     }
-    ASSERT_EQ(threaded.samples.size(), alone.samples.size());
-    EXPECT_EQ(threaded.samples, alone.samples);
-    EXPECT_EQ(threaded.progress, alone.progress);
-    const LoudnessFigures& a = threaded.figures;
-    const LoudnessFigures& b = alone.figures;
-    EXPECT_TRUE(a.normalize && b.normalize);
-    ExpectSameMeasurements(a, b);
-    EXPECT_EQ(a.gain_db, b.gain_db);
-    // Each figure the mode includes was measured.
-    EXPECT_TRUE(std::isfinite(a.integrated));
+    EXPECT_TRUE(alone.figures.normalize);
+    EXPECT_TRUE(std::isfinite(alone.figures.integrated));
     if (c.ebur128_mode == 5) {
-      EXPECT_GE(a.true_peak, a.sample_peak);
+      EXPECT_GE(alone.figures.true_peak, alone.figures.sample_peak);
+    }
+    for (const int free_cores : {1, 2, 3}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format " << c.storage_format
+                                        << ", free cores " << free_cores);
+      HeldCores hold(free_cores);
+      const LoadedFile threaded = LoadNoise(c.ebur128_mode, c.storage_format);
+      EXPECT_EQ(threaded.samples, alone.samples);
+      EXPECT_EQ(threaded.progress, alone.progress);
+      EXPECT_TRUE(threaded.figures.normalize);
+      ExpectSameMeasurements(threaded.figures, alone.figures);
+      EXPECT_EQ(threaded.figures.gain_db, alone.figures.gain_db);
     }
   }
 }
