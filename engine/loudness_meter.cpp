@@ -26,28 +26,31 @@ LoudnessMeter::LoudnessMeter(const LoudnessSettings& settings, double sample_rat
   Reset();
 }
 
-LoudnessMeter::~LoudnessMeter() {
+LoudnessMeter::~LoudnessMeter() { Stop(); }
+
+void LoudnessMeter::Stop() {
+  // The threads first: they still use the states.
+  worker_.reset();
+  true_peak_.clear();
   Destroy(meter_);
 }
 
 void LoudnessMeter::Reset() {
-  Destroy(meter_);
-  true_peak_.clear();
+  Stop();
   figures_ = LoudnessFigures{};
   // Each file starts from the setting again: a failure only ever switches one file off.
   figures_.normalize = settings_.normalize;
   figures_.downward_only = settings_.downward_only;
   figures_.reference_lufs = settings_.reference_lufs;
   figures_.mode_flags = settings_.mode_flags;
-  momentary_elapsed_ms_ = 0;
-  shortterm_elapsed_ms_ = 0;
+  running_ = Running{};
   gain_factor_ = 1.0;
 }
 
 void LoudnessMeter::Begin() {
   if (!active()) return;
-  Destroy(meter_);
-  true_peak_.clear();
+  Stop();
+  running_ = Running{};
   if (!(sample_rate_ >= 1.0 && sample_rate_ < 4294967296.0)) return Fail();
   int flags = settings_.mode_flags;
   if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK)) {
@@ -58,7 +61,11 @@ void LoudnessMeter::Begin() {
   if (meter_ == nullptr) return Fail();
   if (ebur128_set_channel(State(meter_), 0, EBUR128_LEFT) != EBUR128_SUCCESS ||
       ebur128_set_channel(State(meter_), 1, EBUR128_RIGHT) != EBUR128_SUCCESS) {
-    Fail();
+    return Fail();
+  }
+  if (CoreLease helper = CoreBudget::Shared().TryHelper(); helper.granted()) {
+    worker_ = std::make_unique<BlockWorker>(0, 2, std::move(helper),
+                                            [this](const double* samples, size_t frames) { Measure(samples, frames); });
   }
 }
 
@@ -77,15 +84,17 @@ bool LoudnessMeter::StartTruePeak() {
 void LoudnessMeter::Fail() {
   figures_.normalize = false;
   gain_factor_ = 1.0;
-  Destroy(meter_);
-  true_peak_.clear();
+  Stop();
 }
 
 template <typename Loudness>
 void LoudnessMeter::SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max) {
   if (elapsed_ms < window_ms) return;
   double value;
-  if (loudness(State(meter_), &value) != EBUR128_SUCCESS) return Fail();
+  if (loudness(State(meter_), &value) != EBUR128_SUCCESS) {
+    running_.failed = true;
+    return;
+  }
   max = std::max(max, value);
   elapsed_ms = 0;
 }
@@ -96,18 +105,28 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   if (meter_ == nullptr) return Fail();
   if (frames == 0) return;
   for (const auto& meter : true_peak_) meter->Add(samples, frames);
-  if (ebur128_add_frames_double(State(meter_), samples, frames) != EBUR128_SUCCESS) return Fail();
+  if (worker_) return worker_->Add(samples, frames);
+  Measure(samples, frames);
+  if (running_.failed) Fail();
+}
+
+void LoudnessMeter::Measure(const double* samples, size_t frames) {
+  if (running_.failed) return;
+  if (ebur128_add_frames_double(State(meter_), samples, frames) != EBUR128_SUCCESS) {
+    running_.failed = true;
+    return;
+  }
   const int ms = static_cast<int>(static_cast<double>(frames) / sample_rate_ * 1000.0);
-  momentary_elapsed_ms_ += ms;
-  shortterm_elapsed_ms_ += ms;
+  running_.momentary_elapsed_ms += ms;
+  running_.shortterm_elapsed_ms += ms;
   // Momentary and short-term loudness are sampled once per window of added audio.
   if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M)) {
-    SampleWindow(momentary_elapsed_ms_, 400, ebur128_loudness_momentary, figures_.momentary_max);
+    SampleWindow(running_.momentary_elapsed_ms, 400, ebur128_loudness_momentary, running_.momentary_max);
   }
-  if (active() && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) {
-    SampleWindow(shortterm_elapsed_ms_, 3000, ebur128_loudness_shortterm, figures_.shortterm_max);
+  if (!running_.failed && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) {
+    SampleWindow(running_.shortterm_elapsed_ms, 3000, ebur128_loudness_shortterm, running_.shortterm_max);
   }
-  if (active()) SamplePeaks();
+  if (!running_.failed) SamplePeaks();
 }
 
 void LoudnessMeter::SamplePeaks() {
@@ -116,12 +135,18 @@ void LoudnessMeter::SamplePeaks() {
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
-      if (ebur128_sample_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) return Fail();
-      figures_.sample_peak = std::max(figures_.sample_peak, peak);
+      if (ebur128_sample_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) {
+        running_.failed = true;
+        return;
+      }
+      running_.sample_peak = std::max(running_.sample_peak, peak);
     }
     if (true_peak) {
-      if (ebur128_true_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) return Fail();
-      figures_.true_peak = std::max(figures_.true_peak, peak);
+      if (ebur128_true_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) {
+        running_.failed = true;
+        return;
+      }
+      running_.true_peak = std::max(running_.true_peak, peak);
     }
   }
 }
@@ -129,10 +154,15 @@ void LoudnessMeter::SamplePeaks() {
 void LoudnessMeter::Finish() {
   if (!active()) return;
   if (meter_ == nullptr) return Fail();
+  if (worker_) worker_->Finish();
+  if (running_.failed) return Fail();
   for (const auto& meter : true_peak_) {
-    if (!meter->Finish(&figures_.true_peak)) return Fail();
+    if (!meter->Finish(&running_.true_peak)) return Fail();
   }
-  true_peak_.clear();
+  figures_.momentary_max = running_.momentary_max;
+  figures_.shortterm_max = running_.shortterm_max;
+  figures_.sample_peak = running_.sample_peak;
+  figures_.true_peak = running_.true_peak;
   const int mode = settings_.mode_flags;
   if (ModeIncludes(mode, EBUR128_MODE_M)) figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
   if (ModeIncludes(mode, EBUR128_MODE_S)) figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;

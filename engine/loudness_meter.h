@@ -8,6 +8,7 @@
 
 #include "engine/engine_settings.h"
 #include "engine/loudness_figures.h"
+#include "engine/block_worker.h"
 #include "engine/true_peak_meter.h"
 
 namespace axo {
@@ -22,7 +23,8 @@ class LoudnessMeter {
   // Starts a new file: no meter, every figure minus infinity, normalization as configured.
   void Reset();
   // Creates the meter when normalizing; a failure switches normalization off for this file. True
-  // peak gets a thread of its own when the shared core budget has one free.
+  // peak, then the rest of the measuring, get threads of their own while the shared core budget
+  // has cores free.
   void Begin();
   void Add(const double* samples, size_t frames);
   void Finish();
@@ -34,6 +36,10 @@ class LoudnessMeter {
 
  private:
   void Fail();
+  // Ends the measuring threads, then destroys the states.
+  void Stop();
+  // One block into the meter, on the measuring thread when there is one.
+  void Measure(const double* samples, size_t frames);
   // Samples `loudness` into `max` once `elapsed_ms` has reached the window, then starts again.
   template <typename Loudness>
   void SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max);
@@ -47,8 +53,19 @@ class LoudnessMeter {
   // When true peak is measured beside meter_: one meter for both channels, or one per channel.
   std::vector<std::unique_ptr<TruePeakMeter>> true_peak_;
   LoudnessFigures figures_;
-  int momentary_elapsed_ms_ = 0;
-  int shortterm_elapsed_ms_ = 0;
+  // What the blocks give while they are measured (on the measuring thread, when there is one):
+  // figures_ takes it in Finish, so that it is only ever written by the loading thread.
+  struct Running {
+    int momentary_elapsed_ms = 0;
+    int shortterm_elapsed_ms = 0;
+    double momentary_max = LoudnessFigures::kNone;
+    double shortterm_max = LoudnessFigures::kNone;
+    double sample_peak = LoudnessFigures::kNone;
+    double true_peak = LoudnessFigures::kNone;
+    bool failed = false;
+  };
+  Running running_;
+  std::unique_ptr<BlockWorker> worker_;  // measures meter_ beside the loading thread
   double gain_factor_ = 1.0;
 };
 

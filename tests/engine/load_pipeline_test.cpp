@@ -123,7 +123,8 @@ LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
 }
 
 // With 0 free cores the load runs on one thread as it always did; with 1 the true peak (mode 5)
-// or the reading (else) gets it, with 2 the true peak is split by channel, with more both.
+// or the loudness state (else) gets it, with 2 the true peak is split by channel; the loudness
+// state and the reading take what is left.
 TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
   struct Case {
     int ebur128_mode;
@@ -140,7 +141,7 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
     if (c.ebur128_mode == 5) {
       EXPECT_GE(alone.figures.true_peak, alone.figures.sample_peak);
     }
-    for (const int free_cores : {1, 2, 3}) {
+    for (const int free_cores : {1, 2, 3, 4}) {
       SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format " << c.storage_format
                                         << ", free cores " << free_cores);
       HeldCores hold(free_cores);

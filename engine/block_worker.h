@@ -1,0 +1,44 @@
+// A thread that takes copies of stereo blocks (both channels, or one of them) through a ring of a
+// few blocks and hands each, whole and in order, to `consume`, so that measuring runs beside the
+// thread that stores them. Memory is the ring's: 8 blocks of the load's size, allocated once.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <thread>
+
+#include "engine/block_ring.h"
+#include "engine/core_budget.h"
+
+namespace axo {
+
+class BlockWorker {
+ public:
+  static constexpr int kBlocks = 8;
+  static constexpr size_t kBlockDoubles = 4096;
+
+  // `consume` gets the copied samples (`channels` interleaved) and their number of frames.
+  using Consume = std::function<void(const double* samples, size_t frames)>;
+
+  // Copies `channels` (1 or 2) channels from `first_channel` on; runs on `helper` (granted).
+  BlockWorker(int first_channel, int channels, CoreLease helper, Consume consume);
+  BlockWorker(const BlockWorker&) = delete;
+  BlockWorker& operator=(const BlockWorker&) = delete;
+  // Waits for the blocks queued so far.
+  ~BlockWorker() { Finish(); }
+
+  // Queues a copy of `frames` stereo frames (waits while the ring is full).
+  void Add(const double* samples, size_t frames);
+  // Waits until every queued block has been consumed; nothing may be added afterwards.
+  void Finish();
+
+ private:
+  const int first_channel_;
+  const int channels_;
+  BlockRing ring_;
+  CoreLease helper_;
+  Consume consume_;
+  std::thread thread_;
+};
+
+}  // namespace axo
