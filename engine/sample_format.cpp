@@ -1,5 +1,6 @@
 #include "engine/sample_format.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -7,12 +8,13 @@
 namespace axo {
 namespace {
 
-// v = x * scale; the ends clamp, everything else rounds half up.
-int64_t ToInteger(double x, double scale) {
-  const double v = x * scale;
-  if (v <= -scale) return static_cast<int64_t>(-scale);
-  if (v >= scale - 1.0) return static_cast<int64_t>(scale - 1.0);
-  return static_cast<int64_t>(std::floor(v + 0.5));
+// v = x * scale; the ends clamp, everything else rounds half up: floor(v + 0.5). Clamping first
+// gives the same ends, and within them v + 0.5 fits 32 bits, so the floor is a truncation moved
+// down for negative fractions. Without branches or a call to floor the loops vectorise.
+int32_t ToInteger(double x, double scale) {
+  const double y = std::min(std::max(x * scale, -scale), scale - 1.0) + 0.5;
+  const int32_t truncated = static_cast<int32_t>(y);
+  return truncated - (static_cast<double>(truncated) > y ? 1 : 0);
 }
 
 template <typename T>
