@@ -1,5 +1,8 @@
+#include <atomic>
 #include <cmath>
-#include <vector>
+
+#include "engine/core_budget.h"
+#include "engine/decode_ahead.h"
 
 #include "tools/commands.h"
 #include "tools/partial_output.h"
@@ -27,10 +30,17 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
                   length * rate, &error)) {
       return JobResult{false, error};
     }
-    std::vector<double> block(kBlockDoubles);
-    for (int n; (n = source->ReadSamples(block.data(), kBlockDoubles)) > 0;) {
-      if (!wav.Write(block.data(), static_cast<size_t>(n) / 2)) break;
-      if (length > 0) progress(source->GetPosition() / length);
+    {
+      // The source is read (and resampled) ahead on a helper while this thread writes the WAV.
+      const CoreLease own = CoreBudget::Shared().Own();
+      std::atomic<int> percent{0};
+      DecodeAhead reading(*source, kBlockDoubles, percent, CoreBudget::Shared().TryHelper());
+      while (const RingBlock* block = reading.Next()) {
+        const bool written = wav.Write(block->samples.data(), static_cast<size_t>(block->count) / 2);
+        reading.Release();
+        if (!written) break;
+        progress(percent.load(std::memory_order_relaxed) / 100.0);
+      }
     }
     if (!wav.Finish(&error)) return JobResult{false, error};
     error = ShortStreamReason(stated, static_cast<double>(wav.frames_written()) / rate);
