@@ -1,6 +1,6 @@
 // The real program on the offscreen platform: start-up with the FLAC plug-in and the headless
 // output, three tracks loaded through the keyboard, one played to its end, Ctrl+Q, and the audio
-// that came out compared with the file's samples.
+// that came out compared with the file's samples; a set recorded and compared with what played.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
+#include "engine/mix_ring.h"
 #include "platform/wav_file.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
@@ -260,6 +262,101 @@ TEST(ProgramTest, TheSndfileFormatsLoadLikeTheOthers) {
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(titles, (std::vector<QString>{"Title of song.wav", "Title of song.aiff",
                                           "Title of song.ogg", "Title of song.opus"}));
+}
+
+// A set played in the real program while it records: the FLAC holds exactly the stretch of what
+// the output played from the start of the recording to its stop, every audible frame included.
+TEST(ProgramTest, ARecordedSetEqualsWhatTheOutputPlayed) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  const auto first = Fixture("First Light", "Test Tones", 1.5, fixtures::FixtureSignal::kSine, 0.7);
+  const auto second = Fixture("Static Field", "Noise Makers", 1.5, fixtures::FixtureSignal::kNoise, 0.6);
+  ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("first.flac"), first));
+  ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("second.flac"), second));
+  const std::string wav = dir.File("out.wav");
+  setenv("AXO_TEST_OUTPUT_WAV", wav.c_str(), 1);
+  setenv("AXO_TEST_OUTPUT_PACE", "2", 1);
+
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  Script script;
+  QString shown_while_recording;
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.data(), static_cast<Qt::Key>(k), modifiers);
+  };
+  auto panel = [&](int k) { return window->panels()[k - 1]; };
+  auto playing = [&](int k) { return panel(k)->button_checked(kPlayButton); };
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && panel(2)->label_text(kL2Title) == "Static Field";
+  });
+  script.Add([&] { return key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier), true; });
+  script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_V), true; });
+  script.Add([&] {  // the second track comes in while the first still plays
+    window->RefreshTick();
+    if (!playing(1) || panel(1)->label_text(kL4Time).startsWith("0:00.")) return false;
+    return key(Qt::Key_F2), key(Qt::Key_V), true;
+  });
+  script.Add([&] {
+    window->RefreshTick();
+    if (!playing(2) || panel(2)->label_text(kL4Time).startsWith("0:00.")) return false;
+    shown_while_recording = window->recording_indicator()->text();
+    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window_recording.png"));
+    return true;
+  });
+  script.Add([&] {
+    window->RefreshTick();
+    return !playing(1) && !playing(2);
+  });
+  script.Add([&] { return key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier), true; });
+  script.Add([&] { return key(Qt::Key_Q, Qt::ControlModifier), true; });
+
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(RunScriptWithFiles(program, window, script, {dir.File("first.flac"), dir.File("second.flac")},
+                               startup_boxes, boxes),
+            0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  unsetenv("AXO_TEST_OUTPUT_PACE");
+  EXPECT_TRUE(startup_boxes.boxes.empty());
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+  EXPECT_TRUE(shown_while_recording.startsWith("REC 0:0")) << shown_while_recording.toStdString();
+
+  std::vector<std::string> recordings;
+  for (const auto& entry : fs::directory_iterator(program + "/portable/recordings")) recordings.push_back(entry.path());
+  ASSERT_EQ(recordings.size(), 1u);
+  EXPECT_TRUE(std::regex_match(fs::path(recordings[0]).filename().string(),
+                               std::regex(R"(AXO \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.flac)")))
+      << recordings[0];
+  const fixtures::ReferenceDecode recorded = fixtures::DecodeFlacReference(recordings[0]);
+  ASSERT_TRUE(recorded.ok);
+  EXPECT_EQ(recorded.sample_rate, 44100u);
+  EXPECT_EQ(recorded.total_samples, recorded.samples.size() / 2);
+  WavData played;
+  ASSERT_TRUE(ReadWavFile(wav, &played));
+  ASSERT_EQ(played.channels, 2);
+
+  // Line the two up by their first sound; then every recorded frame is the played one, and the
+  // played sound lies wholly inside the recording.
+  const auto first_sound = [](const auto& samples) {
+    size_t i = 0;
+    while (i < samples.size() && samples[i] == 0) ++i;
+    return i / 2;
+  };
+  const size_t recorded_onset = first_sound(recorded.samples);
+  const size_t played_onset = first_sound(played.samples);
+  ASSERT_LT(recorded_onset, recorded.samples.size() / 2);
+  ASSERT_GE(played_onset, recorded_onset);
+  const size_t offset = played_onset - recorded_onset;
+  const size_t frames = recorded.samples.size() / 2;
+  ASSERT_LE(offset + frames, played.frames());
+  size_t mismatches = 0;
+  for (size_t i = 0; i < 2 * frames; ++i) mismatches += recorded.samples[i] != MixRing::To24Bit(played.samples[2 * offset + i]);
+  EXPECT_EQ(mismatches, 0u);
+  for (size_t i = 2 * (offset + frames); i < played.samples.size(); ++i) ASSERT_EQ(played.samples[i], 0.0) << i;
+  EXPECT_GT(frames, 44100u * 2);  // both tracks, one after the other and together
 }
 
 }  // namespace
