@@ -1,10 +1,14 @@
-// MixAudio with twelve playing Tracks against a bare loop that scales and adds the same doubles.
+// MixAudio with twelve playing Tracks against a bare loop that scales and adds the same doubles;
+// and the same while recording, against that loop followed by a plain 24-bit copy of channels 1-2
+// into a preallocated buffer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/antidote.h"
+#include "engine/mix_ring.h"
 #include "engine/render_system.h"
 #include "engine_bench_source.h"
 
@@ -47,9 +51,15 @@ struct Deck {
   RenderSystem render;
 };
 
+// Arguments: channels, and 1 to record (the ring drained outside the timing, as the encoder
+// thread drains it meanwhile).
 void BM_MixAudio(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
+  const bool recording = state.range(1) != 0;
   static Deck deck;
+  static MixRing ring(static_cast<size_t>(kRate) * 4);
+  if (recording) ring.Arm();
+  deck.render.SetRecordingRing(recording ? &ring : nullptr);
   std::vector<double> out(kFrames * channels);
   MixBuffer buffer{out.data(), 0, static_cast<int32_t>(out.size() * sizeof(double))};
   int calls = 0;
@@ -57,20 +67,28 @@ void BM_MixAudio(benchmark::State& state) {
     if (++calls % kCallsPerRefill == 0) {
       state.PauseTiming();
       deck.render.RenderPass();
+      size_t frames = 0;
+      while (ring.Peek(&frames), frames > 0) ring.Consume(frames);
       state.ResumeTiming();
     }
     benchmark::DoNotOptimize(deck.render.MixAudio(&buffer, static_cast<int>(out.size()), channels));
     benchmark::ClobberMemory();
   }
+  deck.render.SetRecordingRing(nullptr);
+  ring.Disarm();
+  if (ring.dropped_frames() != 0) state.SkipWithError("the ring overran");
   state.counters["x_realtime"] =
       benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The bare scale-and-add, and when recording a plain 24-bit copy of channels 1-2 after it.
 void BM_MixAudio_Reference(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
+  const bool recording = state.range(1) != 0;
   std::vector<std::vector<double>> blocks(kTracks, std::vector<double>(kFrames * 2, 0.25));
   std::vector<double> gains(kTracks, 0.5);
   std::vector<double> out(kFrames * channels);
+  std::vector<int32_t> copy(kFrames * 2);
   for (auto _ : state) {
     std::fill(out.begin(), out.end(), 0.0);
     for (int t = 0; t < kTracks; ++t) {
@@ -86,15 +104,22 @@ void BM_MixAudio_Reference(benchmark::State& state) {
         }
       }
     }
+    for (int f = 0; recording && f < kFrames; ++f) {
+      for (int c = 0; c < 2; ++c) {
+        const double scaled = std::clamp(out[f * channels + c] * 8388607.0, -8388607.0, 8388607.0);
+        copy[2 * f + c] = static_cast<int32_t>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
+      }
+    }
     benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }
   state.counters["x_realtime"] =
       benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_MixAudio)->Arg(2)->Arg(4)->UseRealTime();
-BENCHMARK(BM_MixAudio_Reference)->Arg(2)->Arg(4)->UseRealTime();
+BENCHMARK(BM_MixAudio)->ArgsProduct({{2, 4}, {0, 1}})->UseRealTime();
+BENCHMARK(BM_MixAudio_Reference)->ArgsProduct({{2, 4}, {0, 1}})->UseRealTime();
 
 }  // namespace
 }  // namespace axo::bench

@@ -1,7 +1,6 @@
 #include "engine/mix_ring.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace axo {
 
@@ -10,9 +9,10 @@ MixRing::MixRing(size_t capacity_frames)
 
 int32_t MixRing::To24Bit(double sample) {
   constexpr double kFullScale = 8388607.0;
-  // NaN compares false both ways and ends up as 0.
   const double scaled = std::clamp(sample * kFullScale, -kFullScale, kFullScale);
-  return scaled == scaled ? static_cast<int32_t>(std::lrint(scaled)) : 0;
+  // Halves round away from zero; inline, unlike lrint's call. NaN fails the test and gives 0.
+  if (!(scaled == scaled)) return 0;
+  return static_cast<int32_t>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
 }
 
 void MixRing::Write(const double* mix, size_t frames, int channels) {
