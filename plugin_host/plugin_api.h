@@ -154,6 +154,25 @@ struct PitchShifterRegistration {
   PitchShifter* (*Create)();
 };
 
+// One output device as an audio output names it; the strings are valid during the call only.
+struct AudioDeviceInfo {
+  const char* name;
+  const char* host_api;
+  int32_t channels;
+  int32_t padding;
+  double default_sample_rate;
+};
+
+static_assert(offsetof(AudioDeviceInfo, channels) == 16);
+static_assert(sizeof(AudioDeviceInfo) == 32);
+
+// Registered under "audio_devices" by an audio output that can list its devices.
+struct AudioDeviceListRegistration {
+  // Calls `each` once per output device, in the output's order; 0 when the list could not be
+  // read, else 1.
+  int (*List)(void (*each)(const AudioDeviceInfo* device, void* context), void* context);
+};
+
 }  // namespace axo
 
 extern "C" {

@@ -21,6 +21,7 @@ packages=(
   # WAV, AIFF, Ogg Vorbis and Opus fixtures, and the sndfile bench's reference
   sox ffmpeg opus-tools
   valgrind xauth xvfb
+  jackd2  # the JACK port test starts jackd with its dummy driver
   # the install checks: desktop entry, AppStream metainfo, the Debian package
   desktop-file-utils appstream lintian file  # file: CPack finds the binaries for dpkg-shlibdeps with it
 )

@@ -7,6 +7,7 @@
 namespace axo::tool {
 
 int RunPlugins(const ToolHost& host, const ToolArguments& arguments);
+int RunDevices(const ToolHost& host, const ToolArguments& arguments);
 int RunInfo(const ToolHost& host, const ToolArguments& arguments);
 int RunTags(const ToolHost& host, const ToolArguments& arguments);
 int RunDecode(const ToolHost& host, const ToolArguments& arguments);

@@ -19,6 +19,8 @@ int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& argumen
   switch (arguments.command) {
     case Command::kPlugins:
       return axo::tool::RunPlugins(host, arguments);
+    case Command::kDevices:
+      return axo::tool::RunDevices(host, arguments);
     case Command::kInfo:
       return axo::tool::RunInfo(host, arguments);
     case Command::kTags:

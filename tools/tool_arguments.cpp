@@ -23,7 +23,8 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"plugins", Command::kPlugins, 0, 0, false, false}, {"info", Command::kInfo, 1, 0, false},
+    {"plugins", Command::kPlugins, 0, 0, false, false}, {"devices", Command::kDevices, 0, 0, false, false},
+    {"info", Command::kInfo, 1, 0, false},
     {"tags", Command::kTags, 1, 0, false},         {"decode", Command::kDecode, 1, 1, true},
     {"loudness", Command::kLoudness, 1, 0, false}, {"waveform", Command::kWaveform, 1, 1, true},
     {"render", Command::kRender, 1, 1, true},      {"scan", Command::kScan, 0, 0, false},
@@ -296,6 +297,8 @@ standard error.
 Commands:
   plugins                       one JSON line per loaded plug-in: file, path, registered,
                                 extensions (of the files it opens)
+  devices                       one JSON line per audio output device: name, host_api, channels,
+                                default_sample_rate; a name is what headphones_device takes
   info FILE...                  one JSON line per file: type, path, sample_rate, length_seconds,
                                 bits_per_sample, channels
   tags FILE...                  one JSON line per file: title, artist, album, genre, track, date,

@@ -40,11 +40,6 @@ PaDeviceIndex DefaultOutput() {
   return Pa_GetDefaultOutputDevice();
 }
 
-PaDeviceIndex JackOutput() {
-  const PaHostApiInfo* jack = HostApi(paJACK);
-  return jack != nullptr ? jack->defaultOutputDevice : paNoDevice;
-}
-
 PaDeviceIndex AlsaHardwareOutput() {
   return FindDevice(paALSA, [](const char* name) { return std::strstr(name, "(hw:") != nullptr; });
 }
@@ -55,14 +50,14 @@ bool ChooseDevice(AudioSystem system, DeviceChoice* choice) {
   PaDeviceIndex device = paNoDevice;
   switch (system) {
     case AudioSystem::kDefault: device = DefaultOutput(); break;
-    case AudioSystem::kJack: device = JackOutput(); break;
+    case AudioSystem::kJack: break;  // JACK has an output of its own
     case AudioSystem::kAlsaHardware: device = AlsaHardwareOutput(); break;
   }
   const int channels = OutputChannels(device);
   if (channels < 2) return false;
   choice->device = device;
   // A sound server's virtual device reports dozens of channels whatever the speakers are, so
-  // only JACK ports and hardware channels count as a real second pair.
+  // only hardware channels count as a real second pair.
   choice->channels = system != AudioSystem::kDefault && channels >= 4 ? 4 : 2;
   return true;
 }

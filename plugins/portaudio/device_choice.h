@@ -15,7 +15,8 @@ struct DeviceChoice {
   int channels = 2;
 };
 
-// False when the audio system has no output device (no JACK server, no sound card).
+// False when the audio system has no PortAudio output device (no sound card; JACK, which has
+// an output of its own).
 bool ChooseDevice(AudioSystem system, DeviceChoice* choice);
 
 // The first device of that exact name with a stereo output, of any host API; paNoDevice if none.

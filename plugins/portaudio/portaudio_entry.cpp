@@ -3,7 +3,8 @@
 #include "plugin_host/plugin_api.h"
 #include "plugins/common/catch_all.h"
 #include "plugins/portaudio/device_settings.h"
-#include "plugins/portaudio/portaudio_streamer.h"
+#include "plugins/portaudio/device_list.h"
+#include "plugins/portaudio/output_chooser.h"
 
 namespace axo::portaudio {
 namespace {
@@ -13,10 +14,11 @@ DeviceSettingsSource settings_source;
 
 AudioStreamer* CreateStreamer() {
   return CatchAll(static_cast<AudioStreamer*>(nullptr),
-                  [] { return new PortAudioStreamer(settings_source); });
+                  [] { return new OutputChooser(settings_source); });
 }
 
 AudioStreamerRegistration registration{&CreateStreamer};
+AudioDeviceListRegistration device_list{&ListOutputDevices};
 
 }  // namespace
 }  // namespace axo::portaudio
@@ -26,5 +28,7 @@ extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* mod
   if (info == nullptr || info->version != axo::kPluginApiVersion || info->Register == nullptr ||
       info->GetFunc == nullptr || !axo::portaudio::settings_source.Find(*info))
     return 0;
+  // The list is a convenience for axo-tool; the output does not depend on it.
+  info->Register("audio_devices", &axo::portaudio::device_list);
   return info->Register("audio_streamer", &axo::portaudio::registration);
 }

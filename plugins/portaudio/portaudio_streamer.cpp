@@ -67,10 +67,7 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   const SampleFormat format = SampleFormatForBitDepth(settings.bit_depth);
   const StreamBuffering buffering = BufferingFor(settings.sample_rate);
   const double rate = settings.sample_rate;
-  // JACK runs its own fixed period; asking for another block would only add a buffer.
-  const unsigned long frames = settings.audio_system == AudioSystem::kJack
-                                   ? paFramesPerBufferUnspecified
-                                   : buffering.frames_per_buffer;
+  const unsigned long frames = buffering.frames_per_buffer;
   std::shared_ptr<CueRing> cue;
   if (!OpenHeadphones(settings, buffering, &cue)) return false;
   // With a headphone device the main one plays the main pair only. A device with a second pair
@@ -95,7 +92,7 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
 bool PortAudioStreamer::OpenHeadphones(const DeviceSettings& settings, const StreamBuffering& buffering,
                                        std::shared_ptr<CueRing>* cue) {
   const std::string& name = settings.headphones_device;
-  if (name.empty() || settings.audio_system == AudioSystem::kJack) return true;
+  if (name.empty()) return true;
   const PaDeviceIndex device = FindStereoOutput(name);
   if (device == paNoDevice) {
     settings_.Notify("The headphone output is off: no output device is named \"" + name +

@@ -1,5 +1,5 @@
-// The "audio_streamer" component over PortAudio. Its calls come from the user-interface thread;
-// the mix callback runs on PortAudio's thread.
+// The audio output over PortAudio, for the default output and ALSA hardware devices. Its calls
+// come from the user-interface thread; the mix callback runs on PortAudio's thread.
 #pragma once
 
 #include <memory>

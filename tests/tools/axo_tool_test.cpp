@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,6 +162,27 @@ TEST_F(AxoToolTest, PluginsListTheExtensionsTheirFilesHave) {
   EXPECT_THAT(extensions["axo-sndfile.so"],
               ElementsAre(".aif", ".aiff", ".aifc", ".ogg", ".oga", ".opus", ".wav", ".wave"));
   EXPECT_TRUE(extensions["axo-soundtouch.so"].empty());
+}
+
+// Against ALSA devices of the test's own configuration, so no sound card or server is needed.
+TEST_F(AxoToolTest, DevicesListsEachOutputByTheNameHeadphonesDeviceTakes) {
+  const std::string config = dir_.File("devices.asoundrc");
+  std::ofstream(config) << "pcm.!default { type null }\npcm.phones { type null }\n";
+  setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  const ToolRun run = RunTool({"devices"});
+  unsetenv("ALSA_CONFIG_PATH");
+  unsetenv("JACK_NO_START_SERVER");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> names;
+  for (const std::string& line : run.OutLines()) {
+    const Json json = ParseLine(line);
+    names.push_back(Text(json, "name"));
+    EXPECT_EQ(Text(json, "host_api"), "ALSA") << line;
+    EXPECT_GE(Number(json, "channels"), 1) << line;
+    EXPECT_GT(Number(json, "default_sample_rate"), 0) << line;
+  }
+  EXPECT_THAT(names, ::testing::IsSupersetOf({"default", "phones"}));
 }
 
 TEST_F(AxoToolTest, AnEmptyPluginFolderIsAnError) {

@@ -1,0 +1,94 @@
+#include "plugins/portaudio/jack_streamer.h"
+
+#include <algorithm>
+
+#include "plugins/common/catch_all.h"
+#include "plugins/portaudio/quiet_driver_messages.h"
+
+namespace axo::portaudio {
+namespace {
+
+constexpr const char* kPortNames[4] = {"main_L", "main_R", "cue_L", "cue_R"};
+// JACK periods go up to 8192 frames; a longer one is mixed in several blocks.
+constexpr unsigned long kBlockFrames = 8192;
+
+}  // namespace
+
+JackStreamer::JackStreamer(const DeviceSettingsSource& settings) : settings_(settings) {}
+
+JackStreamer::~JackStreamer() { Close(); }
+
+bool JackStreamer::Open() {
+  return CatchAll(false, [&] {
+    if (client_ != nullptr) return true;
+    const DeviceSettings settings = settings_.Read();
+    {
+      QuietDriverMessages quiet;
+      client_ = jack_client_open("AXO", JackNoStartServer, nullptr);
+    }
+    if (client_ == nullptr) return false;
+    bool ok = jack_get_sample_rate(client_) == static_cast<jack_nframes_t>(settings.sample_rate);
+    for (int i = 0; ok && i < 4; ++i) {
+      ports_[i] = jack_port_register(client_, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      ok = ports_[i] != nullptr;
+    }
+    if (ok) {
+      session_ = std::make_unique<StreamSession>(SampleFormat::kFloat32, 4, kBlockFrames, settings.sample_rate);
+      interleaved_.assign(4 * kBlockFrames, 0.0f);
+      ok = jack_set_process_callback(client_, &JackStreamer::Process, this) == 0;
+    }
+    if (!ok) Close();
+    return ok;
+  });
+}
+
+void JackStreamer::Start(MixAudioFunc mix) {
+  if (client_ == nullptr) return;
+  session_->EnableMixing(mix);
+  if (active_) return;
+  active_ = jack_activate(client_) == 0;
+  if (active_) ConnectMainPair();
+}
+
+// main_L and main_R play on the first two system ports as the other outputs do; cue_L and cue_R
+// are the user's to route.
+void JackStreamer::ConnectMainPair() {
+  const char** system = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                       JackPortIsPhysical | JackPortIsInput);
+  for (int i = 0; system != nullptr && i < 2 && system[i] != nullptr; ++i)
+    jack_connect(client_, jack_port_name(ports_[i]), system[i]);
+  if (system != nullptr) jack_free(system);
+}
+
+void JackStreamer::Halt() {
+  if (session_ == nullptr) return;
+  session_->DisableMixing();
+  if (active_) jack_deactivate(client_);
+  active_ = false;
+}
+
+void JackStreamer::Close() {
+  Halt();
+  if (client_ != nullptr) jack_client_close(client_);
+  client_ = nullptr;
+  std::fill(std::begin(ports_), std::end(ports_), nullptr);
+  session_.reset();
+}
+
+// Runs on JACK's process thread: the session mixes four channels (or silence, when halted), which
+// are dealt out to the four ports.
+int JackStreamer::Process(jack_nframes_t frames, void* user) {
+  auto* self = static_cast<JackStreamer*>(user);
+  float* out[4];
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<float*>(jack_port_get_buffer(self->ports_[i], frames));
+  for (jack_nframes_t done = 0; done < frames;) {
+    const jack_nframes_t n = std::min<jack_nframes_t>(frames - done, kBlockFrames);
+    StreamSession::Callback(nullptr, self->interleaved_.data(), n, nullptr, 0, self->session_.get());
+    for (jack_nframes_t f = 0; f < n; ++f)
+      for (int c = 0; c < 4; ++c) out[c][done + f] = self->interleaved_[4 * f + c];
+    done += n;
+  }
+  return 0;
+}
+
+}  // namespace axo::portaudio
