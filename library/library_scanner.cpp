@@ -1,5 +1,6 @@
 #include "library/library_scanner.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,13 +14,40 @@ void RemoveDatabaseFiles(const std::string& db_path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) unlink((db_path + suffix).c_str());
 }
 
+namespace {
+
+// A file at `path` that holds the empty table and no journal. False when it cannot be made.
+bool CreateEmptyLibraryFile(const std::string& path) {
+  SqliteConnection db;
+  if (!db.Open(path)) return false;
+  if (db.Execute(kCreateTableSql)) return true;
+  DebugTrace("cannot execute sql command (%s)\n", db.error().c_str());
+  return false;
+}
+
+// The new file gets its table under another name and is renamed into place, so that a process
+// killed at any moment leaves the old file, no file, or the new one with its empty table, never a
+// file without the table. The old file and its journals go before the rename: an old hot journal
+// beside the new file would be played back into it.
+void ReplaceWithEmptyLibraryFile(const std::string& db_path) {
+  const std::string fresh = db_path + "-new";
+  RemoveDatabaseFiles(fresh);  // what a scan killed while making it left
+  const bool made = CreateEmptyLibraryFile(fresh);
+  RemoveDatabaseFiles(db_path);
+  // When no new file could be made or moved, the scanner opens the path as it is: a file made there
+  // anew, or the old one that could not be deleted.
+  if (!made || rename(fresh.c_str(), db_path.c_str()) != 0) RemoveDatabaseFiles(fresh);
+}
+
+}  // namespace
+
 LibraryScanner::LibraryScanner(LibraryScannerSettings settings, ScanServices services)
     : settings_(std::move(settings)), services_(std::move(services)) {}
 
 LibraryScanner::~LibraryScanner() { Stop(); }
 
 bool LibraryScanner::Open() {
-  RemoveDatabaseFiles(settings_.db_path);
+  ReplaceWithEmptyLibraryFile(settings_.db_path);
   if (!db_.Open(settings_.db_path)) return false;
   if (!db_.Execute(kCreateTableSql)) {
     DebugTrace("cannot execute sql command (%s)\n", db_.error().c_str());

@@ -30,7 +30,7 @@ class LibraryScanner {
   LibraryScanner(const LibraryScanner&) = delete;
   LibraryScanner& operator=(const LibraryScanner&) = delete;
 
-  // Deletes the database file (and a journal left beside it), creates it with the empty table and
+  // Replaces the database file (and a journal left beside it) with one holding the empty table and
   // starts the scanner thread. False when the file cannot be opened or the table not created.
   bool Open();
   // Asks the thread for one scan pass and wakes it.

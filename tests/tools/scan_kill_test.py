@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""axo-tool scan killed with SIGKILL at random moments: every time, the database opens, passes
-PRAGMA integrity_check and holds either the table of the last finished scan or an empty one."""
+"""axo-tool scan killed with SIGKILL at random moments: every time there is no database yet, or it
+opens, passes PRAGMA integrity_check and holds either the table of the last finished scan or an
+empty one, and axo-tool library lists what it holds."""
 import os
 import random
 import shutil
@@ -36,10 +37,24 @@ def table_rows(db):
     # Opening with write access rolls back a transaction a killed scan left behind.
     with sqlite3.connect(db) as connection:
         assert connection.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "integrity_check failed"
-        # Killed before the table was made: the file is an empty database, which the player's query
-        # side opens by creating the empty table.
-        tables = connection.execute("SELECT count(*) FROM sqlite_master").fetchone()[0]
-        return connection.execute("SELECT count(*) FROM metadata").fetchone()[0] if tables else 0
+        tables = [name for (name,) in connection.execute("SELECT name FROM sqlite_master WHERE type = 'table'")]
+        assert tables == ["metadata"], f"a killed scan left a file with the tables {tables}"
+        return connection.execute("SELECT count(*) FROM metadata").fetchone()[0]
+
+
+def listed_rows(tool, env, db, copy_folder):
+    # The player's query side on a copy of whatever the kill left, hot journal and all (it creates
+    # the file when there is none).
+    shutil.rmtree(copy_folder, ignore_errors=True)
+    os.makedirs(copy_folder)
+    folder, name = os.path.split(db)
+    for left in os.listdir(folder):
+        if left.startswith(name):
+            shutil.copyfile(os.path.join(folder, left), os.path.join(copy_folder, left))
+    listing = subprocess.run([tool, "library", "--db", os.path.join(copy_folder, name), "--limit", "-1"], env=env,
+                             capture_output=True, text=True, timeout=60)
+    assert listing.returncode == 0, f"the query side failed: {listing.stderr}"
+    return len(listing.stdout.splitlines())
 
 
 def scan(tool, env, db, music):
@@ -58,17 +73,21 @@ def main(tool):
         seconds = time.monotonic() - start
         assert table_rows(db) == full
         random.seed(12)
-        outcomes = {"empty": 0, "whole": 0}
+        outcomes = {"none": 0, "empty": 0, "whole": 0}
         for _ in range(KILLS):
             process = scan(tool, env, db, music)
             time.sleep(random.uniform(0, seconds * 1.1))
             process.send_signal(signal.SIGKILL)
             process.wait()
-            if not os.path.exists(db):
-                continue  # killed between the removal and the creation: no library yet
-            rows = table_rows(db)
-            assert rows in (0, full), f"a killed scan left {rows} of {full} rows"
-            outcomes["empty" if rows == 0 else "whole"] += 1
+            listed = listed_rows(tool, env, db, os.path.join(root, "copy"))
+            if os.path.exists(db):
+                rows = table_rows(db)
+                assert rows in (0, full), f"a killed scan left {rows} of {full} rows"
+                outcomes["empty" if rows == 0 else "whole"] += 1
+            else:
+                rows = 0  # killed between the removal and the rename: no library yet
+                outcomes["none"] += 1
+            assert listed == rows, f"the query side lists {listed} of the {rows} rows"
         assert scan(tool, env, db, music).wait() == 0
         assert table_rows(db) == full, "a scan after the kills fills the table again"
         print(f"full scan {seconds:.2f} s; after {KILLS} kills: {outcomes}")
