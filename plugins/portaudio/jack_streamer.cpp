@@ -1,8 +1,11 @@
 #include "plugins/portaudio/jack_streamer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "plugins/common/catch_all.h"
+#include "plugins/portaudio/deadline_call.h"
 #include "plugins/portaudio/quiet_driver_messages.h"
 
 namespace axo::portaudio {
@@ -11,6 +14,8 @@ namespace {
 constexpr const char* kPortNames[4] = {"main_L", "main_R", "cue_L", "cue_R"};
 // JACK periods go up to 8192 frames; a longer one is mixed in several blocks.
 constexpr unsigned long kBlockFrames = 8192;
+// Without a server the open fails at once; a hung server must not freeze start-up.
+constexpr std::chrono::milliseconds kOpenDeadline{5000};
 
 }  // namespace
 
@@ -21,11 +26,20 @@ JackStreamer::~JackStreamer() { Close(); }
 bool JackStreamer::Open() {
   return CatchAll(false, [&] {
     if (client_ != nullptr) return true;
+    if (wedged_) return false;
     const DeviceSettings settings = settings_.Read();
-    {
-      QuietDriverMessages quiet;
-      client_ = jack_client_open("AXO", JackNoStartServer, nullptr);
+    auto client = std::make_shared<jack_client_t*>(nullptr);
+    if (!CallWithDeadline(
+            [client] {
+              QuietDriverMessages quiet;
+              *client = jack_client_open("AXO", JackNoStartServer, nullptr);
+            },
+            kOpenDeadline)) {
+      // A server that takes a client in but never answers: left alone from now on.
+      wedged_ = true;
+      return false;
     }
+    client_ = *client;
     if (client_ == nullptr) return false;
     bool ok = jack_get_sample_rate(client_) == static_cast<jack_nframes_t>(settings.sample_rate);
     for (int i = 0; ok && i < 4; ++i) {

@@ -19,7 +19,8 @@ class JackStreamer final : public AudioStreamer {
   explicit JackStreamer(const DeviceSettingsSource& settings);
   ~JackStreamer() override;
 
-  // False when no JACK server answers or it runs at another rate than the one set.
+  // False, without hanging, when no JACK server answers or it runs at another rate than the
+  // one set.
   bool Open() override;
   void Close() override;
   void Start(MixAudioFunc mix) override;
@@ -36,6 +37,7 @@ class JackStreamer final : public AudioStreamer {
   std::unique_ptr<StreamSession> session_;
   std::vector<float> interleaved_;  // one planned block of four channels
   bool active_ = false;
+  bool wedged_ = false;
 };
 
 }  // namespace axo::portaudio
