@@ -1,6 +1,7 @@
 // A thread that takes copies of stereo blocks (both channels, or one of them) through a ring of a
 // few blocks and hands each, whole and in order, to `consume`, so that measuring runs beside the
-// thread that stores them. Memory is the ring's: 8 blocks of the load's size, allocated once.
+// thread that stores them. Memory is the ring's: 32 blocks of the load's size (1 MB), allocated
+// once; fewer let the storing thread wait whenever the measuring one is briefly not scheduled.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace axo {
 
 class BlockWorker {
  public:
-  static constexpr int kBlocks = 8;
+  static constexpr int kBlocks = 32;
   static constexpr size_t kBlockDoubles = 4096;
 
   // `consume` gets the copied samples (`channels` interleaved) and their number of frames.
