@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (path.empty()) return 0;
   FileStatus mp3;
   if (size >= 12) {
-    mp3.modified = ReadLe32(data + 4);
-    mp3.size = ReadLe32(data + 8) + (size % 3 == 0 ? 1 : 0);
+    mp3.modified = axo::ReadLe32(data + 4);
+    mp3.size = axo::ReadLe32(data + 8) + (size % 3 == 0 ? 1 : 0);
   }
   axo::BufferedReader reader;
   CacheContents contents;

@@ -12,7 +12,7 @@
 using namespace axo::mp3;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int head = static_cast<int>(std::min<size_t>(size, kId3v2HeaderSize));
+  const int head = static_cast<int>(std::min<size_t>(size, axo::kId3v2HeaderSize));
   const int tail = static_cast<int>(std::min<size_t>(size, kTagTailSize));
   const TagLocation loc = LocateTags(data, head, data + size - tail, tail, static_cast<int64_t>(size));
   axo::TagMap map;
