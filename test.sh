@@ -11,10 +11,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
-# AddressSanitizer + UndefinedBehaviorSanitizer over the tests labelled "asan" (parsers, plug-ins, engine).
+# AddressSanitizer + UndefinedBehaviorSanitizer over the tests labelled "asan" (parsers, plug-ins, engine);
+# LeakSanitizer leaves out only the library leak the suppression file names.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAXO_SANITIZE=ON -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan -L asan --output-on-failure -j "$jobs" --timeout 900 --no-tests=ignore
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
+  ctest --test-dir build-asan -L asan --output-on-failure -j "$jobs" --timeout 900 --no-tests=ignore
 
 # libFuzzer targets (clang, with AddressSanitizer), a minute each from their checked-in corpus with a
 # memory limit, so an input that makes a parser or a source allocate without bound fails here.
