@@ -1,6 +1,5 @@
 // AXO's entry point: a Qt application on the user-interface thread; everything else is start-up.
 #include <QApplication>
-
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@ int main(int argc, char** argv) {
   axo::StartupEnvironment environment;
   environment.program_folder = axo::ProgramFolder();
   environment.boxes = &boxes;
-  environment.files_to_load = axo::CommandLineFiles(std::vector<std::string>(argv + 1, argv + argc));
+  environment.files_to_load =
+      axo::CommandLineFiles(std::vector<std::string>(argv + 1, argv + argc));
   return axo::RunStartup(environment);
 }

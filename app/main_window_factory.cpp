@@ -33,8 +33,9 @@ MainWindowHandle CreateMainWindow(AppContext& context) { return CreateMainWindow
 
 MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowServices services) {
   const Preferences& preferences = context.preferences;
-  auto engine = std::make_unique<RenderSystemPort>(EngineSettingsFromPreferences(preferences), PluginHostServices(),
-                                                       [] { return CreateAudioStreamer(); });
+  auto engine = std::make_unique<RenderSystemPort>(EngineSettingsFromPreferences(preferences),
+                                                   PluginHostServices(),
+                                                   [] { return CreateAudioStreamer(); });
   ui::MainWindowSettings settings;
   settings.ask_exit = preferences.ask_exit();
   settings.audio_device_bit_depth = preferences.audio_device_bit_depth();
@@ -52,11 +53,14 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   settings.secondary.preferences.user_file = preferences.UserFilePath();
   settings.secondary.preferences.right_focus = preferences.curses_right_focus();
   settings.secondary.preferences.validate = ValidatePreferencesText;
-  settings.request_relaunch = [&preferences = context.preferences] { preferences.RequestRelaunch(); };
+  settings.request_relaunch = [&preferences = context.preferences] {
+    preferences.RequestRelaunch();
+  };
   settings.files_at_start = context.files_to_load;
 
   QPointer<ui::MainWindow> window =
-      new ui::MainWindow(std::move(engine), context.ini, context.button_skin, std::move(settings), std::move(services));
+      new ui::MainWindow(std::move(engine), context.ini, context.button_skin, std::move(settings),
+                         std::move(services));
   // Destroyed during its initialisation (no audio system): it deletes itself, start-up sees null.
   if (!window->Open()) return {nullptr, nullptr};
   // A child of the window's client area: it goes with the window, before the plug-ins are freed.
@@ -65,12 +69,14 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
                                      InputFileExtensions()),
       library::PluginHostScanServices());
   ui::MainWindow* owner = window.data();  // the library window dies with it, as its child
-  auto* library_window = new ui::LibraryWindow(std::move(library), window->engine(), context.ini, window->client(), {},
-                                               [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); });
+  auto* library_window = new ui::LibraryWindow(
+      std::move(library), window->engine(), context.ini, window->client(), {},
+      [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); });
   window->SetLibrary(library_window);
   library_window->show();
   return {window.data(), [window](QObject* target, QEvent* event) {
-            return !window.isNull() && !window->destroyed() && window->HandleKeyMessage(target, event);
+            return !window.isNull() && !window->destroyed() &&
+                   window->HandleKeyMessage(target, event);
           }};
 }
 

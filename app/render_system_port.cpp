@@ -1,8 +1,8 @@
 #include "app/render_system_port.h"
 
 #include "engine/mix_callback.h"
-#include "plugin_host/host_functions.h"
 #include "platform/text_file.h"
+#include "plugin_host/host_functions.h"
 
 namespace axo {
 namespace {
@@ -65,7 +65,9 @@ std::string RenderSystemPort::StopRecording() {
   return !recorder_ || recorder_->Stop(&error) ? std::string() : error;
 }
 
-RecordingStatus RenderSystemPort::Recording() { return recorder_ ? recorder_->Status() : RecordingStatus{}; }
+RecordingStatus RenderSystemPort::Recording() {
+  return recorder_ ? recorder_->Status() : RecordingStatus{};
+}
 
 int RenderSystemPort::CurrentTrack() { return render_ ? render_->current_track() : 0; }
 void RenderSystemPort::SetCurrentTrack(int track_number) {
@@ -73,7 +75,8 @@ void RenderSystemPort::SetCurrentTrack(int track_number) {
 }
 bool RenderSystemPort::CanLoad() { return render_ && render_->CanLoad(); }
 std::string RenderSystemPort::LoadFile(const std::string& path) {
-  if (!render_ || render_->LoadFile(path.c_str()) != RenderSystem::LoadResult::kCannotOpen) return {};
+  if (!render_ || render_->LoadFile(path.c_str()) != RenderSystem::LoadResult::kCannotOpen)
+    return {};
   const std::string unreadable = UnreadableReason(path);
   return unreadable.empty() ? "no plug-in can open this file" : unreadable;
 }

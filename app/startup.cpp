@@ -46,10 +46,10 @@ void RunMainWindow(AppContext& context, const MainWindowFactory& create_main_win
     PostQuit();
   } else {
     QObject::connect(window, &QObject::destroyed, qApp, [] { PostQuit(); });
-    key_filter.SetHandler([&window, handler = handle.handle_key_message](QObject* target,
-                                                                         QEvent* event) {
-      return !window.isNull() && handler && handler(target, event);
-    });
+    key_filter.SetHandler(
+        [&window, handler = handle.handle_key_message](QObject* target, QEvent* event) {
+          return !window.isNull() && handler && handler(target, event);
+        });
   }
 
   QApplication::exec();
@@ -79,7 +79,8 @@ int RunStartup(const StartupEnvironment& environment) {
   QuitOnTerminationSignals([] { PostQuit(); });
 
   const std::string& program_folder = environment.program_folder;
-  std::optional<DataFolder> data_folder = ResolveDataFolder(program_folder, environment.environment);
+  std::optional<DataFolder> data_folder =
+      ResolveDataFolder(program_folder, environment.environment);
   if (!data_folder) {
     boxes.Show("AXO cannot retrieve user's roaming directory. Press OK to exit AXO.", "AXO error");
     return 1;
@@ -101,14 +102,9 @@ int RunStartup(const StartupEnvironment& environment) {
 
     const std::optional<ui::ButtonSkin> skin =
         ui::ButtonSkin::LoadFile(program_folder + "skin/mask/button.png");
-    AppContext context{program_folder,
-                       data_folder->path,
-                       preferences,
-                       ini,
-                       boxes,
-                       skin ? &*skin : nullptr,
-                       [] { PostQuit(); },
-                       environment.files_to_load};
+    AppContext context{
+        program_folder, data_folder->path,       preferences,        ini,
+        boxes,          skin ? &*skin : nullptr, [] { PostQuit(); }, environment.files_to_load};
     RunMainWindow(context, environment.create_main_window);
 
     UnloadPlugins();

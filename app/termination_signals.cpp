@@ -39,7 +39,8 @@ void QuitOnTerminationSignals(std::function<void()> quit) {
   // The notifier belongs to the application object and goes with it.
   static QPointer<QSocketNotifier> notifier;
   if (!notifier.isNull()) return;
-  notifier = new QSocketNotifier(g_signal_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  notifier =
+      new QSocketNotifier(g_signal_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
     while (read(g_signal_pipe[1], bytes, sizeof bytes) > 0) {

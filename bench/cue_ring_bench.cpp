@@ -16,7 +16,8 @@ constexpr double kDrift = 1.003;
 
 std::vector<double> Tone(size_t frames) {
   std::vector<double> samples(2 * frames);
-  for (size_t i = 0; i < frames; ++i) samples[2 * i] = samples[2 * i + 1] = 0.5 * std::sin(0.13 * i);
+  for (size_t i = 0; i < frames; ++i)
+    samples[2 * i] = samples[2 * i + 1] = 0.5 * std::sin(0.13 * i);
   return samples;
 }
 
@@ -35,7 +36,8 @@ void BM_CueRing(benchmark::State& state) {
     read += kBlock;
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["x_realtime"] = benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CueRing)->UseRealTime();
 
@@ -57,7 +59,8 @@ void BM_CueRing_Reference(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   soxr_delete(soxr);
-  state.counters["x_realtime"] = benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CueRing_Reference)->UseRealTime();
 

@@ -12,7 +12,8 @@ namespace axo::bench {
 
 class ToneSource : public MediaSource {
  public:
-  ToneSource(double seconds, double rate) : rate_(rate), total_(static_cast<size_t>(seconds * rate) * 2) {
+  ToneSource(double seconds, double rate)
+      : rate_(rate), total_(static_cast<size_t>(seconds * rate) * 2) {
     table_.resize(static_cast<size_t>(rate) * 2);
     for (size_t i = 0; i < table_.size() / 2; ++i) {
       const double t = i / rate;

@@ -38,10 +38,13 @@ EngineSettings LoadSettings(int ebur128_mode, int format = 0) {
 
 // An antidote and a render system that load the tone into track 1 on demand.
 struct Loader {
-  explicit Loader(const EngineSettings& settings) : antidote(settings), render(antidote, settings, Services()) {}
+  explicit Loader(const EngineSettings& settings)
+      : antidote(settings), render(antidote, settings, Services()) {}
   static EngineServices Services() {
     EngineServices services;
-    services.create_source = [](const char*) -> MediaSource* { return new ToneSource(kSeconds, kRate); };
+    services.create_source = [](const char*) -> MediaSource* {
+      return new ToneSource(kSeconds, kRate);
+    };
     return services;
   }
   void Load() {
@@ -53,7 +56,8 @@ struct Loader {
 };
 
 void SetRealtime(benchmark::State& state) {
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Load(benchmark::State& state) {
@@ -83,11 +87,13 @@ void BM_Load_Reference(benchmark::State& state) {
     }
     meter.Reset();
     meter.Begin();
-    for (size_t at = 0; at < filled; at += kBlock) meter.Add(decoded.data() + at, std::min<size_t>(kBlock, filled - at) / 2);
+    for (size_t at = 0; at < filled; at += kBlock)
+      meter.Add(decoded.data() + at, std::min<size_t>(kBlock, filled - at) / 2);
     meter.Finish();
     points.Reset();
     points.Reserve(kSeconds);
-    for (size_t at = 0; at < filled; at += kBlock) points.Add(decoded.data() + at, std::min<size_t>(kBlock, filled - at) / 2);
+    for (size_t at = 0; at < filled; at += kBlock)
+      points.Add(decoded.data() + at, std::min<size_t>(kBlock, filled - at) / 2);
     benchmark::DoNotOptimize(meter.figures().integrated);
     benchmark::DoNotOptimize(points.count());
   }
@@ -108,7 +114,8 @@ void BM_LoadMode_Reference(benchmark::State& state) {
   for (auto _ : state) {
     ebur128_state* meter = ebur128_init(2, static_cast<unsigned long>(kRate), flags);
     for (size_t at = 0; at < samples.size(); at += kBlock) {
-      ebur128_add_frames_double(meter, samples.data() + at, std::min<size_t>(kBlock, samples.size() - at) / 2);
+      ebur128_add_frames_double(meter, samples.data() + at,
+                                std::min<size_t>(kBlock, samples.size() - at) / 2);
     }
     double value = 0.0;
     if ((flags & EBUR128_MODE_I) == EBUR128_MODE_I) ebur128_loudness_global(meter, &value);
@@ -131,8 +138,16 @@ void BM_SlotMemory(benchmark::State& state) {
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Load_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_LoadMode)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_LoadMode_Reference)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_LoadMode)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_LoadMode_Reference)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_SlotMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

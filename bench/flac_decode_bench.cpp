@@ -34,10 +34,12 @@ const std::string& Fixture(int signal) {
   if (path.empty()) {
     axo::fixtures::FlacFixtureOptions options;
     options.seconds = kSeconds;
-    options.signal = signal == 0 ? axo::fixtures::FixtureSignal::kSine : axo::fixtures::FixtureSignal::kNoise;
+    options.signal =
+        signal == 0 ? axo::fixtures::FixtureSignal::kSine : axo::fixtures::FixtureSignal::kNoise;
     options.amplitude = signal == 0 ? 0.7 : 0.25;
     path = dir.File(signal == 0 ? "sine.flac" : "noise.flac");
-    if (!axo::fixtures::WriteFlacFixture(path, options)) std::fprintf(stderr, "could not write %s\n", path.c_str());
+    if (!axo::fixtures::WriteFlacFixture(path, options))
+      std::fprintf(stderr, "could not write %s\n", path.c_str());
   }
   return path;
 }
@@ -47,7 +49,8 @@ size_t DecodeOurs(const std::string& path) {
   std::unique_ptr<axo::MediaSource> source(axo::flac::CreateFlacSource(path.c_str(), host));
   std::vector<double> buffer(4096);
   size_t total = 0;
-  for (int n; source != nullptr && (n = source->ReadSamples(buffer.data(), 4096)) > 0;) total += static_cast<size_t>(n);
+  for (int n; source != nullptr && (n = source->ReadSamples(buffer.data(), 4096)) > 0;)
+    total += static_cast<size_t>(n);
   benchmark::DoNotOptimize(buffer.data());
   return total;
 }
@@ -77,14 +80,17 @@ void IgnoreError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, voi
 size_t DecodeReference(const std::string& path) {
   ReferenceSink sink;
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
-  FLAC__stream_decoder_init_file(decoder, path.c_str(), CopyFrame, IgnoreMetadata, IgnoreError, &sink);
+  FLAC__stream_decoder_init_file(decoder, path.c_str(), CopyFrame, IgnoreMetadata, IgnoreError,
+                                 &sink);
   FLAC__stream_decoder_process_until_end_of_stream(decoder);
   FLAC__stream_decoder_finish(decoder);
   FLAC__stream_decoder_delete(decoder);
   return sink.total;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 // Ours, with the reference timed beside it in every iteration for the printed ratio.
 void BM_FlacDecode(benchmark::State& state) {
@@ -101,7 +107,8 @@ void BM_FlacDecode(benchmark::State& state) {
     ours += Seconds(std::chrono::steady_clock::now() - start);
     if (doubles != static_cast<size_t>(kSeconds * kRate) * 2) state.SkipWithError("short decode");
   }
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
   // Our throughput as a share of libFLAC's own (1.0 = as fast).
   state.counters["ratio"] = reference / ours;
 }
@@ -109,7 +116,8 @@ void BM_FlacDecode(benchmark::State& state) {
 void BM_FlacDecode_Reference(benchmark::State& state) {
   const std::string& path = Fixture(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(DecodeReference(path));
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_FlacDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);

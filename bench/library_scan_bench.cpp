@@ -46,16 +46,19 @@ struct Library {
       std::filesystem::create_directories(folder);
       for (int i = 0; i < kFilesPerFormatAndFolder; ++i) {
         const std::string n = std::to_string(f * 100 + i);
-        const t::Bytes tag = t::Id3v2Tag(3, {{"TIT2", t::TextFrameBody(0, t::Latin1("Title " + n))},
-                                             {"TPE1", t::TextFrameBody(0, t::Latin1("Artist " + n))},
-                                             {"TALB", t::TextFrameBody(0, t::Latin1("Album"))},
-                                             {"TCON", t::TextFrameBody(0, t::Latin1("(17)"))},
-                                             {"COMM", t::TextFrameBody(0, t::Latin1(std::string("eng\0comment", 11)))}});
+        const t::Bytes tag = t::Id3v2Tag(
+            3, {{"TIT2", t::TextFrameBody(0, t::Latin1("Title " + n))},
+                {"TPE1", t::TextFrameBody(0, t::Latin1("Artist " + n))},
+                {"TALB", t::TextFrameBody(0, t::Latin1("Album"))},
+                {"TCON", t::TextFrameBody(0, t::Latin1("(17)"))},
+                {"COMM", t::TextFrameBody(0, t::Latin1(std::string("eng\0comment", 11)))}});
         const std::string mp3 = folder + "/song" + n + ".mp3";
-        axo::fixtures::WriteFileBytes(mp3, t::Concat({tag, audio, t::Id3v1Tag({"v1", "v1", "", "1999", "", 3, 12})}));
+        axo::fixtures::WriteFileBytes(
+            mp3, t::Concat({tag, audio, t::Id3v1Tag({"v1", "v1", "", "1999", "", 3, 12})}));
         axo::fixtures::FlacFixtureOptions flac;
         flac.seconds = 1.0;
-        flac.comments = {"TITLE=Title " + n, "ARTIST=Artist " + n, "ALBUM=Album", "GENRE=Rock", "DESCRIPTION=comment"};
+        flac.comments = {"TITLE=Title " + n, "ARTIST=Artist " + n, "ALBUM=Album", "GENRE=Rock",
+                         "DESCRIPTION=comment"};
         const std::string flac_path = folder + "/song" + n + ".flac";
         axo::fixtures::WriteFlacFixture(flac_path, flac);
         paths += mp3 + "\n" + flac_path + "\n";
@@ -95,10 +98,13 @@ void RunScans(benchmark::State& state, unsigned workers) {
   size_t rows = 0;
   for (auto _ : state) state.SetIterationTime(ScanOnce(library, workers, &rows));
   if (rows != kFiles) state.SkipWithError("the scan missed files");
-  state.counters["files_per_s"] = benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files_per_s"] =
+      benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_LibraryScan(benchmark::State& state) { RunScans(state, axo::library::DefaultScanWorkers()); }
+void BM_LibraryScan(benchmark::State& state) {
+  RunScans(state, axo::library::DefaultScanWorkers());
+}
 void BM_LibraryScanOneWorker(benchmark::State& state) { RunScans(state, 1); }
 
 // mutagen opening each file, reading title, artist, album, genre and comment, the length and the
@@ -138,7 +144,8 @@ void BM_LibraryScan_Reference(benchmark::State& state) {
     }
     state.SetIterationTime(seconds);
   }
-  state.counters["files_per_s"] = benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files_per_s"] =
+      benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_LibraryScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

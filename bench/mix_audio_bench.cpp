@@ -44,7 +44,9 @@ struct Deck {
   }
   static EngineServices Services() {
     EngineServices services;
-    services.create_source = [](const char*) -> MediaSource* { return new ToneSource(30.0, kRate); };
+    services.create_source = [](const char*) -> MediaSource* {
+      return new ToneSource(30.0, kRate);
+    };
     return services;  // no pitch shifter: blocks pass unchanged, which the mix does not notice
   }
   Antidote antidote;

@@ -23,7 +23,9 @@ void SmallReadMode(int* mode, int* size, int* count) {
 
 fixtures::TempDir& Dir() {
   static fixtures::TempDir dir;
-  static const bool cache_home = [] { return ::setenv("XDG_CACHE_HOME", dir.path().c_str(), 1) == 0; }();
+  static const bool cache_home = [] {
+    return ::setenv("XDG_CACHE_HOME", dir.path().c_str(), 1) == 0;
+  }();
   (void)cache_home;
   return dir;
 }
@@ -37,7 +39,8 @@ std::string Encode(const char* name, double seconds, const std::vector<std::stri
   testing::Bytes bytes;
   for (int i = 0; i < repeat; ++i) bytes.insert(bytes.end(), once.begin(), once.end());
   const std::string path = Dir().File(name);
-  if (once.empty() || !fixtures::WriteFileBytes(path, bytes)) std::fprintf(stderr, "cannot make %s\n", name);
+  if (once.empty() || !fixtures::WriteFileBytes(path, bytes))
+    std::fprintf(stderr, "cannot make %s\n", name);
   return path;
 }
 

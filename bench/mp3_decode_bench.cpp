@@ -1,8 +1,7 @@
 // Decoding a 5-minute 320 kbps stereo MP3 at its own rate through ReadSamples (4096 doubles a
 // call), against libmpg123 decoding the whole file with its own framing into float buffers.
-#include <mpg123.h>
-
 #include <benchmark/benchmark.h>
+#include <mpg123.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,7 +47,9 @@ size_t DecodeReference(const std::string& path) {
   return total;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 void BM_Mp3Decode(benchmark::State& state) {
   const std::string& path = axo::mp3::bench::FiveMinutes320();
@@ -64,7 +65,8 @@ void BM_Mp3Decode(benchmark::State& state) {
     ours += Seconds(t1 - t0);
     reference += Seconds(t2 - t1);
   }
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
   // Throughput of ours relative to libmpg123 alone; 1.0 is as fast.
   state.counters["throughput_vs_mpg123"] = reference / ours;
   std::printf("ratio: %.3f (MP3 decode throughput, ours / libmpg123)\n", reference / ours);
@@ -73,7 +75,8 @@ void BM_Mp3Decode(benchmark::State& state) {
 void BM_Mp3Decode_Reference(benchmark::State& state) {
   const std::string& path = axo::mp3::bench::FiveMinutes320();
   for (auto _ : state) benchmark::DoNotOptimize(DecodeReference(path));
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_Mp3Decode)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,10 +3,9 @@
 // (the scan then runs at memory speed); 1: the MP3 and the cache file are evicted from the page
 // cache before each open, as after a restart. Second argument 0: the host's default disk settings
 // (read-ahead of 3 x 256 KiB, which a cached open never starts); 1: plain 8 KiB reads.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -43,7 +42,9 @@ void Prepare(const std::string& path, bool cold, bool forget_cache) {
   }
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 // Ours is the open with the cache; the reference is the first open of the same file.
 void BM_Mp3OpenCached(benchmark::State& state) {
@@ -87,8 +88,14 @@ void BM_Mp3OpenCached_Reference(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Mp3OpenCached)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Mp3OpenCached_Reference)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Mp3OpenCached)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_Mp3OpenCached_Reference)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

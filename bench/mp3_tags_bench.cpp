@@ -1,9 +1,9 @@
 // Reading the tags of 1,000 small tagged MP3 files with our tag reader, against libmpg123 parsing
 // the same ID3 tags (open, read up to the first frame, ask for the tags). Argument 0: the host's
-// default disk settings (a read-ahead thread and 3 x 256 KiB buffers per file); 1: plain 8 KiB reads.
-#include <mpg123.h>
-
+// default disk settings (a read-ahead thread and 3 x 256 KiB buffers per file); 1: plain 8 KiB
+// reads.
 #include <benchmark/benchmark.h>
+#include <mpg123.h>
 
 #include <string>
 #include <vector>
@@ -24,15 +24,17 @@ const std::vector<std::string>& Files() {
     for (int i = 0; i < 1000; ++i) {
       const std::string n = std::to_string(i);
       const t::Bytes tag = t::Id3v2Tag(
-          3, {{"TIT2", t::TextFrameBody(0, t::Latin1("Title " + n))},
-              {"TPE1", t::TextFrameBody(1, t::Concat({{0xFF, 0xFE}, t::Utf16(u"Artist \u00e9", false)}))},
-              {"TALB", t::TextFrameBody(3, t::Latin1("Album"))},
-              {"TCON", t::TextFrameBody(0, t::Latin1("(17)"))},
-              {"COMM", t::TextFrameBody(0, t::Latin1(std::string("XXX\0comment", 11)))}},
+          3,
+          {{"TIT2", t::TextFrameBody(0, t::Latin1("Title " + n))},
+           {"TPE1",
+            t::TextFrameBody(1, t::Concat({{0xFF, 0xFE}, t::Utf16(u"Artist \u00e9", false)}))},
+           {"TALB", t::TextFrameBody(3, t::Latin1("Album"))},
+           {"TCON", t::TextFrameBody(0, t::Latin1("(17)"))},
+           {"COMM", t::TextFrameBody(0, t::Latin1(std::string("XXX\0comment", 11)))}},
           0, 256);
       paths.push_back(axo::mp3::bench::Folder() + "/tagged" + n + ".mp3");
-      axo::fixtures::WriteFileBytes(paths.back(),
-                                    t::Concat({tag, audio, t::Id3v1Tag({"v1", "v1", "", "1999", "", 3, 12})}));
+      axo::fixtures::WriteFileBytes(
+          paths.back(), t::Concat({tag, audio, t::Id3v1Tag({"v1", "v1", "", "1999", "", 3, 12})}));
     }
     return paths;
   }();
@@ -49,8 +51,8 @@ void BM_Mp3Tags(benchmark::State& state) {
       benchmark::DoNotOptimize(reader.GetTitle());
     }
   }
-  state.counters["files_per_second"] =
-      benchmark::Counter(static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files_per_second"] = benchmark::Counter(
+      static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Mp3Tags_Reference(benchmark::State& state) {
@@ -72,8 +74,8 @@ void BM_Mp3Tags_Reference(benchmark::State& state) {
       mpg123_delete(mh);
     }
   }
-  state.counters["files_per_second"] =
-      benchmark::Counter(static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files_per_second"] = benchmark::Counter(
+      static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_Mp3Tags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

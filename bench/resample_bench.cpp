@@ -17,14 +17,16 @@ constexpr double kOutRate = 48000.0;
 constexpr double kSeconds = 10.0;
 
 const axo::HostResampleMode kModes[] = {
-    {true, 1, false, 64, 32},  {true, 1, true, 16, 8},    {true, 1, true, 64, 32},   {true, 1, true, 192, 96},
-    {true, 1, true, 384, 192}, {true, 1, true, 512, 256}, {true, 1, true, 768, 384},
+    {true, 1, false, 64, 32},  {true, 1, true, 16, 8},    {true, 1, true, 64, 32},
+    {true, 1, true, 192, 96},  {true, 1, true, 384, 192}, {true, 1, true, 512, 256},
+    {true, 1, true, 768, 384},
 };
 
 const std::vector<double>& Input() {
   static const std::vector<double> input = [] {
     // A chord of three tones: broadband enough to keep every filter tap busy.
-    std::vector<double> a = axo::fixtures::StereoTone(static_cast<size_t>(kInRate * kSeconds), kInRate, 440, 0.3);
+    std::vector<double> a =
+        axo::fixtures::StereoTone(static_cast<size_t>(kInRate * kSeconds), kInRate, 440, 0.3);
     const std::vector<double> b = axo::fixtures::StereoTone(a.size() / 2, kInRate, 5123, 0.2);
     const std::vector<double> c = axo::fixtures::StereoTone(a.size() / 2, kInRate, 15007, 0.1);
     for (size_t i = 0; i < a.size(); ++i) a[i] += b[i] + c[i];
@@ -34,8 +36,8 @@ const std::vector<double>& Input() {
 }
 
 // The delivery loop of an input source, then the end-of-stream flush. Returns output frames.
-size_t Convert(const axo::HostResampleMode& mode, double in_rate, double out_rate, const std::vector<double>& input,
-               std::vector<double>* keep) {
+size_t Convert(const axo::HostResampleMode& mode, double in_rate, double out_rate,
+               const std::vector<double>& input, std::vector<double>* keep) {
   axo::Resampler resampler;
   resampler.SetMode(mode);
   resampler.SetRates(in_rate, out_rate);
@@ -47,7 +49,8 @@ size_t Convert(const axo::HostResampleMode& mode, double in_rate, double out_rat
   };
   const int total = static_cast<int>(input.size() / 2);
   for (int start = 0; start < total; start += 4096) {
-    axo::FeedBlock(resampler, input.data() + 2 * start, std::min(4096, total - start), 2, pass.data(), collect);
+    axo::FeedBlock(resampler, input.data() + 2 * start, std::min(4096, total - start), 2,
+                   pass.data(), collect);
   }
   axo::FlushAll(resampler, 2, pass.data(), collect);
   return made;
@@ -56,7 +59,8 @@ size_t Convert(const axo::HostResampleMode& mode, double in_rate, double out_rat
 void BM_Resample(benchmark::State& state) {
   const axo::HostResampleMode& mode = kModes[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(Convert(mode, kInRate, kOutRate, Input(), nullptr));
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Resample_Reference(benchmark::State& state) {
@@ -67,11 +71,12 @@ void BM_Resample_Reference(benchmark::State& state) {
   const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   for (auto _ : state) {
     size_t done = 0;
-    soxr_oneshot(kInRate, kOutRate, 2, input.data(), input.size() / 2, nullptr, out.data(), out.size() / 2, &done, &io,
-                 &quality, &runtime);
+    soxr_oneshot(kInRate, kOutRate, 2, input.data(), input.size() / 2, nullptr, out.data(),
+                 out.size() / 2, &done, &io, &quality, &runtime);
     benchmark::DoNotOptimize(done);
   }
-  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 double Db(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-30)); }
@@ -87,7 +92,8 @@ void BM_ResampleQuality(benchmark::State& state) {
       std::vector<double> out;
       Convert(mode, kInRate, kOutRate, axo::fixtures::StereoTone(22050, kInRate, f, 0.5), &out);
       const size_t skip = 2400, count = out.size() / 2 - 2 * skip;
-      const axo::fixtures::ToneFit fit = axo::fixtures::FitTone(out.data() + 2 * skip, count, 2, kOutRate, f);
+      const axo::fixtures::ToneFit fit =
+          axo::fixtures::FitTone(out.data() + 2 * skip, count, 2, kOutRate, f);
       lowest = std::min(lowest, Db(fit.amplitude / 0.5));
       highest = std::max(highest, Db(fit.amplitude / 0.5));
       worst_residual = std::max(worst_residual, Db(fit.residual_rms * std::sqrt(2.0) / 0.5));
@@ -96,7 +102,8 @@ void BM_ResampleQuality(benchmark::State& state) {
       std::vector<double> out;
       Convert(mode, kOutRate, kInRate, axo::fixtures::StereoTone(24000, kOutRate, f, 1.0), &out);
       const size_t skip = 2205, count = out.size() / 2 - 2 * skip;
-      worst_alias = std::max(worst_alias, Db(axo::fixtures::Rms(out.data() + 2 * skip, count, 2) * std::sqrt(2.0)));
+      worst_alias = std::max(
+          worst_alias, Db(axo::fixtures::Rms(out.data() + 2 * skip, count, 2) * std::sqrt(2.0)));
     }
   }
   state.counters["ripple_db"] = highest - lowest;

@@ -64,7 +64,8 @@ void AntidoteSlot::Append(const double* samples, int count) {
   const uint64_t position = read_pos_.load(std::memory_order_relaxed);
   if (position + bytes > samples_.capacity()) {
     // Half as much again, so that a source longer than it said costs few reallocations.
-    const uint64_t wanted = std::max(position + bytes, samples_.capacity() + samples_.capacity() / 2);
+    const uint64_t wanted =
+        std::max(position + bytes, samples_.capacity() + samples_.capacity() / 2);
     if (!samples_.Grow(wanted) && !samples_.Grow(position + bytes)) return;
   }
   try {
@@ -88,7 +89,8 @@ void AntidoteSlot::Finish() {
   reverse_pos_ = filled_bytes_;
   loudness_.Finish();
   // The stored audio decides the length when the announced one was unusable or too short.
-  const double stored = static_cast<double>(filled_bytes_) / (kChannels * bytes_per_sample_ * sample_rate_);
+  const double stored =
+      static_cast<double>(filled_bytes_) / (kChannels * bytes_per_sample_ * sample_rate_);
   if (!length_trusted_ || stored >= std::floor(length_seconds()) + 1.0) {
     length_seconds_.store(stored, std::memory_order_relaxed);
   }
@@ -103,7 +105,8 @@ void AntidoteSlot::SeekSeconds(double seconds) {
   if (seconds > 0.0) {
     const double frames = std::floor(seconds * sample_rate_);
     const double bytes = frames * kChannels * bytes_per_sample_;
-    offset = bytes >= static_cast<double>(filled_bytes_) ? filled_bytes_ : static_cast<uint64_t>(bytes);
+    offset =
+        bytes >= static_cast<double>(filled_bytes_) ? filled_bytes_ : static_cast<uint64_t>(bytes);
   }
   read_pos_.store(offset, std::memory_order_relaxed);
   reverse_pos_ = offset;

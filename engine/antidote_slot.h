@@ -57,7 +57,8 @@ class AntidoteSlot {
   // Lock-free queries.
   double length_seconds() const { return length_seconds_.load(std::memory_order_relaxed); }
   bool complete() const { return complete_.load(std::memory_order_acquire); }
-  // Counts the loads this slot has finished: a new value means new contents, even of the same length.
+  // Counts the loads this slot has finished: a new value means new contents, even of the same
+  // length.
   uint64_t load_generation() const { return load_generation_.load(std::memory_order_acquire); }
   uint64_t read_pos() const { return read_pos_.load(std::memory_order_relaxed); }
   // read_pos in seconds.
@@ -96,8 +97,8 @@ class AntidoteSlot {
   std::atomic<bool> complete_{false};
   std::atomic<uint64_t> load_generation_{0};
 
-  std::vector<double> clean_;          // one block, sanitised
-  std::vector<uint8_t> scratch_;       // one block, converted to the storage format
+  std::vector<double> clean_;     // one block, sanitised
+  std::vector<uint8_t> scratch_;  // one block, converted to the storage format
   LoudnessMeter loudness_;
   WaveformPoints waveform_;
 };

@@ -24,7 +24,9 @@ class ArgbImage {
   void DrawVerticalLine(int x, int y0, int y1, uint32_t argb, double opacity);
 
  private:
-  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + x; }
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(width_) + x;
+  }
 
   int width_ = 0;
   int height_ = 0;

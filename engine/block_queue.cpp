@@ -13,7 +13,9 @@ void DeleteList(SampleBlock* block) {
   }
 }
 
-int64_t Bytes(const SampleBlock* block) { return static_cast<int64_t>(block->unread() * sizeof(double)); }
+int64_t Bytes(const SampleBlock* block) {
+  return static_cast<int64_t>(block->unread() * sizeof(double));
+}
 
 }  // namespace
 
@@ -39,8 +41,10 @@ void BlockQueue::Push(const double* samples, size_t count) {
   SampleBlock* block = TakeFree();
   block->Add(samples, count);
   std::lock_guard lock(lock_);
-  if (tail_ != nullptr) tail_->next = block;
-  else head_ = block;
+  if (tail_ != nullptr)
+    tail_->next = block;
+  else
+    head_ = block;
   tail_ = block;
   queued_bytes_.fetch_add(Bytes(block), std::memory_order_relaxed);
 }

@@ -27,8 +27,8 @@ class BlockQueue {
 
   // Mixing side. Pop gives null when the queue is empty (or its lock is taken); the block stays
   // counted as queued until it is handed back with Return, so the render thread never takes the
-  // queue for empty while the mixer still plays from it. A block handed back after a Clear goes to the pool: audio
-  // from before a flush never plays after it.
+  // queue for empty while the mixer still plays from it. A block handed back after a Clear goes to
+  // the pool: audio from before a flush never plays after it.
   struct Ticket {
     uint64_t flushes = 0;
     int64_t bytes = 0;

@@ -43,7 +43,8 @@ CoreLease CoreBudget::Own() {
 CoreLease CoreBudget::TryHelper() {
   int busy = busy_.load(std::memory_order_relaxed);
   while (busy < cores_) {
-    if (busy_.compare_exchange_weak(busy, busy + 1, std::memory_order_relaxed)) return CoreLease(this);
+    if (busy_.compare_exchange_weak(busy, busy + 1, std::memory_order_relaxed))
+      return CoreLease(this);
   }
   return CoreLease();
 }

@@ -2,7 +2,8 @@
 
 namespace axo {
 
-DecodeAhead::DecodeAhead(MediaSource& source, int block_doubles, std::atomic<int>& progress, CoreLease helper)
+DecodeAhead::DecodeAhead(MediaSource& source, int block_doubles, std::atomic<int>& progress,
+                         CoreLease helper)
     : source_(source),
       reader_(source),
       progress_(progress),
@@ -22,7 +23,8 @@ DecodeAhead::~DecodeAhead() {
 
 bool DecodeAhead::ReadInto(RingBlock& block) {
   block.count = reader_.Read(block.samples.data(), static_cast<int>(block.samples.size()));
-  progress_.store(LoadPercent(source_.GetPosition(), source_.GetLength()), std::memory_order_relaxed);
+  progress_.store(LoadPercent(source_.GetPosition(), source_.GetLength()),
+                  std::memory_order_relaxed);
   return block.count > 0;
 }
 

@@ -64,8 +64,9 @@ void LoudnessMeter::Begin() {
     return Fail();
   }
   if (CoreLease helper = CoreBudget::Shared().TryHelper(); helper.granted()) {
-    worker_ = std::make_unique<BlockWorker>(0, 2, std::move(helper),
-                                            [this](const double* samples, size_t frames) { Measure(samples, frames); });
+    worker_ = std::make_unique<BlockWorker>(
+        0, 2, std::move(helper),
+        [this](const double* samples, size_t frames) { Measure(samples, frames); });
   }
 }
 
@@ -78,7 +79,8 @@ bool LoudnessMeter::StartTruePeak() {
   } else {
     true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 0, 2, std::move(first)));
   }
-  return std::all_of(true_peak_.begin(), true_peak_.end(), [](const auto& meter) { return meter->ok(); });
+  return std::all_of(true_peak_.begin(), true_peak_.end(),
+                     [](const auto& meter) { return meter->ok(); });
 }
 
 void LoudnessMeter::Fail() {
@@ -121,17 +123,20 @@ void LoudnessMeter::Measure(const double* samples, size_t frames) {
   running_.shortterm_elapsed_ms += ms;
   // Momentary and short-term loudness are sampled once per window of added audio.
   if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M)) {
-    SampleWindow(running_.momentary_elapsed_ms, 400, ebur128_loudness_momentary, running_.momentary_max);
+    SampleWindow(running_.momentary_elapsed_ms, 400, ebur128_loudness_momentary,
+                 running_.momentary_max);
   }
   if (!running_.failed && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) {
-    SampleWindow(running_.shortterm_elapsed_ms, 3000, ebur128_loudness_shortterm, running_.shortterm_max);
+    SampleWindow(running_.shortterm_elapsed_ms, 3000, ebur128_loudness_shortterm,
+                 running_.shortterm_max);
   }
   if (!running_.failed) SamplePeaks();
 }
 
 void LoudnessMeter::SamplePeaks() {
   const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
-  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && true_peak_.empty();
+  const bool true_peak =
+      ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && true_peak_.empty();
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
@@ -164,10 +169,13 @@ void LoudnessMeter::Finish() {
   figures_.sample_peak = running_.sample_peak;
   figures_.true_peak = running_.true_peak;
   const int mode = settings_.mode_flags;
-  if (ModeIncludes(mode, EBUR128_MODE_M)) figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
-  if (ModeIncludes(mode, EBUR128_MODE_S)) figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;
+  if (ModeIncludes(mode, EBUR128_MODE_M))
+    figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
+  if (ModeIncludes(mode, EBUR128_MODE_S))
+    figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;
   if (ModeIncludes(mode, EBUR128_MODE_I)) {
-    if (ebur128_loudness_global(State(meter_), &figures_.integrated) != EBUR128_SUCCESS) return Fail();
+    if (ebur128_loudness_global(State(meter_), &figures_.integrated) != EBUR128_SUCCESS)
+      return Fail();
     figures_.gain_db = figures_.reference_lufs - figures_.integrated;
   }
   if (ModeIncludes(mode, EBUR128_MODE_LRA) &&

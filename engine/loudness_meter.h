@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/block_worker.h"
 #include "engine/engine_settings.h"
 #include "engine/loudness_figures.h"
-#include "engine/block_worker.h"
 #include "engine/true_peak_meter.h"
 
 namespace axo {

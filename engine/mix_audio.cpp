@@ -10,7 +10,8 @@ namespace axo {
 
 // An atomic that is not lock-free hides a lock inside: the values the mixer reads must not be.
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<double>::is_always_lock_free &&
-              std::atomic<int64_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free &&
+              std::atomic<int64_t>::is_always_lock_free &&
+              std::atomic<uint64_t>::is_always_lock_free &&
               std::atomic<const MixView*>::is_always_lock_free &&
               std::atomic<MixRing*>::is_always_lock_free);
 
@@ -19,13 +20,15 @@ int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
   const int tracks = view->count;
   if (buffer != nullptr && buffer->data != nullptr && buffer->size_bytes > 0 && sample_count > 0) {
     // Never write past the buffer the output handed us.
-    size_t count = std::min<size_t>(sample_count, static_cast<size_t>(buffer->size_bytes) / sizeof(double));
+    size_t count =
+        std::min<size_t>(sample_count, static_cast<size_t>(buffer->size_bytes) / sizeof(double));
     double* out = static_cast<double*>(buffer->data);
     std::fill(out, out + count, 0.0);
     if (channels == 2 || channels == 4) {
       count -= count % channels;
       for (int i = 0; i < view->count; ++i) MixTrack(*view->tracks[i], out, count, channels);
-      if (MixRing* ring = recording_ring_.load(std::memory_order_acquire)) ring->Write(out, count / channels, channels);
+      if (MixRing* ring = recording_ring_.load(std::memory_order_acquire))
+        ring->Write(out, count / channels, channels);
     }
   }
   snapshots_.Exit();

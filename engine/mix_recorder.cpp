@@ -54,23 +54,30 @@ struct MixRecorder::Encoder {
 
   // A file that cannot seek (a pipe) keeps the header written at the start: no length, which
   // decoders accept.
-  static FLAC__StreamEncoderSeekStatus Seek(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* data) {
+  static FLAC__StreamEncoderSeekStatus Seek(const FLAC__StreamEncoder*, FLAC__uint64 offset,
+                                            void* data) {
     auto* self = static_cast<Encoder*>(data);
-    if (::lseek(self->fd, static_cast<off_t>(offset), SEEK_SET) >= 0) return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
-    return errno == ESPIPE ? FLAC__STREAM_ENCODER_SEEK_STATUS_UNSUPPORTED : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+    if (::lseek(self->fd, static_cast<off_t>(offset), SEEK_SET) >= 0)
+      return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+    return errno == ESPIPE ? FLAC__STREAM_ENCODER_SEEK_STATUS_UNSUPPORTED
+                           : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
   }
 
-  static FLAC__StreamEncoderTellStatus Tell(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* data) {
+  static FLAC__StreamEncoderTellStatus Tell(const FLAC__StreamEncoder*, FLAC__uint64* offset,
+                                            void* data) {
     auto* self = static_cast<Encoder*>(data);
     const off_t at = ::lseek(self->fd, 0, SEEK_CUR);
-    if (at < 0) return errno == ESPIPE ? FLAC__STREAM_ENCODER_TELL_STATUS_UNSUPPORTED : FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+    if (at < 0)
+      return errno == ESPIPE ? FLAC__STREAM_ENCODER_TELL_STATUS_UNSUPPORTED
+                             : FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
     *offset = static_cast<FLAC__uint64>(at);
     return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
   }
 };
 
 MixRecorder::MixRecorder(double sample_rate, double ring_seconds)
-    : sample_rate_(sample_rate), ring_(static_cast<size_t>(std::max(1.0, sample_rate * ring_seconds))) {}
+    : sample_rate_(sample_rate),
+      ring_(static_cast<size_t>(std::max(1.0, sample_rate * ring_seconds))) {}
 
 MixRecorder::~MixRecorder() {
   std::string ignored;
@@ -95,9 +102,11 @@ bool MixRecorder::Start(const std::string& path, std::string* error) {
                    FLAC__stream_encoder_set_bits_per_sample(flac, kBitsPerSample) &&
                    FLAC__stream_encoder_set_sample_rate(flac, static_cast<uint32_t>(rate)) &&
                    FLAC__stream_encoder_set_compression_level(flac, kCompressionLevel);
-  if (!set || FLAC__stream_encoder_init_stream(flac, &Encoder::Write, &Encoder::Seek, &Encoder::Tell, nullptr,
-                                               encoder.get()) != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
-    *error = encoder->error.empty() ? "cannot encode FLAC at " + std::to_string(rate) + " Hz" : encoder->error;
+  if (!set || FLAC__stream_encoder_init_stream(flac, &Encoder::Write, &Encoder::Seek,
+                                               &Encoder::Tell, nullptr, encoder.get()) !=
+                  FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
+    *error = encoder->error.empty() ? "cannot encode FLAC at " + std::to_string(rate) + " Hz"
+                                    : encoder->error;
     ::unlink(path.c_str());
     return false;
   }
@@ -115,8 +124,8 @@ void MixRecorder::Drain() {
     size_t frames = 0;
     const int32_t* samples = ring_.Peek(&frames);
     if (frames > 0) {
-      if (encoder_->error.empty() &&
-          !FLAC__stream_encoder_process_interleaved(encoder_->flac, samples, static_cast<uint32_t>(frames))) {
+      if (encoder_->error.empty() && !FLAC__stream_encoder_process_interleaved(
+                                         encoder_->flac, samples, static_cast<uint32_t>(frames))) {
         encoder_->Fail("the FLAC encoder stopped");
       }
       ring_.Consume(frames);  // also after a failure, so the callback sees room, not overruns
@@ -134,7 +143,8 @@ bool MixRecorder::Stop(std::string* error) {
   thread_.join();
   // Encodes the last partial frame and rewrites the header with the length and checksum.
   if (!FLAC__stream_encoder_finish(encoder_->flac)) encoder_->Fail("cannot finish the recording");
-  if (::close(encoder_->fd) != 0) encoder_->Fail(std::string("cannot close the recording: ") + std::strerror(errno));
+  if (::close(encoder_->fd) != 0)
+    encoder_->Fail(std::string("cannot close the recording: ") + std::strerror(errno));
   encoder_->fd = -1;
   const bool ok = encoder_->error.empty();
   if (!ok) *error = encoder_->error;

@@ -42,9 +42,7 @@ const int32_t* MixRing::Peek(size_t* frames) const {
   return &samples_[2 * start];
 }
 
-void MixRing::Consume(size_t frames) {
-  tail_.fetch_add(frames, std::memory_order_release);
-}
+void MixRing::Consume(size_t frames) { tail_.fetch_add(frames, std::memory_order_release); }
 
 void MixRing::Arm() {
   tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);

@@ -37,16 +37,17 @@ class MixRing {
   int64_t overruns() const { return overruns_.load(std::memory_order_relaxed); }
   size_t capacity_frames() const { return capacity_; }
   size_t free_frames() const {
-    return capacity_ - static_cast<size_t>(head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire));
+    return capacity_ - static_cast<size_t>(head_.load(std::memory_order_acquire) -
+                                           tail_.load(std::memory_order_acquire));
   }
 
   static int32_t To24Bit(double sample);
 
  private:
   const size_t capacity_;
-  std::vector<int32_t> samples_;            // capacity_ frames of two samples
-  std::atomic<uint64_t> head_{0};           // frames written, ever (the writer's)
-  std::atomic<uint64_t> tail_{0};           // frames read, ever (the reader's)
+  std::vector<int32_t> samples_;   // capacity_ frames of two samples
+  std::atomic<uint64_t> head_{0};  // frames written, ever (the writer's)
+  std::atomic<uint64_t> tail_{0};  // frames read, ever (the reader's)
   std::atomic<bool> armed_{false};
   std::atomic<int64_t> written_{0};
   std::atomic<int64_t> dropped_{0};

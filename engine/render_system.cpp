@@ -4,7 +4,8 @@
 
 namespace axo {
 
-RenderSystem::RenderSystem(Antidote& antidote, const EngineSettings& settings, EngineServices services)
+RenderSystem::RenderSystem(Antidote& antidote, const EngineSettings& settings,
+                           EngineServices services)
     : antidote_(antidote), settings_(settings), services_(std::move(services)) {}
 
 RenderSystem::~RenderSystem() {
@@ -21,11 +22,13 @@ void RenderSystem::WithCurrentTrack(Command command) {
 }
 
 void RenderSystem::SetCurrentTrack(int number) {
-  current_track_.store(number >= 1 && number <= kTrackCount ? number : 0, std::memory_order_relaxed);
+  current_track_.store(number >= 1 && number <= kTrackCount ? number : 0,
+                       std::memory_order_relaxed);
 }
 
 void RenderSystem::RemoveTrack(int number) {
-  if (std::unique_ptr<Track> removed = map_.Remove(number)) snapshots_.Publish(map_, std::move(removed));
+  if (std::unique_ptr<Track> removed = map_.Remove(number))
+    snapshots_.Publish(map_, std::move(removed));
 }
 
 void RenderSystem::InsertTrack(int number, std::unique_ptr<Track> track) {
@@ -33,55 +36,109 @@ void RenderSystem::InsertTrack(int number, std::unique_ptr<Track> track) {
   snapshots_.Publish(map_, std::move(replaced));
 }
 
-void RenderSystem::Play() { WithCurrentTrack([](Track& track) { track.Play(); }); }
-void RenderSystem::PlayReverse() { WithCurrentTrack([](Track& track) { track.PlayReverse(); }); }
-void RenderSystem::Stop() { WithCurrentTrack([](Track& track) { track.Stop(); }); }
-void RenderSystem::TogglePause() { WithCurrentTrack([](Track& track) { track.TogglePause(); }); }
-void RenderSystem::Cue(bool held) { WithCurrentTrack([held](Track& track) { track.Cue(held); }); }
-void RenderSystem::FastRewind(bool held) { WithCurrentTrack([held](Track& track) { track.FastRewind(held); }); }
-void RenderSystem::FastForward(bool held) { WithCurrentTrack([held](Track& track) { track.FastForward(held); }); }
-void RenderSystem::SeekTo(double seconds) { WithCurrentTrack([seconds](Track& track) { track.SeekTo(seconds); }); }
-void RenderSystem::ToggleReverse() { WithCurrentTrack([](Track& track) { track.ToggleReverse(); }); }
-void RenderSystem::ToggleHeadphones() { WithCurrentTrack([](Track& track) { track.ToggleHeadphones(); }); }
+void RenderSystem::Play() {
+  WithCurrentTrack([](Track& track) { track.Play(); });
+}
+void RenderSystem::PlayReverse() {
+  WithCurrentTrack([](Track& track) { track.PlayReverse(); });
+}
+void RenderSystem::Stop() {
+  WithCurrentTrack([](Track& track) { track.Stop(); });
+}
+void RenderSystem::TogglePause() {
+  WithCurrentTrack([](Track& track) { track.TogglePause(); });
+}
+void RenderSystem::Cue(bool held) {
+  WithCurrentTrack([held](Track& track) { track.Cue(held); });
+}
+void RenderSystem::FastRewind(bool held) {
+  WithCurrentTrack([held](Track& track) { track.FastRewind(held); });
+}
+void RenderSystem::FastForward(bool held) {
+  WithCurrentTrack([held](Track& track) { track.FastForward(held); });
+}
+void RenderSystem::SeekTo(double seconds) {
+  WithCurrentTrack([seconds](Track& track) { track.SeekTo(seconds); });
+}
+void RenderSystem::ToggleReverse() {
+  WithCurrentTrack([](Track& track) { track.ToggleReverse(); });
+}
+void RenderSystem::ToggleHeadphones() {
+  WithCurrentTrack([](Track& track) { track.ToggleHeadphones(); });
+}
 
 // The steps below change single values that the render and mixing threads read without a lock;
 // the lock is held only so that the Track cannot be destroyed meanwhile.
-void RenderSystem::PitchDown(bool alt) { StepRatio(&Track::StepPitch, -(alt ? settings_.shift_altstep : settings_.shift_step)); }
-void RenderSystem::PitchUp(bool alt) { StepRatio(&Track::StepPitch, alt ? settings_.shift_altstep : settings_.shift_step); }
-void RenderSystem::TempoDown(bool alt) { StepRatio(&Track::StepTempo, -(alt ? settings_.tempo_altstep : settings_.tempo_step)); }
-void RenderSystem::TempoUp(bool alt) { StepRatio(&Track::StepTempo, alt ? settings_.tempo_altstep : settings_.tempo_step); }
+void RenderSystem::PitchDown(bool alt) {
+  StepRatio(&Track::StepPitch, -(alt ? settings_.shift_altstep : settings_.shift_step));
+}
+void RenderSystem::PitchUp(bool alt) {
+  StepRatio(&Track::StepPitch, alt ? settings_.shift_altstep : settings_.shift_step);
+}
+void RenderSystem::TempoDown(bool alt) {
+  StepRatio(&Track::StepTempo, -(alt ? settings_.tempo_altstep : settings_.tempo_step));
+}
+void RenderSystem::TempoUp(bool alt) {
+  StepRatio(&Track::StepTempo, alt ? settings_.tempo_altstep : settings_.tempo_step);
+}
 
 void RenderSystem::StepRatio(void (Track::*step)(double), double delta) {
   WithCurrentTrack([step, delta](Track& track) { (track.*step)(delta); });
 }
 
-void RenderSystem::ResetPitchTempo() { WithCurrentTrack([](Track& track) { track.ResetPitchTempo(); }); }
-void RenderSystem::StepVolume(int direction) { WithCurrentTrack([direction](Track& track) { track.StepVolume(direction); }); }
-void RenderSystem::SetVolume(double db) { WithCurrentTrack([db](Track& track) { track.SetVolume(db); }); }
-void RenderSystem::ToggleRepeat() { WithCurrentTrack([](Track& track) { track.ToggleRepeat(); }); }
+void RenderSystem::ResetPitchTempo() {
+  WithCurrentTrack([](Track& track) { track.ResetPitchTempo(); });
+}
+void RenderSystem::StepVolume(int direction) {
+  WithCurrentTrack([direction](Track& track) { track.StepVolume(direction); });
+}
+void RenderSystem::SetVolume(double db) {
+  WithCurrentTrack([db](Track& track) { track.SetVolume(db); });
+}
+void RenderSystem::ToggleRepeat() {
+  WithCurrentTrack([](Track& track) { track.ToggleRepeat(); });
+}
 
 void RenderSystem::Run(TrackCommand command) {
   const double value = command.value;
   const bool on = value != 0;
   switch (command.action) {
-    case TrackAction::kPlay: return Play();
-    case TrackAction::kPlayReverse: return PlayReverse();
-    case TrackAction::kStop: return Stop();
-    case TrackAction::kTogglePause: return TogglePause();
-    case TrackAction::kToggleReverse: return ToggleReverse();
-    case TrackAction::kToggleHeadphones: return ToggleHeadphones();
-    case TrackAction::kCue: return Cue(on);
-    case TrackAction::kFastRewind: return FastRewind(on);
-    case TrackAction::kFastForward: return FastForward(on);
-    case TrackAction::kSeekTo: return SeekTo(value);
-    case TrackAction::kPitchDown: return PitchDown(on);
-    case TrackAction::kPitchUp: return PitchUp(on);
-    case TrackAction::kTempoDown: return TempoDown(on);
-    case TrackAction::kTempoUp: return TempoUp(on);
-    case TrackAction::kResetPitchTempo: return ResetPitchTempo();
-    case TrackAction::kStepVolume: return StepVolume(value < 0 ? -1 : 1);
-    case TrackAction::kSetVolume: return SetVolume(value);
-    case TrackAction::kToggleRepeat: return ToggleRepeat();
+    case TrackAction::kPlay:
+      return Play();
+    case TrackAction::kPlayReverse:
+      return PlayReverse();
+    case TrackAction::kStop:
+      return Stop();
+    case TrackAction::kTogglePause:
+      return TogglePause();
+    case TrackAction::kToggleReverse:
+      return ToggleReverse();
+    case TrackAction::kToggleHeadphones:
+      return ToggleHeadphones();
+    case TrackAction::kCue:
+      return Cue(on);
+    case TrackAction::kFastRewind:
+      return FastRewind(on);
+    case TrackAction::kFastForward:
+      return FastForward(on);
+    case TrackAction::kSeekTo:
+      return SeekTo(value);
+    case TrackAction::kPitchDown:
+      return PitchDown(on);
+    case TrackAction::kPitchUp:
+      return PitchUp(on);
+    case TrackAction::kTempoDown:
+      return TempoDown(on);
+    case TrackAction::kTempoUp:
+      return TempoUp(on);
+    case TrackAction::kResetPitchTempo:
+      return ResetPitchTempo();
+    case TrackAction::kStepVolume:
+      return StepVolume(value < 0 ? -1 : 1);
+    case TrackAction::kSetVolume:
+      return SetVolume(value);
+    case TrackAction::kToggleRepeat:
+      return ToggleRepeat();
   }
 }
 

@@ -121,7 +121,8 @@ class RenderSystem {
   void RunLoad(MediaSource& source, int number);
   void MixTrack(Track& track, double* out, size_t count, int channels);
   // An engine thread: `step`, then a sleep of `sleep_ms` that stopping cuts short, until `stop`.
-  void ThreadBody(int priority, int sleep_ms, const std::atomic<bool>& stop, void (RenderSystem::*step)());
+  void ThreadBody(int priority, int sleep_ms, const std::atomic<bool>& stop,
+                  void (RenderSystem::*step)());
 
   Antidote& antidote_;
   const EngineSettings settings_;

@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render_system.h"
 #include "engine/core_budget.h"
 #include "engine/decode_ahead.h"
+#include "engine/render_system.h"
 
 namespace axo {
 
@@ -21,12 +21,14 @@ RenderSystem::LoadResult RenderSystem::LoadFile(const char* path) {
     std::lock_guard lock(render_lock_);
     number = current_track();
     // One load at a time: a second one while a file opens or loads is ignored.
-    if (number == 0 || load_opening_ || HasPendingLoad() || Playing(number)) return LoadResult::kRefused;
+    if (number == 0 || load_opening_ || HasPendingLoad() || Playing(number))
+      return LoadResult::kRefused;
     load_opening_ = true;
   }
   // Opening reads the file: the render thread must not wait for it. The Track stays meanwhile, so
   // a file that does not open costs the deck nothing.
-  MediaSource* source = path != nullptr && services_.create_source ? services_.create_source(path) : nullptr;
+  MediaSource* source =
+      path != nullptr && services_.create_source ? services_.create_source(path) : nullptr;
   std::lock_guard lock(render_lock_);
   load_opening_ = false;
   if (source == nullptr) return LoadResult::kCannotOpen;
@@ -72,21 +74,25 @@ void RenderSystem::RunLoad(MediaSource& source, int number) {
   const CoreLease own = CoreBudget::Shared().Own();
   slot->Reset();
   if (!slot->Reserve(source.GetLength())) return slot->Reset();
-  DecodeAhead reading(source, Track::kRenderBlockDoubles, load_progress_, CoreBudget::Shared().TryHelper());
+  DecodeAhead reading(source, Track::kRenderBlockDoubles, load_progress_,
+                      CoreBudget::Shared().TryHelper());
   // Stopping the threads ends a load like a cancel.
-  while (!load_cancel_.load(std::memory_order_relaxed) && !disk_stop_.load(std::memory_order_relaxed)) {
+  while (!load_cancel_.load(std::memory_order_relaxed) &&
+         !disk_stop_.load(std::memory_order_relaxed)) {
     const RingBlock* block = reading.Next();
     if (block == nullptr) break;
     slot->Append(block->samples.data(), block->count);
     reading.Release();
   }
-  if (load_cancel_.exchange(false, std::memory_order_relaxed) || disk_stop_.load(std::memory_order_relaxed)) {
+  if (load_cancel_.exchange(false, std::memory_order_relaxed) ||
+      disk_stop_.load(std::memory_order_relaxed)) {
     return slot->Reset();
   }
   slot->Finish();
   const char* path = source.GetFilePath();
   // Tags and the pitch shifter are made before render_lock is taken: they may read the file.
-  auto track = std::make_unique<Track>(number, slot, path != nullptr ? path : "", settings_, services_);
+  auto track =
+      std::make_unique<Track>(number, slot, path != nullptr ? path : "", settings_, services_);
   std::lock_guard lock(render_lock_);
   InsertTrack(number, std::move(track));
 }

@@ -10,16 +10,19 @@ void RenderSystem::StartThreads() {
   disk_stop_.store(false);
   threads_running_.store(true);
   render_thread_ = std::thread([this] {
-    ThreadBody(settings_.render_priority, settings_.render_sleep_ms, render_stop_, &RenderSystem::RenderPass);
+    ThreadBody(settings_.render_priority, settings_.render_sleep_ms, render_stop_,
+               &RenderSystem::RenderPass);
   });
   disk_thread_ = std::thread([this] {
-    ThreadBody(settings_.disk_priority, settings_.disk_sleep_ms, disk_stop_, &RenderSystem::LoadStep);
+    ThreadBody(settings_.disk_priority, settings_.disk_sleep_ms, disk_stop_,
+               &RenderSystem::LoadStep);
   });
 }
 
 void RenderSystem::StopThreads() {
   if (!threads_running()) return;
-  for (auto [stop, thread] : {std::pair{&render_stop_, &render_thread_}, std::pair{&disk_stop_, &disk_thread_}}) {
+  for (auto [stop, thread] :
+       {std::pair{&render_stop_, &render_thread_}, std::pair{&disk_stop_, &disk_thread_}}) {
     {
       // Set under the sleep mutex so a thread about to sleep cannot miss the wake-up.
       std::lock_guard lock(sleep_mutex_);

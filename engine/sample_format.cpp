@@ -87,7 +87,8 @@ void DecodeSamples(int format, const uint8_t* in, size_t count, double* out) {
       break;
     case kStorageInt24:
       for (size_t i = 0; i < count; ++i) {
-        uint32_t value = in[3 * i] | (in[3 * i + 1] << 8) | (static_cast<uint32_t>(in[3 * i + 2]) << 16);
+        uint32_t value =
+            in[3 * i] | (in[3 * i + 1] << 8) | (static_cast<uint32_t>(in[3 * i + 2]) << 16);
         if (value & 0x800000u) value |= 0xFF000000u;
         out[i] = static_cast<double>(static_cast<int32_t>(value)) / kScale24;
       }

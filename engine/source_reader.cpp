@@ -30,12 +30,14 @@ int SourceReader::Read(double* buffer, int count) {
 }
 
 int LoadPercent(double position_seconds, double length_seconds) {
-  if (!(length_seconds > 0.0) || !std::isfinite(length_seconds) || !(position_seconds > 0.0)) return 0;
+  if (!(length_seconds > 0.0) || !std::isfinite(length_seconds) || !(position_seconds > 0.0))
+    return 0;
   const double whole_length = std::floor(length_seconds);
   const double whole_position = std::floor(std::min(position_seconds, length_seconds));
   // Under one second there are no whole seconds to divide by: use the fractions.
-  const double percent = whole_length >= 1.0 ? std::floor(whole_position * 100.0 / whole_length)
-                                             : std::floor(position_seconds / length_seconds * 100.0);
+  const double percent = whole_length >= 1.0
+                             ? std::floor(whole_position * 100.0 / whole_length)
+                             : std::floor(position_seconds / length_seconds * 100.0);
   return static_cast<int>(std::clamp(percent, 0.0, 100.0));
 }
 

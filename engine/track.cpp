@@ -166,11 +166,13 @@ void Track::SetVolume(double db) {
 }
 
 void Track::StepPitch(double delta) {
-  pitch_.store(ClampedOr(pitch() + delta, kMinRatio, kMaxRatio, pitch()), std::memory_order_relaxed);
+  pitch_.store(ClampedOr(pitch() + delta, kMinRatio, kMaxRatio, pitch()),
+               std::memory_order_relaxed);
 }
 
 void Track::StepTempo(double delta) {
-  tempo_.store(ClampedOr(tempo() + delta, kMinRatio, kMaxRatio, tempo()), std::memory_order_relaxed);
+  tempo_.store(ClampedOr(tempo() + delta, kMinRatio, kMaxRatio, tempo()),
+               std::memory_order_relaxed);
 }
 
 void Track::ResetPitchTempo() {
@@ -188,7 +190,8 @@ double Track::PlayPosition() const {
 
 bool Track::NeedsRender() const {
   if (ended() || !playing() || !(sample_rate_ > 0.0)) return false;
-  const double queued_ms = static_cast<double>(queue_.queued_bytes()) / (sample_rate_ * 2 * 8) * 1000.0;
+  const double queued_ms =
+      static_cast<double>(queue_.queued_bytes()) / (sample_rate_ * 2 * 8) * 1000.0;
   return static_cast<int64_t>(queued_ms) < buffer_ms_;
 }
 

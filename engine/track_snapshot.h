@@ -11,7 +11,7 @@ namespace axo {
 
 struct TrackSnapshot {
   bool loaded = false;  // a Track exists under the number
-  std::string title;  // empty when the file has no title tag (or no tags at all)
+  std::string title;    // empty when the file has no title tag (or no tags at all)
   std::string artist;
   std::string path;
   bool playing = false;  // also true while paused or ended

@@ -26,13 +26,15 @@ TruePeakMeter::TruePeakMeter(double sample_rate, int first_channel, int channels
   if (state_ == nullptr) return;
   for (int channel = 0; channel < channels; ++channel) {
     const int side = first_channel + channel == 0 ? EBUR128_LEFT : EBUR128_RIGHT;
-    if (ebur128_set_channel(State(state_), static_cast<unsigned>(channel), side) != EBUR128_SUCCESS) {
+    if (ebur128_set_channel(State(state_), static_cast<unsigned>(channel), side) !=
+        EBUR128_SUCCESS) {
       Destroy(state_);
       return;
     }
   }
-  worker_ = std::make_unique<BlockWorker>(first_channel, channels, std::move(helper),
-                                          [this](const double* samples, size_t frames) { Measure(samples, frames); });
+  worker_ = std::make_unique<BlockWorker>(
+      first_channel, channels, std::move(helper),
+      [this](const double* samples, size_t frames) { Measure(samples, frames); });
 }
 
 TruePeakMeter::~TruePeakMeter() {

@@ -23,7 +23,8 @@ class TruePeakMeter {
   ~TruePeakMeter();
 
   bool ok() const { return state_ != nullptr; }
-  // Queues a copy of this meter's channels of `frames` stereo frames (waits while the ring is full).
+  // Queues a copy of this meter's channels of `frames` stereo frames (waits while the ring is
+  // full).
   void Add(const double* samples, size_t frames) { worker_->Add(samples, frames); }
   // Waits for every queued block; false when libebur128 reported an error. `peak` is the larger
   // of itself and the loudest block's true peak over this meter's channels.

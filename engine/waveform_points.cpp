@@ -9,7 +9,8 @@ namespace axo {
 
 WaveformPoints::WaveformPoints(double sample_rate)
     // Rates below 100 Hz would give points of no frames at all.
-    : frames_per_point_(std::max<int64_t>(1, static_cast<int64_t>(sample_rate / kPointsPerSecond))) {}
+    : frames_per_point_(
+          std::max<int64_t>(1, static_cast<int64_t>(sample_rate / kPointsPerSecond))) {}
 
 void WaveformPoints::Reset() {
   points_.clear();
@@ -61,7 +62,8 @@ void WaveformPoints::DrawFull(int64_t columns, int height) {
   if (!full_.image.Resize(static_cast<int>(columns), height)) return;
   full_.image.Fill(kBackground);
   const int64_t drawn = std::min(count(), columns);
-  for (int64_t i = 0; i < drawn; ++i) DrawColumn(full_.image, static_cast<int>(i), points_[static_cast<size_t>(i)]);
+  for (int64_t i = 0; i < drawn; ++i)
+    DrawColumn(full_.image, static_cast<int>(i), points_[static_cast<size_t>(i)]);
   full_.generation = generation_;
 }
 
@@ -76,7 +78,8 @@ void WaveformPoints::DrawFit(int width, int height) {
     // fewer points than columns a point spans several columns.
     for (int column = 0; column < width; ++column) {
       const auto first = points_.begin() + static_cast<int64_t>(column * total / width);
-      const auto end = std::max(first + 1, points_.begin() + static_cast<int64_t>((column + 1) * total / width));
+      const auto end =
+          std::max(first + 1, points_.begin() + static_cast<int64_t>((column + 1) * total / width));
       DrawColumn(fit_.image, column, *std::max_element(first, end));
     }
   }

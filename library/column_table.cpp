@@ -39,11 +39,13 @@ std::optional<ListColumn> ColumnOfCommand(int command) {
 }
 
 std::optional<ListColumn> ColumnOfSortCommand(int command) {
-  return FindColumn([command](const ColumnSpec& c) { return c.sort_name && c.sort_command == command; });
+  return FindColumn(
+      [command](const ColumnSpec& c) { return c.sort_name && c.sort_command == command; });
 }
 
 std::optional<ListColumn> ColumnOfSortName(std::string_view sort_name) {
-  return FindColumn([sort_name](const ColumnSpec& c) { return c.sort_name && sort_name == c.sort_name; });
+  return FindColumn(
+      [sort_name](const ColumnSpec& c) { return c.sort_name && sort_name == c.sort_name; });
 }
 
 std::string LengthText(double seconds) {
@@ -68,19 +70,32 @@ std::string FileSizeText(int64_t bytes) {
 
 std::string CellText(const LibraryRow& row, ListColumn column, size_t index) {
   switch (column) {
-    case kTypeColumn: return row.text(kTypeText);
-    case kNumberColumn: return std::to_string(index + 1);
-    case kTitleColumn: return row.text(kTitleText);
-    case kArtistColumn: return row.text(kArtistText);
-    case kAlbumColumn: return row.text(kAlbumText);
-    case kLengthColumn: return LengthText(row.length);
-    case kGenreColumn: return row.text(kGenreText);
-    case kSampleRateColumn: return SampleRateText(row.samplerate);
-    case kFileNameColumn: return row.text(kFileNameText);
-    case kFilePathColumn: return row.text(kFilePathText);
-    case kFileExtensionColumn: return row.text(kFileExtText);
-    case kFileSizeColumn: return FileSizeText(row.file_size);
-    case kCommentColumn: return row.text(kCommentText);
+    case kTypeColumn:
+      return row.text(kTypeText);
+    case kNumberColumn:
+      return std::to_string(index + 1);
+    case kTitleColumn:
+      return row.text(kTitleText);
+    case kArtistColumn:
+      return row.text(kArtistText);
+    case kAlbumColumn:
+      return row.text(kAlbumText);
+    case kLengthColumn:
+      return LengthText(row.length);
+    case kGenreColumn:
+      return row.text(kGenreText);
+    case kSampleRateColumn:
+      return SampleRateText(row.samplerate);
+    case kFileNameColumn:
+      return row.text(kFileNameText);
+    case kFilePathColumn:
+      return row.text(kFilePathText);
+    case kFileExtensionColumn:
+      return row.text(kFileExtText);
+    case kFileSizeColumn:
+      return FileSizeText(row.file_size);
+    case kCommentColumn:
+      return row.text(kCommentText);
   }
   return {};
 }

@@ -49,9 +49,9 @@ std::optional<ListColumn> ColumnOfSortName(std::string_view sort_name);
 // The text of a cell of `row` shown at list index `index` (0-based).
 std::string CellText(const LibraryRow& row, ListColumn column, size_t index);
 
-std::string LengthText(double seconds);      // "1:15"
-std::string SampleRateText(double hertz);    // "44100 Hz"
-std::string FileSizeText(int64_t bytes);     // "5.50 MB"
+std::string LengthText(double seconds);    // "1:15"
+std::string SampleRateText(double hertz);  // "44100 Hz"
+std::string FileSizeText(int64_t bytes);   // "5.50 MB"
 
 // Widths of the default column set: the columns it hides are 0.
 int DefaultSetWidth(ListColumn column);

@@ -25,6 +25,8 @@ void DebugTrace(const char* format, ...) {
   listener(text);
 }
 
-void SetDebugTraceListener(std::function<void(const std::string&)> listener) { Listener() = std::move(listener); }
+void SetDebugTraceListener(std::function<void(const std::string&)> listener) {
+  Listener() = std::move(listener);
+}
 
 }  // namespace axo::library

@@ -7,7 +7,8 @@
 
 namespace axo::library {
 
-LibraryQuery::LibraryQuery(std::string db_path, int64_t limit) : db_path_(std::move(db_path)), limit_(limit) {}
+LibraryQuery::LibraryQuery(std::string db_path, int64_t limit)
+    : db_path_(std::move(db_path)), limit_(limit) {}
 
 bool LibraryQuery::Open() {
   if (!db_.Open(db_path_)) return false;
@@ -32,13 +33,15 @@ bool LibraryQuery::Prepare(const std::string& sql) {
 }
 
 void LibraryQuery::BindLimit(int index) {
-  if (!statement_.BindInt64(index, limit_)) DebugTrace("cannot bind value %s\n", statement_.error().c_str());
+  if (!statement_.BindInt64(index, limit_))
+    DebugTrace("cannot bind value %s\n", statement_.error().c_str());
 }
 
 // ?1, ?2 and ?3: title, artist and album.
 void LibraryQuery::BindPattern() {
   for (int index = 1; index <= 3; ++index) {
-    if (!statement_.BindText(index, pattern_)) DebugTrace("cannot bind value %s\n", statement_.error().c_str());
+    if (!statement_.BindText(index, pattern_))
+      DebugTrace("cannot bind value %s\n", statement_.error().c_str());
   }
 }
 
@@ -86,9 +89,10 @@ bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
 LibraryRow LibraryQuery::CurrentRow() const {
   LibraryRow row;
   static constexpr std::pair<int, TextColumn> kTextPositions[] = {
-      {0, kTypeText},     {1, kTitleText},    {2, kArtistText},  {3, kAlbumText},  {5, kGenreText},
+      {0, kTypeText},     {1, kTitleText},    {2, kArtistText},  {3, kAlbumText},   {5, kGenreText},
       {7, kFileNameText}, {8, kFilePathText}, {9, kFileExtText}, {11, kCommentText}};
-  for (const auto& [position, column] : kTextPositions) row.texts[column] = statement_.ColumnText(position);
+  for (const auto& [position, column] : kTextPositions)
+    row.texts[column] = statement_.ColumnText(position);
   row.length = statement_.ColumnDouble(4);
   row.samplerate = statement_.ColumnDouble(6);
   row.file_size = statement_.ColumnInt64(10);

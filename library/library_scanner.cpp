@@ -93,7 +93,8 @@ void LibraryScanner::Stop() {
 
 void LibraryScanner::ThreadMain() {
   if (services_.set_thread_priority) services_.set_thread_priority(settings_.pass.priority_level);
-  const auto step = std::chrono::milliseconds(settings_.sleep_step_ms < 0 ? 20 : settings_.sleep_step_ms);
+  const auto step =
+      std::chrono::milliseconds(settings_.sleep_step_ms < 0 ? 20 : settings_.sleep_step_ms);
   for (;;) {
     {
       std::lock_guard scan(scan_lock_);

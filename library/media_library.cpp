@@ -3,7 +3,8 @@
 namespace axo::library {
 
 MediaLibrary::MediaLibrary(MediaLibrarySettings settings, ScanServices services)
-    : scanner_(settings.scanner, std::move(services)), query_(settings.scanner.db_path, settings.query_limit) {}
+    : scanner_(settings.scanner, std::move(services)),
+      query_(settings.scanner.db_path, settings.query_limit) {}
 
 bool MediaLibrary::StartScan() {
   if (scanner_.Running()) return false;

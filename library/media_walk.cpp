@@ -16,7 +16,8 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 
 class Walk {
  public:
-  Walk(const std::vector<std::string>& extensions, const std::function<bool(const std::string&)>& visit)
+  Walk(const std::vector<std::string>& extensions,
+       const std::function<bool(const std::string&)>& visit)
       : extensions_(extensions), visit_(visit) {}
 
   // False once the walk is to end.

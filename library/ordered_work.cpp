@@ -48,7 +48,8 @@ void OrderedWork::Complete(size_t place, std::optional<LibraryRow> row) {
 bool OrderedWork::Next(std::optional<LibraryRow>* row) {
   std::unique_lock lock(mutex_);
   complete_.wait(lock, [this] {
-    return cancelled_ || (!items_.empty() && items_.front().complete) || (items_.empty() && input_ended_);
+    return cancelled_ || (!items_.empty() && items_.front().complete) ||
+           (items_.empty() && input_ended_);
   });
   if (cancelled_ || items_.empty()) return false;
   *row = std::move(items_.front().row);

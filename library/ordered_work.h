@@ -51,7 +51,7 @@ class OrderedWork {
   std::condition_variable complete_;  // the inserter waits for the oldest result
   std::deque<Item> items_;            // items_[0] has place first_place_
   size_t first_place_ = 0;
-  size_t next_untaken_ = 0;           // index into items_
+  size_t next_untaken_ = 0;  // index into items_
   bool input_ended_ = false;
   bool cancelled_ = false;
 };

@@ -48,7 +48,8 @@ class RowInserter {
 
  private:
   void BindText(int index, const LibraryRow& row, TextColumn column) {
-    Bound(row.text_missing[column] ? statement_.BindNull(index) : statement_.BindText(index, row.text(column)));
+    Bound(row.text_missing[column] ? statement_.BindNull(index)
+                                   : statement_.BindText(index, row.text(column)));
   }
   void Bound(bool ok) {
     if (!ok) Trace("cannot bind value %s\n", statement_.error());
@@ -65,8 +66,9 @@ void Execute(SqliteConnection& db, const char* sql) {
 
 unsigned DefaultScanWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
-size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings, const ScanServices& services,
-                   const std::atomic<bool>& cancel, ScanStatus& status) {
+size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
+                   const ScanServices& services, const std::atomic<bool>& cancel,
+                   ScanStatus& status) {
   status.Begin();
   RowInserter inserter(db);
   Execute(db, kBeginSql);
@@ -95,7 +97,8 @@ size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings, const
       prioritise();
       size_t place = 0;
       std::string path;
-      while (!cancel.load() && work.Take(&place, &path)) work.Complete(place, ReadLibraryRow(path, services));
+      while (!cancel.load() && work.Take(&place, &path))
+        work.Complete(place, ReadLibraryRow(path, services));
     });
   }
 

@@ -22,8 +22,9 @@ struct ScanPassSettings {
 };
 
 // The number of rows committed: 0 after a cancel (the transaction is rolled back).
-size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings, const ScanServices& services,
-                   const std::atomic<bool>& cancel, ScanStatus& status);
+size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
+                   const ScanServices& services, const std::atomic<bool>& cancel,
+                   ScanStatus& status);
 
 // One worker per core, at most eight: beyond that the disk, not the parsing, sets the pace.
 unsigned DefaultScanWorkers();

@@ -23,7 +23,8 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
 bool SqliteConnection::Open(const std::string& path) {
   Close();
   sqlite3* db = nullptr;
-  const int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int result =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (result != SQLITE_OK) {
     error_ = db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
     sqlite3_close(db);
@@ -56,7 +57,8 @@ SqliteStatement SqliteConnection::Prepare(std::string_view sql) {
     return {};
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
     error_ = sqlite3_errmsg(db_);
     sqlite3_finalize(stmt);
     return {};
@@ -85,10 +87,13 @@ void SqliteStatement::Finalize() {
 bool SqliteStatement::Check(int result) { return stmt_ != nullptr && result == SQLITE_OK; }
 
 bool SqliteStatement::BindText(int index, std::string_view text) {
-  return stmt_ && Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+  return stmt_ && Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                          SQLITE_STATIC));
 }
 
-bool SqliteStatement::BindNull(int index) { return stmt_ && Check(sqlite3_bind_null(stmt_, index)); }
+bool SqliteStatement::BindNull(int index) {
+  return stmt_ && Check(sqlite3_bind_null(stmt_, index));
+}
 
 bool SqliteStatement::BindDouble(int index, double value) {
   return stmt_ && Check(sqlite3_bind_double(stmt_, index, value));
@@ -101,9 +106,12 @@ bool SqliteStatement::BindInt64(int index, int64_t value) {
 SqliteStatement::Step SqliteStatement::StepOnce() {
   if (!stmt_) return Step::kError;
   switch (sqlite3_step(stmt_)) {
-    case SQLITE_ROW: return Step::kRow;
-    case SQLITE_DONE: return Step::kDone;
-    default: return Step::kError;
+    case SQLITE_ROW:
+      return Step::kRow;
+    case SQLITE_DONE:
+      return Step::kDone;
+    default:
+      return Step::kError;
   }
 }
 
@@ -115,9 +123,13 @@ std::string_view SqliteStatement::ColumnText(int column) const {
   return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
-double SqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+double SqliteStatement::ColumnDouble(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
 
-int64_t SqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t SqliteStatement::ColumnInt64(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 
 std::string SqliteStatement::error() const { return db_ ? sqlite3_errmsg(db_) : "no statement"; }
 

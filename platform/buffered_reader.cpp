@@ -20,11 +20,11 @@ namespace axo {
 
 namespace {
 
-constexpr int64_t kGranule = 8192;                  // buffer sizes and buffer file offsets are multiples
-constexpr int64_t kMaxBufferBytes = 16LL << 20;     // one read-ahead buffer
-constexpr int64_t kMaxTotalBytes = 64LL << 20;      // all buffers of one reader
+constexpr int64_t kGranule = 8192;  // buffer sizes and buffer file offsets are multiples
+constexpr int64_t kMaxBufferBytes = 16LL << 20;  // one read-ahead buffer
+constexpr int64_t kMaxTotalBytes = 64LL << 20;   // all buffers of one reader
 constexpr int kMaxBufferCount = 64;
-constexpr size_t kAlignment = 4096;                 // O_DIRECT wants aligned memory
+constexpr size_t kAlignment = 4096;  // O_DIRECT wants aligned memory
 
 int64_t RoundUpToGranule(int64_t bytes, int64_t cap) {
   bytes = std::clamp<int64_t>(bytes, 1, cap);
@@ -37,7 +37,8 @@ struct AlignedFree {
 using AlignedBuffer = std::unique_ptr<uint8_t, AlignedFree>;
 
 AlignedBuffer AllocateAligned(int64_t bytes) {
-  return AlignedBuffer(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, static_cast<size_t>(bytes))));
+  return AlignedBuffer(
+      static_cast<uint8_t*>(std::aligned_alloc(kAlignment, static_cast<size_t>(bytes))));
 }
 
 // The open file: positioned reads that fall back from O_DIRECT when the file system refuses it.
@@ -150,9 +151,12 @@ class BufferedReader::Impl {
     State state = State::kFree;
   };
 
-  bool Covers(const Segment& s, int64_t pos) const { return pos >= s.offset && pos < s.offset + s.length; }
+  bool Covers(const Segment& s, int64_t pos) const {
+    return pos >= s.offset && pos < s.offset + s.length;
+  }
 
-  // Synchronous modes: the buffer holding `pos`, refilled from disk when it does not; null at the end.
+  // Synchronous modes: the buffer holding `pos`, refilled from disk when it does not; null at the
+  // end.
   Segment* FillSync(int64_t pos) {
     Segment& s = segments_[0];
     if (s.state == State::kDone && Covers(s, pos)) return &s;
@@ -190,7 +194,8 @@ class BufferedReader::Impl {
   void Restart(std::unique_lock<std::mutex>& lock, int64_t pos) {
     Drop(lock);
     const int64_t start = pos / kGranule * kGranule;
-    for (size_t i = 0; i < segments_.size(); ++i) Issue(static_cast<int>(i), start + static_cast<int64_t>(i) * buffer_bytes_);
+    for (size_t i = 0; i < segments_.size(); ++i)
+      Issue(static_cast<int>(i), start + static_cast<int64_t>(i) * buffer_bytes_);
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
   }
 
@@ -280,7 +285,8 @@ bool BufferedReader::Open(const char* path, int mode, int buffer_size, int buffe
   const bool async = mode >= 1;
   std::unique_ptr<Impl> impl;
   if (async) {
-    impl = std::make_unique<Impl>(true, size, static_cast<int>(std::clamp<int64_t>(count, 1, kMaxTotalBytes / size)));
+    impl = std::make_unique<Impl>(
+        true, size, static_cast<int>(std::clamp<int64_t>(count, 1, kMaxTotalBytes / size)));
   } else {
     impl = std::make_unique<Impl>(false, RoundUpToGranule(size * count, kMaxTotalBytes), 1);
   }
@@ -297,7 +303,9 @@ int64_t BufferedReader::Read(void* dest, int64_t bytes) {
   return impl_->Read(dest, bytes);
 }
 
-int64_t BufferedReader::SetPosition(int64_t offset) { return impl_ != nullptr ? impl_->SetPosition(offset) : 0; }
+int64_t BufferedReader::SetPosition(int64_t offset) {
+  return impl_ != nullptr ? impl_->SetPosition(offset) : 0;
+}
 int64_t BufferedReader::GetPosition() const { return impl_ != nullptr ? impl_->Position() : 0; }
 int64_t BufferedReader::GetSize() const { return impl_ != nullptr ? impl_->Size() : 0; }
 

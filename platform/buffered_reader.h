@@ -8,10 +8,11 @@ namespace axo {
 
 // Read modes as the host's disk settings name them.
 enum class ReadMode : int {
-  kUnbuffered = -1,   // synchronous, bypassing the page cache (O_DIRECT) where the file system allows
-  kPlain = 0,         // synchronous through one buffer of buffer_size x buffer_count bytes
-  kAsyncDirect = 1,   // read-ahead thread, O_DIRECT where allowed
-  kAsyncCached = 2,   // read-ahead thread, page cache
+  kUnbuffered =
+      -1,      // synchronous, bypassing the page cache (O_DIRECT) where the file system allows
+  kPlain = 0,  // synchronous through one buffer of buffer_size x buffer_count bytes
+  kAsyncDirect = 1,  // read-ahead thread, O_DIRECT where allowed
+  kAsyncCached = 2,  // read-ahead thread, page cache
 };
 
 // Opens only regular files (a FIFO, a directory or a device fails the open, never blocks). Every
@@ -29,7 +30,8 @@ class BufferedReader {
   void Close();
   bool IsOpen() const;
 
-  // Copies at most `bytes` bytes at the current position; returns how many (0 at the end or on error).
+  // Copies at most `bytes` bytes at the current position; returns how many (0 at the end or on
+  // error).
   int64_t Read(void* dest, int64_t bytes);
   // Moves to `offset` clamped to 0 and the current size; returns the new position.
   int64_t SetPosition(int64_t offset);

@@ -7,7 +7,8 @@
 namespace axo {
 namespace {
 
-// The entry's kind, asking the file system only when the listing does not tell (or tells of a link).
+// The entry's kind, asking the file system only when the listing does not tell (or tells of a
+// link).
 void ReadKind(DIR* dir, const dirent* entry, DirectoryEntry* out) {
   if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
     out->is_directory = entry->d_type == DT_DIR;

@@ -36,7 +36,9 @@ std::optional<uint64_t> KilobyteField(std::string_view text, std::string_view na
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
-    if (line.size() <= name.size() || line.substr(0, name.size()) != name || line[name.size()] != ':') continue;
+    if (line.size() <= name.size() || line.substr(0, name.size()) != name ||
+        line[name.size()] != ':')
+      continue;
     std::optional<uint64_t> kilobytes = LeadingNumber(line.substr(name.size() + 1));
     if (!kilobytes || *kilobytes > UINT64_MAX / 1024) return std::nullopt;
     return *kilobytes * 1024;
@@ -70,7 +72,8 @@ std::optional<uint64_t> ParseProcessCpuTicks(std::string_view stat_text) {
     if (!LeadingNumber(rest, &rest)) {
       // Fields 4 to 8 may be negative (-1 for no terminal); step over the sign.
       std::string_view signed_rest = SkipSpaces(rest);
-      if (signed_rest.empty() || signed_rest[0] != '-' || !LeadingNumber(signed_rest.substr(1), &rest))
+      if (signed_rest.empty() || signed_rest[0] != '-' ||
+          !LeadingNumber(signed_rest.substr(1), &rest))
         return std::nullopt;
     }
   }
@@ -93,7 +96,8 @@ std::optional<SystemMemory> ParseSystemMemory(std::string_view meminfo_text) {
 
 std::optional<double> CpuPercent(const CpuSample& previous, const CpuSample& now, int processors) {
   if (now.wall_ns <= previous.wall_ns || processors < 1) return std::nullopt;
-  const double cpu = now.cpu_ns >= previous.cpu_ns ? static_cast<double>(now.cpu_ns - previous.cpu_ns) : 0.0;
+  const double cpu =
+      now.cpu_ns >= previous.cpu_ns ? static_cast<double>(now.cpu_ns - previous.cpu_ns) : 0.0;
   return 100.0 * cpu / static_cast<double>(now.wall_ns - previous.wall_ns) / processors;
 }
 
@@ -103,7 +107,8 @@ CpuSample CpuSampleOf(std::string_view stat_text, uint64_t wall_ns, long ticks_p
   std::optional<uint64_t> ticks = ParseProcessCpuTicks(stat_text);
   if (ticks && ticks_per_second > 0) {
     const uint64_t per_second = static_cast<uint64_t>(ticks_per_second);
-    sample.cpu_ns = *ticks / per_second * 1000000000u + *ticks % per_second * 1000000000u / per_second;
+    sample.cpu_ns =
+        *ticks / per_second * 1000000000u + *ticks % per_second * 1000000000u / per_second;
   }
   return sample;
 }
@@ -112,9 +117,13 @@ CpuSample SampleProcessCpu() {
   return CpuSampleOf(ReadProcFile("/proc/self/stat"), NowNs(CLOCK_MONOTONIC), sysconf(_SC_CLK_TCK));
 }
 
-uint64_t ProcessResidentBytes() { return ParseResidentBytes(ReadProcFile("/proc/self/status")).value_or(0); }
+uint64_t ProcessResidentBytes() {
+  return ParseResidentBytes(ReadProcFile("/proc/self/status")).value_or(0);
+}
 
-SystemMemory ReadSystemMemory() { return ParseSystemMemory(ReadProcFile("/proc/meminfo")).value_or(SystemMemory{}); }
+SystemMemory ReadSystemMemory() {
+  return ParseSystemMemory(ReadProcFile("/proc/meminfo")).value_or(SystemMemory{});
+}
 
 int ProcessorCount() {
   const long count = sysconf(_SC_NPROCESSORS_ONLN);

@@ -1,5 +1,6 @@
 // The figures of the system stats window, read from /proc: the process's CPU time, its resident
-// set and the machine's memory. The parsers take the files' texts, so they can be tried on fixed ones.
+// set and the machine's memory. The parsers take the files' texts, so they can be tried on fixed
+// ones.
 #pragma once
 
 #include <cstdint>

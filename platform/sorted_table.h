@@ -52,8 +52,9 @@ class SortedTable {
 
  private:
   typename std::vector<Pair>::iterator LowerBound(const Key& key) {
-    return std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                            [this](const Pair& pair, const Key& k) { return less_(pair.first, k); });
+    return std::lower_bound(
+        pairs_.begin(), pairs_.end(), key,
+        [this](const Pair& pair, const Key& k) { return less_(pair.first, k); });
   }
 
   std::vector<Pair> pairs_;

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace axo {
@@ -64,7 +64,9 @@ std::string TemporaryNameFor(const std::string& path) {
 
 void SyncFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
@@ -96,7 +98,8 @@ std::string UnreadableReason(const std::string& path) {
   return std::error_code(errno, std::generic_category()).message();
 }
 
-bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing, size_t max_bytes) {
+bool ReadWholeFile(const std::string& path, std::string* contents, bool* missing,
+                   size_t max_bytes) {
   contents->clear();
   const int fd = OpenRegularFileForReading(path);
   if (missing != nullptr) *missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
@@ -151,7 +154,9 @@ CreateResult CreateFileExclusive(const std::string& path, std::string_view text)
   int failure = link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
   if (failure != 0 && failure != EEXIST) {
     // A file system without hard links.
-    failure = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    failure = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0
+                  ? 0
+                  : errno;
   }
   unlink(temporary.c_str());
   if (failure == EEXIST) return CreateResult::kAlreadyExists;

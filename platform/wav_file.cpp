@@ -21,9 +21,12 @@ constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80
 
 int BytesPerSample(WavFormat format) {
   switch (format) {
-    case WavFormat::kInt16: return 2;
-    case WavFormat::kFloat32: return 4;
-    case WavFormat::kFloat64: return 8;
+    case WavFormat::kInt16:
+      return 2;
+    case WavFormat::kFloat32:
+      return 4;
+    case WavFormat::kFloat64:
+      return 8;
   }
   return 2;
 }
@@ -110,7 +113,9 @@ void DecodeSamples(const uint8_t* p, size_t count, WavFormat format, double* out
         out[i] = v;
         break;
       }
-      case WavFormat::kFloat64: std::memcpy(&out[i], p + 8 * i, 8); break;
+      case WavFormat::kFloat64:
+        std::memcpy(&out[i], p + 8 * i, 8);
+        break;
     }
   }
 }

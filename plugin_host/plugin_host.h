@@ -48,9 +48,9 @@ void UnloadPlugins();
 // The first object that a registration of the given name creates, asking the registrations in
 // ascending order of their record addresses; null when none does. The caller owns the object and
 // destroys it with delete.
-MediaSource* CreateSourceForFile(const char* path);      // "input"
-TagReader* CreateTagReaderForFile(const char* path);     // "tag"
-AudioStreamer* CreateAudioStreamer();                    // "audio_streamer"
-PitchShifter* CreatePitchShifter();                      // "pitch_shift:soundtouch"
+MediaSource* CreateSourceForFile(const char* path);   // "input"
+TagReader* CreateTagReaderForFile(const char* path);  // "tag"
+AudioStreamer* CreateAudioStreamer();                 // "audio_streamer"
+PitchShifter* CreatePitchShifter();                   // "pitch_shift:soundtouch"
 
 }  // namespace axo

@@ -37,7 +37,8 @@ bool HasPluginExtension(const std::string& name) {
 std::vector<std::string> FindPluginFiles(const std::string& folder) {
   std::vector<std::string> paths;
   for (const DirectoryEntry& entry : ListDirectory(folder)) {
-    if (entry.is_regular_file && HasPluginExtension(entry.name)) paths.push_back(folder + entry.name);
+    if (entry.is_regular_file && HasPluginExtension(entry.name))
+      paths.push_back(folder + entry.name);
   }
   return paths;
 }
@@ -72,9 +73,9 @@ bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes) {
     if (void* library = OpenLibrary(path)) {
       PluginModuleTable().Insert(path, library);
     } else {
-      boxes.Show(TruncateUtf8("AXO could not load the following library:\n\n" + path,
-                              kMaxLibraryMessage),
-                 "Library error");
+      boxes.Show(
+          TruncateUtf8("AXO could not load the following library:\n\n" + path, kMaxLibraryMessage),
+          "Library error");
     }
   }
 

@@ -15,7 +15,9 @@ SortedTable<int64_t, std::string>& Registry() {
   return registry;
 }
 
-int64_t KeyOf(const void* record) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(record)); }
+int64_t KeyOf(const void* record) {
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(record));
+}
 
 // Walks the registrations named exactly `name` in ascending address order and answers the first
 // object that `create` makes from one of their records. A record whose create function is null

@@ -12,7 +12,7 @@
 namespace axo {
 namespace {
 
-constexpr std::array<int, 11> kDeviceRates = {8000,  11025, 16000,  22050,  32000, 44100,
+constexpr std::array<int, 11> kDeviceRates = {8000,  11025, 16000, 22050,  32000, 44100,
                                               48000, 88200, 96000, 176400, 192000};
 
 // Six characters read as a hexadecimal number: an optional sign, then as many hexadecimal digits
@@ -27,7 +27,7 @@ int32_t ColorOr(const std::optional<PreferencesDocument>& document, const char* 
   if (negative || digits.front() == '+') digits.remove_prefix(1);
   int32_t value = 0;
   for (char c : digits) {
-    int digit = c >= '0' && c <= '9' ? c - '0'
+    int digit = c >= '0' && c <= '9'   ? c - '0'
                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                        : -1;
@@ -42,8 +42,8 @@ int32_t ColorOr(const std::optional<PreferencesDocument>& document, const char* 
 
 int ThreadPriorityLevel(std::string_view name) {
   static constexpr std::pair<std::string_view, int> kLevels[] = {
-      {"idle", -15}, {"below_normal", -1}, {"normal", 0},
-      {"above_normal", 1}, {"highest", 2}, {"time_critical", 15}};
+      {"idle", -15},       {"below_normal", -1}, {"normal", 0},
+      {"above_normal", 1}, {"highest", 2},       {"time_critical", 15}};
   for (const auto& [level_name, level] : kLevels) {
     if (name == level_name) return level;
   }
@@ -165,7 +165,9 @@ int Preferences::disk_io_priority() const { return PriorityLevel(document_, "dis
 int Preferences::disk_io_sleepstep() const {
   return IntegerAtLeast(document_, "disk_io_sleepstep", 0, 20);
 }
-int Preferences::resample_mode() const { return IntegerInRange(document_, "resample_mode", 0, 6, 2); }
+int Preferences::resample_mode() const {
+  return IntegerInRange(document_, "resample_mode", 0, 6, 2);
+}
 int Preferences::render_system_priority() const {
   return PriorityLevel(document_, "render_system_priority");
 }
@@ -227,7 +229,8 @@ int32_t Preferences::background_color() const { return ColorOr(document_, "backg
 int32_t Preferences::text_color() const { return ColorOr(document_, "text_color", 0xC0C0C0); }
 
 std::string Preferences::headphones_device() const {
-  std::optional<std::string_view> name = document_ ? document_->String("headphones_device") : std::nullopt;
+  std::optional<std::string_view> name =
+      document_ ? document_->String("headphones_device") : std::nullopt;
   return name ? std::string(*name) : std::string();
 }
 

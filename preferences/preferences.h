@@ -70,43 +70,43 @@ class Preferences {
   bool OpenPreferencesInEditor() const;
 
   // One accessor per key. "Integer value": the number truncated toward zero, saturated to int.
-  bool curses_preferences() const;           // false only when false
-  bool curses_right_focus() const;           // false only when false
-  int audio_system() const;                  // 0..2, else 0
-  double audio_device_samplerate() const;    // the number when its integer value is a known rate
-  int audio_device_bit_depth() const;        // 0..3, else 0
-  int media_buffer_size() const;             // above 0 (ms), else 200
-  int disk_read_mode() const;                // -1..2, else 2
-  int read_buffer_size() const;              // above 0, else 262144
-  int read_buffers() const;                  // above 0, else 3
-  int disk_write_mode() const;               // 0..3, else 1
-  int write_buffer_size() const;             // above 0, else 65536
-  int write_buffers_min() const;             // above 0, else 16; at most write_buffers_max()
-  int write_buffers_max() const;             // above 0, else 128
-  int disk_io_priority() const;              // a thread priority level
-  int disk_io_sleepstep() const;             // 0 or more, else 20
-  int resample_mode() const;                 // 0..6, else 2
-  int render_system_priority() const;        // a thread priority level
-  int render_system_sleepstep() const;       // 0 or more, else 20
-  double shift_step() const;                 // any number, else 0.1
-  double tempo_step() const;                 // any number, else 0.1
-  double shift_altstep() const;              // any number, else 0.01
-  double tempo_altstep() const;              // any number, else 0.01
-  bool auto_eject_track() const;             // true only when true
-  bool track_repeat() const;                 // true only when true
-  double volume_step() const;                // any number, else 2.0
-  bool ask_exit() const;                     // true only when true
-  bool ebur128_normalization() const;        // true only when true
-  bool ebur128_downward_only() const;        // false only when false
-  double ebur128_reference() const;          // target loudness in LUFS, -23 by default
-  int ebur128_mode() const;                  // loudness meter mode flags, 5 by default
-  bool preserve_current_directory() const;   // false only when false
+  bool curses_preferences() const;          // false only when false
+  bool curses_right_focus() const;          // false only when false
+  int audio_system() const;                 // 0..2, else 0
+  double audio_device_samplerate() const;   // the number when its integer value is a known rate
+  int audio_device_bit_depth() const;       // 0..3, else 0
+  int media_buffer_size() const;            // above 0 (ms), else 200
+  int disk_read_mode() const;               // -1..2, else 2
+  int read_buffer_size() const;             // above 0, else 262144
+  int read_buffers() const;                 // above 0, else 3
+  int disk_write_mode() const;              // 0..3, else 1
+  int write_buffer_size() const;            // above 0, else 65536
+  int write_buffers_min() const;            // above 0, else 16; at most write_buffers_max()
+  int write_buffers_max() const;            // above 0, else 128
+  int disk_io_priority() const;             // a thread priority level
+  int disk_io_sleepstep() const;            // 0 or more, else 20
+  int resample_mode() const;                // 0..6, else 2
+  int render_system_priority() const;       // a thread priority level
+  int render_system_sleepstep() const;      // 0 or more, else 20
+  double shift_step() const;                // any number, else 0.1
+  double tempo_step() const;                // any number, else 0.1
+  double shift_altstep() const;             // any number, else 0.01
+  double tempo_altstep() const;             // any number, else 0.01
+  bool auto_eject_track() const;            // true only when true
+  bool track_repeat() const;                // true only when true
+  double volume_step() const;               // any number, else 2.0
+  bool ask_exit() const;                    // true only when true
+  bool ebur128_normalization() const;       // true only when true
+  bool ebur128_downward_only() const;       // false only when false
+  double ebur128_reference() const;         // target loudness in LUFS, -23 by default
+  int ebur128_mode() const;                 // loudness meter mode flags, 5 by default
+  bool preserve_current_directory() const;  // false only when false
   std::vector<std::string> media_library_paths() const;  // the string elements, in order
-  int media_library_query_limit() const;     // the integer value, without bounds; else 300
-  int antidote_bit_depth() const;            // 0..4, else 0
-  double antidote_pre_allocate() const;      // the number when its integer value is 0 or more
-  int32_t background_color() const;          // six hex characters, 0..0xFFFFFF, else 0
-  int32_t text_color() const;                // six hex characters, 0..0xFFFFFF, else 0xC0C0C0
+  int media_library_query_limit() const;  // the integer value, without bounds; else 300
+  int antidote_bit_depth() const;         // 0..4, else 0
+  double antidote_pre_allocate() const;   // the number when its integer value is 0 or more
+  int32_t background_color() const;       // six hex characters, 0..0xFFFFFF, else 0
+  int32_t text_color() const;             // six hex characters, 0..0xFFFFFF, else 0xC0C0C0
   // Not in the default text: absent there, it is off. The string, else "".
   std::string headphones_device() const;
 

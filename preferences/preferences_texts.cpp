@@ -2,8 +2,8 @@
 
 namespace axo {
 
-// Every line ASCII, none with trailing spaces; the Windows words stay as they are (documentation.txt
-// says what they mean here).
+// Every line ASCII, none with trailing spaces; the Windows words stay as they are
+// (documentation.txt says what they mean here).
 const std::string_view kDefaultPreferencesText = R"axo(//
 // Welcome to AXO x64 Audio System, Version 1.05
 //

@@ -3,7 +3,6 @@
 
 #include "engine/core_budget.h"
 #include "engine/decode_ahead.h"
-
 #include "tools/commands.h"
 #include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
@@ -36,7 +35,8 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
       std::atomic<int> percent{0};
       DecodeAhead reading(*source, kBlockDoubles, percent, CoreBudget::Shared().TryHelper());
       while (const RingBlock* block = reading.Next()) {
-        const bool written = wav.Write(block->samples.data(), static_cast<size_t>(block->count) / 2);
+        const bool written =
+            wav.Write(block->samples.data(), static_cast<size_t>(block->count) / 2);
         reading.Release();
         if (!written) break;
         progress(percent.load(std::memory_order_relaxed) / 100.0);

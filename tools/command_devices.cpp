@@ -31,7 +31,8 @@ int RunDevices(const ToolHost&, const ToolArguments&) {
   for (const auto& [record, name] : Registrations()) {
     if (name != "audio_devices") continue;
     const auto* registration = static_cast<const AudioDeviceListRegistration*>(record);
-    if (registration->List != nullptr && registration->List(&PrintDevice, &printing) != 0) listed = true;
+    if (registration->List != nullptr && registration->List(&PrintDevice, &printing) != 0)
+      listed = true;
   }
   if (!listed) std::fprintf(stderr, "axo-tool: no audio output plug-in could list its devices\n");
   return listed && printing.printed ? 0 : 1;

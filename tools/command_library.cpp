@@ -34,13 +34,16 @@ int RunLibrary(const ToolHost& host, const ToolArguments& arguments) {
   if (!arguments.sort_column.empty()) {
     sort_column = library::ColumnOfSortName(arguments.sort_column);
     if (!sort_column) {
-      std::fprintf(stderr, "axo-tool: option '--sort' needs a column name, not '%s'\nTry 'axo-tool --help'.\n",
-                   arguments.sort_column.c_str());
+      std::fprintf(
+          stderr,
+          "axo-tool: option '--sort' needs a column name, not '%s'\nTry 'axo-tool --help'.\n",
+          arguments.sort_column.c_str());
       return 2;
     }
   }
   const std::string db_path = LibraryDatabasePath(arguments);
-  library::LibraryQuery query(db_path, arguments.limit.value_or(host.preferences().media_library_query_limit()));
+  library::LibraryQuery query(
+      db_path, arguments.limit.value_or(host.preferences().media_library_query_limit()));
   if (db_path.empty() || !query.Open()) {
     ReportFileError(db_path, "cannot open the library database");
     return 1;
@@ -52,7 +55,9 @@ int RunLibrary(const ToolHost& host, const ToolArguments& arguments) {
   }
   if (sort_column) query.QuerySorted(*sort_column, !arguments.descending);
   bool printed = true;
-  query.ReadRows([&](size_t, const library::LibraryRow& row) { printed = PrintResultLine(RowLine(row)) && printed; });
+  query.ReadRows([&](size_t, const library::LibraryRow& row) {
+    printed = PrintResultLine(RowLine(row)) && printed;
+  });
   return printed ? 0 : 1;
 }
 

@@ -72,11 +72,12 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
     }
     const EngineSettings& settings = engine->settings();
     MixRecorder recorder(settings.sample_rate);
-    if (!arguments.record.empty() && !recorder.Start(arguments.record, &error)) return JobResult{false, error};
+    if (!arguments.record.empty() && !recorder.Start(arguments.record, &error))
+      return JobResult{false, error};
     WavOutput wav;
     const double frames = engine->slot().length_seconds() * settings.sample_rate / arguments.tempo;
-    bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)), arguments.format,
-                       frames, &error);
+    bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)),
+                       arguments.format, frames, &error);
     if (ok) {
       render.SetRecordingRing(&recorder.ring());
       PlayToEnd(render, settings, wav, recorder, progress);

@@ -36,13 +36,17 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
   while (scanner.Running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const library::ScanProgress progress = scanner.Progress();
-    if (progress.files_found > 0) bar.Report(0, double(progress.files_handled) / double(progress.files_found));
+    if (progress.files_found > 0)
+      bar.Report(0, double(progress.files_handled) / double(progress.files_found));
   }
   bar.Clear();
   scanner.Stop();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   JsonLine line;
-  line.String("db", settings.db_path).Integer("rows", static_cast<int64_t>(scanner.last_rows())).Number("seconds", seconds);
+  line.String("db", settings.db_path)
+      .Integer("rows", static_cast<int64_t>(scanner.last_rows()))
+      .Number("seconds", seconds);
   return PrintResultLine(line.Text()) ? 0 : 1;
 }
 

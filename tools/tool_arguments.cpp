@@ -23,11 +23,15 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"plugins", Command::kPlugins, 0, 0, false, false}, {"devices", Command::kDevices, 0, 0, false, false},
+    {"plugins", Command::kPlugins, 0, 0, false, false},
+    {"devices", Command::kDevices, 0, 0, false, false},
     {"info", Command::kInfo, 1, 0, false},
-    {"tags", Command::kTags, 1, 0, false},         {"decode", Command::kDecode, 1, 1, true},
-    {"loudness", Command::kLoudness, 1, 0, false}, {"waveform", Command::kWaveform, 1, 1, true},
-    {"render", Command::kRender, 1, 1, true},      {"scan", Command::kScan, 0, 0, false},
+    {"tags", Command::kTags, 1, 0, false},
+    {"decode", Command::kDecode, 1, 1, true},
+    {"loudness", Command::kLoudness, 1, 0, false},
+    {"waveform", Command::kWaveform, 1, 1, true},
+    {"render", Command::kRender, 1, 1, true},
+    {"scan", Command::kScan, 0, 0, false},
     {"library", Command::kLibrary, 0, 0, false, false},
 };
 
@@ -53,8 +57,7 @@ constexpr int64_t kMaxPixels = 30'000'000;
 bool ParseSize(const std::string& text, int* width, int* height) {
   const size_t x = text.find('x');
   return x != std::string::npos && ParseInt(text.substr(0, x), 1, 65535, width) &&
-         ParseInt(text.substr(x + 1), 1, 65535, height) &&
-         int64_t{*width} * *height <= kMaxPixels;
+         ParseInt(text.substr(x + 1), 1, 65535, height) && int64_t{*width} * *height <= kMaxPixels;
 }
 
 bool ParseRate(const std::string& text, RateChoice* rate) {

@@ -10,7 +10,18 @@
 
 namespace axo::tool {
 
-enum class Command { kPlugins, kDevices, kInfo, kTags, kDecode, kLoudness, kWaveform, kRender, kScan, kLibrary };
+enum class Command {
+  kPlugins,
+  kDevices,
+  kInfo,
+  kTags,
+  kDecode,
+  kLoudness,
+  kWaveform,
+  kRender,
+  kScan,
+  kLibrary
+};
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
 struct RateChoice {

@@ -71,7 +71,8 @@ std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::st
   }
   // The Track keeps the stated length, as the player shows it; a command's result would not.
   const AntidoteSlot& slot = engine->slot();
-  const double loaded = static_cast<double>(slot.filled_bytes()) / (2.0 * slot.bytes_per_sample() * settings.sample_rate);
+  const double loaded = static_cast<double>(slot.filled_bytes()) /
+                        (2.0 * slot.bytes_per_sample() * settings.sample_rate);
   *error = ShortStreamReason(stated, loaded);
   return error->empty() ? std::move(engine) : nullptr;
 }

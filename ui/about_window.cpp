@@ -14,8 +14,8 @@ const QColor kCreditsText(192, 192, 192);
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget* owner, IniStore& ini, std::function<void()> on_closed)
-    : SecondaryWindow(owner, ini, kAboutKeys, QSize(CreditsRoll::kWidth, CreditsRoll::kHeight), false,
-                      std::move(on_closed)),
+    : SecondaryWindow(owner, ini, kAboutKeys, QSize(CreditsRoll::kWidth, CreditsRoll::kHeight),
+                      false, std::move(on_closed)),
       roll_(AxoCredits()),
       image_(CreditsRoll::kWidth, CreditsRoll::kHeight, QImage::Format_RGB32),
       font_(QStringLiteral("Arial")) {
@@ -43,7 +43,8 @@ void AboutWindow::DrawFrame(bool alternative_texts) {
   const QFontMetrics metrics(font_);
   for (const CreditsRoll::Line& line : roll_.VisibleLines()) {
     const CreditsEntry& entry = roll_.entries()[line.entry];
-    const std::string& text = alternative_texts && !entry.alternative.empty() ? entry.alternative : entry.text;
+    const std::string& text =
+        alternative_texts && !entry.alternative.empty() ? entry.alternative : entry.text;
     const QString shown = QString::fromStdString(text);
     const int left = CreditsRoll::kWidth / 2 - metrics.horizontalAdvance(shown) / 2;
     painter.drawText(left, line.top + metrics.ascent(), shown);

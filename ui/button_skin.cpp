@@ -1,7 +1,6 @@
 #include "ui/button_skin.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 #include "platform/text_file.h"
@@ -60,7 +59,8 @@ std::optional<ButtonSkin> ButtonSkin::FromPixels(const ArgbPixels& p) {
   ButtonSkin skin;
   skin.stretched_ = IsMarker(p.pixels.front()) && IsMarker(p.pixels.back());
   if (!skin.stretched_) {
-    for (int i = 0; i < 3; ++i) skin.frames_[i] = CopyArea(p, i * frame_width, 0, frame_width, p.height);
+    for (int i = 0; i < 3; ++i)
+      skin.frames_[i] = CopyArea(p, i * frame_width, 0, frame_width, p.height);
     return skin;
   }
   const int inner_width = frame_width - 2;
@@ -74,7 +74,8 @@ std::optional<ButtonSkin> ButtonSkin::FromPixels(const ArgbPixels& p) {
   m.right = MarkerRun(p, right_x - 1, bottom_y, -1, 0, inner_width + 1);
   m.bottom = MarkerRun(p, right_x, bottom_y - 1, 0, -1, inner_height + 1);
   if (m.left + m.right > inner_width || m.top + m.bottom > inner_height) return std::nullopt;
-  for (int i = 0; i < 3; ++i) skin.frames_[i] = CopyArea(p, i * frame_width + 1, 1, inner_width, inner_height);
+  for (int i = 0; i < 3; ++i)
+    skin.frames_[i] = CopyArea(p, i * frame_width + 1, 1, inner_width, inner_height);
   return skin;
 }
 
@@ -100,11 +101,11 @@ QImage ButtonSkin::Render(const QSize& size, ButtonFrame frame) const {
     return face;
   }
   const std::array<int, 3> source_x = {0, margins_.left, source.width() - margins_.right};
-  const std::array<int, 3> source_w = {margins_.left, source.width() - margins_.left - margins_.right,
-                                       margins_.right};
+  const std::array<int, 3> source_w = {
+      margins_.left, source.width() - margins_.left - margins_.right, margins_.right};
   const std::array<int, 3> source_y = {0, margins_.top, source.height() - margins_.bottom};
-  const std::array<int, 3> source_h = {margins_.top, source.height() - margins_.top - margins_.bottom,
-                                       margins_.bottom};
+  const std::array<int, 3> source_h = {
+      margins_.top, source.height() - margins_.top - margins_.bottom, margins_.bottom};
   const std::array<int, 3> target_w = SplitLength(size.width(), margins_.left, margins_.right);
   const std::array<int, 3> target_h = SplitLength(size.height(), margins_.top, margins_.bottom);
   int target_y = 0;

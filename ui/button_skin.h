@@ -3,14 +3,13 @@
 //
 // Marker convention: each frame keeps a one-pixel border that is never drawn. With the image's
 // top-left and bottom-right pixels magenta (255,0,255), the magenta run in the top row right of the
-// top-left pixel is the left margin, the run below it in the left column the top margin, the run in the
-// bottom row left of the bottom-right pixel the right margin and the run above it in the right column
-// the bottom margin; margins are counted in pixels of the frame's inner area.
+// top-left pixel is the left margin, the run below it in the left column the top margin, the run in
+// the bottom row left of the bottom-right pixel the right margin and the run above it in the right
+// column the bottom margin; margins are counted in pixels of the frame's inner area.
 #pragma once
 
 #include <QImage>
 #include <QRect>
-
 #include <array>
 #include <map>
 #include <memory>
@@ -26,8 +25,8 @@ namespace axo::ui {
 
 enum class ButtonFrame { kNormal = 0, kHover = 1, kPressed = 2 };
 
-// The frame a button shows: pressed while held down (pointer on it) or while checked, but normal when
-// both, so a checked button visibly moves when pressed again.
+// The frame a button shows: pressed while held down (pointer on it) or while checked, but normal
+// when both, so a checked button visibly moves when pressed again.
 ButtonFrame FrameFor(bool hovered, bool held, bool checked);
 
 struct SkinMargins {
@@ -39,8 +38,8 @@ struct SkinMargins {
 
 class ButtonSkin {
  public:
-  // None when the pixels cannot serve as a strip: frames narrower than 3 pixels, or margins wider or
-  // taller than a frame.
+  // None when the pixels cannot serve as a strip: frames narrower than 3 pixels, or margins wider
+  // or taller than a frame.
   static std::optional<ButtonSkin> FromPixels(const ArgbPixels& pixels);
   // None when the file is missing, unreadable or not a usable strip.
   static std::optional<ButtonSkin> LoadFile(const std::string& path);

@@ -15,7 +15,8 @@ ChangelogWindow::ChangelogWindow(QWidget* owner, IniStore& ini, const std::strin
                                  std::function<void()> on_closed)
     : SecondaryWindow(owner, ini, kChangelogKeys, QSize(620, 505), false, std::move(on_closed)),
       // The changelog has no second pane to switch to.
-      pane_(new TextPane(PaneKind::kReadOnly, {nullptr, [this] { CloseWindow(); }, nullptr, nullptr}, this)) {
+      pane_(new TextPane(PaneKind::kReadOnly,
+                         {nullptr, [this] { CloseWindow(); }, nullptr, nullptr}, this)) {
   setObjectName(QStringLiteral("changelog_superhost"));
   setWindowTitle(QStringLiteral("AXO changelog"));
   auto* layout = new QVBoxLayout(this);

@@ -11,7 +11,8 @@ namespace axo::ui {
 class ChangelogWindow : public SecondaryWindow {
  public:
   // `path`: program folder + "changelog.txt"; a missing file shows an empty pane.
-  ChangelogWindow(QWidget* owner, IniStore& ini, const std::string& path, std::function<void()> on_closed);
+  ChangelogWindow(QWidget* owner, IniStore& ini, const std::string& path,
+                  std::function<void()> on_closed);
 
   TextPane* pane() const { return pane_; }
 

@@ -12,7 +12,8 @@ constexpr int kRestartOffset = -32;
 
 }  // namespace
 
-CreditsRoll::CreditsRoll(std::vector<CreditsEntry> entries) : entries_(std::move(entries)), last_gap_(entries_.size()) {
+CreditsRoll::CreditsRoll(std::vector<CreditsEntry> entries)
+    : entries_(std::move(entries)), last_gap_(entries_.size()) {
   for (size_t i = entries_.size(); i-- > 0;) {
     if (entries_[i].text.empty()) {
       last_gap_ = i;

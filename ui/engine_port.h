@@ -72,7 +72,8 @@ class EnginePort {
   // Bring the slot's image to the size asked and hand it to `visit` while the slot keeps it
   // steady. Returns false (without visiting) when the slot has no finished image.
   virtual bool VisitFullWaveform(int track_number, int height, const ArgbVisitor& visit) = 0;
-  virtual bool VisitFitWaveform(int track_number, int width, int height, const ArgbVisitor& visit) = 0;
+  virtual bool VisitFitWaveform(int track_number, int width, int height,
+                                const ArgbVisitor& visit) = 0;
 };
 
 }  // namespace axo::ui

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +11,8 @@
 
 namespace axo::ui {
 
-// Larger files are shown empty: these are small text files, and a huge one would only stall the window.
+// Larger files are shown empty: these are small text files, and a huge one would only stall the
+// window.
 constexpr size_t kMaxShownFile = 16u << 20;
 
 // The bytes as UTF-8, or as Latin-1 when they are not valid UTF-8.
@@ -27,7 +27,8 @@ class FileLines {
  public:
   FileLines() = default;
   explicit FileLines(std::string_view bytes);
-  static FileLines ReadFile(const std::string& path);  // empty when missing, unreadable or too large
+  static FileLines ReadFile(
+      const std::string& path);  // empty when missing, unreadable or too large
 
   const QStringList& shown() const { return shown_; }
 

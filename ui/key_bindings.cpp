@@ -1,7 +1,6 @@
 #include "ui/key_bindings.h"
 
 #include <Qt>
-
 #include <vector>
 
 #include "ui/main_commands.h"
@@ -83,11 +82,13 @@ const std::vector<KeyBinding>& KeyTable(KeyContext context) {
   return context == KeyContext::kSearchBox ? kSearchBoxBindings : main_window;
 }
 
-std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers, bool key_down) {
+std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers,
+                                         bool key_down) {
   if (key == Qt::Key_Enter) key = Qt::Key_Return;
   const auto& table = KeyTable(context);
   for (const KeyBinding& binding : table) {
-    if (binding.key == key && binding.modifiers == modifiers && binding.key_down == key_down) return binding;
+    if (binding.key == key && binding.modifiers == modifiers && binding.key_down == key_down)
+      return binding;
   }
   return std::nullopt;
 }

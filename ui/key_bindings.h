@@ -11,15 +11,15 @@ namespace axo::ui {
 enum KeyModifier : int { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 
 enum class KeyAction {
-  kSelectTrack,       // argument: track number
-  kEject,             // argument: track number
-  kCommand,           // argument: command number
-  kTrack,             // the binding's track command
-  kRewindHeld,        // fast forward released, then fast rewind held
-  kForwardHeld,       // fast rewind released, then fast forward held
+  kSelectTrack,  // argument: track number
+  kEject,        // argument: track number
+  kCommand,      // argument: command number
+  kTrack,        // the binding's track command
+  kRewindHeld,   // fast forward released, then fast rewind held
+  kForwardHeld,  // fast rewind released, then fast forward held
   kToggleCompactView,
   kLoadLibrarySelection,
-  kShowSearch,        // show the library's search box, select its text, focus it
+  kShowSearch,  // show the library's search box, select its text, focus it
   kHideSearch,
   kRunSearch,
   kSelectSearchText,

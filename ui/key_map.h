@@ -10,8 +10,8 @@
 namespace axo::ui {
 
 struct KeyCapLine {
-  int modifiers;      // of the binding
-  std::string text;   // "Ctrl: repeat"; no prefix without modifiers
+  int modifiers;     // of the binding
+  std::string text;  // "Ctrl: repeat"; no prefix without modifiers
 };
 
 struct KeyCap {

@@ -21,7 +21,8 @@ class LibraryControls {
   virtual void RunSearch() = 0;
   // Selects the whole text of the search box; the focus stays there.
   virtual void SelectSearchText() = 0;
-  // Scans the media library paths into a new library, showing the progress; nothing while a scan runs.
+  // Scans the media library paths into a new library, showing the progress; nothing while a scan
+  // runs.
   virtual void StartScan() = 0;
 };
 

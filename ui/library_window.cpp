@@ -8,7 +8,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -25,10 +24,10 @@ const QColor kBackground(51, 51, 51);
 const QColor kText(210, 210, 210);
 constexpr int kSearchBoxWidth = 300;
 
-const char* const kSortItemTexts[kColumnCount] = {"&Type",      "",           "&Title",     "&Artist",
-                                                  "&Album",     "&Length",    "&Genre",     "&Sample rate",
-                                                  "&File name", "&File path", "&File extension", "&File size",
-                                                  "&Comment"};
+const char* const kSortItemTexts[kColumnCount] = {
+    "&Type",           "",           "&Title",       "&Artist",    "&Album",
+    "&Length",         "&Genre",     "&Sample rate", "&File name", "&File path",
+    "&File extension", "&File size", "&Comment"};
 
 std::string IniKey(const char* format, int index) {
   char key[40];
@@ -53,8 +52,9 @@ std::string FolderToOpen(const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
-LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini,
-                             QWidget* parent, std::function<void(const std::string&)> open_folder,
+LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine,
+                             IniStore& ini, QWidget* parent,
+                             std::function<void(const std::string&)> open_folder,
                              std::function<void(const std::string&)> load_file)
     : QWidget(parent),
       library_(std::move(library)),
@@ -137,7 +137,8 @@ void LibraryWindow::ApplyStoredColumns() {
   std::array<int, kColumnCount> stored;
   for (int c = 0; c < kColumnCount; ++c) {
     header->resizeSection(
-        c, library::ColumnWidthFromStored(ini_.ReadInt(IniKey("library_column_width_%02d", c), kColumns[c].default_width)));
+        c, library::ColumnWidthFromStored(
+               ini_.ReadInt(IniKey("library_column_width_%02d", c), kColumns[c].default_width)));
     stored[c] = ini_.ReadInt(IniKey("library_column_order_%02d", c), c);
   }
   const std::array<int, kColumnCount> order = library::ColumnOrderFromStored(stored);
@@ -153,16 +154,19 @@ void LibraryWindow::SaveColumns() {
   for (int position = 0; position < kColumnCount; ++position) {
     ini_.WriteInt(IniKey("library_column_order_%02d", position), header->logicalIndex(position));
   }
-  for (int c = 0; c < kColumnCount; ++c) ini_.WriteInt(IniKey("library_column_width_%02d", c), header->sectionSize(c));
+  for (int c = 0; c < kColumnCount; ++c)
+    ini_.WriteInt(IniKey("library_column_width_%02d", c), header->sectionSize(c));
 }
 
 void LibraryWindow::ApplyDefaultColumns() {
-  for (int c = 0; c < kColumnCount; ++c) list_->header()->resizeSection(c, library::DefaultSetWidth(ListColumn(c)));
+  for (int c = 0; c < kColumnCount; ++c)
+    list_->header()->resizeSection(c, library::DefaultSetWidth(ListColumn(c)));
 }
 
 void LibraryWindow::ShowOrHideColumn(ListColumn column) {
   QHeaderView* header = list_->header();
-  header->resizeSection(column, header->sectionSize(column) != 0 ? 0 : kColumns[column].default_width);
+  header->resizeSection(column,
+                        header->sectionSize(column) != 0 ? 0 : kColumns[column].default_width);
   ini_.WriteInt("library_defcol", 0);
 }
 
@@ -254,8 +258,9 @@ void LibraryWindow::SortBy(ListColumn column, bool ascending) {
 QTreeWidgetItem* LibraryWindow::FirstSelectedItem() const {
   const QModelIndexList rows = list_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return nullptr;
-  const QModelIndex first = *std::min_element(rows.begin(), rows.end(),
-                                              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  const QModelIndex first = *std::min_element(
+      rows.begin(), rows.end(),
+      [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   return list_->topLevelItem(first.row());
 }
 
@@ -277,7 +282,8 @@ void LibraryWindow::ScrollSelectionIntoView() {
 
 void LibraryWindow::StartScan() {
   if (!library_->StartScan()) return;
-  scan_dialog_ = new ScanProgressDialog(*library_, *this, ini_, this, [this] { scan_dialog_ = nullptr; });
+  scan_dialog_ =
+      new ScanProgressDialog(*library_, *this, ini_, this, [this] { scan_dialog_ = nullptr; });
   scan_dialog_->show();
 }
 
@@ -301,14 +307,16 @@ std::unique_ptr<QMenu> LibraryWindow::ItemMenu() {
       ->setEnabled(!engine_.Snapshot(engine_.CurrentTrack()).playing);
   QMenu* load_to = menu->addMenu(QStringLiteral("Load media file &to"));
   for (int k = 1; k <= 12; ++k) {
-    AddCommand(*load_to, QStringLiteral("&F%1").arg(k), kCmdLoadToF1 + k - 1)->setEnabled(!engine_.Snapshot(k).playing);
+    AddCommand(*load_to, QStringLiteral("&F%1").arg(k), kCmdLoadToF1 + k - 1)
+        ->setEnabled(!engine_.Snapshot(k).playing);
   }
   menu->addSeparator();
   AddCommand(*menu, QStringLiteral("&Open file location"), kCmdOpenFileLocation);
   menu->addSeparator();
   QMenu* sort_by = menu->addMenu(QStringLiteral("Sort by"));
   for (int c = 0; c < kColumnCount; ++c) {
-    if (kColumns[c].sort_name) AddCommand(*sort_by, QString::fromUtf8(kSortItemTexts[c]), kColumns[c].sort_command);
+    if (kColumns[c].sort_name)
+      AddCommand(*sort_by, QString::fromUtf8(kSortItemTexts[c]), kColumns[c].sort_command);
   }
   return menu;
 }
@@ -327,7 +335,8 @@ void LibraryWindow::OpenContextMenu(const QPoint& point, bool from_header) {
     const QRect item_rect = list_->visualItemRect(FirstSelectedItem());
     global = list_->viewport()->mapToGlobal(item_rect.contains(point) ? point : item_rect.center());
   }
-  connect(menu.get(), &QMenu::triggered, this, [this](QAction* action) { RunCommand(action->data().toInt()); });
+  connect(menu.get(), &QMenu::triggered, this,
+          [this](QAction* action) { RunCommand(action->data().toInt()); });
   menu->exec(global);
 }
 
@@ -363,7 +372,8 @@ bool LibraryWindow::eventFilter(QObject* target, QEvent* event) {
     if (first && list_->indexOfTopLevelItem(first) == 0) SelectSearchText();
     return false;
   }
-  if (target == search_ && key->key() == Qt::Key_Backspace && key->modifiers() == Qt::ControlModifier) {
+  if (target == search_ && key->key() == Qt::Key_Backspace &&
+      key->modifiers() == Qt::ControlModifier) {
     clear_search_timer_.start();
     return false;
   }

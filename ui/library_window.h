@@ -5,7 +5,6 @@
 
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,8 +38,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   // `open_folder` shows a folder in the desktop's file manager; empty: through QDesktopServices.
   // `load_file` loads a path into the current track (the main window's, which reports a file that
   // does not open); empty: straight to the engine.
-  LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini, QWidget* parent,
-                std::function<void(const std::string& folder)> open_folder = {},
+  LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini,
+                QWidget* parent, std::function<void(const std::string& folder)> open_folder = {},
                 std::function<void(const std::string& path)> load_file = {});
   // Saves the column layout, closes the query side and stops the scanner.
   ~LibraryWindow() override;

@@ -11,7 +11,8 @@ constexpr PlacementKeys kLicenseKeys{"license_wnd_x", 0, "license_wnd_y", 50};
 
 }  // namespace
 
-LicenseWindow::LicenseWindow(QWidget* owner, IniStore& ini, const std::string& path, std::function<void()> on_closed)
+LicenseWindow::LicenseWindow(QWidget* owner, IniStore& ini, const std::string& path,
+                             std::function<void()> on_closed)
     : SecondaryWindow(owner, ini, kLicenseKeys, QSize(400, 400), false, std::move(on_closed)),
       view_(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("license_superhost"));

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QPlainTextEdit>
-
 #include <string>
 
 #include "ui/secondary_window.h"
@@ -12,7 +11,8 @@ namespace axo::ui {
 class LicenseWindow : public SecondaryWindow {
  public:
   // `path`: program folder + "license.txt"; a missing or unreadable file leaves the view empty.
-  LicenseWindow(QWidget* owner, IniStore& ini, const std::string& path, std::function<void()> on_closed);
+  LicenseWindow(QWidget* owner, IniStore& ini, const std::string& path,
+                std::function<void()> on_closed);
 
   QPlainTextEdit* view() const { return view_; }
 

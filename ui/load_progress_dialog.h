@@ -16,7 +16,8 @@ namespace axo::ui {
 
 class LoadProgressDialog : public ProgressDialogBase {
  public:
-  LoadProgressDialog(EnginePort& engine, IniStore& ini, QWidget* owner, std::function<void()> on_closed);
+  LoadProgressDialog(EnginePort& engine, IniStore& ini, QWidget* owner,
+                     std::function<void()> on_closed);
 
   void Poll();
   QProgressBar* progress_bar() const { return bar_; }

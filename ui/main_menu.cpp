@@ -1,7 +1,6 @@
 #include "ui/main_menu.h"
 
 #include <QMenu>
-
 #include <iterator>
 
 #include "ui/main_commands.h"

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QMenuBar>
-
 #include <functional>
 
 namespace axo::ui {

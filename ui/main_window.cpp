@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QUrl>
-
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -28,26 +27,33 @@ const QColor kWindowBackground(0x22, 0x22, 0x22);
 
 const char* BitDepthName(int bit_depth) {
   switch (bit_depth) {
-    case 0: return "16-bit";
-    case 1: return "24-bit";
-    case 2: return "32-bit";
-    case 3: return "32-bit FP";
-    default: return "Unknown";
+    case 0:
+      return "16-bit";
+    case 1:
+      return "24-bit";
+    case 2:
+      return "32-bit";
+    case 3:
+      return "32-bit FP";
+    default:
+      return "Unknown";
   }
 }
 
 std::string DeviceErrorText(int bit_depth, double sample_rate) {
   char text[1024];
-  std::snprintf(text, sizeof text,
-                "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: %s\n"
-                "Audio sample rate: %d\nAudio output channels: %d\n\n"
-                "Make sure that the related settings are correct in AXO preferences.",
-                BitDepthName(bit_depth), static_cast<int>(sample_rate), 2);
+  std::snprintf(
+      text, sizeof text,
+      "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: %s\n"
+      "Audio sample rate: %d\nAudio output channels: %d\n\n"
+      "Make sure that the related settings are correct in AXO preferences.",
+      BitDepthName(bit_depth), static_cast<int>(sample_rate), 2);
   return text;
 }
 
 std::string VersionText() {
-  return std::string("AXO version: ") + kVersion + " (x64)\n\nBuild timestamp: " + BuildTimestamp() + "\nGit commit: " + GitCommit();
+  return std::string("AXO version: ") + kVersion +
+         " (x64)\n\nBuild timestamp: " + BuildTimestamp() + "\nGit commit: " + GitCommit();
 }
 
 // The menus and the boxes and dialogs the window owns share its dark look: each of them is a window
@@ -75,7 +81,8 @@ QPalette DarkPalette(QPalette palette) {
   return palette;
 }
 
-SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& settings, std::function<bool()> relaunch) {
+SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& settings,
+                                                   std::function<bool()> relaunch) {
   SecondaryWindowSettings secondary = settings.secondary;
   secondary.program_folder = settings.program_folder;
   secondary.preferences.relaunch = std::move(relaunch);
@@ -129,7 +136,8 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       boxes_(services.boxes ? *services.boxes : own_boxes_),
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
       client_(new Client(*this)),
-      secondary_windows_(this, ini, SecondaryWindowsSettingsOf(settings_, [this] { return RequestRelaunch(); })),
+      secondary_windows_(
+          this, ini, SecondaryWindowsSettingsOf(settings_, [this] { return RequestRelaunch(); })),
       startup_loads_(settings_.files_at_start) {
   setObjectName(QStringLiteral("axo_superhost"));
   setPalette(DarkPalette(palette()));
@@ -146,11 +154,13 @@ MainWindow::~MainWindow() { Teardown(); }
 bool MainWindow::Open() {
   setWindowTitle(QStringLiteral("AXO"));
   BuildMainMenu(*menuBar(), [this](int command) { RunCommand(command); });
-  FindMenuCommand(*menuBar(), kCmdPreferences)->setEnabled(settings_.curses_preferences || PreferencesInEditor());
+  FindMenuCommand(*menuBar(), kCmdPreferences)
+      ->setEnabled(settings_.curses_preferences || PreferencesInEditor());
   FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
   recording_indicator_ = new QLabel(menuBar());
   recording_indicator_->setObjectName(QStringLiteral("recording_indicator"));
-  recording_indicator_->setStyleSheet(QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
+  recording_indicator_->setStyleSheet(
+      QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
   recording_indicator_->hide();
   menuBar()->setCornerWidget(recording_indicator_, Qt::TopRightCorner);
   RestorePlacement();
@@ -179,13 +189,15 @@ void MainWindow::StartAudioOutput() {
       break;
     }
     case AudioStart::kNoAudioSystem:
-      boxes_.Show("AXO cannot find a valid audio system.\nPress OK to close AXO.", "Audio system error");
+      boxes_.Show("AXO cannot find a valid audio system.\nPress OK to close AXO.",
+                  "Audio system error");
       Destroy();
       break;
     case AudioStart::kDeviceFailed:
       // The window stays without audio: nothing plays and no load completes.
-      boxes_.Show(DeviceErrorText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate),
-                  "Audio device error");
+      boxes_.Show(
+          DeviceErrorText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate),
+          "Audio device error");
       break;
   }
 }
@@ -216,7 +228,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   // Only the user's own placement counts: not while minimised, maximised or off the top-left edge.
   const Qt::WindowStates state = windowState();
-  if (!isVisible() || (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  if (!isVisible() || (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
   if (pos().x() >= 0 && pos().y() >= 0) placement_.moveTopLeft(pos());
 }
 
@@ -268,14 +281,16 @@ void MainWindow::RefreshTick() {
     load_dialog_ = new LoadProgressDialog(*engine_, ini_, this, [this] { load_dialog_ = nullptr; });
     load_dialog_->show();
   }
-  if (QAction* load = FindMenuCommand(*menuBar(), kCmdLoadTrack)) load->setEnabled(engine_->CanLoad());
+  if (QAction* load = FindMenuCommand(*menuBar(), kCmdLoadTrack))
+    load->setEnabled(engine_->CanLoad());
   ShowRecordingStatus();
 }
 
 void MainWindow::ShowRecordingStatus() {
   if (!recording_indicator_) return;
   const RecordingStatus status = engine_->Recording();
-  const QString text = QString::fromStdString(RecordingIndicator(status.recording, status.seconds, status.overruns));
+  const QString text =
+      QString::fromStdString(RecordingIndicator(status.recording, status.seconds, status.overruns));
   if (recording_indicator_->text() != text) recording_indicator_->setText(text);
   recording_indicator_->setVisible(status.recording);
 }
@@ -283,7 +298,9 @@ void MainWindow::ShowRecordingStatus() {
 void MainWindow::ToggleRecording() {
   if (engine_->Recording().recording) {
     const std::string reason = engine_->StopRecording();
-    if (!reason.empty()) boxes_.Show("The recording of the mix could not be finished:\n\n" + reason + ".", "Record mix");
+    if (!reason.empty())
+      boxes_.Show("The recording of the mix could not be finished:\n\n" + reason + ".",
+                  "Record mix");
   } else {
     std::error_code error;
     std::filesystem::create_directories(settings_.recordings_folder, error);
@@ -291,8 +308,9 @@ void MainWindow::ToggleRecording() {
     std::tm local{};
     localtime_r(&now, &local);
     const std::string path = RecordingPath(settings_.recordings_folder, local);
-    std::string reason = error ? "cannot create " + settings_.recordings_folder + ": " + error.message()
-                               : engine_->StartRecording(path);
+    std::string reason =
+        error ? "cannot create " + settings_.recordings_folder + ": " + error.message()
+              : engine_->StartRecording(path);
     if (!reason.empty()) boxes_.Show("AXO cannot record the mix:\n\n" + reason + ".", "Record mix");
   }
   if (!destroyed_) ShowRecordingStatus();
@@ -306,12 +324,15 @@ void MainWindow::LoadTrack() {
 
 void MainWindow::LoadIntoCurrentTrack(const std::string& path) {
   const std::string reason = engine_->LoadFile(path);
-  if (!reason.empty()) boxes_.Show("AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".", "Load track");
+  if (!reason.empty())
+    boxes_.Show("AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".",
+                "Load track");
 }
 
 void MainWindow::RunCommand(int command) {
   if (destroyed_) return;
-  if (IsSecondaryWindowCommand(command) && (command != kCmdPreferences || settings_.curses_preferences)) {
+  if (IsSecondaryWindowCommand(command) &&
+      (command != kCmdPreferences || settings_.curses_preferences)) {
     secondary_windows_.OpenOrFocus(command);
     return;
   }
@@ -332,7 +353,8 @@ void MainWindow::RunCommand(int command) {
       OpenWithDesktop(settings_.program_folder + "documentation.txt");
       break;
     case kCmdScanLibrary:
-      if (library_ && boxes_.AskYesNo("Are you sure you want to scan media library paths?", "Scan media library paths")) {
+      if (library_ && boxes_.AskYesNo("Are you sure you want to scan media library paths?",
+                                      "Scan media library paths")) {
         library_->StartScan();
       }
       break;
@@ -340,7 +362,8 @@ void MainWindow::RunCommand(int command) {
       boxes_.Show(VersionText(), "Version details");
       break;
     case kCmdWebsite:
-      if (!settings_.website_url.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
+      if (!settings_.website_url.empty())
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(settings_.website_url)));
       break;
     default:
       // The labels do nothing.
@@ -352,7 +375,9 @@ bool MainWindow::PreferencesInEditor() const {
   return !settings_.curses_preferences && settings_.open_preferences_in_editor != nullptr;
 }
 
-void MainWindow::ShowDetails(const std::string& text, const std::string& caption) { boxes_.Show(text, caption); }
+void MainWindow::ShowDetails(const std::string& text, const std::string& caption) {
+  boxes_.Show(text, caption);
+}
 
 bool MainWindow::ConfirmExitWhilePlaying() {
   if (!engine_->AnyTrackPlaying()) return true;
@@ -440,10 +465,18 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
   EnginePort& engine = *engine_;
   const int argument = binding.argument;
   switch (binding.action) {
-    case KeyAction::kSelectTrack: engine.SetCurrentTrack(argument); break;
-    case KeyAction::kEject: engine.Eject(argument); break;
-    case KeyAction::kCommand: RunCommand(argument); break;
-    case KeyAction::kTrack: engine.Run(binding.track); break;
+    case KeyAction::kSelectTrack:
+      engine.SetCurrentTrack(argument);
+      break;
+    case KeyAction::kEject:
+      engine.Eject(argument);
+      break;
+    case KeyAction::kCommand:
+      RunCommand(argument);
+      break;
+    case KeyAction::kTrack:
+      engine.Run(binding.track);
+      break;
     case KeyAction::kRewindHeld:
       engine.Run({TrackAction::kFastForward, 0});
       engine.Run({TrackAction::kFastRewind, 1});
@@ -452,7 +485,9 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
       engine.Run({TrackAction::kFastRewind, 0});
       engine.Run({TrackAction::kFastForward, 1});
       break;
-    case KeyAction::kToggleCompactView: ToggleCompactView(); break;
+    case KeyAction::kToggleCompactView:
+      ToggleCompactView();
+      break;
     // Without a library window its keys are taken and do nothing.
     case KeyAction::kLoadLibrarySelection:
       if (library_) library_->LoadSelectionIntoCurrentTrack();

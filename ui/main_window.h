@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +20,8 @@
 #include "ui/file_chooser.h"
 #include "ui/key_bindings.h"
 #include "ui/library_controls.h"
-#include "ui/secondary_windows.h"
 #include "ui/main_layout.h"
+#include "ui/secondary_windows.h"
 #include "ui/startup_loads.h"
 #include "ui/track_panel.h"
 #include "ui/window_message_boxes.h"
@@ -38,9 +37,9 @@ struct MainWindowSettings {
   double audio_device_samplerate = 44100.0;
   bool preserve_current_directory = false;
   std::vector<InputFileType> media_file_types;  // the open-file dialog's filters
-  std::string program_folder;  // ends in "/"
-  std::string recordings_folder;  // ends in "/"; made when the first recording starts
-  std::string website_url;     // the product page; "" when the build names none (the item is disabled)
+  std::string program_folder;                   // ends in "/"
+  std::string recordings_folder;                // ends in "/"; made when the first recording starts
+  std::string website_url;  // the product page; "" when the build names none (the item is disabled)
   // With the built-in preferences window off, Preferences opens the file in the desktop's editor.
   bool curses_preferences = true;
   std::function<void()> open_preferences_in_editor;
@@ -54,7 +53,7 @@ struct MainWindowSettings {
 
 // Parts the program supplies; tests hand in recording ones. Null members take the real ones.
 struct MainWindowServices {
-  MessageBoxes* boxes = nullptr;      // boxes owned by the main window
+  MessageBoxes* boxes = nullptr;  // boxes owned by the main window
   FileChooser* file_chooser = nullptr;
   std::function<void()> on_destroyed;  // the window's teardown has run; forget the pointer
 };
@@ -69,7 +68,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   // itself because there is no audio system.
   bool Open();
 
-  // The library window below the grid; null until there is one. It must outlive the window's teardown.
+  // The library window below the grid; null until there is one. It must outlive the window's
+  // teardown.
   void SetLibrary(LibraryControls* library);
 
   // The application-wide key filter's entry: true when the event was the window's and is consumed.

@@ -36,13 +36,15 @@ bool IsViewerControlLetter(int key) {
 
 }  // namespace
 
-PaneKeyAction PaneKeyActionFor(PaneKind kind, int key, Qt::KeyboardModifiers held, bool find_prompt_open) {
+PaneKeyAction PaneKeyActionFor(PaneKind kind, int key, Qt::KeyboardModifiers held,
+                               bool find_prompt_open) {
   if (find_prompt_open) return PaneKeyAction::kEditor;
   held &= ~Qt::KeypadModifier;
   const bool ctrl = held & Qt::ControlModifier;
   const bool only_ctrl = ctrl && !(held & (Qt::AltModifier | Qt::MetaModifier));
   // Ctrl+Shift+Tab arrives as Backtab; both switch panes.
-  if (only_ctrl && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) return PaneKeyAction::kSwitchPanes;
+  if (only_ctrl && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+    return PaneKeyAction::kSwitchPanes;
   if (only_ctrl && !(held & Qt::ShiftModifier) && key == Qt::Key_W) return PaneKeyAction::kClose;
   if (kind == PaneKind::kEditing) {
     if (held == Qt::ControlModifier && key == Qt::Key_S) return PaneKeyAction::kSave;

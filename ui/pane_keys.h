@@ -10,8 +10,9 @@ namespace axo::ui {
 enum class PaneKind { kReadOnly, kEditing };
 
 enum class PaneKeyAction {
-  kEditor,       // the editor handles it: movement, search, copy, split view, and in the editing pane typing
-  kSwallow,      // nothing happens: the text cannot change
+  kEditor,   // the editor handles it: movement, search, copy, split view, and in the editing pane
+             // typing
+  kSwallow,  // nothing happens: the text cannot change
   kSwitchPanes,  // Ctrl+Tab
   kClose,        // Ctrl+W
   kSave,         // Ctrl+S in the editing pane
@@ -20,6 +21,7 @@ enum class PaneKeyAction {
 
 // `key` is a Qt key code, `held` the modifiers (the keypad flag is ignored). While the find prompt
 // is open every key goes to it.
-PaneKeyAction PaneKeyActionFor(PaneKind kind, int key, Qt::KeyboardModifiers held, bool find_prompt_open);
+PaneKeyAction PaneKeyActionFor(PaneKind kind, int key, Qt::KeyboardModifiers held,
+                               bool find_prompt_open);
 
 }  // namespace axo::ui

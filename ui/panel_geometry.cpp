@@ -11,12 +11,12 @@ struct Anchored {
 constexpr int W = kPanelBuildWidth;
 
 constexpr Anchored kLabels[kLabelCount] = {
-    {5, 5, W / 2 - 10, 25, 0, 0.5}, {5, 25, W - 5, 45, 0, 1},   {5, 45, W - 5, 65, 0, 1},
-    {5, 65, W, 85, 0, 1},           {5, 185, W, 205, 0, 1},     {5, 205, W, 225, 0, 1},
+    {5, 5, W / 2 - 10, 25, 0, 0.5}, {5, 25, W - 5, 45, 0, 1}, {5, 45, W - 5, 65, 0, 1},
+    {5, 65, W, 85, 0, 1},           {5, 185, W, 205, 0, 1},   {5, 205, W, 225, 0, 1},
 };
 
 constexpr Anchored kButtons[kButtonCount] = {
-    {5, 245, 45, 265, 0, 0},   {50, 245, 90, 265, 0, 0},   {95, 245, 135, 265, 0, 0},
+    {5, 245, 45, 265, 0, 0},    {50, 245, 90, 265, 0, 0},   {95, 245, 135, 265, 0, 0},
     {140, 245, 180, 265, 0, 0}, {185, 245, 225, 265, 0, 0}, {W - 45, 245, W - 5, 265, 1, 1},
 };
 
@@ -41,7 +41,8 @@ PanelGeometry ComputePanelGeometry(int panel_width, bool compact_view) {
   g.load_visible = g.buttons[kStopButton].right() + 1 < g.buttons[kLoad].left();
   if (compact_view) {
     const QRect& l1 = g.labels[kL1Track];
-    g.labels[kL4Time] = QRect(QPoint(l1.right() + 1, l1.top()), QPoint(g.labels[kL2Title].right(), l1.bottom()));
+    g.labels[kL4Time] =
+        QRect(QPoint(l1.right() + 1, l1.top()), QPoint(g.labels[kL2Title].right(), l1.bottom()));
     g.time_right_aligned = true;
   }
   return g;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QRect>
-
 #include <array>
 
 namespace axo::ui {
@@ -16,7 +15,7 @@ struct PanelGeometry {
   std::array<QRect, kButtonCount> buttons;
   QRect scrolling_view;
   QRect overview_view;
-  bool load_visible = false;   // "LOAD" only while it does not overlap "STOP"
+  bool load_visible = false;  // "LOAD" only while it does not overlap "STOP"
   bool time_right_aligned = false;
 };
 

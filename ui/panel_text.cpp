@@ -47,11 +47,12 @@ std::string TimeText(double position_seconds, double length_seconds) {
 std::string StatusText(const TrackSnapshot& view) {
   char text[192];
   if (ClearlyAbove(view.volume_db, kSilenceDb)) {
-    std::snprintf(text, sizeof text, "VOL: %.2f dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s", view.volume_db,
-                  view.pitch, view.tempo, OnOff(view.repeat), OnOff(view.headphones));
+    std::snprintf(text, sizeof text, "VOL: %.2f dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s",
+                  view.volume_db, view.pitch, view.tempo, OnOff(view.repeat),
+                  OnOff(view.headphones));
   } else {
-    std::snprintf(text, sizeof text, "VOL: -inf dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s", view.pitch,
-                  view.tempo, OnOff(view.repeat), OnOff(view.headphones));
+    std::snprintf(text, sizeof text, "VOL: -inf dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s",
+                  view.pitch, view.tempo, OnOff(view.repeat), OnOff(view.headphones));
   }
   return text;
 }
@@ -69,7 +70,8 @@ std::string LoudnessText(const TrackSnapshot& view, bool with_details) {
   const double gain = view.loudness.gain_db;
   const bool applied = GainApplies(view.loudness);
   const bool unmeasurable = std::isinf(gain) && gain > 0.0;  // silence, or too short to measure
-  if (unmeasurable || ClearlyAbove(gain, kSilenceDb)) AppendFormat(text, ", Gain: %.2f dB\n\n", applied ? gain : 0.0);
+  if (unmeasurable || ClearlyAbove(gain, kSilenceDb))
+    AppendFormat(text, ", Gain: %.2f dB\n\n", applied ? gain : 0.0);
   if (with_details) {
     const int mode = view.loudness.mode_flags;
     if (ModeIncludes(mode, 1) && ClearlyAbove(view.loudness.momentary_max, kSilenceDb))
@@ -81,16 +83,23 @@ std::string LoudnessText(const TrackSnapshot& view, bool with_details) {
     if (ModeIncludes(mode, 11) && ClearlyAbove(view.loudness.loudness_range, kSilenceDb))
       AppendFormat(text, " LRA: %.2f LU\n", view.loudness.loudness_range);
     if (ModeIncludes(mode, 17))
-      AppendFormat(text, " Sample peak: %.6f (%.2f dBFS)\n", view.loudness.sample_peak, PeakDecibels(view.loudness.sample_peak));
+      AppendFormat(text, " Sample peak: %.6f (%.2f dBFS)\n", view.loudness.sample_peak,
+                   PeakDecibels(view.loudness.sample_peak));
     if (ModeIncludes(mode, 49))
-      AppendFormat(text, " True peak: %.6f (%.2f dBTP)\n", view.loudness.true_peak, PeakDecibels(view.loudness.true_peak));
+      AppendFormat(text, " True peak: %.6f (%.2f dBTP)\n", view.loudness.true_peak,
+                   PeakDecibels(view.loudness.true_peak));
     if (unmeasurable) {
-      text += " Gain not applied: no loudness was measured (silence, or shorter than the measuring window)\n";
+      text +=
+          " Gain not applied: no loudness was measured (silence, or shorter than the measuring "
+          "window)\n";
     } else if (!applied && gain > 0.0) {
-      AppendFormat(text, " Gain not applied: measured %.2f dB, and downward-only normalization never raises the level\n",
+      AppendFormat(text,
+                   " Gain not applied: measured %.2f dB, and downward-only normalization never "
+                   "raises the level\n",
                    gain);
     }
-    text += view.loudness.downward_only ? " Normalization: Downward-only\n" : " Normalization: Downward/upward\n";
+    text += view.loudness.downward_only ? " Normalization: Downward-only\n"
+                                        : " Normalization: Downward/upward\n";
   }
   if (text.size() > 511) text.resize(511);
   return text;

@@ -11,7 +11,8 @@ namespace axo::ui {
 
 constexpr int kPixelFontCell = 8;
 
-// Draws `text` with its top-left corner at `origin`; characters without a glyph leave an empty cell.
+// Draws `text` with its top-left corner at `origin`; characters without a glyph leave an empty
+// cell.
 void DrawPixelText(QPainter& painter, QPoint origin, std::string_view text, const QColor& colour);
 
 }  // namespace axo::ui

@@ -19,8 +19,8 @@ constexpr int kMaxSkinSide = 4096;
 // A skin file larger than this is not a button strip; it is refused before it is read.
 constexpr size_t kMaxSkinFileBytes = 64u << 20;
 
-// False (and `out` untouched) for bytes that are not a PNG, a damaged PNG, or an image with a side of
-// 0 or above kMaxSkinSide.
+// False (and `out` untouched) for bytes that are not a PNG, a damaged PNG, or an image with a side
+// of 0 or above kMaxSkinSide.
 bool DecodePng(std::string_view bytes, ArgbPixels& out);
 
 }  // namespace axo::ui

@@ -1,7 +1,6 @@
 #include "ui/preferences_window.h"
 
 #include <QPainter>
-
 #include <cstring>
 
 #include "platform/text_file.h"
@@ -16,7 +15,8 @@ const QColor kGapColor(255, 255, 128);
 
 }  // namespace
 
-PreferencesWindow::PreferencesWindow(QWidget* owner, IniStore& ini, PreferencesEditorSettings settings,
+PreferencesWindow::PreferencesWindow(QWidget* owner, IniStore& ini,
+                                     PreferencesEditorSettings settings,
                                      std::function<void()> on_closed)
     : SecondaryWindow(owner, ini, kPreferencesKeys, QSize(), true, std::move(on_closed)),
       settings_(std::move(settings)),
@@ -26,7 +26,8 @@ PreferencesWindow::PreferencesWindow(QWidget* owner, IniStore& ini, PreferencesE
   auto close = [this] { CloseWindow(); };
   auto switch_panes = [this] { SwitchPanes(); };
   left_ = new TextPane(PaneKind::kReadOnly, {switch_panes, close, nullptr, nullptr}, this);
-  right_ = new TextPane(PaneKind::kEditing, {switch_panes, close, [this] { Save(); }, settings_.relaunch}, this);
+  right_ = new TextPane(PaneKind::kEditing,
+                        {switch_panes, close, [this] { Save(); }, settings_.relaunch}, this);
   left_->SetLines(FileLines::ReadFile(settings_.default_file).shown());
   right_->SetLines(user_lines_.shown());
   LayoutPanes();
@@ -53,9 +54,7 @@ void PreferencesWindow::Save() {
   right_->ShowStatus(QStringLiteral("Parsed and saved successfully"));
 }
 
-void PreferencesWindow::SwitchPanes() {
-  (left_->HasTextFocus() ? right_ : left_)->FocusText();
-}
+void PreferencesWindow::SwitchPanes() { (left_->HasTextFocus() ? right_ : left_)->FocusText(); }
 
 void PreferencesWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);

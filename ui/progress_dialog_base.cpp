@@ -6,8 +6,8 @@
 
 namespace axo::ui {
 
-ProgressDialogBase::ProgressDialogBase(IniStore& ini, std::string x_key, std::string y_key, int poll_ms,
-                                       QWidget* owner, std::function<void()> on_closed)
+ProgressDialogBase::ProgressDialogBase(IniStore& ini, std::string x_key, std::string y_key,
+                                       int poll_ms, QWidget* owner, std::function<void()> on_closed)
     : QDialog(owner),
       ini_(ini),
       x_key_(std::move(x_key)),

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QTimer>
-
 #include <functional>
 #include <string>
 
@@ -19,8 +18,8 @@ class ProgressDialogBase : public QDialog {
   void Dismiss();
 
  protected:
-  ProgressDialogBase(IniStore& ini, std::string x_key, std::string y_key, int poll_ms, QWidget* owner,
-                     std::function<void()> on_closed);
+  ProgressDialogBase(IniStore& ini, std::string x_key, std::string y_key, int poll_ms,
+                     QWidget* owner, std::function<void()> on_closed);
   void moveEvent(QMoveEvent* event) override;
   // Stops the timer, writes the position, tells the owner and closes; once only.
   void CloseOnce();

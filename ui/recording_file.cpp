@@ -13,7 +13,8 @@ std::string RecordingPath(const std::string& folder, const std::tm& local_start)
   const std::string stem = folder + "AXO " + stamp;
   std::string path = stem + ".flac";
   std::error_code ignored;
-  for (int n = 2; std::filesystem::exists(path, ignored); ++n) path = stem + " " + std::to_string(n) + ".flac";
+  for (int n = 2; std::filesystem::exists(path, ignored); ++n)
+    path = stem + " " + std::to_string(n) + ".flac";
   return path;
 }
 
@@ -23,7 +24,8 @@ std::string RecordingIndicator(bool recording, double seconds, long long overrun
   char text[64];
   std::snprintf(text, sizeof text, "REC %lld:%02lld", whole / 60, whole % 60);
   std::string shown = text;
-  if (overruns > 0) shown += "  (" + std::to_string(overruns) + (overruns == 1 ? " overrun)" : " overruns)");
+  if (overruns > 0)
+    shown += "  (" + std::to_string(overruns) + (overruns == 1 ? " overrun)" : " overruns)");
   return shown;
 }
 

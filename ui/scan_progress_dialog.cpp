@@ -7,8 +7,9 @@
 
 namespace axo::ui {
 
-ScanProgressDialog::ScanProgressDialog(library::MediaLibrary& library, library::LibraryList& list, IniStore& ini,
-                                       QWidget* owner, std::function<void()> on_closed)
+ScanProgressDialog::ScanProgressDialog(library::MediaLibrary& library, library::LibraryList& list,
+                                       IniStore& ini, QWidget* owner,
+                                       std::function<void()> on_closed)
     : ProgressDialogBase(ini, "db_prog_wnd_x", "db_prog_wnd_y", 200, owner, std::move(on_closed)),
       library_(library),
       list_(list),

@@ -16,8 +16,8 @@ namespace axo::ui {
 
 class ScanProgressDialog : public ProgressDialogBase {
  public:
-  ScanProgressDialog(library::MediaLibrary& library, library::LibraryList& list, IniStore& ini, QWidget* owner,
-                     std::function<void()> on_closed);
+  ScanProgressDialog(library::MediaLibrary& library, library::LibraryList& list, IniStore& ini,
+                     QWidget* owner, std::function<void()> on_closed);
 
   void Poll();
   QLineEdit* status_box() const { return status_; }

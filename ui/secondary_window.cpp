@@ -7,8 +7,8 @@
 
 namespace axo::ui {
 
-SecondaryWindow::SecondaryWindow(QWidget* owner, IniStore& ini, const PlacementKeys& keys, QSize size,
-                                 bool stored_size, std::function<void()> on_closed)
+SecondaryWindow::SecondaryWindow(QWidget* owner, IniStore& ini, const PlacementKeys& keys,
+                                 QSize size, bool stored_size, std::function<void()> on_closed)
     : QWidget(owner, Qt::Window), ini_(ini), keys_(keys), on_closed_(std::move(on_closed)) {
   setAttribute(Qt::WA_WindowPropagation);  // the owner's colours for whatever a window does not set
   if (stored_size && keys.w_key && keys.h_key) {

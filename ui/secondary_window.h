@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 
 #include "platform/ini_store.h"
@@ -29,8 +28,8 @@ struct PlacementKeys {
 class SecondaryWindow : public QWidget {
  public:
   // Moves to the stored position and takes `size`, or the stored size when `stored_size` is true.
-  SecondaryWindow(QWidget* owner, IniStore& ini, const PlacementKeys& keys, QSize size, bool stored_size,
-                  std::function<void()> on_closed);
+  SecondaryWindow(QWidget* owner, IniStore& ini, const PlacementKeys& keys, QSize size,
+                  bool stored_size, std::function<void()> on_closed);
   ~SecondaryWindow() override;
 
   // The cancel command: writes the placement, lets the owner forget the window, hides it and

@@ -54,7 +54,8 @@ SecondaryWindow* SecondaryWindows::Create(int command) {
     case kCmdLicense:
       return new LicenseWindow(owner_, ini_, folder + "license.txt", forget);
     case kCmdSystemStats:
-      return new StatsWindow(owner_, ini_, settings_.text_color, settings_.background_color, {}, forget);
+      return new StatsWindow(owner_, ini_, settings_.text_color, settings_.background_color, {},
+                             forget);
     case kCmdChangelog:
       return new ChangelogWindow(owner_, ini_, folder + "changelog.txt", forget);
     case kCmdPreferences:

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -11,12 +11,14 @@ constexpr size_t kListedFiles = 20;
 std::string FileList(const std::vector<std::string>& files) {
   std::string list;
   for (size_t i = 0; i < files.size() && i < kListedFiles; ++i) list += "\n" + files[i];
-  if (files.size() > kListedFiles) list += "\n... and " + std::to_string(files.size() - kListedFiles) + " more";
+  if (files.size() > kListedFiles)
+    list += "\n... and " + std::to_string(files.size() - kListedFiles) + " more";
   return list;
 }
 
 // The one box naming every file that was not loaded.
-std::string FailureText(const std::vector<std::string>& failed, const std::vector<std::string>& left_out) {
+std::string FailureText(const std::vector<std::string>& failed,
+                        const std::vector<std::string>& left_out) {
   std::string text;
   if (!failed.empty()) text += "AXO cannot load these files:\n" + FileList(failed);
   if (!left_out.empty()) {

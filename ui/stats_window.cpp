@@ -6,22 +6,27 @@
 namespace axo::ui {
 namespace {
 
-constexpr PlacementKeys kStatsKeys{"stats_wnd_x", 0, "stats_wnd_y", 50, "stats_wnd_w", 282, "stats_wnd_h", 136};
+constexpr PlacementKeys kStatsKeys{"stats_wnd_x", 0,   "stats_wnd_y", 50,
+                                   "stats_wnd_w", 282, "stats_wnd_h", 136};
 
-QColor Rgb(int32_t color) { return QColor((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff); }
+QColor Rgb(int32_t color) {
+  return QColor((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff);
+}
 
 }  // namespace
 
 std::string FormatStatsLine(double cpu_percent, uint64_t process_bytes, uint64_t system_used_bytes,
                             uint64_t system_total_bytes) {
   char text[160];
-  std::snprintf(text, sizeof text, "CPU: %02.0f%%, RAM: %" PRIu64 " MB, System RAM: %" PRIu64 " MB / %" PRIu64 " MB",
-                cpu_percent, process_bytes >> 20, system_used_bytes >> 20, system_total_bytes >> 20);
+  std::snprintf(text, sizeof text,
+                "CPU: %02.0f%%, RAM: %" PRIu64 " MB, System RAM: %" PRIu64 " MB / %" PRIu64 " MB",
+                cpu_percent, process_bytes >> 20, system_used_bytes >> 20,
+                system_total_bytes >> 20);
   return text;
 }
 
-StatsWindow::StatsWindow(QWidget* owner, IniStore& ini, int32_t text_color, int32_t background_color,
-                         Figures figures, std::function<void()> on_closed)
+StatsWindow::StatsWindow(QWidget* owner, IniStore& ini, int32_t text_color,
+                         int32_t background_color, Figures figures, std::function<void()> on_closed)
     // The window keeps its own size; the stored one is written on close but not applied.
     : SecondaryWindow(owner, ini, kStatsKeys, QSize(282, 136), false, std::move(on_closed)),
       figures_(std::move(figures)),
@@ -55,7 +60,9 @@ void StatsWindow::Refresh() {
     previous_ = now;
   }
   const SystemMemory memory = figures_.system_memory();
-  const uint64_t used = memory.total_bytes >= memory.available_bytes ? memory.total_bytes - memory.available_bytes : 0;
+  const uint64_t used = memory.total_bytes >= memory.available_bytes
+                            ? memory.total_bytes - memory.available_bytes
+                            : 0;
   const QString text = QString::fromStdString(
       FormatStatsLine(cpu_percent_, figures_.resident_bytes(), used, memory.total_bytes));
   if (label_->text() != text) label_->setText(text);

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QTimer>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,8 +27,8 @@ class StatsWindow : public SecondaryWindow {
   };
 
   // Colours as 0xRRGGBB.
-  StatsWindow(QWidget* owner, IniStore& ini, int32_t text_color, int32_t background_color, Figures figures,
-              std::function<void()> on_closed);
+  StatsWindow(QWidget* owner, IniStore& ini, int32_t text_color, int32_t background_color,
+              Figures figures, std::function<void()> on_closed);
 
   // One refresh: a new sample against the previous one, and the label when its text changed.
   void Refresh();

@@ -83,7 +83,8 @@ class PaneBottomLine : public QWidget {
     QString status = status_;
     status.replace(QChar('\n'), QChar(' '));
     painter.setPen(kPaneText);
-    painter.drawText(x, baseline, metrics.elidedText(status.trimmed(), Qt::ElideRight, width() - x - 4));
+    painter.drawText(x, baseline,
+                     metrics.elidedText(status.trimmed(), Qt::ElideRight, width() - x - 4));
   }
 
  private:
@@ -114,7 +115,8 @@ TextPane::TextPane(PaneKind kind, Hooks hooks, QWidget* parent)
     half->setFrameShape(QFrame::NoFrame);
     // Prose (the changelog, the comments of the defaults) wraps at the pane's edge; the user's own
     // text keeps one screen line per line.
-    half->setLineWrapMode(kind == PaneKind::kReadOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    half->setLineWrapMode(kind == PaneKind::kReadOnly ? QPlainTextEdit::WidgetWidth
+                                                      : QPlainTextEdit::NoWrap);
     half->setContextMenuPolicy(Qt::NoContextMenu);
     half->installEventFilter(this);
     if (kind == PaneKind::kReadOnly) {

@@ -5,7 +5,6 @@
 
 #include <QPlainTextEdit>
 #include <QWidget>
-
 #include <functional>
 
 #include "ui/pane_keys.h"

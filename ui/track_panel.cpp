@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "ui/button_skin.h"
@@ -29,7 +28,8 @@ QFont ArialFont(int cell_height) {
   QFont font(QStringLiteral("Arial"));
   font.setWeight(QFont::Normal);
   const QString family = QFontInfo(font).family();
-  if (!family.contains(QStringLiteral("Arial")) && !family.contains(QStringLiteral("Liberation Sans"))) {
+  if (!family.contains(QStringLiteral("Arial")) &&
+      !family.contains(QStringLiteral("Liberation Sans"))) {
     font.setFamily(family);
     font.setStretch(QFont::SemiCondensed);
   }
@@ -48,14 +48,16 @@ QString OneLine(const QString& text) {
 
 // A text wider than its place is drawn narrower first (the status line names every setting, and
 // the last ones matter as much as the first), and only cut with an ellipsis below 80 % width.
-void DrawFittedText(QPainter& painter, QFont font, const QRect& rect, int align, const QString& text) {
+void DrawFittedText(QPainter& painter, QFont font, const QRect& rect, int align,
+                    const QString& text) {
   const int advance = QFontMetrics(font).horizontalAdvance(text);
   if (advance > rect.width() && advance > 0) {
     const int stretch = font.stretch() > 0 ? font.stretch() : 100;
     font.setStretch(std::max(stretch * 80 / 100, stretch * rect.width() / advance));
   }
   painter.setFont(font);
-  painter.drawText(rect, align, painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+  painter.drawText(rect, align,
+                   painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 constexpr const char* kButtonTexts[kButtonCount] = {"PAUSE", "<", ">", "PLAY", "STOP", "LOAD"};
@@ -80,8 +82,8 @@ void BuildTrackMenu(QMenu& menu, const TrackSnapshot& view) {
   add("&Reverse playback\t Ctrl+V", kCmdTrackReverse, view.loaded);
 }
 
-TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host, const ButtonSkin* skin,
-                       QWidget* parent)
+TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host,
+                       const ButtonSkin* skin, QWidget* parent)
     : QWidget(parent),
       track_number_(track_number),
       engine_(engine),
@@ -136,20 +138,24 @@ void TrackPanel::SetButton(PanelButtonId id, bool enabled, bool checked) {
 }
 
 void TrackPanel::Refresh() {
-  const QColor track_colour = engine_.CurrentTrack() == track_number_ ? kCurrentTrackLabel : kTrackLabel;
+  const QColor track_colour =
+      engine_.CurrentTrack() == track_number_ ? kCurrentTrackLabel : kTrackLabel;
   if (labels_[kL1Track].colour != track_colour) {
     labels_[kL1Track].colour = track_colour;
     dirty_ += geometry_.labels[kL1Track];
   }
   view_ = engine_.Snapshot(track_number_);
   if (!view_.loaded) {
-    for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness}) SetLabel(label, {});
-    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) SetButton(id, false, false);
+    for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness})
+      SetLabel(label, {});
+    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton})
+      SetButton(id, false, false);
     SetButton(kLoad, true, false);
   } else {
     SetLabel(kL2Title, TitleText(view_));
     SetLabel(kL3Artist, view_.artist);
-    SetLabel(kL4Time, TimeText(view_.position_seconds, view_.slot_exists ? view_.length_seconds : 0.0));
+    SetLabel(kL4Time,
+             TimeText(view_.position_seconds, view_.slot_exists ? view_.length_seconds : 0.0));
     SetLabel(kL5Status, StatusText(view_));
     SetButton(kPause, true, view_.paused);
     SetButton(kRewind, true, view_.fast_rewind_held);
@@ -157,7 +163,8 @@ void TrackPanel::Refresh() {
     SetButton(kPlayButton, true, view_.playing);
     SetButton(kStopButton, true, false);
     SetButton(kLoad, !view_.playing, false);
-    const bool pointer_on_loudness = pointer_ && OnRectOrItsEdges(geometry_.labels[kL6Loudness], *pointer_);
+    const bool pointer_on_loudness =
+        pointer_ && OnRectOrItsEdges(geometry_.labels[kL6Loudness], *pointer_);
     SetLabel(kL6Loudness, LoudnessText(view_, pointer_on_loudness));
   }
   const bool loudness_visible = !labels_[kL6Loudness].text.isEmpty();
@@ -165,8 +172,8 @@ void TrackPanel::Refresh() {
     labels_[kL6Loudness].visible = loudness_visible;
     dirty_ += geometry_.labels[kL6Loudness];
   }
-  const WaveformState wave{view_.loaded && view_.slot_exists && view_.complete, view_.position_seconds,
-                           view_.length_seconds, view_.load_generation};
+  const WaveformState wave{view_.loaded && view_.slot_exists && view_.complete,
+                           view_.position_seconds, view_.length_seconds, view_.load_generation};
   scrolling_->SetState(wave);
   overview_->SetState(wave);
   // Only what changed is drawn again: on a playing deck that is the time, every tick.
@@ -182,7 +189,8 @@ void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
   const bool hovered = hovered_button_ == id && button.enabled;
   const bool held = pressed_button_ == id && hovered;
   const ButtonFrame frame = FrameFor(hovered, held, button.checked);
-  // Disabled buttons (an empty deck's transport) look dimmed, so idle decks read as idle at a glance.
+  // Disabled buttons (an empty deck's transport) look dimmed, so idle decks read as idle at a
+  // glance.
   if (skin_) {
     painter.setOpacity(button.enabled ? 1.0 : 0.55);
     skin_->Draw(painter, r, frame);
@@ -213,7 +221,8 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
     int align = Qt::AlignLeft;
     if (i == kL4Time) align = geometry_.time_right_aligned ? Qt::AlignRight : Qt::AlignHCenter;
     if (i == kL5Status || i == kL6Loudness) align = Qt::AlignHCenter;
-    DrawFittedText(painter, large ? large_font_ : small_font_, r, align | Qt::AlignVCenter, OneLine(label.text));
+    DrawFittedText(painter, large ? large_font_ : small_font_, r, align | Qt::AlignVCenter,
+                   OneLine(label.text));
   }
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (int i = 0; i < kButtonCount; ++i) {
@@ -236,13 +245,26 @@ void TrackPanel::PressButton(PanelButtonId id) {
 
 void TrackPanel::ReleaseButton(PanelButtonId id) {
   switch (id) {
-    case kPause: engine_.Run({TrackAction::kTogglePause}); break;
-    case kRewind: engine_.Run({TrackAction::kFastRewind, 0}); break;
-    case kForward: engine_.Run({TrackAction::kFastForward, 0}); break;
-    case kPlayButton: engine_.Run({TrackAction::kPlay}); break;
-    case kStopButton: engine_.Run({TrackAction::kStop}); break;
-    case kLoad: host_.RunCommand(kCmdLoadTrack); break;
-    default: break;
+    case kPause:
+      engine_.Run({TrackAction::kTogglePause});
+      break;
+    case kRewind:
+      engine_.Run({TrackAction::kFastRewind, 0});
+      break;
+    case kForward:
+      engine_.Run({TrackAction::kFastForward, 0});
+      break;
+    case kPlayButton:
+      engine_.Run({TrackAction::kPlay});
+      break;
+    case kStopButton:
+      engine_.Run({TrackAction::kStop});
+      break;
+    case kLoad:
+      host_.RunCommand(kCmdLoadTrack);
+      break;
+    default:
+      break;
   }
 }
 
@@ -285,7 +307,8 @@ void TrackPanel::mouseDoubleClickEvent(QMouseEvent* event) {
   if (labels_[kL6Loudness].visible &&
       geometry_.labels[kL6Loudness].contains(event->position().toPoint())) {
     // The pointer is on the label, so its text is the one with the detail lines.
-    host_.ShowDetails(LoudnessText(view_, true), "EBU R128 details (F" + std::to_string(engine_.CurrentTrack()) + ")");
+    host_.ShowDetails(LoudnessText(view_, true),
+                      "EBU R128 details (F" + std::to_string(engine_.CurrentTrack()) + ")");
     return;
   }
   const int id = ButtonAt(event->position().toPoint());  // a quick second click is another press
@@ -316,15 +339,32 @@ void TrackPanel::RunTrackMenu(const QPoint& global_position) {
   const QAction* chosen = menu.exec(global_position);
   if (!chosen) return;
   switch (chosen->data().toInt()) {
-    case kCmdEjectTrack: engine_.Eject(track_number_); break;
-    case kCmdTrackLoad: host_.RunCommand(kCmdLoadTrack); break;
-    case kCmdTrackPause: engine_.Run({TrackAction::kTogglePause}); break;
-    case kCmdTrackPlay: engine_.Run({TrackAction::kPlay}); break;
-    case kCmdTrackStop: engine_.Run({TrackAction::kStop}); break;
-    case kCmdTrackHeadphones: engine_.Run({TrackAction::kToggleHeadphones}); break;
-    case kCmdTrackPlayReverse: engine_.Run({TrackAction::kPlayReverse}); break;
-    case kCmdTrackReverse: engine_.Run({TrackAction::kToggleReverse}); break;
-    default: break;
+    case kCmdEjectTrack:
+      engine_.Eject(track_number_);
+      break;
+    case kCmdTrackLoad:
+      host_.RunCommand(kCmdLoadTrack);
+      break;
+    case kCmdTrackPause:
+      engine_.Run({TrackAction::kTogglePause});
+      break;
+    case kCmdTrackPlay:
+      engine_.Run({TrackAction::kPlay});
+      break;
+    case kCmdTrackStop:
+      engine_.Run({TrackAction::kStop});
+      break;
+    case kCmdTrackHeadphones:
+      engine_.Run({TrackAction::kToggleHeadphones});
+      break;
+    case kCmdTrackPlayReverse:
+      engine_.Run({TrackAction::kPlayReverse});
+      break;
+    case kCmdTrackReverse:
+      engine_.Run({TrackAction::kToggleReverse});
+      break;
+    default:
+      break;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
-
 #include <array>
 #include <optional>
 
@@ -37,7 +36,8 @@ void BuildTrackMenu(QMenu& menu, const TrackSnapshot& view);
 class TrackPanel : public QWidget {
  public:
   // `skin` may be null (plain buttons); it outlives the panel.
-  TrackPanel(int track_number, EnginePort& engine, PanelHost& host, const ButtonSkin* skin, QWidget* parent);
+  TrackPanel(int track_number, EnginePort& engine, PanelHost& host, const ButtonSkin* skin,
+             QWidget* parent);
 
   int track_number() const { return track_number_; }
   void Refresh();

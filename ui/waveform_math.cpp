@@ -6,13 +6,16 @@
 namespace axo::ui {
 namespace {
 
-bool UsableLength(double length_seconds) { return std::isfinite(length_seconds) && length_seconds > 0.0; }
+bool UsableLength(double length_seconds) {
+  return std::isfinite(length_seconds) && length_seconds > 0.0;
+}
 
 }  // namespace
 
 double SeekTargetSeconds(int pointer_x, int width, double length_seconds) {
   if (!UsableLength(length_seconds) || width <= 0) return 0.0;
-  const double target = static_cast<double>(pointer_x) * length_seconds / static_cast<double>(width);
+  const double target =
+      static_cast<double>(pointer_x) * length_seconds / static_cast<double>(width);
   return std::clamp(target, 0.0, length_seconds);
 }
 
@@ -23,7 +26,8 @@ std::optional<int> TimeToColumn(double seconds, int width, double length_seconds
   return static_cast<int>(column);
 }
 
-ColumnSpan ScrollingSpan(double position_seconds, int columns_per_second, int image_width, int view_width) {
+ColumnSpan ScrollingSpan(double position_seconds, int columns_per_second, int image_width,
+                         int view_width) {
   const double scaled = position_seconds * columns_per_second;
   if (!std::isfinite(scaled) || scaled < -1e9 || scaled > 1e9) return {};
   const int playhead_column = static_cast<int>(scaled);

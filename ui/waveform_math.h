@@ -6,8 +6,8 @@
 
 namespace axo::ui {
 
-// Time under pointer x of a view `width` pixels wide showing `length_seconds`, clamped to the track.
-// 0 when the length or the width is not positive.
+// Time under pointer x of a view `width` pixels wide showing `length_seconds`, clamped to the
+// track. 0 when the length or the width is not positive.
 double SeekTargetSeconds(int pointer_x, int width, double length_seconds);
 
 // Column of time `seconds` in a view `width` wide; none when the length is not positive.
@@ -20,8 +20,9 @@ struct ColumnSpan {
   int width = 0;  // 0: nothing to copy
 };
 
-// The columns of an image `image_width` wide that the scrolling view `view_width` wide shows with the
-// playhead (in its middle) at `position_seconds`, `columns_per_second` columns per second.
-ColumnSpan ScrollingSpan(double position_seconds, int columns_per_second, int image_width, int view_width);
+// The columns of an image `image_width` wide that the scrolling view `view_width` wide shows with
+// the playhead (in its middle) at `position_seconds`, `columns_per_second` columns per second.
+ColumnSpan ScrollingSpan(double position_seconds, int columns_per_second, int image_width,
+                         int view_width);
 
 }  // namespace axo::ui

@@ -38,12 +38,14 @@ void ScrollingWaveformView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
   if (!state().ready) return;
-  const bool drawn = engine().VisitFullWaveform(track_number(), height(), [&](const ArgbImageView& image) {
-    const ColumnSpan span = ScrollingSpan(state().position_seconds, kColumnsPerSecond, image.width, width());
-    if (span.width <= 0) return;
-    painter.drawImage(QRect(span.target_x, 0, span.width, image.height), BorrowImage(image),
-                      QRect(span.source_x, 0, span.width, image.height));
-  });
+  const bool drawn =
+      engine().VisitFullWaveform(track_number(), height(), [&](const ArgbImageView& image) {
+        const ColumnSpan span =
+            ScrollingSpan(state().position_seconds, kColumnsPerSecond, image.width, width());
+        if (span.width <= 0) return;
+        painter.drawImage(QRect(span.target_x, 0, span.width, image.height), BorrowImage(image),
+                          QRect(span.source_x, 0, span.width, image.height));
+      });
   if (drawn) painter.fillRect(width() / 2, 0, 1, height(), kPlayhead);
 }
 
@@ -56,11 +58,12 @@ void OverviewWaveformView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), kBackground);
   const int w = width();
   if (state().ready) {
-    const bool drawn = engine().VisitFitWaveform(track_number(), w, height(), [&](const ArgbImageView& image) {
-      painter.drawImage(QPoint(0, 0), BorrowImage(image));
-    });
+    const bool drawn = engine().VisitFitWaveform(
+        track_number(), w, height(),
+        [&](const ArgbImageView& image) { painter.drawImage(QPoint(0, 0), BorrowImage(image)); });
     const auto playhead = TimeToColumn(state().position_seconds, w, state().length_seconds);
-    if (drawn && playhead && *playhead >= 0 && *playhead <= w) painter.fillRect(*playhead, 0, 1, height(), kPlayhead);
+    if (drawn && playhead && *playhead >= 0 && *playhead <= w)
+      painter.fillRect(*playhead, 0, 1, height(), kPlayhead);
   }
   if (drag_x_ >= 0 && drag_x_ <= w) {
     const int x = drag_x_ == w ? w - 1 : drag_x_;

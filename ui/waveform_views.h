@@ -1,5 +1,6 @@
 // The two waveform views of a track panel: the scrolling one (playhead fixed in the middle) and the
-// overview (whole track, drag to seek). Both paint from the slot's ARGB images, borrowed for one paint.
+// overview (whole track, drag to seek). Both paint from the slot's ARGB images, borrowed for one
+// paint.
 #pragma once
 
 #include <QWidget>

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
-
 #include <cstdio>
 
 namespace axo::ui {
@@ -16,8 +15,10 @@ void Print(const std::string& text, const std::string& caption) {
   std::fflush(stderr);
 }
 
-int Run(QWidget* owner, const std::string& text, const std::string& caption, QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), buttons, owner);
+int Run(QWidget* owner, const std::string& text, const std::string& caption,
+        QMessageBox::StandardButtons buttons) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
+                  QString::fromStdString(text), buttons, owner);
   box.setAttribute(Qt::WA_WindowPropagation);  // the owner's colours
   box.setTextFormat(Qt::PlainText);  // paths and tags are shown as they are, never as markup
   if (buttons & QMessageBox::No) box.setDefaultButton(QMessageBox::No);

@@ -14,7 +14,8 @@ namespace axo {
 // T needs a default constructor and `bool Open(const char* path, const HostServices& host)`.
 // The object is destroyed when Open fails or throws, so no half-open object leaves the plug-in.
 template <class T>
-T* CreateOpened(const char* path, std::span<const std::string_view> extensions, const HostServices& host) {
+T* CreateOpened(const char* path, std::span<const std::string_view> extensions,
+                const HostServices& host) {
   return CatchAll(static_cast<T*>(nullptr), [&]() -> T* {
     if (!HasAnyExtension(path, extensions)) return nullptr;
     auto object = std::make_unique<T>();

@@ -17,8 +17,8 @@ HostReadMode HostServices::ReadSettings() const {
 HostResampleMode HostServices::Resample() const {
   HostResampleMode settings;
   if (resample_mode != nullptr) {
-    resample_mode(&settings.interpolate, &settings.filter_count, &settings.sinc, &settings.sinc_size,
-                  &settings.sinc_interp_size);
+    resample_mode(&settings.interpolate, &settings.filter_count, &settings.sinc,
+                  &settings.sinc_size, &settings.sinc_interp_size);
   }
   return settings;
 }

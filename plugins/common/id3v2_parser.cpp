@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/genre_list.h"
 #include "plugins/common/byte_order.h"
+#include "plugins/common/genre_list.h"
 #include "plugins/common/text_encoding.h"
 
 namespace axo {
@@ -27,7 +27,8 @@ std::vector<uint8_t> RemoveUnsynchronisation(const uint8_t* data, size_t size) {
 
 bool IsWide(uint8_t encoding) { return encoding == kUtf16Bom || encoding == kUtf16Be; }
 
-// Length of a text up to (not including) its terminator, in bytes; the whole span when unterminated.
+// Length of a text up to (not including) its terminator, in bytes; the whole span when
+// unterminated.
 size_t TerminatedLength(const uint8_t* p, size_t size, uint8_t encoding) {
   if (IsWide(encoding)) {
     for (size_t i = 0; i + 1 < size; i += 2) {
@@ -65,7 +66,9 @@ std::string FirstText(const uint8_t* data, size_t size) {
   return DecodeText(data + 1, TerminatedLength(data + 1, size - 1, encoding), encoding);
 }
 
-bool IsComment(std::string_view id) { return id == "COMM" || id == "COM" || id == "USLT" || id == "ULT"; }
+bool IsComment(std::string_view id) {
+  return id == "COMM" || id == "COM" || id == "USLT" || id == "ULT";
+}
 bool IsGenre(std::string_view id) { return id == "TCON" || id == "TCO"; }
 bool IsUserText(std::string_view id) { return id == "TXXX" || id == "TXX"; }
 
@@ -98,9 +101,9 @@ void StoreUserText(const std::string& key, const uint8_t* data, size_t size, Tag
   const size_t rest_size = size - 1;
   const size_t description_length = TerminatedLength(rest, rest_size, encoding);
   const size_t text_start = std::min(rest_size, description_length + TerminatorSize(encoding));
-  std::string value = DecodeText(rest + text_start,
-                                 TerminatedLength(rest + text_start, rest_size - text_start, encoding),
-                                 encoding);
+  std::string value =
+      DecodeText(rest + text_start,
+                 TerminatedLength(rest + text_start, rest_size - text_start, encoding), encoding);
   if (!value.empty()) {
     sink->Set(key + ":" + DecodeText(rest, description_length, encoding), value);
   }

@@ -8,9 +8,7 @@
 
 namespace axo {
 
-double InputSource::GetLength() {
-  return static_cast<double>(length_samples_) / file_rate_;
-}
+double InputSource::GetLength() { return static_cast<double>(length_samples_) / file_rate_; }
 
 void InputSource::Seek(double seconds) {
   try {
@@ -67,7 +65,8 @@ void InputSource::DeliverFrames(const double* frames, int frame_count) {
   }
   const double in_rate = std::max(file_rate_, 1.0);
   const double out_rate = std::max(device_rate_, 1.0);
-  if (in_rate != resampler_.InRate() || out_rate != resampler_.OutRate()) resampler_.SetRates(in_rate, out_rate);
+  if (in_rate != resampler_.InRate() || out_rate != resampler_.OutRate())
+    resampler_.SetRates(in_rate, out_rate);
   resampler_.Push(frames, frame_count, 2);
   CollectResampled();
 }

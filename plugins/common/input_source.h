@@ -51,7 +51,8 @@ class InputSource : public MediaSource {
   // Repositions the format's decoding; none by default.
   virtual void SeekFile(double seconds) {}
 
-  // True when file and device rates are equal to double precision: frames go to the queue as they are.
+  // True when file and device rates are equal to double precision: frames go to the queue as they
+  // are.
   bool PassesThrough() const;
   // Delivers `frames` interleaved stereo frames at the file rate (straight, or into the resampler
   // and as much of its output as the current read wants).

@@ -18,7 +18,9 @@ constexpr int kMaxChannels = 8;
 class LowPass {
  public:
   // Delay at low frequencies, in frames of the rate the filter runs at.
-  static double DelayFrames(double cutoff_ratio) { return std::numbers::sqrt2 / (2.0 * std::numbers::pi * cutoff_ratio); }
+  static double DelayFrames(double cutoff_ratio) {
+    return std::numbers::sqrt2 / (2.0 * std::numbers::pi * cutoff_ratio);
+  }
 
   LowPass(double cutoff_ratio, int channels) : channels_(channels) {
     const double w = 2.0 * std::numbers::pi * cutoff_ratio;
@@ -90,15 +92,18 @@ class LinearEngine final : public ResampleEngine {
       const double frac = t - static_cast<double>(left);
       const double* a = &history_[static_cast<size_t>((left - base_) * channels_)];
       const double* b = &history_[static_cast<size_t>((right - base_) * channels_)];
-      for (int c = 0; c < channels_; ++c) out[produced * channels_ + c] = a[c] + (b[c] - a[c]) * frac;
+      for (int c = 0; c < channels_; ++c)
+        out[produced * channels_ + c] = a[c] + (b[c] - a[c]) * frac;
       ++produced;
       ++next_out_;
     }
     if (!filter_input_) filter_.Run(out, produced);
     // Drop the frames no later output needs.
-    const int64_t keep_from = static_cast<int64_t>(std::floor(static_cast<double>(next_out_) * step_ + lead_));
+    const int64_t keep_from =
+        static_cast<int64_t>(std::floor(static_cast<double>(next_out_) * step_ + lead_));
     const int64_t drop = std::clamp<int64_t>(keep_from - base_, 0, held);
-    history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop * channels_));
+    history_.erase(history_.begin(),
+                   history_.begin() + static_cast<std::ptrdiff_t>(drop * channels_));
     base_ += drop;
     return produced;
   }

@@ -18,12 +18,14 @@ int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistrat
   if (info == nullptr || info->version != kPluginApiVersion) return 0;
   if (info->GetFunc == nullptr) return 0;
   g_reserved = info->reserved;
-  g_host.device_samplerate =
-      reinterpret_cast<host::GetAudioDeviceSamplerate>(info->GetFunc("AXO_GetAudioDeviceSamplerate"));
-  g_host.disk_read_mode = reinterpret_cast<host::GetDiskReadMode>(info->GetFunc("AXO_GetDiskReadMode"));
-  g_host.resample_mode = reinterpret_cast<host::GetResampleMode>(info->GetFunc("AXO_GetResampleMode"));
-  if (info->Register == nullptr || g_host.device_samplerate == nullptr || g_host.disk_read_mode == nullptr ||
-      g_host.resample_mode == nullptr) {
+  g_host.device_samplerate = reinterpret_cast<host::GetAudioDeviceSamplerate>(
+      info->GetFunc("AXO_GetAudioDeviceSamplerate"));
+  g_host.disk_read_mode =
+      reinterpret_cast<host::GetDiskReadMode>(info->GetFunc("AXO_GetDiskReadMode"));
+  g_host.resample_mode =
+      reinterpret_cast<host::GetResampleMode>(info->GetFunc("AXO_GetResampleMode"));
+  if (info->Register == nullptr || g_host.device_samplerate == nullptr ||
+      g_host.disk_read_mode == nullptr || g_host.resample_mode == nullptr) {
     return 0;
   }
   info->Register("input", input);

@@ -21,6 +21,7 @@ class ResampleEngine {
 std::unique_ptr<ResampleEngine> MakeLinearEngine(double in_rate, double out_rate, int channels);
 
 // Windowed-sinc conversion; `sinc_size` (even, 4..8192) picks the filter quality.
-std::unique_ptr<ResampleEngine> MakeSincEngine(double in_rate, double out_rate, int channels, int sinc_size);
+std::unique_ptr<ResampleEngine> MakeSincEngine(double in_rate, double out_rate, int channels,
+                                               int sinc_size);
 
 }  // namespace axo

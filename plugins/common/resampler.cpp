@@ -18,7 +18,8 @@ constexpr int kDrainAttempts = 16;
 Resampler::Resampler() = default;
 Resampler::~Resampler() = default;
 
-void Resampler::SetMode(bool interpolate, int filter_count, bool sinc, int sinc_size, int sinc_interp_size) {
+void Resampler::SetMode(bool interpolate, int filter_count, bool sinc, int sinc_size,
+                        int sinc_interp_size) {
   HostResampleMode mode{interpolate, filter_count, sinc, sinc_size, sinc_interp_size};
   if (mode.sinc_size < 4) mode.sinc = false;
   mode.sinc_size = std::min((std::max(mode.sinc_size, 0) + 1) & ~1, kMaxSincSize);
@@ -27,7 +28,8 @@ void Resampler::SetMode(bool interpolate, int filter_count, bool sinc, int sinc_
 }
 
 void Resampler::SetMode(const HostResampleMode& settings) {
-  SetMode(settings.interpolate, settings.filter_count, settings.sinc, settings.sinc_size, settings.sinc_interp_size);
+  SetMode(settings.interpolate, settings.filter_count, settings.sinc, settings.sinc_size,
+          settings.sinc_interp_size);
 }
 
 void Resampler::SetRates(double in_rate, double out_rate) {
@@ -66,12 +68,14 @@ int Resampler::Flush(double* out, int max_out, int channels) {
   if (engine_ == nullptr || channels != channels_ || max_out <= 0) return 0;
   // What the whole stream owes: its length at the new rate.
   const int64_t owed = std::llround(static_cast<double>(frames_in_) * out_rate_ / in_rate_);
-  const int room = static_cast<int>(std::min<int64_t>(max_out, std::max<int64_t>(owed - frames_out_, 0)));
+  const int room =
+      static_cast<int>(std::min<int64_t>(max_out, std::max<int64_t>(owed - frames_out_, 0)));
   if (room == 0) return 0;
   int produced = 0;
   // A multi-stage kernel may answer nothing while its later stages still fill; only repeated
   // empty answers mean it has drained.
-  for (int attempt = 0; attempt < kDrainAttempts && produced == 0; ++attempt) produced = engine_->Drain(out, room);
+  for (int attempt = 0; attempt < kDrainAttempts && produced == 0; ++attempt)
+    produced = engine_->Drain(out, room);
   if (produced == 0) {
     // The kernel ended a frame or so short of the rounded length: the last frames are silence.
     std::fill_n(out, static_cast<size_t>(room) * channels, 0.0);

@@ -59,7 +59,8 @@ inline constexpr int kResamplePassFrames = 2048;
 // kResamplePassFrames frames. `pass` holds kResamplePassFrames x `channels` doubles;
 // `emit(pass, frames)` receives each pass's output.
 template <class Emit>
-void FeedBlock(Resampler& resampler, const double* frames, int frame_count, int channels, double* pass, Emit&& emit) {
+void FeedBlock(Resampler& resampler, const double* frames, int frame_count, int channels,
+               double* pass, Emit&& emit) {
   resampler.Push(frames, frame_count, channels);
   for (int produced; (produced = resampler.Pull(pass, kResamplePassFrames, channels)) > 0;) {
     emit(static_cast<const double*>(pass), produced);

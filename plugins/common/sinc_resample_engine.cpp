@@ -18,7 +18,8 @@ struct SincQuality {
 
 // Longer filters buy deeper rejection and a narrower transition band.
 constexpr SincQuality kQualities[] = {
-    {16, 15, 0.80}, {64, 16, 0.90}, {192, 20, 0.93}, {384, 24, 0.95}, {512, 28, 0.96}, {8192, 33, 0.97},
+    {16, 15, 0.80},  {64, 16, 0.90},  {192, 20, 0.93},
+    {384, 24, 0.95}, {512, 28, 0.96}, {8192, 33, 0.97},
 };
 
 const SincQuality& QualityFor(int sinc_size) {
@@ -46,10 +47,12 @@ class SincEngine final : public ResampleEngine {
     while (total < max_out) {
       size_t used = 0;
       size_t made = 0;
-      // A null input would tell libsoxr that the stream has ended, so an empty one points somewhere.
+      // A null input would tell libsoxr that the stream has ended, so an empty one points
+      // somewhere.
       static const double kNoInput = 0.0;
       const double* in = taken < pending_frames ? pending_.data() + taken * channels_ : &kNoInput;
-      if (soxr_process(soxr_, in, pending_frames - taken, &used, out + static_cast<size_t>(total) * channels_,
+      if (soxr_process(soxr_, in, pending_frames - taken, &used,
+                       out + static_cast<size_t>(total) * channels_,
                        static_cast<size_t>(max_out - total), &made) != nullptr) {
         pending_.clear();
         return total;
@@ -58,7 +61,8 @@ class SincEngine final : public ResampleEngine {
       total += static_cast<int>(made);
       if (used == 0 && made == 0) break;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken * channels_));
+    pending_.erase(pending_.begin(),
+                   pending_.begin() + static_cast<std::ptrdiff_t>(taken * channels_));
     return total;
   }
 
@@ -68,7 +72,9 @@ class SincEngine final : public ResampleEngine {
       if (made > 0 || !pending_.empty()) return made;
     }
     size_t made = 0;
-    if (soxr_process(soxr_, nullptr, 0, nullptr, out, static_cast<size_t>(max_out), &made) != nullptr) return 0;
+    if (soxr_process(soxr_, nullptr, 0, nullptr, out, static_cast<size_t>(max_out), &made) !=
+        nullptr)
+      return 0;
     return static_cast<int>(made);
   }
 
@@ -80,7 +86,8 @@ class SincEngine final : public ResampleEngine {
 
 }  // namespace
 
-std::unique_ptr<ResampleEngine> MakeSincEngine(double in_rate, double out_rate, int channels, int sinc_size) {
+std::unique_ptr<ResampleEngine> MakeSincEngine(double in_rate, double out_rate, int channels,
+                                               int sinc_size) {
   if (!(in_rate > 0) || !(out_rate > 0) || channels < 1) return nullptr;
   const SincQuality& quality = QualityFor(sinc_size);
   soxr_quality_spec_t q_spec = soxr_quality_spec(SOXR_HQ, 0);
@@ -89,7 +96,8 @@ std::unique_ptr<ResampleEngine> MakeSincEngine(double in_rate, double out_rate, 
   const soxr_io_spec_t io_spec = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
   const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   soxr_error_t error = nullptr;
-  soxr_t soxr = soxr_create(in_rate, out_rate, static_cast<unsigned>(channels), &error, &io_spec, &q_spec, &runtime);
+  soxr_t soxr = soxr_create(in_rate, out_rate, static_cast<unsigned>(channels), &error, &io_spec,
+                            &q_spec, &runtime);
   if (soxr == nullptr || error != nullptr) {
     if (soxr != nullptr) soxr_delete(soxr);
     return nullptr;

@@ -7,9 +7,10 @@
 namespace axo {
 
 size_t TagMap::LowerBound(std::string_view key) const {
-  const auto it = std::lower_bound(
-      entries_.begin(), entries_.end(), key,
-      [](const auto& entry, std::string_view k) { return CompareIgnoringAsciiCase(entry.first, k) < 0; });
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                   [](const auto& entry, std::string_view k) {
+                                     return CompareIgnoringAsciiCase(entry.first, k) < 0;
+                                   });
   return static_cast<size_t>(it - entries_.begin());
 }
 
@@ -19,7 +20,8 @@ void TagMap::Set(std::string_view key, std::string_view value) {
     entries_[at].second.assign(value);
     return;
   }
-  entries_.emplace(entries_.begin() + static_cast<std::ptrdiff_t>(at), std::string(key), std::string(value));
+  entries_.emplace(entries_.begin() + static_cast<std::ptrdiff_t>(at), std::string(key),
+                   std::string(value));
 }
 
 void TagMap::SetIfAbsent(std::string_view key, std::string_view value) {

@@ -30,7 +30,8 @@ void AppendUtf8(uint32_t cp, std::string* out) {
 }  // namespace
 
 std::string Latin1ToUtf8(const uint8_t* data, size_t size) {
-  if (IsValidUtf8(AsText(data, size))) return std::string(reinterpret_cast<const char*>(data), size);
+  if (IsValidUtf8(AsText(data, size)))
+    return std::string(reinterpret_cast<const char*>(data), size);
   std::string out;
   out.reserve(size * 2);
   for (size_t i = 0; i < size; ++i) AppendUtf8(data[i], &out);

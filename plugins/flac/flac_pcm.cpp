@@ -4,7 +4,8 @@
 
 namespace axo::flac {
 
-void ConvertFlacFrame(const int32_t* const* planes, int channels, int frames, int bits, double* out) {
+void ConvertFlacFrame(const int32_t* const* planes, int channels, int frames, int bits,
+                      double* out) {
   const int shift = 32 - bits;
   const double scale = std::ldexp(1.0, 1 - bits);
   const int32_t* left = planes[0];

@@ -27,8 +27,9 @@ bool FlacSource::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host)) return false;
   decoder_ = FLAC__stream_decoder_new();
   if (decoder_ == nullptr) return false;
-  if (FLAC__stream_decoder_init_stream(decoder_, ReadCallback, SeekCallback, TellCallback, LengthCallback,
-                                       EofCallback, WriteCallback, MetadataCallback, ErrorCallback,
+  if (FLAC__stream_decoder_init_stream(decoder_, ReadCallback, SeekCallback, TellCallback,
+                                       LengthCallback, EofCallback, WriteCallback, MetadataCallback,
+                                       ErrorCallback,
                                        this) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
     return false;
   }
@@ -117,32 +118,35 @@ void FlacSource::DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const
   DeliverFrames(converted_.data(), frames);
 }
 
-FLAC__StreamDecoderReadStatus FlacSource::ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+FLAC__StreamDecoderReadStatus FlacSource::ReadCallback(const FLAC__StreamDecoder*,
+                                                       FLAC__byte buffer[], size_t* bytes,
                                                        void* client) {
   if (client == nullptr) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
   const int64_t n = Self(client)->reader_.Read(buffer, static_cast<int64_t>(*bytes));
   *bytes = static_cast<size_t>(n);
   // Nothing read is the end, also after a read error or a truncation: libFLAC then stops asking.
-  return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+  return n > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE
+               : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
 }
 
-FLAC__StreamDecoderSeekStatus FlacSource::SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
-                                                       void* client) {
+FLAC__StreamDecoderSeekStatus FlacSource::SeekCallback(const FLAC__StreamDecoder*,
+                                                       FLAC__uint64 offset, void* client) {
   if (client == nullptr) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
   Self(client)->reader_.SetPosition(static_cast<int64_t>(offset));
   return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
 }
 
-FLAC__StreamDecoderTellStatus FlacSource::TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset,
-                                                       void* client) {
+FLAC__StreamDecoderTellStatus FlacSource::TellCallback(const FLAC__StreamDecoder*,
+                                                       FLAC__uint64* offset, void* client) {
   if (client == nullptr) return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
   const BufferedReader& reader = Self(client)->reader_;
-  *offset = reader.IsOpen() ? static_cast<FLAC__uint64>(reader.GetPosition()) : static_cast<FLAC__uint64>(-1);
+  *offset = reader.IsOpen() ? static_cast<FLAC__uint64>(reader.GetPosition())
+                            : static_cast<FLAC__uint64>(-1);
   return FLAC__STREAM_DECODER_TELL_STATUS_OK;
 }
 
-FLAC__StreamDecoderLengthStatus FlacSource::LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
-                                                           void* client) {
+FLAC__StreamDecoderLengthStatus FlacSource::LengthCallback(const FLAC__StreamDecoder*,
+                                                           FLAC__uint64* length, void* client) {
   if (client == nullptr) return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
   *length = static_cast<FLAC__uint64>(Self(client)->reader_.GetSize());
   return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
@@ -155,14 +159,17 @@ FLAC__bool FlacSource::EofCallback(const FLAC__StreamDecoder*, void* client) {
   return reader.GetPosition() >= reader.GetSize();
 }
 
-FLAC__StreamDecoderWriteStatus FlacSource::WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
-                                                         const FLAC__int32* const buffer[], void* client) {
+FLAC__StreamDecoderWriteStatus FlacSource::WriteCallback(const FLAC__StreamDecoder*,
+                                                         const FLAC__Frame* frame,
+                                                         const FLAC__int32* const buffer[],
+                                                         void* client) {
   if (client == nullptr) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   Self(client)->DeliverFrame(frame, buffer);
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void FlacSource::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client) {
+void FlacSource::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
+                                  void* client) {
   if (client == nullptr || metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
   FlacSource* self = Self(client);
   const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;

@@ -28,20 +28,27 @@ class FlacSource final : public InputSource {
   void DecodeFor(int count) override;
 
  private:
-  static FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+  static FLAC__StreamDecoderReadStatus ReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[],
+                                                    size_t* bytes, void* client);
+  static FLAC__StreamDecoderSeekStatus SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset,
                                                     void* client);
-  static FLAC__StreamDecoderSeekStatus SeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* client);
-  static FLAC__StreamDecoderTellStatus TellCallback(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* client);
-  static FLAC__StreamDecoderLengthStatus LengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* length,
-                                                        void* client);
+  static FLAC__StreamDecoderTellStatus TellCallback(const FLAC__StreamDecoder*,
+                                                    FLAC__uint64* offset, void* client);
+  static FLAC__StreamDecoderLengthStatus LengthCallback(const FLAC__StreamDecoder*,
+                                                        FLAC__uint64* length, void* client);
   static FLAC__bool EofCallback(const FLAC__StreamDecoder*, void* client);
-  static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
-                                                      const FLAC__int32* const buffer[], void* client);
-  static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client);
-  static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* client);
+  static FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*,
+                                                      const FLAC__Frame* frame,
+                                                      const FLAC__int32* const buffer[],
+                                                      void* client);
+  static void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
+                               void* client);
+  static void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus,
+                            void* client);
 
   void DeliverFrame(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
-  // Decodes up to the first frame, which sets the format (and is not delivered); false when there is none.
+  // Decodes up to the first frame, which sets the format (and is not delivered); false when there
+  // is none.
   bool FindFirstFrame();
   bool HasFormat() const;
   bool DecoderEnded() const;

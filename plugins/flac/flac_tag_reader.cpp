@@ -16,7 +16,9 @@ struct ChainDeleter {
   void operator()(FLAC__Metadata_Chain* chain) const { FLAC__metadata_chain_delete(chain); }
 };
 struct IteratorDeleter {
-  void operator()(FLAC__Metadata_Iterator* iterator) const { FLAC__metadata_iterator_delete(iterator); }
+  void operator()(FLAC__Metadata_Iterator* iterator) const {
+    FLAC__metadata_iterator_delete(iterator);
+  }
 };
 
 }  // namespace

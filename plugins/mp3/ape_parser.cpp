@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/utf8_text.h"
-#include "plugins/mp3/tag_location.h"
 #include "plugins/common/text_encoding.h"
+#include "plugins/mp3/tag_location.h"
 
 namespace axo::mp3 {
 
@@ -26,7 +26,9 @@ void ParseApeItems(const uint8_t* items, size_t size, const uint8_t* footer, Tag
 
     // Items of kind 0 hold UTF-8 text; binary items and external links are not stored.
     const bool is_text = ((flags >> 1) & 3) == 0;
-    if (!is_text || key_size == 0 || !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(value), value_size))) continue;
+    if (!is_text || key_size == 0 ||
+        !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(value), value_size)))
+      continue;
     std::string text(reinterpret_cast<const char*>(value), value_size);
     // Several values are separated by zero bytes; the first one is kept.
     text.resize(strnlen(text.c_str(), text.size()));

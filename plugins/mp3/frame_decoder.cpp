@@ -60,9 +60,8 @@ bool FrameDecoder::Step() {
     return true;
   }
   if (result == CoreResult::kUndecodable) {
-    decoded_.resize(decoded_.size() +
-                        static_cast<size_t>(header_.samples_per_frame) * header_.channels,
-                    0.0f);
+    decoded_.resize(
+        decoded_.size() + static_cast<size_t>(header_.samples_per_frame) * header_.channels, 0.0f);
   }
   read_ += pending_payload_;
   pending_payload_ = 0;

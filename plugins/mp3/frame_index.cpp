@@ -103,8 +103,7 @@ bool PathLess(const FrameIndex* entry, const std::string& path) { return entry->
 
 bool FrameIndex::HasUsableFrames() const {
   if (frame_count <= 0) return false;
-  return cached ? cache_reader.IsOpen()
-                : static_cast<int64_t>(frame_offsets.size()) == frame_count;
+  return cached ? cache_reader.IsOpen() : static_cast<int64_t>(frame_offsets.size()) == frame_count;
 }
 
 FrameIndex* GetFrameIndex(const std::string& path, BufferedReader* reader) {

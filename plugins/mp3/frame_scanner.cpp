@@ -64,8 +64,8 @@ Trims TrimsFromFirstFrame(const uint8_t* frame, int frame_length) {
 ScanResult ScanFrames(BufferedReader* reader, FrameOffsetSink* sink) {
   ScanResult result;
   std::vector<uint8_t> buffer;
-  size_t pos = 0;             // scan position inside `buffer`
-  int64_t buffer_start = 0;   // file offset of buffer[0]
+  size_t pos = 0;            // scan position inside `buffer`
+  int64_t buffer_start = 0;  // file offset of buffer[0]
   bool exhausted = false;
   uint32_t previous = 0;
 

@@ -45,7 +45,8 @@ void ParseId3v1(const uint8_t (&tag)[128], TagMap* sink) {
   const int genre = tag[127];
   if (genre != 255) {
     StoreIfAbsent("ID3:TCON",
-                  genre < kGenreCount ? std::string(GenreName(genre)) : std::to_string(genre), sink);
+                  genre < kGenreCount ? std::string(GenreName(genre)) : std::to_string(genre),
+                  sink);
   }
   if (v11) StoreIfAbsent("ID3:TRCK", std::to_string(tag[126]), sink);
 }

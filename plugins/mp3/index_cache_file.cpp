@@ -64,17 +64,16 @@ bool OpenIndexCache(const std::string& cache_path, const FileStatus& mp3, Buffer
   if (!reader->Open(cache_path.c_str(), 0, 512, 1)) return false;
   uint8_t header[kCacheHeaderSize];
   uint8_t trims[8];
-  const bool header_ok = ReadExactly(reader, header, kCacheHeaderSize) &&
-                         std::memcmp(header, "RIDX", 4) == 0;
+  const bool header_ok =
+      ReadExactly(reader, header, kCacheHeaderSize) && std::memcmp(header, "RIDX", 4) == 0;
   const uint32_t count = header_ok ? ReadLe32(header + 12) : 0;
   // 64-bit arithmetic throughout, so a forged N cannot wrap the size check around. The size must
   // match N exactly: a smaller N over a whole file would otherwise pass with a shorter length.
-  const bool valid =
-      header_ok && count != 0 && count <= mp3.size / MinimumFrameLength() &&
-      reader->GetSize() == kCacheHeaderSize + 4 * int64_t{count} + 8 &&
-      ReadLe32(header + 8) == static_cast<uint32_t>(mp3.size) &&
-      TimesMatch(ReadLe32(header + 4), mp3.modified) &&
-      OffsetsAreSane(reader, count, mp3.size) && ReadExactly(reader, trims, 8);
+  const bool valid = header_ok && count != 0 && count <= mp3.size / MinimumFrameLength() &&
+                     reader->GetSize() == kCacheHeaderSize + 4 * int64_t{count} + 8 &&
+                     ReadLe32(header + 8) == static_cast<uint32_t>(mp3.size) &&
+                     TimesMatch(ReadLe32(header + 4), mp3.modified) &&
+                     OffsetsAreSane(reader, count, mp3.size) && ReadExactly(reader, trims, 8);
   if (!valid) {
     reader->Close();
     return false;
@@ -112,8 +111,10 @@ bool IndexCacheWriter::Flush() {
   size_t done = 0;
   while (!failed_ && done < used_) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
-    if (n <= 0) failed_ = true;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      failed_ = true;
+    else
+      done += static_cast<size_t>(n);
   }
   used_ = 0;
   return !failed_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "plugins/common/id3v2_parser.h"
 #include "plugins/mp3/ape_parser.h"
 #include "plugins/mp3/id3v1_parser.h"
-#include "plugins/common/id3v2_parser.h"
 #include "plugins/mp3/tag_location.h"
 
 namespace axo::mp3 {

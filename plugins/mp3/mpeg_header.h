@@ -11,16 +11,16 @@ enum class MpegVersion { kMpeg1, kMpeg2, kMpeg25 };
 
 struct MpegHeader {
   MpegVersion version = MpegVersion::kMpeg1;
-  int layer = 0;              // 2 or 3
-  int rate_index = 0;         // 0..8 into kFrameRates
-  int rate = 0;               // Hz
+  int layer = 0;       // 2 or 3
+  int rate_index = 0;  // 0..8 into kFrameRates
+  int rate = 0;        // Hz
   int bitrate_kbps = 0;
-  bool protection = false;    // CRC present
+  bool protection = false;  // CRC present
   int padding = 0;
   int mode = 0;
   int mode_extension = 0;
   int channels = 0;
-  int payload = 0;            // frame length minus the 4 header bytes
+  int payload = 0;  // frame length minus the 4 header bytes
   int samples_per_frame = 0;
 
   int FrameLength() const { return payload + 4; }

@@ -27,7 +27,8 @@ CallbackPacer::Clock::time_point CallbackPacer::Pace(unsigned long frames, Clock
     frames_ = 0.0;
   }
   frames_ += static_cast<double>(frames);
-  const double ahead = frames_ / sample_rate_ - Seconds(now - anchor_).count() * kFastestDeviceClock - lead;
+  const double ahead =
+      frames_ / sample_rate_ - Seconds(now - anchor_).count() * kFastestDeviceClock - lead;
   if (ahead <= 0.0) return now;
   return now + std::chrono::duration_cast<Clock::duration>(Seconds(ahead / kFastestDeviceClock));
 }

@@ -20,8 +20,8 @@ class CallbackPacer {
   // never slowed down.
   CallbackPacer(double sample_rate, Clock::duration lead);
 
-  // Stream callback: `frames` are about to be handed out at `now`. Returns the moment to sleep until
-  // first so that the audio stays within the lead, or `now` when no wait is due.
+  // Stream callback: `frames` are about to be handed out at `now`. Returns the moment to sleep
+  // until first so that the audio stays within the lead, or `now` when no wait is due.
   Clock::time_point Pace(unsigned long frames, Clock::time_point now);
   // Pace, then sleep until the moment it gave.
   void HoldBack(unsigned long frames);

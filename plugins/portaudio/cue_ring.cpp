@@ -49,14 +49,16 @@ size_t CueRing::fill() const {
 
 void CueRing::Steer(double frames) {
   const double error = (smoothed_fill_ - target_) / target_;
-  integral_ = std::clamp(integral_ + error * frames / kIntegralFrames, -kMaxStepOffset, kMaxStepOffset);
+  integral_ =
+      std::clamp(integral_ + error * frames / kIntegralFrames, -kMaxStepOffset, kMaxStepOffset);
   step_ = 1.0 + std::clamp(kProportional * error + integral_, -kMaxStepOffset, kMaxStepOffset);
 }
 
 // Catmull-Rom between history frames 1 and 2 of one channel.
 double CueRing::Sample(const double* h, double t) const {
   const double a = h[0], b = h[2], c = h[4], d = h[6];
-  return b + 0.5 * t * (c - a + t * (2.0 * a - 5.0 * b + 4.0 * c - d + t * (3.0 * (b - c) + d - a)));
+  return b +
+         0.5 * t * (c - a + t * (2.0 * a - 5.0 * b + 4.0 * c - d + t * (3.0 * (b - c) + d - a)));
 }
 
 void CueRing::Read(double* stereo, size_t frames) {
@@ -73,7 +75,8 @@ void CueRing::Read(double* stereo, size_t frames) {
     std::fill(std::begin(history_), std::end(history_), 0.0);
     smoothed_fill_ = available;
   }
-  const double weight = static_cast<double>(frames) / (static_cast<double>(frames) + kSmoothingFrames);
+  const double weight =
+      static_cast<double>(frames) / (static_cast<double>(frames) + kSmoothingFrames);
   smoothed_fill_ += weight * (available - smoothed_fill_);
   Steer(static_cast<double>(frames));
 

@@ -48,8 +48,8 @@ class CueRing {
 
   // Reader thread only.
   bool playing_ = false;
-  double phase_ = 0.0;        // position between history frames 1 and 2, 0 to below 1
-  double history_[8] = {};    // four stereo frames around the output position
+  double phase_ = 0.0;      // position between history frames 1 and 2, 0 to below 1
+  double history_[8] = {};  // four stereo frames around the output position
   double step_ = 1.0;
   double smoothed_fill_ = 0.0;
   double integral_ = 0.0;

@@ -49,9 +49,14 @@ PaDeviceIndex AlsaHardwareOutput() {
 bool ChooseDevice(AudioSystem system, DeviceChoice* choice) {
   PaDeviceIndex device = paNoDevice;
   switch (system) {
-    case AudioSystem::kDefault: device = DefaultOutput(); break;
-    case AudioSystem::kJack: break;  // JACK has an output of its own
-    case AudioSystem::kAlsaHardware: device = AlsaHardwareOutput(); break;
+    case AudioSystem::kDefault:
+      device = DefaultOutput();
+      break;
+    case AudioSystem::kJack:
+      break;  // JACK has an output of its own
+    case AudioSystem::kAlsaHardware:
+      device = AlsaHardwareOutput();
+      break;
   }
   const int channels = OutputChannels(device);
   if (channels < 2) return false;
@@ -64,8 +69,8 @@ bool ChooseDevice(AudioSystem system, DeviceChoice* choice) {
 
 PaDeviceIndex FindStereoOutput(const std::string& name) {
   for (PaHostApiIndex api = 0; api < Pa_GetHostApiCount(); ++api) {
-    const PaDeviceIndex device = FindDevice(Pa_GetHostApiInfo(api)->type,
-                                            [&](const char* candidate) { return name == candidate; });
+    const PaDeviceIndex device = FindDevice(
+        Pa_GetHostApiInfo(api)->type, [&](const char* candidate) { return name == candidate; });
     if (device != paNoDevice) return device;
   }
   return paNoDevice;

@@ -36,8 +36,8 @@ int ListOutputDevices(void (*each)(const AudioDeviceInfo* device, void* context)
           const PaDeviceInfo* device = Pa_GetDeviceInfo(i);
           if (device == nullptr || device->maxOutputChannels < 1) continue;
           const PaHostApiInfo* api = Pa_GetHostApiInfo(device->hostApi);
-          const AudioDeviceInfo info{device->name, api != nullptr ? api->name : "", device->maxOutputChannels,
-                                     0, device->defaultSampleRate};
+          const AudioDeviceInfo info{device->name, api != nullptr ? api->name : "",
+                                     device->maxOutputChannels, 0, device->defaultSampleRate};
           std::lock_guard lock(listing->mutex);
           if (listing->abandoned) break;
           each(&info, context);

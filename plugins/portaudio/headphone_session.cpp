@@ -5,8 +5,8 @@
 
 namespace axo::portaudio {
 
-HeadphoneSession::HeadphoneSession(SampleFormat format, unsigned long max_frames, double sample_rate,
-                                   std::shared_ptr<CueRing> ring)
+HeadphoneSession::HeadphoneSession(SampleFormat format, unsigned long max_frames,
+                                   double sample_rate, std::shared_ptr<CueRing> ring)
     : format_(format),
       max_frames_(max_frames),
       ring_(std::move(ring)),

@@ -43,11 +43,13 @@ bool JackStreamer::Open() {
     if (client_ == nullptr) return false;
     bool ok = jack_get_sample_rate(client_) == static_cast<jack_nframes_t>(settings.sample_rate);
     for (int i = 0; ok && i < 4; ++i) {
-      ports_[i] = jack_port_register(client_, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      ports_[i] =
+          jack_port_register(client_, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
       ok = ports_[i] != nullptr;
     }
     if (ok) {
-      session_ = std::make_unique<StreamSession>(SampleFormat::kFloat32, 4, kBlockFrames, settings.sample_rate);
+      session_ = std::make_unique<StreamSession>(SampleFormat::kFloat32, 4, kBlockFrames,
+                                                 settings.sample_rate);
       interleaved_.assign(4 * kBlockFrames, 0.0f);
       ok = jack_set_process_callback(client_, &JackStreamer::Process, this) == 0;
     }
@@ -94,10 +96,12 @@ void JackStreamer::Close() {
 int JackStreamer::Process(jack_nframes_t frames, void* user) {
   auto* self = static_cast<JackStreamer*>(user);
   float* out[4];
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<float*>(jack_port_get_buffer(self->ports_[i], frames));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<float*>(jack_port_get_buffer(self->ports_[i], frames));
   for (jack_nframes_t done = 0; done < frames;) {
     const jack_nframes_t n = std::min<jack_nframes_t>(frames - done, kBlockFrames);
-    StreamSession::Callback(nullptr, self->interleaved_.data(), n, nullptr, 0, self->session_.get());
+    StreamSession::Callback(nullptr, self->interleaved_.data(), n, nullptr, 0,
+                            self->session_.get());
     for (jack_nframes_t f = 0; f < n; ++f)
       for (int c = 0; c < 4; ++c) out[c][done + f] = self->interleaved_[4 * f + c];
     done += n;

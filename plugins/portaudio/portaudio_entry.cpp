@@ -2,8 +2,8 @@
 // the "audio_streamer" component.
 #include "plugin_host/plugin_api.h"
 #include "plugins/common/catch_all.h"
-#include "plugins/portaudio/device_settings.h"
 #include "plugins/portaudio/device_list.h"
+#include "plugins/portaudio/device_settings.h"
 #include "plugins/portaudio/output_chooser.h"
 
 namespace axo::portaudio {

@@ -19,10 +19,14 @@ constexpr milliseconds kCallDeadline{3000};
 
 PaSampleFormat PortAudioFormat(SampleFormat format) {
   switch (format) {
-    case SampleFormat::kInt16: return paInt16;
-    case SampleFormat::kInt24: return paInt24;
-    case SampleFormat::kInt32: return paInt32;
-    case SampleFormat::kFloat32: return paFloat32;
+    case SampleFormat::kInt16:
+      return paInt16;
+    case SampleFormat::kInt24:
+      return paInt24;
+    case SampleFormat::kInt32:
+      return paInt32;
+    case SampleFormat::kFloat32:
+      return paFloat32;
   }
   return paInt16;
 }
@@ -89,7 +93,8 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   return false;
 }
 
-bool PortAudioStreamer::OpenHeadphones(const DeviceSettings& settings, const StreamBuffering& buffering,
+bool PortAudioStreamer::OpenHeadphones(const DeviceSettings& settings,
+                                       const StreamBuffering& buffering,
                                        std::shared_ptr<CueRing>* cue) {
   const std::string& name = settings.headphones_device;
   if (name.empty()) return true;
@@ -143,7 +148,8 @@ void PortAudioStreamer::Start(MixAudioFunc mix) {
   if (session_ == nullptr || wedged_) return;
   session_->EnableMixing(mix);
   if (running_) return;
-  running_ = CatchAll(false, [&] { return CallPortAudio(&Pa_StartStream, session_->stream, session_); });
+  running_ =
+      CatchAll(false, [&] { return CallPortAudio(&Pa_StartStream, session_->stream, session_); });
   if (!running_) {
     session_->DisableMixing();
     return;

@@ -26,19 +26,27 @@ float ToFloat(double v) {
 
 SampleFormat SampleFormatForBitDepth(int bit_depth) {
   switch (bit_depth) {
-    case 1: return SampleFormat::kInt24;
-    case 2: return SampleFormat::kInt32;
-    case 3: return SampleFormat::kFloat32;
-    default: return SampleFormat::kInt16;
+    case 1:
+      return SampleFormat::kInt24;
+    case 2:
+      return SampleFormat::kInt32;
+    case 3:
+      return SampleFormat::kFloat32;
+    default:
+      return SampleFormat::kInt16;
   }
 }
 
 size_t BytesPerSample(SampleFormat format) {
   switch (format) {
-    case SampleFormat::kInt16: return 2;
-    case SampleFormat::kInt24: return 3;
-    case SampleFormat::kInt32: return 4;
-    case SampleFormat::kFloat32: return 4;
+    case SampleFormat::kInt16:
+      return 2;
+    case SampleFormat::kInt24:
+      return 3;
+    case SampleFormat::kInt32:
+      return 4;
+    case SampleFormat::kFloat32:
+      return 4;
   }
   return 2;
 }

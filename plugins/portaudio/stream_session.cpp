@@ -7,8 +7,8 @@
 
 namespace axo::portaudio {
 
-StreamSession::StreamSession(SampleFormat format, int channels, unsigned long max_frames, double sample_rate,
-                             std::shared_ptr<CueRing> cue)
+StreamSession::StreamSession(SampleFormat format, int channels, unsigned long max_frames,
+                             double sample_rate, std::shared_ptr<CueRing> cue)
     : format_(format),
       channels_(channels),
       cue_(std::move(cue)),

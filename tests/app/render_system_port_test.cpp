@@ -1,7 +1,6 @@
 #include "app/render_system_port.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -62,12 +61,15 @@ class ToneSource : public MediaSource {
 };
 
 // `files_open`: every file opens as the tone; otherwise no file opens.
-std::unique_ptr<RenderSystemPort> MakePort(Calls& calls, bool streamer_exists, bool opens, bool files_open = true) {
+std::unique_ptr<RenderSystemPort> MakePort(Calls& calls, bool streamer_exists, bool opens,
+                                           bool files_open = true) {
   EngineSettings settings;
   settings.render_sleep_ms = 2;
   settings.disk_sleep_ms = 2;
   EngineServices services;
-  services.create_source = [files_open](const char*) -> MediaSource* { return files_open ? new ToneSource : nullptr; };
+  services.create_source = [files_open](const char*) -> MediaSource* {
+    return files_open ? new ToneSource : nullptr;
+  };
   auto create = [&calls, streamer_exists, opens]() -> AudioStreamer* {
     return streamer_exists ? new RecordingStreamer(calls, opens) : nullptr;
   };
@@ -110,7 +112,8 @@ TEST(RenderSystemPort, ALoadShowsUpInTheSnapshotAndTheWaveformImages) {
   port->SetCurrentTrack(2);
   port->LoadFile("tone.flac");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while ((port->HasPendingLoad() || !port->Snapshot(2).loaded) && std::chrono::steady_clock::now() < deadline)
+  while ((port->HasPendingLoad() || !port->Snapshot(2).loaded) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const TrackSnapshot view = port->Snapshot(2);
   ASSERT_TRUE(view.loaded);
@@ -130,13 +133,15 @@ TEST(RenderSystemPort, ALoadShowsUpInTheSnapshotAndTheWaveformImages) {
   EXPECT_TRUE(port->VisitFitWaveform(2, 30, 20, [&](const ArgbImageView& image) { fit = image; }));
   EXPECT_EQ(fit.width, 30);
   EXPECT_EQ(fit.height, 20);
-  EXPECT_FALSE(port->VisitFullWaveform(1, 40, [](const ArgbImageView&) { FAIL() << "empty slot"; }));
+  EXPECT_FALSE(
+      port->VisitFullWaveform(1, 40, [](const ArgbImageView&) { FAIL() << "empty slot"; }));
   port->StopAudio();
 }
 
 TEST(RenderSystemPort, AFileThatDoesNotOpenComesBackWithTheReason) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::filesystem::path text = folder / ("axo-port-test-" + std::to_string(getpid()) + ".txt");
+  const std::filesystem::path text =
+      folder / ("axo-port-test-" + std::to_string(getpid()) + ".txt");
   std::ofstream(text) << "not audio";
   struct Case {
     std::string path;

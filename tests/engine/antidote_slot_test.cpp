@@ -1,5 +1,4 @@
 #include "engine/antidote_slot.h"
-#include "slot_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "engine/antidote.h"
 #include "engine/sample_format.h"
+#include "slot_loading.h"
 
 namespace axo {
 namespace {
@@ -22,7 +22,8 @@ EngineSettings SlotSettings(int format, double rate = 44100.0) {
 
 std::vector<double> Ramp(size_t frames) {
   std::vector<double> samples(2 * frames);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.001 * i) * 0.9 - (i % 2 ? 0.05 : 0.0);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = std::sin(0.001 * i) * 0.9 - (i % 2 ? 0.05 : 0.0);
   return samples;
 }
 
@@ -47,10 +48,17 @@ TEST(SampleFormat, StoresTheLimitsAndHalvesExactly) {
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {0, 1.0, {0xFF, 0x7F}},        {0, -1.0, {0x00, 0x80}},       {0, 0.5, {0x00, 0x40}},
-      {0, -0.5, {0x00, 0xC0}},       {0, 2.0, {0xFF, 0x7F}},        {0, -3.0, {0x00, 0x80}},
-      {1, 1.0, {0xFF, 0xFF, 0x7F}},  {1, -1.0, {0x00, 0x00, 0x80}}, {1, 0.5, {0x00, 0x00, 0x40}},
-      {2, 1.0, {0xFF, 0xFF, 0xFF, 0x7F}}, {2, -1.0, {0x00, 0x00, 0x00, 0x80}},
+      {0, 1.0, {0xFF, 0x7F}},
+      {0, -1.0, {0x00, 0x80}},
+      {0, 0.5, {0x00, 0x40}},
+      {0, -0.5, {0x00, 0xC0}},
+      {0, 2.0, {0xFF, 0x7F}},
+      {0, -3.0, {0x00, 0x80}},
+      {1, 1.0, {0xFF, 0xFF, 0x7F}},
+      {1, -1.0, {0x00, 0x00, 0x80}},
+      {1, 0.5, {0x00, 0x00, 0x40}},
+      {2, 1.0, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {2, -1.0, {0x00, 0x00, 0x00, 0x80}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Stored(c.format, c.value), c.bytes) << "format " << c.format << " value " << c.value;
@@ -94,7 +102,8 @@ TEST_P(SlotFormat, ReverseReadsAreForwardReadsReversedFrameByFrame) {
   while (int n = slot.ReadForward(forward.data() + read, 4096)) read += n;
   std::vector<double> reverse;
   std::vector<double> block(4096);
-  while (int n = slot.ReadReverse(block.data(), 4096)) reverse.insert(reverse.end(), block.begin(), block.begin() + n);
+  while (int n = slot.ReadReverse(block.data(), 4096))
+    reverse.insert(reverse.end(), block.begin(), block.begin() + n);
   ASSERT_EQ(reverse.size(), forward.size());
   const size_t frames = forward.size() / 2;
   for (size_t k = 0; k < frames; ++k) {
@@ -136,8 +145,10 @@ TEST(AntidoteSlot, SeeksByWholeFramesWithinTheData) {
     double seconds;
     uint64_t offset;
   };
-  const Case cases[] = {{-1.0, 0}, {0.0, 0}, {10.0, 1764000}, {1.0 / 44100 * 1.5, 4}, {100.0, 2116800},
-                        {std::numeric_limits<double>::infinity(), 2116800}, {std::nan(""), 0}};
+  const Case cases[] = {{-1.0, 0},        {0.0, 0},
+                        {10.0, 1764000},  {1.0 / 44100 * 1.5, 4},
+                        {100.0, 2116800}, {std::numeric_limits<double>::infinity(), 2116800},
+                        {std::nan(""), 0}};
   for (const Case& c : cases) {
     slot.SeekSeconds(c.seconds);
     EXPECT_EQ(slot.read_pos(), c.offset) << c.seconds;
@@ -238,7 +249,8 @@ TEST(Antidote, PreAllocatesEverySlot) {
   EngineSettings settings = SlotSettings(0, 1000.0);
   settings.pre_allocate_seconds = 9.5;
   Antidote antidote(settings);
-  for (int i = 0; i < Antidote::kSlotCount; ++i) EXPECT_EQ(antidote.slot(i)->capacity_bytes(), 10 * 1000 * 4);
+  for (int i = 0; i < Antidote::kSlotCount; ++i)
+    EXPECT_EQ(antidote.slot(i)->capacity_bytes(), 10 * 1000 * 4);
   EXPECT_EQ(antidote.slot(-1), nullptr);
   EXPECT_EQ(antidote.slot(12), nullptr);
 }

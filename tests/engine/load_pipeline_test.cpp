@@ -90,7 +90,8 @@ SourceScript NoisyScript() {
   uint32_t seed = 12345;
   const auto noise = [&seed](size_t i) {
     seed = seed * 1664525u + 1013904223u;
-    const double x = (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * (1.0 + std::sin(i * 1e-4));
+    const double x =
+        (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * (1.0 + std::sin(i * 1e-4));
     if (i % 100003 == 17) return std::numeric_limits<double>::quiet_NaN();
     if (i % 200003 == 5) return -std::numeric_limits<double>::infinity();
     return x;
@@ -142,8 +143,8 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
       EXPECT_GE(alone.figures.true_peak, alone.figures.sample_peak);
     }
     for (const int free_cores : {1, 2, 3, 4}) {
-      SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format " << c.storage_format
-                                        << ", free cores " << free_cores);
+      SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format "
+                                        << c.storage_format << ", free cores " << free_cores);
       HeldCores hold(free_cores);
       const LoadedFile threaded = LoadNoise(c.ebur128_mode, c.storage_format);
       EXPECT_EQ(threaded.samples, alone.samples);

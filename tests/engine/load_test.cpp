@@ -221,9 +221,11 @@ TEST(Load, PercentageCountsWholeSeconds) {
   };
   const double nan = std::nan("");
   const double inf = std::numeric_limits<double>::infinity();
-  const Case cases[] = {{89.9, 90.5, 98}, {0.0, 90.5, 0}, {90.5, 90.5, 100}, {200.0, 90.5, 100}, {0.3, 0.5, 60},
-                        {5.0, 0.0, 0},    {5.0, -3.0, 0}, {nan, 10.0, 0},    {5.0, nan, 0},     {5.0, inf, 0}};
-  for (const Case& c : cases) EXPECT_EQ(LoadPercent(c.position, c.length), c.percent) << c.position << " " << c.length;
+  const Case cases[] = {{89.9, 90.5, 98}, {0.0, 90.5, 0}, {90.5, 90.5, 100}, {200.0, 90.5, 100},
+                        {0.3, 0.5, 60},   {5.0, 0.0, 0},  {5.0, -3.0, 0},    {nan, 10.0, 0},
+                        {5.0, nan, 0},    {5.0, inf, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LoadPercent(c.position, c.length), c.percent) << c.position << " " << c.length;
 }
 
 TEST(Load, MisbehavingSourcesLeaveAConsistentSlotAndNoNaN) {
@@ -269,7 +271,8 @@ TEST(Load, MisbehavingSourcesLeaveAConsistentSlotAndNoNaN) {
     const AntidoteSlot& slot = *engine.antidote.slot(0);
     EXPECT_EQ(slot.filled_bytes(), c.frames * 16) << c.name;
     EXPECT_EQ(slot.filled_bytes() % 16, 0u) << c.name;
-    EXPECT_GE(static_cast<double>(slot.capacity_bytes()), static_cast<double>(slot.filled_bytes())) << c.name;
+    EXPECT_GE(static_cast<double>(slot.capacity_bytes()), static_cast<double>(slot.filled_bytes()))
+        << c.name;
     EXPECT_TRUE(std::isfinite(slot.length_seconds())) << c.name;
     engine.render->Play();
     for (int step = 0; step < 10; ++step) {
@@ -310,7 +313,8 @@ TEST(Load, PlayingDecksDoNotDropOutWhileAnotherLoads) {
   RenderSystem& render = *engine.render;
   render.StartThreads();
 
-  // Mixes about `ms` of audio at the pace of a device; counts the frames of deck 1 that were missing.
+  // Mixes about `ms` of audio at the pace of a device; counts the frames of deck 1 that were
+  // missing.
   const auto missing_while_mixing = [&engine](int ms) {
     int missing = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -336,7 +340,8 @@ TEST(Load, PlayingDecksDoNotDropOutWhileAnotherLoads) {
   EXPECT_EQ(missing_while_mixing(800), 0) << "while the disk I/O thread reads it";
   reading.Open();
   const auto until = std::chrono::steady_clock::now() + 5s;
-  while (!engine.Snapshot(2).loaded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  while (!engine.Snapshot(2).loaded && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(engine.Snapshot(2).loaded);
   render.StopThreads();
 }

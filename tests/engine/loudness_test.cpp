@@ -69,10 +69,12 @@ LoudnessFigures Direct(const std::vector<double>& samples, int flags) {
   }
   for (unsigned channel = 0; channel < 2; ++channel) {
     double value;
-    if (ModeIncludes(flags, EBUR128_MODE_SAMPLE_PEAK) && ebur128_sample_peak(state, channel, &value) == 0) {
+    if (ModeIncludes(flags, EBUR128_MODE_SAMPLE_PEAK) &&
+        ebur128_sample_peak(state, channel, &value) == 0) {
       figures.sample_peak = std::max(figures.sample_peak, value);
     }
-    if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK) && ebur128_true_peak(state, channel, &value) == 0) {
+    if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK) &&
+        ebur128_true_peak(state, channel, &value) == 0) {
       figures.true_peak = std::max(figures.true_peak, value);
     }
   }
@@ -112,7 +114,9 @@ TEST_P(LoudnessMode, FiguresEqualLibebur128OnTheSameSamples) {
   ASSERT_TRUE(got.normalize);
   test::ExpectSameMeasurements(got, want);
   // The gain rests on the measurement the mode names last.
-  const double basis = mode == 0 ? want.momentary_max : mode == 1 ? want.shortterm_max : want.integrated;
+  const double basis = mode == 0   ? want.momentary_max
+                       : mode == 1 ? want.shortterm_max
+                                   : want.integrated;
   EXPECT_DOUBLE_EQ(got.gain_db, ReferenceLufs(reference) - basis);
   EXPECT_EQ(got.reference_lufs, ReferenceLufs(reference));
   EXPECT_TRUE(std::isfinite(basis));
@@ -126,13 +130,14 @@ TEST(Loudness, GainAppliesOnReadsByTheDownwardOnlyRule) {
     bool downward_only;
     bool scaled;
   };
-  const Case cases[] = {{0.5, true, true}, {0.5, false, true}, {0.005, true, false}, {0.005, false, true}};
+  const Case cases[] = {
+      {0.5, true, true}, {0.5, false, true}, {0.005, true, false}, {0.005, false, true}};
   for (const Case& c : cases) {
     const std::vector<double> samples = Sine(4.0, c.amplitude);
     AntidoteSlot slot(Normalizing(2, c.downward_only));
     Load(slot, samples);
     const double gain_db = slot.loudness().gain_db;
-    EXPECT_EQ(gain_db < 0, c.amplitude > 0.1);
+    EXPECT_EQ(gain_db<0, c.amplitude> 0.1);
     const double factor = c.scaled ? std::pow(10.0, gain_db / 20.0) : 1.0;
     const std::vector<double> out = ReadAll(slot);
     ASSERT_EQ(out.size(), samples.size());
@@ -196,8 +201,9 @@ TEST(Loudness, ResetForgetsTheFiguresOfThePreviousFile) {
   slot.Reset();
   const LoudnessFigures figures = slot.loudness();
   EXPECT_TRUE(figures.normalize);
-  for (double value : {figures.momentary_max, figures.shortterm_max, figures.integrated, figures.loudness_range,
-                       figures.sample_peak, figures.true_peak, figures.gain_db}) {
+  for (double value :
+       {figures.momentary_max, figures.shortterm_max, figures.integrated, figures.loudness_range,
+        figures.sample_peak, figures.true_peak, figures.gain_db}) {
     EXPECT_EQ(value, kMinusInfinity);
   }
 }

@@ -54,14 +54,15 @@ TEST(MixAllocation, CounterSeesEveryFormOnItsOwnThreadOnly) {
 TEST(MixAllocation, TwelvePlayingTracksMixWithoutAllocatingWhileEveryThreadRuns) {
   const AllocationCounts before = ThreadAllocationCounts();
   // Through the plain function the audio output is handed.
-  const MixStressFigures figures = RunMixStress(3s, [](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
-    SetMixAudioTarget(&render);
-    CountAllocations(true);
-    const int tracks = MixAudioCallback(buffer, count, channels);
-    CountAllocations(false);
-    SetMixAudioTarget(nullptr);
-    return tracks;
-  });
+  const MixStressFigures figures =
+      RunMixStress(3s, [](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+        SetMixAudioTarget(&render);
+        CountAllocations(true);
+        const int tracks = MixAudioCallback(buffer, count, channels);
+        CountAllocations(false);
+        SetMixAudioTarget(nullptr);
+        return tracks;
+      });
   const AllocationCounts counted = CountedSince(before);
   EXPECT_EQ(counted.allocations, 0);
   EXPECT_EQ(counted.frees, 0);
@@ -74,13 +75,14 @@ TEST(MixAllocation, CopyingTheMixIntoARecordingAllocatesNothing) {
   std::string error;
   ASSERT_TRUE(recorder.Start(dir.File("mix.flac"), &error)) << error;
   const AllocationCounts before = ThreadAllocationCounts();
-  const MixStressFigures figures = RunMixStress(2s, [&](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
-    render.SetRecordingRing(&recorder.ring());
-    CountAllocations(true);
-    const int tracks = render.MixAudio(buffer, count, channels);
-    CountAllocations(false);
-    return tracks;
-  });
+  const MixStressFigures figures =
+      RunMixStress(2s, [&](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+        render.SetRecordingRing(&recorder.ring());
+        CountAllocations(true);
+        const int tracks = render.MixAudio(buffer, count, channels);
+        CountAllocations(false);
+        return tracks;
+      });
   const AllocationCounts counted = CountedSince(before);
   EXPECT_EQ(counted.allocations, 0);
   EXPECT_EQ(counted.frees, 0);

@@ -11,8 +11,8 @@
 
 #include "engine/block_queue.h"
 #include "engine/mix_recorder.h"
-#include "tests/fixtures/fixture_files.h"
 #include "mix_stress.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace axo {
 
@@ -67,7 +67,8 @@ bool Await(const std::atomic<bool>& flag) {
 TEST(MixLocks, MixAudioPlaysQueuedBlocksWhileARenderPassHoldsRenderLock) {
   Gate gate;
   // 4 s of queue at 8 kHz: room for every call below without the render thread.
-  TestEngine engine(RepeatingSettings(8000.0, 4000), [&gate]() -> PitchShifter* { return new GatedShifter(gate); });
+  TestEngine engine(RepeatingSettings(8000.0, 4000),
+                    [&gate]() -> PitchShifter* { return new GatedShifter(gate); });
   RenderSystem& render = *engine.render;
   LoadTwelvePlayingTracks(engine, 40000);
   render.RenderPass();
@@ -124,9 +125,10 @@ TEST(MixLocks, MixAudioPlaysQueuedBlocksWhileARenderPassHoldsRenderLock) {
 
 // The stress run under the sanitizers, and its times.
 TEST(MixLocks, TwelveTracksMixWhileEveryThreadRuns) {
-  const MixStressFigures figures = RunMixStress(3s, [](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
-    return render.MixAudio(buffer, count, channels);
-  });
+  const MixStressFigures figures =
+      RunMixStress(3s, [](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+        return render.MixAudio(buffer, count, channels);
+      });
   ExpectMixedAndReport(figures, "MixAudio under stress");
 }
 
@@ -136,10 +138,11 @@ TEST(MixLocks, TwelveTracksMixIntoARecordingWhileEveryThreadRuns) {
   MixRecorder recorder(44100.0);
   std::string error;
   ASSERT_TRUE(recorder.Start(dir.File("mix.flac"), &error)) << error;
-  const MixStressFigures figures = RunMixStress(2s, [&](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
-    render.SetRecordingRing(&recorder.ring());
-    return render.MixAudio(buffer, count, channels);
-  });
+  const MixStressFigures figures =
+      RunMixStress(2s, [&](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+        render.SetRecordingRing(&recorder.ring());
+        return render.MixAudio(buffer, count, channels);
+      });
   EXPECT_EQ(recorder.Status().overruns, 0);
   EXPECT_TRUE(recorder.Stop(&error)) << error;
   ExpectMixedAndReport(figures, "MixAudio into a recording under stress");
@@ -197,11 +200,13 @@ TEST_F(HeldQueueLock, BlockKeptAsideIsPlayedFirstOnceTheLockIsFree) {
   ReturnAndPopWhileHeld();
   // The block kept aside is still counted: a render pass must not take the queue for drained.
   EXPECT_GE(queue_.queued_bytes(), static_cast<int64_t>(4 * sizeof(double)));
-  for (const std::vector<double>& expected : {std::vector<double>{3, 4}, std::vector<double>{5, 6}}) {
+  for (const std::vector<double>& expected :
+       {std::vector<double>{3, 4}, std::vector<double>{5, 6}}) {
     BlockQueue::Ticket ticket;
     SampleBlock* block = queue_.Pop(&ticket);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(std::vector<double>(block->unread_data(), block->unread_data() + block->unread()), expected);
+    EXPECT_EQ(std::vector<double>(block->unread_data(), block->unread_data() + block->unread()),
+              expected);
     block->Advance(block->unread());
     queue_.Return(block, ticket);
   }
@@ -222,7 +227,8 @@ TEST_F(HeldQueueLock, FlushMeanwhileDiscardsTheBlockKeptAside) {
   queue_.Push(fresh, 2);
   SampleBlock* block = queue_.Pop(&ticket);
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(std::vector<double>(block->unread_data(), block->unread_data() + block->unread()), (std::vector<double>{7, 8}));
+  EXPECT_EQ(std::vector<double>(block->unread_data(), block->unread_data() + block->unread()),
+            (std::vector<double>{7, 8}));
   queue_.Return(block, ticket);
 }
 

@@ -1,8 +1,9 @@
 // The recording of the mix: what the file decodes to against what MixAudio handed the output, a
 // recording killed half-way, and a stalled encoder thread.
-#include <gtest/gtest.h>
+#include "engine/mix_recorder.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/mix_recorder.h"
 #include "playing_tracks.h"
 #include "test_engine.h"
 #include "tests/fixtures/fixture_files.h"
@@ -41,13 +41,22 @@ TEST(MixRecording, SamplesBecomeWholeTwentyFourBitSteps) {
     double sample;
     int32_t stored;
   };
-  const Case cases[] = {{0.0, 0},           {1.0, 8388607},       {-1.0, -8388607},   {1.5, 8388607},
-                        {-7.0, -8388607},   {0.6 / 8388607, 1},   {-0.4 / 8388607, 0}, {std::nan(""), 0},
-                        {HUGE_VAL, 8388607}, {-HUGE_VAL, -8388607}};
+  const Case cases[] = {{0.0, 0},
+                        {1.0, 8388607},
+                        {-1.0, -8388607},
+                        {1.5, 8388607},
+                        {-7.0, -8388607},
+                        {0.6 / 8388607, 1},
+                        {-0.4 / 8388607, 0},
+                        {std::nan(""), 0},
+                        {HUGE_VAL, 8388607},
+                        {-HUGE_VAL, -8388607}};
   for (const Case& c : cases) EXPECT_EQ(MixRing::To24Bit(c.sample), c.stored) << c.sample;
 }
 
-bool FlacTests(const std::string& path) { return fixtures::RunQuietly({"/usr/bin/flac", "-t", "-s", path}); }
+bool FlacTests(const std::string& path) {
+  return fixtures::RunQuietly({"/usr/bin/flac", "-t", "-s", path});
+}
 
 TEST(MixRecording, FileHoldsExactlyWhatMixAudioHandedTheOutput) {
   for (const int channels : {2, 4}) {

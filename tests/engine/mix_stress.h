@@ -53,13 +53,23 @@ inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFun
           render.Stop();
           if (random() % 2) render.Eject(number);
           render.LoadFile(("/music/other" + std::to_string(random() % 3) + ".flac").c_str());
-          for (int wait = 0; wait < 2000 && render.HasPendingLoad(); ++wait) std::this_thread::sleep_for(1ms);
+          for (int wait = 0; wait < 2000 && render.HasPendingLoad(); ++wait)
+            std::this_thread::sleep_for(1ms);
           PlayOnItsPair(render, number);
           break;
         }
-        case 1: render.SeekTo(random() % 50 / 100.0); break;  // flushes the queue
-        case 2: render.ToggleReverse(); render.TempoUp(false); break;
-        default: render.TogglePause(); render.TogglePause(); render.StepVolume(random() % 2 ? 1 : -1); break;
+        case 1:
+          render.SeekTo(random() % 50 / 100.0);
+          break;  // flushes the queue
+        case 2:
+          render.ToggleReverse();
+          render.TempoUp(false);
+          break;
+        default:
+          render.TogglePause();
+          render.TogglePause();
+          render.StepVolume(random() % 2 ? 1 : -1);
+          break;
       }
       std::this_thread::sleep_for(2ms);
     }
@@ -77,7 +87,8 @@ inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFun
     const int tracks = mix(render, &buffer, count, channels);
     times.push_back(Clock::now() - begin);
     figures.most_tracks = std::max(figures.most_tracks, tracks);
-    if (std::any_of(out.begin(), out.begin() + count, [](double v) { return v != 0.0; })) ++figures.audible;
+    if (std::any_of(out.begin(), out.begin() + count, [](double v) { return v != 0.0; }))
+      ++figures.audible;
     ++figures.calls;
     std::this_thread::sleep_for(2ms);  // about five times real time
   }
@@ -86,7 +97,9 @@ inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFun
   render.StopThreads();
 
   std::sort(times.begin(), times.end());
-  const auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  const auto micros = [](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+  };
   figures.median_us = micros(times[times.size() / 2]);
   figures.p999_us = micros(times[times.size() * 999 / 1000]);
   figures.worst_us = micros(times.back());

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "slot_loading.h"
-
 #include "test_engine.h"
 
 namespace axo::test {
 namespace {
 
 std::vector<double> Ramp(size_t frames) {
-  return Frames(frames, [](size_t i) { return i / 10000.0; }, [](size_t i) { return -(i / 10000.0); });
+  return Frames(
+      frames, [](size_t i) { return i / 10000.0; }, [](size_t i) { return -(i / 10000.0); });
 }
 
 // Frames of the mixed output whose left channel is not 0.
@@ -51,8 +51,8 @@ TEST(Render, TempoSetsTheFrameCountAndPitchKeepsIt) {
     size_t frames;
   };
   // Steps of 0.1 do not add up exactly: 2.0 and 0.5 come out a hair above (4 is clamped exactly).
-  const Case cases[] = {{1.0, 1.0, 2048}, {1.0, 2.0, 1023}, {2.0, 1.0, 2048}, {1.0, 4.0, 512}, {1.0, 0.5, 4095},
-                       {1.0, 0.25, 8192}};
+  const Case cases[] = {{1.0, 1.0, 2048}, {1.0, 2.0, 1023}, {2.0, 1.0, 2048},
+                        {1.0, 4.0, 512},  {1.0, 0.5, 4095}, {1.0, 0.25, 8192}};
   for (const Case& c : cases) {
     TestEngine engine;
     ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.25))));
@@ -71,13 +71,34 @@ TEST(Render, ShifterIsFedInItsOrderAndAskedForTheFramesTheTempoGives) {
   class Recording : public StubPitchShifter {
    public:
     explicit Recording(std::vector<std::string>& log) : log_(log) {}
-    void SetSampleRate(double hz) override { Note("SetSampleRate", hz); StubPitchShifter::SetSampleRate(hz); }
-    void SetChannels(int count) override { Note("SetChannels", count); StubPitchShifter::SetChannels(count); }
-    void SetPitch(double ratio) override { Note("SetPitch", ratio); StubPitchShifter::SetPitch(ratio); }
-    void SetTempo(double ratio) override { Note("SetTempo", ratio); StubPitchShifter::SetTempo(ratio); }
-    void Clear() override { Note("Clear", 0); StubPitchShifter::Clear(); }
-    double* BeginInput(int frames) override { Note("BeginInput", frames); return StubPitchShifter::BeginInput(frames); }
-    void EndInput(int frames) override { Note("EndInput", frames); StubPitchShifter::EndInput(frames); }
+    void SetSampleRate(double hz) override {
+      Note("SetSampleRate", hz);
+      StubPitchShifter::SetSampleRate(hz);
+    }
+    void SetChannels(int count) override {
+      Note("SetChannels", count);
+      StubPitchShifter::SetChannels(count);
+    }
+    void SetPitch(double ratio) override {
+      Note("SetPitch", ratio);
+      StubPitchShifter::SetPitch(ratio);
+    }
+    void SetTempo(double ratio) override {
+      Note("SetTempo", ratio);
+      StubPitchShifter::SetTempo(ratio);
+    }
+    void Clear() override {
+      Note("Clear", 0);
+      StubPitchShifter::Clear();
+    }
+    double* BeginInput(int frames) override {
+      Note("BeginInput", frames);
+      return StubPitchShifter::BeginInput(frames);
+    }
+    void EndInput(int frames) override {
+      Note("EndInput", frames);
+      StubPitchShifter::EndInput(frames);
+    }
     int ReceiveSamples(int max_frames, double* out) override {
       Note("ReceiveSamples", max_frames);
       return StubPitchShifter::ReceiveSamples(max_frames, out);
@@ -104,8 +125,9 @@ TEST(Render, ShifterIsFedInItsOrderAndAskedForTheFramesTheTempoGives) {
   EXPECT_EQ(log, (std::vector<std::string>{"Clear 0"}));  // Play flushes
   log.clear();
   render.RenderPass();  // one block of 2048 frames at tempo 2 gives 1024: more than 200 ms
-  const std::vector<std::string> want = {"SetSampleRate 1000", "SetChannels 2", "SetPitch 1.5", "SetTempo 2",
-                                         "BeginInput 2048",    "EndInput 2048", "ReceiveSamples 1024"};
+  const std::vector<std::string> want = {"SetSampleRate 1000", "SetChannels 2",   "SetPitch 1.5",
+                                         "SetTempo 2",         "BeginInput 2048", "EndInput 2048",
+                                         "ReceiveSamples 1024"};
   EXPECT_EQ(log, want);
 }
 
@@ -119,10 +141,12 @@ TEST(Render, RendersWhileLessThanTheBufferIsQueued) {
     bool needs;
   };
   const Case cases[] = {
-      {200, 0, State::kRunning, true},    {200, 398, State::kRunning, true},  {200, 399, State::kRunning, true},
-      {200, 400, State::kRunning, false}, {300, 599, State::kRunning, true},  {300, 600, State::kRunning, false},
-      {0, 399, State::kRunning, true},    {0, 400, State::kRunning, false},   {-5, 400, State::kRunning, false},
-      {200, 399, State::kPaused, true},   {200, 400, State::kPaused, false},  {200, 0, State::kStopped, false},
+      {200, 0, State::kRunning, true},   {200, 398, State::kRunning, true},
+      {200, 399, State::kRunning, true}, {200, 400, State::kRunning, false},
+      {300, 599, State::kRunning, true}, {300, 600, State::kRunning, false},
+      {0, 399, State::kRunning, true},   {0, 400, State::kRunning, false},
+      {-5, 400, State::kRunning, false}, {200, 399, State::kPaused, true},
+      {200, 400, State::kPaused, false}, {200, 0, State::kStopped, false},
       {200, 0, State::kEnded, false},
   };
   for (const Case& c : cases) {
@@ -138,8 +162,8 @@ TEST(Render, RendersWhileLessThanTheBufferIsQueued) {
     }
     const std::vector<double> queued(c.queued_doubles, 0.5);
     if (!queued.empty()) track.queue().Push(queued.data(), queued.size());
-    EXPECT_EQ(track.NeedsRender(), c.needs) << c.buffer_ms << " ms, " << c.queued_doubles << " doubles, state "
-                                            << static_cast<int>(c.state);
+    EXPECT_EQ(track.NeedsRender(), c.needs) << c.buffer_ms << " ms, " << c.queued_doubles
+                                            << " doubles, state " << static_cast<int>(c.state);
   }
 }
 
@@ -266,7 +290,8 @@ TEST(Mix, RoutesByHeadphonesOnFourChannelsOnly) {
     engine.render->RenderPass();
     const std::vector<double> out = engine.Mix(2048, c.channels);
     for (size_t i = 0; i < out.size(); ++i) {
-      ASSERT_EQ(out[i], c.frame[i % c.channels]) << c.channels << " " << c.headphones << " at " << i;
+      ASSERT_EQ(out[i], c.frame[i % c.channels])
+          << c.channels << " " << c.headphones << " at " << i;
     }
   }
 }
@@ -303,10 +328,12 @@ TEST(Mix, ConsumesBlocksAcrossCallsWithoutLosingOrRepeatingFrames) {
   std::vector<double> heard;
   for (int frames : {7, 2041, 1, 2048, 1890, 13}) {
     const std::vector<double> out = engine.Mix(frames, 4);
-    for (size_t f = 0; f < out.size() / 4; ++f) heard.insert(heard.end(), {out[4 * f], out[4 * f + 1]});
+    for (size_t f = 0; f < out.size() / 4; ++f)
+      heard.insert(heard.end(), {out[4 * f], out[4 * f + 1]});
   }
   ASSERT_EQ(heard.size(), samples.size());
-  EXPECT_EQ(std::vector<double>(heard.begin(), heard.end()), std::vector<double>(samples.begin(), samples.begin() + heard.size()));
+  EXPECT_EQ(std::vector<double>(heard.begin(), heard.end()),
+            std::vector<double>(samples.begin(), samples.begin() + heard.size()));
 }
 
 TEST(Mix, OnlyTwoOrFourChannelsAndOnlyTheGivenBuffer) {
@@ -318,7 +345,8 @@ TEST(Mix, OnlyTwoOrFourChannelsAndOnlyTheGivenBuffer) {
   std::vector<double> out = engine.Mix(10, 3, &tracks);
   EXPECT_EQ(tracks, 1);
   for (double v : out) EXPECT_EQ(v, 0.0);
-  // A buffer of 0 bytes is not touched; one smaller than the count is filled only as far as it goes.
+  // A buffer of 0 bytes is not touched; one smaller than the count is filled only as far as it
+  // goes.
   std::vector<double> data(8, 99.0);
   MixBuffer none{data.data(), 0, 0};
   EXPECT_EQ(engine.render->MixAudio(&none, 8, 2), 1);

@@ -22,7 +22,9 @@ size_t FramesHeard(double pitch_steps, double tempo_steps, PitchShifterRegistrat
   settings.shift_step = 1.0;
   settings.tempo_step = 1.0;
   TestEngine engine(settings, [&registration] { return registration.Create(); });
-  const auto sine = [](size_t i) { return 0.5 * std::sin(2.0 * std::numbers::pi * 441.0 * i / kRate); };
+  const auto sine = [](size_t i) {
+    return 0.5 * std::sin(2.0 * std::numbers::pi * 441.0 * i / kRate);
+  };
   EXPECT_TRUE(engine.Load(1, Script(Frames(static_cast<size_t>(kRate * kSeconds), sine, sine))));
   RenderSystem& render = *engine.render;
   for (int i = 0; i < pitch_steps; ++i) render.PitchUp(false);
@@ -50,12 +52,13 @@ TEST(SoundTouchRender, TempoScalesTheFramesHeardAndPitchKeepsThem) {
   struct Case {
     int pitch_steps;  // 1.0 each
     int tempo_steps;
-    double share;     // of the file's frames
+    double share;  // of the file's frames
   };
   const Case cases[] = {{0, 0, 1.0}, {0, 1, 0.5}, {1, 0, 1.0}, {1, 1, 0.5}};
   const double frames = kRate * kSeconds;
   for (const Case& c : cases) {
-    const double heard = static_cast<double>(FramesHeard(c.pitch_steps, c.tempo_steps, *registration));
+    const double heard =
+        static_cast<double>(FramesHeard(c.pitch_steps, c.tempo_steps, *registration));
     // Within 5 %: the sine's ends need not sound exactly at the first and last frame.
     EXPECT_NEAR(heard, frames * c.share, frames * c.share * 0.05)
         << "pitch +" << c.pitch_steps << " tempo +" << c.tempo_steps;
@@ -66,13 +69,15 @@ TEST(SoundTouchRender, TempoScalesTheFramesHeardAndPitchKeepsThem) {
 // Track that has not ended holds at least buffer_ms, so that much is mixed; once it has ended,
 // one frame at a time until the pass that finds the queue empty stops it. Returns the frames
 // delivered and, through `last_heard`, the last one that is not silent.
-size_t FramesDelivered(double tempo, bool reverse, size_t frames, PitchShifterRegistration& registration,
-                       size_t* last_heard) {
+size_t FramesDelivered(double tempo, bool reverse, size_t frames,
+                       PitchShifterRegistration& registration, size_t* last_heard) {
   EngineSettings settings = TestSettings();
   settings.sample_rate = kRate;
   settings.tempo_step = tempo - 1.0;
   TestEngine engine(settings, [&registration] { return registration.Create(); });
-  const auto sine = [](size_t i) { return 0.5 * std::sin(2.0 * std::numbers::pi * 441.0 * i / kRate); };
+  const auto sine = [](size_t i) {
+    return 0.5 * std::sin(2.0 * std::numbers::pi * 441.0 * i / kRate);
+  };
   EXPECT_TRUE(engine.Load(1, Script(Frames(frames, sine, sine))));
   RenderSystem& render = *engine.render;
   if (tempo != 1.0) render.TempoUp(false);
@@ -108,8 +113,10 @@ TEST(SoundTouchRender, TheWholeFileIsDeliveredAtEveryTempoInBothDirections) {
       const double delivered =
           static_cast<double>(FramesDelivered(tempo, reverse, frames, *registration, &last_heard));
       const double expected = std::round(static_cast<double>(frames) / tempo);
-      EXPECT_NEAR(delivered, expected, 64.0) << "tempo " << tempo << (reverse ? " backwards" : " forwards");
-      EXPECT_GT(static_cast<double>(last_heard), expected - 0.04 * kRate) << "tempo " << tempo << (reverse ? " backwards" : "");
+      EXPECT_NEAR(delivered, expected, 64.0)
+          << "tempo " << tempo << (reverse ? " backwards" : " forwards");
+      EXPECT_GT(static_cast<double>(last_heard), expected - 0.04 * kRate)
+          << "tempo " << tempo << (reverse ? " backwards" : "");
     }
   }
 }

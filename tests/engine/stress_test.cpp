@@ -29,7 +29,9 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
   RenderSystem& render = *engine.render;
   for (int i = 0; i < 4; ++i) {
     engine.AddFile("/music/other" + std::to_string(i) + ".flac",
-                   Script(Frames(4000 + 3000 * i, [](size_t) { return 0.0; }, [i](size_t f) { return std::sin(f * 0.01 * (i + 1)); })));
+                   Script(Frames(
+                       4000 + 3000 * i, [](size_t) { return 0.0; },
+                       [i](size_t f) { return std::sin(f * 0.01 * (i + 1)); })));
   }
   std::mutex ui;  // the one user-interface thread, shared by the command thread and this one
   std::atomic<bool> stop{false};
@@ -63,21 +65,55 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
         const int number = 2 + static_cast<int>(random() % 11);
         render.SetCurrentTrack(number);
         switch (random() % 16) {
-          case 0: case 1: render.LoadFile(("/music/other" + std::to_string(random() % 4) + ".flac").c_str()); break;
-          case 2: render.Play(); break;
-          case 3: render.PlayReverse(); break;
-          case 4: render.Stop(); break;
-          case 5: render.TogglePause(); break;
-          case 6: render.Cue(random() % 2); break;
-          case 7: render.FastForward(random() % 2); break;
-          case 8: render.FastRewind(random() % 2); break;
-          case 9: render.Eject(number); break;
-          case 10: render.SeekTo(random() % 300 / 100.0); break;
-          case 11: render.ToggleHeadphones(); render.ToggleRepeat(); break;
-          case 12: render.TempoUp(false); render.PitchDown(true); break;
-          case 13: render.StepVolume(random() % 2 ? 1 : -1); render.ResetPitchTempo(); break;
-          case 14: if (random() % 8 == 0) render.CancelLoad(); break;
-          default: render.ToggleReverse(); break;
+          case 0:
+          case 1:
+            render.LoadFile(("/music/other" + std::to_string(random() % 4) + ".flac").c_str());
+            break;
+          case 2:
+            render.Play();
+            break;
+          case 3:
+            render.PlayReverse();
+            break;
+          case 4:
+            render.Stop();
+            break;
+          case 5:
+            render.TogglePause();
+            break;
+          case 6:
+            render.Cue(random() % 2);
+            break;
+          case 7:
+            render.FastForward(random() % 2);
+            break;
+          case 8:
+            render.FastRewind(random() % 2);
+            break;
+          case 9:
+            render.Eject(number);
+            break;
+          case 10:
+            render.SeekTo(random() % 300 / 100.0);
+            break;
+          case 11:
+            render.ToggleHeadphones();
+            render.ToggleRepeat();
+            break;
+          case 12:
+            render.TempoUp(false);
+            render.PitchDown(true);
+            break;
+          case 13:
+            render.StepVolume(random() % 2 ? 1 : -1);
+            render.ResetPitchTempo();
+            break;
+          case 14:
+            if (random() % 8 == 0) render.CancelLoad();
+            break;
+          default:
+            render.ToggleReverse();
+            break;
         }
       }
       for (int n = 1; n <= 12; ++n) render.GetTrackSnapshot(n, &snapshot);
@@ -113,13 +149,19 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
       std::this_thread::sleep_for(2ms);
       TrackSnapshot s;
       return render.GetTrackSnapshot(1, &s) && s.path == path;
-    })) << "round " << rounds;
+    })) << "round "
+        << rounds;
     {
       std::lock_guard lock(ui);
       render.SetCurrentTrack(1);
       render.Play();
     }
-    ASSERT_TRUE(await([&] { TrackSnapshot s; render.GetTrackSnapshot(1, &s); return !s.playing; })) << "round " << rounds;
+    ASSERT_TRUE(await([&] {
+      TrackSnapshot s;
+      render.GetTrackSnapshot(1, &s);
+      return !s.playing;
+    })) << "round "
+        << rounds;
     // The mixer adds a call's sum once the call has returned: let two more calls pass.
     const int64_t seen = mixes;
     ASSERT_TRUE(await([&] { return mixes >= seen + 2; }));

@@ -13,31 +13,27 @@
 namespace axo::test {
 
 struct SourceScript {
-  std::vector<double> samples;    // interleaved stereo
+  std::vector<double> samples;  // interleaved stereo
   double sample_rate = 44100.0;
-  std::optional<double> length;   // announced length; none: the true length
-  int chunk = 0;                  // at most this many doubles per read (0: as asked)
-  bool odd_chunks = false;        // answer odd counts (one double less than possible)
-  int overshoot = 0;              // claim this many doubles more than were written (clamped by the host)
-  int negative_after = -1;        // after this many reads answer -1
+  std::optional<double> length;  // announced length; none: the true length
+  int chunk = 0;                 // at most this many doubles per read (0: as asked)
+  bool odd_chunks = false;       // answer odd counts (one double less than possible)
+  int overshoot = 0;        // claim this many doubles more than were written (clamped by the host)
+  int negative_after = -1;  // after this many reads answer -1
   std::string path = "/music/test.flac";
   std::function<void(int read_index)> before_read;  // e.g. to hold the load at a point
 };
 
 class TestSource : public MediaSource {
  public:
-  explicit TestSource(SourceScript script) : script_(std::move(script)) {
-    ++live_count;
-  }
+  explicit TestSource(SourceScript script) : script_(std::move(script)) { ++live_count; }
   ~TestSource() override { --live_count; }
 
   const char* GetType() override { return "TEST"; }
   const char* GetFilePath() override { return script_.path.c_str(); }
   int GetChannels() override { return 2; }
   double GetSampleRate() override { return script_.sample_rate; }
-  double GetLength() override {
-    return script_.length ? *script_.length : TrueLength();
-  }
+  double GetLength() override { return script_.length ? *script_.length : TrueLength(); }
   int GetBitsPerSample() override { return 16; }
   double GetPosition() override { return static_cast<double>(position_ / 2) / script_.sample_rate; }
   void Seek(double) override {}
@@ -53,7 +49,9 @@ class TestSource : public MediaSource {
     return static_cast<int>(n) + (n > 0 ? script_.overshoot : 0);
   }
 
-  double TrueLength() const { return static_cast<double>(script_.samples.size() / 2) / script_.sample_rate; }
+  double TrueLength() const {
+    return static_cast<double>(script_.samples.size() / 2) / script_.sample_rate;
+  }
 
   static inline std::atomic<int> live_count{0};
 
@@ -81,7 +79,8 @@ inline SourceScript Script(std::vector<double> samples) {
 }
 
 inline std::vector<double> Constant(size_t frames, double left, double right) {
-  return Frames(frames, [left](size_t) { return left; }, [right](size_t) { return right; });
+  return Frames(
+      frames, [left](size_t) { return left; }, [right](size_t) { return right; });
 }
 
 }  // namespace axo::test

@@ -84,36 +84,126 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
       {"stopped cue down up", From::kStopped, {kCueDown, kCueUp}, kPaused, false, Where::kStart},
       {"stopped cue up alone", From::kStopped, {kCueUp}, kStopped, false, Where::kStart},
       {"stopped fast forward down", From::kStopped, {kForwardDown}, kRunning, false, Where::kStart},
-      {"stopped fast forward down up", From::kStopped, {kForwardDown, kForwardUp}, kPaused, false, Where::kStart},
+      {"stopped fast forward down up",
+       From::kStopped,
+       {kForwardDown, kForwardUp},
+       kPaused,
+       false,
+       Where::kStart},
       {"stopped fast rewind down", From::kStopped, {kRewindDown}, kRunning, true, Where::kStart},
-      {"reverse fast forward down", From::kStopped, {kPlayReverse, kForwardDown}, kRunning, false, Where::kEnd},
-      {"reverse fast forward down up", From::kStopped, {kPlayReverse, kForwardDown, kForwardUp}, kRunning, true, Where::kEnd},
-      {"both scans, rewind let go first", From::kStopped, {kRewindDown, kForwardDown, kRewindUp}, kRunning, false, Where::kStart},
-      {"both scans, forward let go first", From::kStopped, {kRewindDown, kForwardDown, kForwardUp}, kRunning, true, Where::kStart},
-      {"both scans let go", From::kStopped, {kForwardDown, kRewindDown, kForwardUp, kRewindUp}, kPaused, false, Where::kStart},
-      {"cue held, stop, cue released", From::kStopped, {kCueDown, kStop, kCueUp}, {false, true, false}, false, Where::kStart},
-      {"... then play only clears pause", From::kStopped, {kCueDown, kStop, kCueUp, kPlay}, kStopped, false, Where::kStart},
+      {"reverse fast forward down",
+       From::kStopped,
+       {kPlayReverse, kForwardDown},
+       kRunning,
+       false,
+       Where::kEnd},
+      {"reverse fast forward down up",
+       From::kStopped,
+       {kPlayReverse, kForwardDown, kForwardUp},
+       kRunning,
+       true,
+       Where::kEnd},
+      {"both scans, rewind let go first",
+       From::kStopped,
+       {kRewindDown, kForwardDown, kRewindUp},
+       kRunning,
+       false,
+       Where::kStart},
+      {"both scans, forward let go first",
+       From::kStopped,
+       {kRewindDown, kForwardDown, kForwardUp},
+       kRunning,
+       true,
+       Where::kStart},
+      {"both scans let go",
+       From::kStopped,
+       {kForwardDown, kRewindDown, kForwardUp, kRewindUp},
+       kPaused,
+       false,
+       Where::kStart},
+      {"cue held, stop, cue released",
+       From::kStopped,
+       {kCueDown, kStop, kCueUp},
+       {false, true, false},
+       false,
+       Where::kStart},
+      {"... then play only clears pause",
+       From::kStopped,
+       {kCueDown, kStop, kCueUp, kPlay},
+       kStopped,
+       false,
+       Where::kStart},
       {"running play restarts", From::kRunning, {kPlay}, kRunning, false, Where::kStart},
-      {"running play reverse restarts at the end", From::kRunning, {kPlayReverse}, kRunning, true, Where::kEnd},
+      {"running play reverse restarts at the end",
+       From::kRunning,
+       {kPlayReverse},
+       kRunning,
+       true,
+       Where::kEnd},
       {"running stop", From::kRunning, {kStop}, kStopped, false, Where::kStart},
       {"running pause", From::kRunning, {kTogglePause}, kPaused, false, Where::kKept},
-      {"running cue goes to the cue point", From::kRunning, {kCueDown}, kRunning, false, Where::kStart},
-      {"seek, cue", From::kRunning, {kSeek, kCueDown, kCueUp, kCueDown}, kRunning, false, Where::kSeekPoint},
-      {"play clears the cue point", From::kRunning, {kSeek, kPlay, kCueDown}, kRunning, false, Where::kStart},
-      {"play reverse clears the cue point", From::kRunning, {kSeek, kPlayReverse, kCueDown}, kRunning, true, Where::kStart},
-      {"stop clears the cue point", From::kRunning, {kSeek, kStop, kCueDown}, kRunning, false, Where::kStart},
+      {"running cue goes to the cue point",
+       From::kRunning,
+       {kCueDown},
+       kRunning,
+       false,
+       Where::kStart},
+      {"seek, cue",
+       From::kRunning,
+       {kSeek, kCueDown, kCueUp, kCueDown},
+       kRunning,
+       false,
+       Where::kSeekPoint},
+      {"play clears the cue point",
+       From::kRunning,
+       {kSeek, kPlay, kCueDown},
+       kRunning,
+       false,
+       Where::kStart},
+      {"play reverse clears the cue point",
+       From::kRunning,
+       {kSeek, kPlayReverse, kCueDown},
+       kRunning,
+       true,
+       Where::kStart},
+      {"stop clears the cue point",
+       From::kRunning,
+       {kSeek, kStop, kCueDown},
+       kRunning,
+       false,
+       Where::kStart},
       {"running fast rewind down", From::kRunning, {kRewindDown}, kRunning, true, Where::kKept},
-      {"running fast rewind down up", From::kRunning, {kRewindDown, kRewindUp}, kRunning, false, Where::kKept},
+      {"running fast rewind down up",
+       From::kRunning,
+       {kRewindDown, kRewindUp},
+       kRunning,
+       false,
+       Where::kKept},
       {"running eject keeps it", From::kRunning, {kEject}, kRunning, false, Where::kKept},
       {"paused play resumes", From::kPaused, {kPlay}, kRunning, false, Where::kKept},
-      {"paused play reverse resumes backwards", From::kPaused, {kPlayReverse}, kRunning, true, Where::kKept},
+      {"paused play reverse resumes backwards",
+       From::kPaused,
+       {kPlayReverse},
+       kRunning,
+       true,
+       Where::kKept},
       {"paused pause resumes", From::kPaused, {kTogglePause}, kRunning, false, Where::kKept},
       {"paused stop", From::kPaused, {kStop}, kStopped, false, Where::kStart},
       {"paused cue down resumes", From::kPaused, {kCueDown}, kRunning, false, Where::kKept},
-      {"paused fast forward down up", From::kPaused, {kForwardDown, kForwardUp}, kPaused, false, Where::kKept},
+      {"paused fast forward down up",
+       From::kPaused,
+       {kForwardDown, kForwardUp},
+       kPaused,
+       false,
+       Where::kKept},
       {"paused eject keeps it", From::kPaused, {kEject}, kPaused, false, Where::kKept},
       {"ended play stays ended", From::kEnded, {kPlay}, kEnded, false, Where::kStart},
-      {"ended play then a pass stops", From::kEnded, {kPlay, kRenderPass}, kStopped, false, Where::kStart},
+      {"ended play then a pass stops",
+       From::kEnded,
+       {kPlay, kRenderPass},
+       kStopped,
+       false,
+       Where::kStart},
       {"ended stop", From::kEnded, {kStop}, kStopped, false, Where::kStart},
       {"ended cue down stays ended", From::kEnded, {kCueDown}, kEnded, false, Where::kStart},
       {"ended cue down up pauses", From::kEnded, {kCueDown, kCueUp}, kPaused, false, Where::kStart},
@@ -129,7 +219,7 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
     EXPECT_EQ((Flags{s.playing, s.paused, s.ended}), row.want) << row.name;
     EXPECT_EQ(s.reverse, row.reverse) << row.name;
     const uint64_t want = row.where == Where::kStart  ? 0
-                          : row.where == Where::kEnd ? slot.filled_bytes()
+                          : row.where == Where::kEnd  ? slot.filled_bytes()
                           : row.where == Where::kKept ? before
                                                       : 1500 * 16;
     EXPECT_EQ(slot.read_pos(), want) << row.name;
@@ -137,11 +227,14 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
 }
 
 TEST(Transport, EjectRemovesOnlyAStoppedTrack) {
-  const std::pair<From, bool> rows[] = {
-      {From::kStopped, true}, {From::kRunning, false}, {From::kPaused, false}, {From::kEnded, false}};
+  const std::pair<From, bool> rows[] = {{From::kStopped, true},
+                                        {From::kRunning, false},
+                                        {From::kPaused, false},
+                                        {From::kEnded, false}};
   for (const auto& [from, removed] : rows) {
     std::unique_ptr<TestEngine> engine = EngineAt(from);
-    engine->render->SetCurrentTrack(5);  // Eject names its number; the current track does not matter
+    engine->render->SetCurrentTrack(
+        5);  // Eject names its number; the current track does not matter
     engine->render->Eject(1);
     EXPECT_EQ(engine->Snapshot(1).loaded, !removed) << static_cast<int>(from);
   }
@@ -246,7 +339,9 @@ TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {
   const auto tempo = [](const TrackSnapshot& s) { return s.tempo; };
   const auto volume = [](const TrackSnapshot& s) { return s.volume_db; };
   const auto times = [](int n, Step f) {
-    return [n, f](RenderSystem& r) { for (int i = 0; i < n; ++i) f(r); };
+    return [n, f](RenderSystem& r) {
+      for (int i = 0; i < n; ++i) f(r);
+    };
   };
   const Step pitch_up = [](RenderSystem& r) { r.PitchUp(false); };
   const Step pitch_down = [](RenderSystem& r) { r.PitchDown(false); };
@@ -269,11 +364,14 @@ TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {
       {"reset tempo", tempo_up, [](RenderSystem& r) { r.ResetPitchTempo(); }, tempo, 1.0},
       {"volume -200", {}, [](RenderSystem& r) { r.SetVolume(-200.0); }, volume, -150.0},
       {"volume 3", {}, [](RenderSystem& r) { r.SetVolume(3.0); }, volume, 0.0},
-      {"volume NaN ignored", [](RenderSystem& r) { r.SetVolume(-6.0); }, [](RenderSystem& r) { r.SetVolume(std::nan("")); }, volume, -6.0},
+      {"volume NaN ignored", [](RenderSystem& r) { r.SetVolume(-6.0); },
+       [](RenderSystem& r) { r.SetVolume(std::nan("")); }, volume, -6.0},
       {"volume step down", {}, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -1.5},
-      {"volume step up", [](RenderSystem& r) { r.SetVolume(-6.0); }, [](RenderSystem& r) { r.StepVolume(1); }, volume, -4.5},
+      {"volume step up", [](RenderSystem& r) { r.SetVolume(-6.0); },
+       [](RenderSystem& r) { r.StepVolume(1); }, volume, -4.5},
       {"volume step up at 0", {}, [](RenderSystem& r) { r.StepVolume(1); }, volume, 0.0},
-      {"volume step down at -149", [](RenderSystem& r) { r.SetVolume(-149.0); }, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -150.0},
+      {"volume step down at -149", [](RenderSystem& r) { r.SetVolume(-149.0); },
+       [](RenderSystem& r) { r.StepVolume(-1); }, volume, -150.0},
   };
   for (const Row& row : rows) {
     std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped, settings);

@@ -43,7 +43,8 @@ std::vector<int> ColumnHeights(const ArgbImage& image) {
     int lit = 0;
     for (int y = 0; y < image.height(); ++y) {
       const uint32_t pixel = image.Pixel(x, y);
-      EXPECT_TRUE(pixel == kLine || pixel == kBackground) << std::hex << pixel << " at " << std::dec << x << "," << y;
+      EXPECT_TRUE(pixel == kLine || pixel == kBackground)
+          << std::hex << pixel << " at " << std::dec << x << "," << y;
       lit += pixel == kLine;
     }
     heights.push_back(lit);
@@ -116,9 +117,11 @@ TEST(Waveform, EachFitColumnShowsTheLoudestPointOfItsSpan) {
       const std::vector<int> heights = ColumnHeights(image);
       for (int column = 0; column < c.width; ++column) {
         const int64_t first = static_cast<int64_t>(column) * c.points / c.width;
-        const int64_t end = std::max(first + 1, static_cast<int64_t>(column + 1) * c.points / c.width);
+        const int64_t end =
+            std::max(first + 1, static_cast<int64_t>(column + 1) * c.points / c.width);
         const float loudest = *std::max_element(levels.begin() + first, levels.begin() + end);
-        EXPECT_EQ(heights[column], static_cast<int>(16 * loudest)) << c.points << "/" << c.width << " column " << column;
+        EXPECT_EQ(heights[column], static_cast<int>(16 * loudest))
+            << c.points << "/" << c.width << " column " << column;
       }
     });
   }
@@ -127,7 +130,8 @@ TEST(Waveform, EachFitColumnShowsTheLoudestPointOfItsSpan) {
 // Separate runs of lit columns: the hits a viewer counts.
 int Hits(const std::vector<int>& heights) {
   int hits = 0;
-  for (size_t x = 0; x < heights.size(); ++x) hits += heights[x] > 0 && (x == 0 || heights[x - 1] == 0);
+  for (size_t x = 0; x < heights.size(); ++x)
+    hits += heights[x] > 0 && (x == 0 || heights[x - 1] == 0);
   return hits;
 }
 

@@ -9,23 +9,32 @@ namespace {
 
 TEST(ColumnTableTest, CellTexts) {
   LibraryRow row;
-  row.texts = {"FLAC", "Title", "Artist", "Album", "Genre", "a.flac", "/m/a.flac", ".flac", "Comment"};
+  row.texts = {"FLAC",   "Title",     "Artist", "Album",  "Genre",
+               "a.flac", "/m/a.flac", ".flac",  "Comment"};
   row.length = 75.9;
   row.samplerate = 44100.0;
   row.file_size = 5242880;
   const std::pair<ListColumn, const char*> cells[] = {
-      {kTypeColumn, "FLAC"},        {kNumberColumn, "8"},           {kTitleColumn, "Title"},
-      {kArtistColumn, "Artist"},    {kAlbumColumn, "Album"},        {kLengthColumn, "1:15"},
-      {kGenreColumn, "Genre"},      {kSampleRateColumn, "44100 Hz"}, {kFileNameColumn, "a.flac"},
-      {kFilePathColumn, "/m/a.flac"}, {kFileExtensionColumn, ".flac"}, {kFileSizeColumn, "5.00 MB"},
+      {kTypeColumn, "FLAC"},           {kNumberColumn, "8"},
+      {kTitleColumn, "Title"},         {kArtistColumn, "Artist"},
+      {kAlbumColumn, "Album"},         {kLengthColumn, "1:15"},
+      {kGenreColumn, "Genre"},         {kSampleRateColumn, "44100 Hz"},
+      {kFileNameColumn, "a.flac"},     {kFilePathColumn, "/m/a.flac"},
+      {kFileExtensionColumn, ".flac"}, {kFileSizeColumn, "5.00 MB"},
       {kCommentColumn, "Comment"},
   };
-  for (const auto& [column, text] : cells) EXPECT_EQ(CellText(row, column, 7), text) << kColumns[column].header;
+  for (const auto& [column, text] : cells)
+    EXPECT_EQ(CellText(row, column, 7), text) << kColumns[column].header;
 }
 
 TEST(ColumnTableTest, NumberTexts) {
-  const std::pair<double, const char*> lengths[] = {
-      {0, "0:00"}, {-3, "0:00"}, {59.99, "0:59"}, {75.9, "1:15"}, {3600, "60:00"}, {NAN, "0:00"}, {1e300, "16666666666666:40"}};
+  const std::pair<double, const char*> lengths[] = {{0, "0:00"},
+                                                    {-3, "0:00"},
+                                                    {59.99, "0:59"},
+                                                    {75.9, "1:15"},
+                                                    {3600, "60:00"},
+                                                    {NAN, "0:00"},
+                                                    {1e300, "16666666666666:40"}};
   for (const auto& [seconds, text] : lengths) EXPECT_EQ(LengthText(seconds), text) << seconds;
   // Divided as a double: 5.5 MB is not cut to 5.
   EXPECT_EQ(FileSizeText(5767168), "5.50 MB");

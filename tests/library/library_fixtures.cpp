@@ -28,12 +28,15 @@ bool WriteLibraryFile(const std::string& path, const std::vector<Entry>& entries
   for (const Entry& e : entries) {
     const std::string file_path = e.file_path.empty() ? "/music/" + e.title + ".flac" : e.file_path;
     const std::string file_name(FileNameOfPath(file_path));
-    const std::string texts[] = {"FLAC", e.title, e.artist, e.album, "Genre", file_name, file_path, ".flac", ""};
+    const std::string texts[] = {"FLAC",    e.title,   e.artist, e.album, "Genre",
+                                 file_name, file_path, ".flac",  ""};
     const int text_index[] = {1, 2, 3, 4, 6, 8, 9, 10, 12};
     bool bound = true;
     for (int i = 0; i < 9; ++i) bound = insert.BindText(text_index[i], texts[i]) && bound;
-    bound = insert.BindDouble(5, e.length) && insert.BindDouble(7, 44100) && insert.BindInt64(11, 5767168) && bound;
-    if (!bound || insert.StepOnce() != SqliteStatement::Step::kDone || !insert.Reset()) return false;
+    bound = insert.BindDouble(5, e.length) && insert.BindDouble(7, 44100) &&
+            insert.BindInt64(11, 5767168) && bound;
+    if (!bound || insert.StepOnce() != SqliteStatement::Step::kDone || !insert.Reset())
+      return false;
   }
   return db.Execute(kCommitSql);
 }

@@ -21,8 +21,8 @@ bool WriteLibraryFile(const std::string& path, const std::vector<Entry>& entries
 
 // Tag readers whose title and file name are the file's name, and sources at 44.1 kHz.
 struct FakeScanPlugins {
-  std::atomic<int> delay_ms{0};     // before each tag reader is made
-  std::string null_artist_name;     // the file whose reader answers a null artist
+  std::atomic<int> delay_ms{0};  // before each tag reader is made
+  std::string null_artist_name;  // the file whose reader answers a null artist
   ScanServices Services();
 };
 

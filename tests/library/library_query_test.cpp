@@ -14,7 +14,9 @@ using testing::Entry;
 
 class LibraryQueryTest : public ::testing::Test {
  protected:
-  void Fill(const std::vector<Entry>& entries) { ASSERT_TRUE(testing::WriteLibraryFile(path_, entries)); }
+  void Fill(const std::vector<Entry>& entries) {
+    ASSERT_TRUE(testing::WriteLibraryFile(path_, entries));
+  }
 
   // The titles of the current result.
   static std::vector<std::string> Titles(LibraryQuery& query) {
@@ -46,21 +48,28 @@ TEST_F(LibraryQueryTest, TheLimitIsBoundUnchanged) {
 }
 
 TEST_F(LibraryQueryTest, SearchSortAndTheirCombinations) {
-  Fill({{"beta", "Zed", "x", 10}, {"Alpha", "beat makers", "y", 30}, {"gamma", "q", "Upbeat", 20},
-        {"delta", "O'Brien", "z", 5}, {"a_c", "n", "n", 1}, {"abc", "n", "n", 2}});
+  Fill({{"beta", "Zed", "x", 10},
+        {"Alpha", "beat makers", "y", 30},
+        {"gamma", "q", "Upbeat", 20},
+        {"delta", "O'Brien", "z", 5},
+        {"a_c", "n", "n", 1},
+        {"abc", "n", "n", 2}});
   LibraryQuery query(path_, 300);
   ASSERT_TRUE(query.Open());
 
   ASSERT_TRUE(query.QuerySorted(kTitleColumn, true));
-  EXPECT_EQ(Titles(query), (std::vector<std::string>{"a_c", "abc", "Alpha", "beta", "delta", "gamma"}))
+  EXPECT_EQ(Titles(query),
+            (std::vector<std::string>{"a_c", "abc", "Alpha", "beta", "delta", "gamma"}))
       << "ordered without regard to case";
   ASSERT_TRUE(query.QuerySorted(kLengthColumn, false));
   EXPECT_EQ(Titles(query).front(), "Alpha");
 
   ASSERT_TRUE(query.QuerySearch("beat"));
-  EXPECT_EQ(Titles(query), (std::vector<std::string>{"Alpha", "gamma"})) << "artist and album match too";
+  EXPECT_EQ(Titles(query), (std::vector<std::string>{"Alpha", "gamma"}))
+      << "artist and album match too";
   ASSERT_TRUE(query.QuerySorted(kTitleColumn, false));
-  EXPECT_EQ(Titles(query), (std::vector<std::string>{"gamma", "Alpha"})) << "the sort keeps the search";
+  EXPECT_EQ(Titles(query), (std::vector<std::string>{"gamma", "Alpha"}))
+      << "the sort keeps the search";
 
   ASSERT_TRUE(query.QuerySearch("O'Brien"));
   EXPECT_EQ(Titles(query), (std::vector<std::string>{"delta"})) << "a quote is only a character";
@@ -68,7 +77,8 @@ TEST_F(LibraryQueryTest, SearchSortAndTheirCombinations) {
   EXPECT_EQ(Titles(query), (std::vector<std::string>{"a_c", "abc"})) << "_ is a wildcard, as typed";
 
   EXPECT_FALSE(query.QuerySearch("nothing like it"));
-  EXPECT_FALSE(query.QuerySorted(kTitleColumn, true)) << "an unmatched search stays empty when sorted";
+  EXPECT_FALSE(query.QuerySorted(kTitleColumn, true))
+      << "an unmatched search stays empty when sorted";
   EXPECT_FALSE(query.QuerySorted(kNumberColumn, true)) << "# has no column to sort by";
 
   ASSERT_TRUE(query.QueryAll());

@@ -22,15 +22,17 @@ mp3::Bytes TaggedMp3(const std::string& title) {
   mp3::Id3v1Fields v1;
   v1.title = title;
   v1.artist = "v1 artist";
-  return mp3::Concat({mp3::Id3v2Tag(3, {{"TIT2", mp3::TextFrameBody(0, mp3::Latin1(title))},
-                                        {"TPE1", mp3::TextFrameBody(0, mp3::Latin1("Mp3 Artist"))}}),
-                      Mp3Audio(), mp3::Id3v1Tag(v1)});
+  return mp3::Concat(
+      {mp3::Id3v2Tag(3, {{"TIT2", mp3::TextFrameBody(0, mp3::Latin1(title))},
+                         {"TPE1", mp3::TextFrameBody(0, mp3::Latin1("Mp3 Artist"))}}),
+       Mp3Audio(), mp3::Id3v1Tag(v1)});
 }
 
 void WriteFlac(const std::string& path, const std::string& title) {
   fixtures::FlacFixtureOptions options;
   options.seconds = 0.1;
-  options.comments = {"TITLE=" + title, "ARTIST=Flac Artist", "ALBUM=Album", "GENRE=Genre", "DESCRIPTION=Note"};
+  options.comments = {"TITLE=" + title, "ARTIST=Flac Artist", "ALBUM=Album", "GENRE=Genre",
+                      "DESCRIPTION=Note"};
   ASSERT_TRUE(fixtures::WriteFlacFixture(path, options));
 }
 
@@ -53,9 +55,10 @@ class LibraryScanTest : public ::testing::Test {
     fixtures::WriteFileBytes(dir_.File("music/sub/b.Mp3"), TaggedMp3("Song B"));
     fixtures::WriteFileBytes(dir_.File("music/sub/notags.mp3"), Mp3Audio());
     // Tagged, but nothing in it decodes.
-    fixtures::WriteFileBytes(dir_.File("music/sub/tagonly.mp3"),
-                             mp3::Concat({mp3::Id3v2Tag(3, {{"TIT2", mp3::TextFrameBody(0, mp3::Latin1("x"))}}),
-                                          mp3::Bytes(3000, 0x11)}));
+    fixtures::WriteFileBytes(
+        dir_.File("music/sub/tagonly.mp3"),
+        mp3::Concat({mp3::Id3v2Tag(3, {{"TIT2", mp3::TextFrameBody(0, mp3::Latin1("x"))}}),
+                     mp3::Bytes(3000, 0x11)}));
     fs::create_directory_symlink(dir_.File("music"), dir_.File("music/sub/loop"));
   }
 
@@ -92,18 +95,24 @@ TEST_F(LibraryScanTest, RowsForFilesATagReaderAndASourceAccept) {
   const std::string root = dir_.File("music");
   std::vector<std::string> paths = Scan({root}, 4);
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<std::string>{root + "/.hidden/h.flac", root + "/a.FLAC", root + "/sub/b.Mp3"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{root + "/.hidden/h.flac", root + "/a.FLAC",
+                                             root + "/sub/b.Mp3"}));
 
-  const auto song_b = std::find_if(rows_.begin(), rows_.end(), [](const LibraryRow& r) { return r.text(kTitleText) == "Song B"; });
+  const auto song_b = std::find_if(rows_.begin(), rows_.end(), [](const LibraryRow& r) {
+    return r.text(kTitleText) == "Song B";
+  });
   ASSERT_NE(song_b, rows_.end());
   EXPECT_EQ(song_b->text(kTypeText), "MP3");
   EXPECT_EQ(song_b->text(kArtistText), "Mp3 Artist");
   EXPECT_EQ(song_b->text(kFileNameText), "b.Mp3");
   EXPECT_EQ(song_b->text(kFileExtText), ".Mp3");
-  EXPECT_EQ(song_b->file_size, static_cast<int64_t>(std::filesystem::file_size(root + "/sub/b.Mp3")));
+  EXPECT_EQ(song_b->file_size,
+            static_cast<int64_t>(std::filesystem::file_size(root + "/sub/b.Mp3")));
   EXPECT_GT(song_b->length, 0.5);
   EXPECT_EQ(song_b->samplerate, 44100.0);
-  const auto song_a = std::find_if(rows_.begin(), rows_.end(), [](const LibraryRow& r) { return r.text(kTitleText) == "Song A"; });
+  const auto song_a = std::find_if(rows_.begin(), rows_.end(), [](const LibraryRow& r) {
+    return r.text(kTitleText) == "Song A";
+  });
   ASSERT_NE(song_a, rows_.end());
   EXPECT_EQ(song_a->text(kTypeText), "FLAC");
   EXPECT_EQ(song_a->text(kAlbumText), "Album");
@@ -117,7 +126,8 @@ TEST_F(LibraryScanTest, ManyWorkersGiveTheTableOfOneAndARootTwiceGivesEveryFileT
   const std::vector<std::string> roots = {root + "/", root, dir_.File("missing"), root};
   const std::vector<std::string> one = Scan(roots, 1);
   EXPECT_EQ(one.size(), 9u);
-  EXPECT_EQ(std::vector<std::string>(one.begin(), one.begin() + 3), std::vector<std::string>(one.begin() + 3, one.begin() + 6))
+  EXPECT_EQ(std::vector<std::string>(one.begin(), one.begin() + 3),
+            std::vector<std::string>(one.begin() + 3, one.begin() + 6))
       << "with or without its trailing separator, a root gives the same paths";
   EXPECT_EQ(Scan(roots, 8), one);
 }

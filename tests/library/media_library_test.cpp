@@ -23,7 +23,8 @@ class RecordingList : public LibraryList {
  public:
   void FillList(LibraryQuery& query) override {
     titles.clear();
-    query.ReadRows([this](size_t, const LibraryRow& row) { titles.push_back(row.text(kTitleText)); });
+    query.ReadRows(
+        [this](size_t, const LibraryRow& row) { titles.push_back(row.text(kTitleText)); });
     ++fills;
   }
   void EmptyList() override {
@@ -39,7 +40,8 @@ class MediaLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.File("music"));
-    for (int i = 0; i < kFiles; ++i) fixtures::WriteTextFile(dir_.File("music/" + std::to_string(i) + ".flac"), "x");
+    for (int i = 0; i < kFiles; ++i)
+      fixtures::WriteTextFile(dir_.File("music/" + std::to_string(i) + ".flac"), "x");
   }
 
   MediaLibrarySettings Settings(int sleep_step_ms) {

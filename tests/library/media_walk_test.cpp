@@ -19,10 +19,11 @@ TEST(MediaWalkTest, ExtensionsMatchIgnoringCaseOnlyAfterTheLastDot) {
     bool listed;
   };
   const Case cases[] = {
-      {"/m/a.flac", ".flac", true},     {"/m/a.FLAC", ".FLAC", true},   {"/m/a.Mp3", ".Mp3", true},
-      {"/m/a.flac.bak", ".bak", false}, {"/m/noext", "", false},        {"/m.dir/noext", "", false},
-      {"C:\\m.x\\a.mp3", ".mp3", true}, {"/m/.mp3", ".mp3", true},      {"/m/a.mp", ".mp", false},
-      {"/m/a.", ".", false},
+      {"/m/a.flac", ".flac", true},     {"/m/a.FLAC", ".FLAC", true},
+      {"/m/a.Mp3", ".Mp3", true},       {"/m/a.flac.bak", ".bak", false},
+      {"/m/noext", "", false},          {"/m.dir/noext", "", false},
+      {"C:\\m.x\\a.mp3", ".mp3", true}, {"/m/.mp3", ".mp3", true},
+      {"/m/a.mp", ".mp", false},        {"/m/a.", ".", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExtensionOfPath(c.path), c.extension) << c.path;
@@ -36,8 +37,8 @@ class MediaWalkTreeTest : public ::testing::Test {
     namespace fs = std::filesystem;
     fs::create_directories(dir_.File("root/.hidden"));
     fs::create_directories(dir_.File("root/sub/deeper"));
-    for (const char* name : {"root/a.FLAC", "root/b.Mp3", "root/c.flac.bak", "root/noext", "root/.hidden/h.mp3",
-                             "root/sub/s.flac", "root/sub/deeper/d.mp3"}) {
+    for (const char* name : {"root/a.FLAC", "root/b.Mp3", "root/c.flac.bak", "root/noext",
+                             "root/.hidden/h.mp3", "root/sub/s.flac", "root/sub/deeper/d.mp3"}) {
       fixtures::WriteTextFile(dir_.File(name), "x");
     }
     // A link back to the root: followed once at most, so the walk ends.
@@ -60,8 +61,9 @@ TEST_F(MediaWalkTreeTest, FindsEveryListedFileOnceDotFoldersIncludedAndEndsAtACy
   std::vector<std::string> found = Walk(dir_.File("root"));
   std::sort(found.begin(), found.end());
   const std::string root = dir_.File("root");
-  EXPECT_EQ(found, (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/a.FLAC", root + "/b.Mp3",
-                                             root + "/sub/deeper/d.mp3", root + "/sub/s.flac"}));
+  EXPECT_EQ(found,
+            (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/a.FLAC", root + "/b.Mp3",
+                                      root + "/sub/deeper/d.mp3", root + "/sub/s.flac"}));
 }
 
 TEST_F(MediaWalkTreeTest, OneTrailingSeparatorOfTheRootIsDropped) {

@@ -39,7 +39,8 @@ TEST_P(ReadModes, SequentialAndSeekingReadsMatchTheFile) {
   ASSERT_TRUE(fixtures::WriteFileBytes(path, content));
 
   BufferedReader reader;
-  ASSERT_TRUE(reader.Open(path.c_str(), GetParam().mode, GetParam().buffer_size, GetParam().buffer_count));
+  ASSERT_TRUE(
+      reader.Open(path.c_str(), GetParam().mode, GetParam().buffer_size, GetParam().buffer_count));
   EXPECT_EQ(reader.GetSize(), static_cast<int64_t>(content.size()));
 
   std::vector<uint8_t> got;
@@ -71,10 +72,11 @@ TEST_P(ReadModes, SequentialAndSeekingReadsMatchTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ReadModes,
-                         ::testing::Values(ReaderSetup{-1, 262144, 3}, ReaderSetup{-1, 100, 1}, ReaderSetup{0, 1, 1},
-                                           ReaderSetup{0, 65536, 2}, ReaderSetup{1, 8192, 3},
-                                           ReaderSetup{1, 262144, 3}, ReaderSetup{2, 8192, 1},
-                                           ReaderSetup{2, 20000, 5}, ReaderSetup{7, 65536, 3}));
+                         ::testing::Values(ReaderSetup{-1, 262144, 3}, ReaderSetup{-1, 100, 1},
+                                           ReaderSetup{0, 1, 1}, ReaderSetup{0, 65536, 2},
+                                           ReaderSetup{1, 8192, 3}, ReaderSetup{1, 262144, 3},
+                                           ReaderSetup{2, 8192, 1}, ReaderSetup{2, 20000, 5},
+                                           ReaderSetup{7, 65536, 3}));
 
 class ReaderEdges : public ::testing::TestWithParam<int> {};
 
@@ -122,7 +124,8 @@ TEST_P(ReaderEdges, RefusesWhatIsNotARegularFile) {
   TempDir dir;
   const std::string fifo = dir.File("pipe.flac");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, dir.path(), dir.File("missing.flac"), std::string("/dev/null")}) {
+  for (const std::string& path :
+       {fifo, dir.path(), dir.File("missing.flac"), std::string("/dev/null")}) {
     BufferedReader reader;
     EXPECT_FALSE(reader.Open(path.c_str(), GetParam(), 262144, 3)) << path;
     uint8_t byte;

@@ -38,8 +38,10 @@ TEST(DataFolderTest, OnlyADirectoryNamedExactlyPortableSelectsPortableMode) {
     void (*make)(const std::string& program);
   };
   const Case cases[] = {
-      {"a file named portable", [](const std::string& p) { fixtures::WriteTextFile(p + "portable", ""); }},
-      {"a directory named Portable", [](const std::string& p) { fs::create_directory(p + "Portable"); }},
+      {"a file named portable",
+       [](const std::string& p) { fixtures::WriteTextFile(p + "portable", ""); }},
+      {"a directory named Portable",
+       [](const std::string& p) { fs::create_directory(p + "Portable"); }},
       {"a directory named portable.old",
        [](const std::string& p) { fs::create_directory(p + "portable.old"); }},
   };
@@ -84,7 +86,8 @@ TEST(DataFolderTest, UnusableVariablesFallBackOrFail) {
   };
   const Case cases[] = {
       {{{"XDG_DATA_HOME", ""}, {"HOME", home.Folder()}}, true, home.Folder() + ".local/share/AXO/"},
-      {{{"XDG_DATA_HOME", "relative/dir"}, {"HOME", home.Folder()}}, true,
+      {{{"XDG_DATA_HOME", "relative/dir"}, {"HOME", home.Folder()}},
+       true,
        home.Folder() + ".local/share/AXO/"},
       {{{"XDG_DATA_HOME", home.Folder()}}, true, home.Folder() + "AXO/"},
       {{}, false, ""},
@@ -104,7 +107,8 @@ TEST(DataFolderTest, AFolderThatCannotBeCreatedIsStillAnswered) {
   TempDir program;
   TempDir root;
   fixtures::WriteTextFile(root.File("file"), "");  // a file where a folder would have to be
-  auto folder = ResolveDataFolder(program.Folder(), Environment({{"XDG_DATA_HOME", root.File("file")}}));
+  auto folder =
+      ResolveDataFolder(program.Folder(), Environment({{"XDG_DATA_HOME", root.File("file")}}));
   ASSERT_TRUE(folder.has_value());
   EXPECT_EQ(folder->path, root.File("file/AXO/"));
   EXPECT_FALSE(fs::exists(folder->path));

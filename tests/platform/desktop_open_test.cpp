@@ -25,8 +25,8 @@ class FakeXdgOpen {
   FakeXdgOpen() : old_path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
     std::string script = bin_.File("xdg-open");
     fixtures::WriteTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + bin_.Folder() +
-                                   "record.tmp'\nmv '" + bin_.Folder() + "record.tmp' '" +
-                                   bin_.Folder() + "record'\n");
+                                        "record.tmp'\nmv '" + bin_.Folder() + "record.tmp' '" +
+                                        bin_.Folder() + "record'\n");
     chmod(script.c_str(), 0755);
     setenv("PATH", (bin_.Folder() + ":" + old_path_).c_str(), 1);
   }

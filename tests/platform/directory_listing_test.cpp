@@ -33,7 +33,8 @@ TEST(DirectoryListingTest, ListsNamesAndTheKindOfEach) {
     bool operator==(const Seen&) const = default;
   };
   std::vector<Seen> seen;
-  for (const DirectoryEntry& entry : entries) seen.push_back({entry.name, entry.is_directory, entry.is_regular_file});
+  for (const DirectoryEntry& entry : entries)
+    seen.push_back({entry.name, entry.is_directory, entry.is_regular_file});
   EXPECT_EQ(seen, (std::vector<Seen>{{"dangling", false, false},
                                      {"dir.so", true, false},
                                      {"fifo.so", false, false},

@@ -20,14 +20,26 @@ TEST(IniStoreTest, ValuesAreReadAsProfileIntegers) {
     int expected;
   };
   const Case cases[] = {
-      {"42", 42},       {"-17", -17},     {"  8  ", 8},           {"12abc", 12},
-      {"abc", 0},       {"", 0},          {"-", 0},               {"--3", 0},
-      {"+5", 0},        {"3.9", 3},       {"0x10", 0},            {"007", 7},
-      {"2147483647", INT_MAX},            {"2147483648", INT_MAX},
-      {"-2147483648", INT_MIN},           {"99999999999999999999999", INT_MAX},
+      {"42", 42},
+      {"-17", -17},
+      {"  8  ", 8},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"--3", 0},
+      {"+5", 0},
+      {"3.9", 3},
+      {"0x10", 0},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"99999999999999999999999", INT_MAX},
       {"-99999999999999999999999", INT_MIN},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseProfileInt(c.text), c.expected) << '"' << c.text << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseProfileInt(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(IniStoreTest, MissingFileSectionOrKeyGivesTheDefault) {
@@ -44,7 +56,8 @@ TEST(IniStoreTest, MissingFileSectionOrKeyGivesTheDefault) {
 
 TEST(IniStoreTest, SectionsAndKeysMatchIgnoringCaseAndSpaces) {
   TempDir folder;
-  WriteTextFile(folder.File("a.ini"), " [ AXO ] \r\n  Main_Wnd_X = -12 \r\n; main_wnd_y=3\r\nmain_wnd_y\r\n");
+  WriteTextFile(folder.File("a.ini"),
+                " [ AXO ] \r\n  Main_Wnd_X = -12 \r\n; main_wnd_y=3\r\nmain_wnd_y\r\n");
   IniStore store(folder.File("a.ini"));
   EXPECT_EQ(store.ReadInt("main_wnd_x", 0), -12);
   EXPECT_EQ(store.ReadInt("main_wnd_y", 77), 77);  // a comment and a line without "=" are no keys
@@ -72,7 +85,8 @@ TEST(IniStoreTest, RewritesKeepEveryLineTheStoreDoesNotOwn) {
        "main_wnd_x", 2,
        "; written by hand\n[axo]\nmain_wnd_x=2\nunknown=text\n\n[other]\nmain_wnd_x=9\n"},
       // a new key goes after the section's last line, before the blank line and the next section
-      {"[axo]\na=1\n\n[other]\nb=2\n", "main_wnd_h", 3, "[axo]\na=1\nmain_wnd_h=3\n\n[other]\nb=2\n"},
+      {"[axo]\na=1\n\n[other]\nb=2\n", "main_wnd_h", 3,
+       "[axo]\na=1\nmain_wnd_h=3\n\n[other]\nb=2\n"},
       {"[other]\nb=2", "k", 4, "[other]\nb=2\n[axo]\nk=4\n"},
       {"garbage line\n", "k", 5, "garbage line\n[axo]\nk=5\n"},
       {"[axo]\nk=1\n[AXO]\nk=2\n", "k", 6, "[axo]\nk=6\n[AXO]\nk=2\n"},  // the first section only

@@ -7,11 +7,13 @@ namespace {
 
 // A stat line whose command name holds spaces and a ")", with utime 150 and stime 50.
 constexpr const char* kStat =
-    "4242 (my (odd) name) S 1 4242 4242 0 -1 4194560 1000 0 0 0 150 50 0 0 20 0 4 0 100 1000000 300";
+    "4242 (my (odd) name) S 1 4242 4242 0 -1 4194560 1000 0 0 0 150 50 0 0 20 0 4 0 100 1000000 "
+    "300";
 
 TEST(ProcessStatsTest, CpuTicksAreUserPlusSystemTime) {
   EXPECT_EQ(ParseProcessCpuTicks(kStat), 200u);
-  EXPECT_EQ(ParseProcessCpuTicks("1 (x) R 0 1 1 0 -1 0 0 0 0 0 18446744073709551615 1 0"), std::nullopt);
+  EXPECT_EQ(ParseProcessCpuTicks("1 (x) R 0 1 1 0 -1 0 0 0 0 0 18446744073709551615 1 0"),
+            std::nullopt);
   for (const char* broken : {"", "1 (x", "1 (x) R 1 2 3", "1 (x) R a b c d e f g h i j k l m n"})
     EXPECT_EQ(ParseProcessCpuTicks(broken), std::nullopt) << broken;
 }
@@ -20,8 +22,8 @@ TEST(ProcessStatsTest, MemoryFiguresAreReadInBytes) {
   EXPECT_EQ(ParseResidentBytes("Name:\taxo\nVmHWM:\t  9000 kB\nVmRSS:\t  8192 kB\n"), 8192u * 1024);
   EXPECT_EQ(ParseResidentBytes("VmRSSX: 1 kB\n"), std::nullopt);
   // Above 4 GiB nothing is cut to 32 bits.
-  const std::optional<SystemMemory> memory =
-      ParseSystemMemory("MemTotal:       16777216 kB\nMemFree:  1 kB\nMemAvailable:    4194304 kB\n");
+  const std::optional<SystemMemory> memory = ParseSystemMemory(
+      "MemTotal:       16777216 kB\nMemFree:  1 kB\nMemAvailable:    4194304 kB\n");
   ASSERT_TRUE(memory);
   EXPECT_EQ(memory->total_bytes, 16ull << 30);
   EXPECT_EQ(memory->available_bytes, 4ull << 30);
@@ -36,7 +38,8 @@ TEST(ProcessStatsTest, CpuPercentIsShareOfAllProcessors) {
     int processors;
     double percent;
   };
-  for (const Case& c : {Case{1000000000, 4, 25.0}, Case{0, 4, 0.0}, Case{4000000000, 4, 100.0}, Case{500000000, 1, 50.0}}) {
+  for (const Case& c : {Case{1000000000, 4, 25.0}, Case{0, 4, 0.0}, Case{4000000000, 4, 100.0},
+                        Case{500000000, 1, 50.0}}) {
     const CpuSample now{1000000000, start.cpu_ns + c.busy_ns};
     EXPECT_DOUBLE_EQ(CpuPercent(start, now, c.processors).value(), c.percent) << c.busy_ns;
   }

@@ -25,7 +25,8 @@ using fixtures::TempDir;
 using fixtures::WriteTextFile;
 
 size_t EntryCount(const std::string& folder) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST(TextFileTest, ReadWholeFileReadsEveryByteOrReportsFailure) {
@@ -163,7 +164,8 @@ TEST(TextFileTest, AReplacedFileKeepsItsPermissions) {
   WriteTextFile(folder.File("private.txt"), "old\n");
   fs::permissions(folder.File("private.txt"), fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(ReplaceFileAtomically(folder.File("private.txt"), "new\n"));
-  EXPECT_EQ(fs::status(folder.File("private.txt")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(folder.File("private.txt")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(TextFileTest, AReplaceThroughASymbolicLinkKeepsTheLink) {
@@ -187,15 +189,15 @@ TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
   };
   const Case cases[] = {
       {"missing", [](const std::string&) {}, CreateResult::kCreated, false},
-      {"empty", [](const std::string& p) { WriteTextFile(p, ""); }, CreateResult::kAlreadyExists, true},
+      {"empty", [](const std::string& p) { WriteTextFile(p, ""); }, CreateResult::kAlreadyExists,
+       true},
       {"unreadable",
        [](const std::string& p) {
          WriteTextFile(p, "secret");
          chmod(p.c_str(), 0);
        },
        CreateResult::kAlreadyExists, true},
-      {"dangling link",
-       [](const std::string& p) { fs::create_symlink(p + ".target", p); },
+      {"dangling link", [](const std::string& p) { fs::create_symlink(p + ".target", p); },
        CreateResult::kAlreadyExists, true},
   };
   int index = 0;
@@ -258,7 +260,8 @@ TEST(TextFileTest, WritesSyncTheFileThenItsFolder) {
                        : ReplaceFileAtomically(path, "[axo]\n"));
     const std::vector<std::string> synced = axo::test::TakeSyncedPaths();
     ASSERT_EQ(synced.size(), 2u) << path;
-    EXPECT_EQ(synced[0].rfind(where + "/" + fs::path(path).filename().string() + ".tmp.", 0), 0u) << synced[0];
+    EXPECT_EQ(synced[0].rfind(where + "/" + fs::path(path).filename().string() + ".tmp.", 0), 0u)
+        << synced[0];
     EXPECT_EQ(synced[1], where);
   }
 }

@@ -15,7 +15,7 @@ TEST(ThreadPriorityTest, LevelsMapToNiceValuesTowardsNormal) {
     int level;
     int nice;
   };
-  const Case cases[] = {{-15, 19}, {-20, 19}, {-14, 10}, {-2, 10}, {-1, 5}, {0, 0},
+  const Case cases[] = {{-15, 19}, {-20, 19}, {-14, 10}, {-2, 10},  {-1, 5},  {0, 0},
                         {1, -5},   {2, -10},  {14, -10}, {15, -20}, {31, -20}};
   for (const Case& c : cases) EXPECT_EQ(NiceValueForPriorityLevel(c.level), c.nice) << c.level;
 }
@@ -26,7 +26,7 @@ TEST(ThreadPriorityTest, ApplyingChangesOnlyTheCallingThread) {
   std::thread worker([&] {
     ApplyThreadPriorityLevel(-15);  // lowering is always allowed
     worker_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-    ApplyThreadPriorityLevel(15);   // raising may be refused; it must not fail
+    ApplyThreadPriorityLevel(15);  // raising may be refused; it must not fail
   });
   worker.join();
   EXPECT_EQ(worker_nice, 19);

@@ -15,10 +15,10 @@ TEST(TruncateUtf8Test, NeverCutsASequenceInTwo) {
       {"short", 10, "short"},
       {"exactly", 7, "exactly"},
       {"abcdef", 3, "abc"},
-      {"a\xC3\xA9", 2, "a"},                       // two-byte sequence would be cut
+      {"a\xC3\xA9", 2, "a"},  // two-byte sequence would be cut
       {"a\xC3\xA9", 3, "a\xC3\xA9"},
-      {"ab\xE2\x82\xAC", 4, "ab"},                 // three-byte sequence
-      {"\xF0\x9F\x8E\xB5x", 3, ""},                // four-byte sequence at the start
+      {"ab\xE2\x82\xAC", 4, "ab"},   // three-byte sequence
+      {"\xF0\x9F\x8E\xB5x", 3, ""},  // four-byte sequence at the start
       {"x\xF0\x9F\x8E\xB5", 5, "x\xF0\x9F\x8E\xB5"},
       {"\x80\x80\x80\x80\x80\x80", 4, "\x80\x80\x80\x80"},  // not UTF-8: cut as bytes
   };
@@ -37,11 +37,11 @@ TEST(IsValidUtf8Test, RefusesEveryIllFormedSequence) {
       {"\xC3\xA9", true},
       {"\xF0\x9F\x8E\xB5", true},
       {"\xC3", false},              // cut short
-      {"\xC0\x80", false},         // overlong
-      {"\xED\xA0\x80", false},     // surrogate
-      {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+      {"\xC0\x80", false},          // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xFF", false},
-      {"ok\x80", false},            // stray continuation byte
+      {"ok\x80", false},  // stray continuation byte
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
 }

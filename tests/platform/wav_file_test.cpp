@@ -52,8 +52,10 @@ double Expected(WavFormat format, double v) {
   switch (format) {
     case WavFormat::kInt16:
       return std::clamp(std::nearbyint(v * 32768.0), -32768.0, 32767.0) / 32768.0;
-    case WavFormat::kFloat32: return static_cast<float>(v);
-    case WavFormat::kFloat64: return v;
+    case WavFormat::kFloat32:
+      return static_cast<float>(v);
+    case WavFormat::kFloat64:
+      return v;
   }
   return v;
 }

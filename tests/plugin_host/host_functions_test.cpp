@@ -25,11 +25,17 @@ class HostFunctionsTest : public ::testing::Test {
 };
 
 TEST_F(HostFunctionsTest, ElevenFunctionsAnswerToTheirExactNames) {
-  const char* names[] = {
-      "AXO_GetAudioDeviceSamplerate", "AXO_GetAudioDeviceBitDepth",
-      "AXO_GetAudioDeviceOutputChannels", "AXO_GetDiskReadMode", "AXO_GetDiskWriteMode",
-      "AXO_GetDiskIOPriority", "AXO_GetDiskIOSleepStep", "AXO_GetAntidoteBitDepth",
-      "AXO_GetAudioSystem", "AXO_GetResampleMode", "AXO_GetWASAPIExclusiveMode"};
+  const char* names[] = {"AXO_GetAudioDeviceSamplerate",
+                         "AXO_GetAudioDeviceBitDepth",
+                         "AXO_GetAudioDeviceOutputChannels",
+                         "AXO_GetDiskReadMode",
+                         "AXO_GetDiskWriteMode",
+                         "AXO_GetDiskIOPriority",
+                         "AXO_GetDiskIOSleepStep",
+                         "AXO_GetAntidoteBitDepth",
+                         "AXO_GetAudioSystem",
+                         "AXO_GetResampleMode",
+                         "AXO_GetWASAPIExclusiveMode"};
   for (const char* name : names) EXPECT_NE(GetHostFunction(name), nullptr) << name;
   EXPECT_EQ(GetHostFunction("axo_getaudiosystem"), nullptr);
   EXPECT_EQ(GetHostFunction("AXO_GetAudioSystem "), nullptr);

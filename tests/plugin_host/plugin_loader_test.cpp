@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,9 +36,7 @@ class PluginLoaderTest : public ::testing::Test {
     unsetenv("AXO_TEST_PLUGIN_LOG");
   }
 
-  void Add(const char* built, const std::string& name) {
-    fs::copy_file(built, ext() + name);
-  }
+  void Add(const char* built, const std::string& name) { fs::copy_file(built, ext() + name); }
   std::string ext() const { return program_.Folder() + "ext/"; }
   std::string EntryCalls() const { return ReadTextFile(log_path_); }
 
@@ -70,8 +68,9 @@ TEST_F(PluginLoaderTest, NoPluginFileEndsTheStartWithOneBox) {
     c.make(program.File("ext/"));
     RecordingMessageBoxes boxes;
     EXPECT_FALSE(LoadPlugins(program.Folder(), boxes)) << c.what;
-    EXPECT_EQ(boxes.boxes, (std::vector<Box>{{"AXO could not find any plugin. Press OK to exit AXO.",
-                                               "Plugin error"}}))
+    EXPECT_EQ(boxes.boxes,
+              (std::vector<Box>{
+                  {"AXO could not find any plugin. Press OK to exit AXO.", "Plugin error"}}))
         << c.what;
     UnloadPlugins();
   }
@@ -89,7 +88,8 @@ TEST_F(PluginLoaderTest, EntriesAreCalledInByteOrderOfTheFullPaths) {
   EXPECT_TRUE(LoadPlugins(program_.Folder(), boxes_));
   EXPECT_TRUE(boxes_.boxes.empty());
   // Digits, then upper case, "_", lower case: the order of the bytes.
-  const std::vector<std::string> order = {"0.so", "Zed.so", "_u.so", "axo-flac.so", "axo-mp3.so", "b.so"};
+  const std::vector<std::string> order = {"0.so",        "Zed.so",     "_u.so",
+                                          "axo-flac.so", "axo-mp3.so", "b.so"};
   std::string calls;
   std::vector<std::string> paths;
   for (const std::string& name : order) {
@@ -138,7 +138,8 @@ TEST_F(PluginLoaderTest, AFifoNamedLikeAPluginIsPassedOver) {
   // the fault shows as a failure instead of a hang.
   std::atomic<bool> done{false};
   std::thread watchdog([&] {
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     while (!done) {
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);

@@ -44,7 +44,8 @@ class IdentityShifter : public axo::PitchShifter {
 
 axo::MediaSource* CreateFromType(const char*) { return nullptr; }
 axo::MediaSource* CreateFromFile(const char* path) {
-  return HasTestExtension(path) ? new axo::testing::FixedSource("REC", path, g_samplerate()) : nullptr;
+  return HasTestExtension(path) ? new axo::testing::FixedSource("REC", path, g_samplerate())
+                                : nullptr;
 }
 axo::TagReader* CreateTagReader(const char* path) {
   if (!HasTestExtension(path)) return nullptr;
@@ -80,7 +81,8 @@ void LogEntryCall() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module, axo::PluginInfo* info) {
+extern "C" __attribute__((visibility("default"))) int axo_plugin_entry(void* module,
+                                                                       axo::PluginInfo* info) {
   LogEntryCall();
   // Refuses a record that is not filled the way the host promises, so the loader tests see a box.
   if (info == nullptr || info->version != axo::kPluginApiVersion || info->padding != 0 ||

@@ -41,7 +41,7 @@ TEST(PreferenceAccessorsTest, IntegerKeysTakeTheTruncatedValueInTheirRange) {
       {"\"media_buffer_size\": 0.5", ACCESSOR(media_buffer_size), 200},  // integer value 0
       {"\"media_buffer_size\": -3", ACCESSOR(media_buffer_size), 200},
       {"\"media_buffer_size\": 1e300", ACCESSOR(media_buffer_size), 2147483647},  // saturated
-      {"\"media_buffer_size\": \"300\"", ACCESSOR(media_buffer_size), 200},      // not a number
+      {"\"media_buffer_size\": \"300\"", ACCESSOR(media_buffer_size), 200},       // not a number
       {"\"render_system_sleepstep\": 0", ACCESSOR(render_system_sleepstep), 0},
       {"\"render_system_sleepstep\": -1", ACCESSOR(render_system_sleepstep), 20},
       {"\"render_system_sleepstep\": -0.9", ACCESSOR(render_system_sleepstep), 0},
@@ -89,7 +89,8 @@ TEST(PreferenceAccessorsTest, IntegerKeysTakeTheTruncatedValueInTheirRange) {
       {"\"antidote_bit_depth\": 1", ACCESSOR(antidote_bit_depth), 1},
       {"\"media_library_query_limit\": -1", ACCESSOR(media_library_query_limit), -1},
       {"\"media_library_query_limit\": 0", ACCESSOR(media_library_query_limit), 0},
-      {"\"media_library_query_limit\": -1e20", ACCESSOR(media_library_query_limit), -2147483647 - 1},
+      {"\"media_library_query_limit\": -1e20", ACCESSOR(media_library_query_limit),
+       -2147483647 - 1},
       {"\"media_library_query_limit\": null", ACCESSOR(media_library_query_limit), 300},
       {"\"ebur128_mode\": 0", ACCESSOR(ebur128_mode), 1},
       {"\"ebur128_mode\": 2", ACCESSOR(ebur128_mode), 7},
@@ -117,7 +118,8 @@ TEST(PreferenceAccessorsTest, NumberKeysAnswerTheFullValue) {
       {"\"tempo_altstep\": 1e-9", ACCESSOR(tempo_altstep), 1e-9},
       {"\"volume_step\": 0.5", ACCESSOR(volume_step), 0.5},
       {"\"antidote_pre_allocate\": 2.5", ACCESSOR(antidote_pre_allocate), 2.5},
-      {"\"antidote_pre_allocate\": -0.5", ACCESSOR(antidote_pre_allocate), -0.5},  // integer value 0
+      {"\"antidote_pre_allocate\": -0.5", ACCESSOR(antidote_pre_allocate),
+       -0.5},  // integer value 0
       {"\"antidote_pre_allocate\": -1", ACCESSOR(antidote_pre_allocate), 0.0},
       {"\"ebur128_reference\": 1", ACCESSOR(ebur128_reference), -18},
       {"\"ebur128_reference\": 4", ACCESSOR(ebur128_reference), -11},
@@ -196,7 +198,8 @@ TEST(PreferenceAccessorsTest, GroupedSettingsFollowTheirKeys) {
   EXPECT_EQ(disk_read.buffer_size, 8192);
   EXPECT_EQ(disk_read.buffer_count, 3);
 
-  auto write = Parsed("\"disk_write_mode\": 3, \"write_buffers_min\": 200, \"write_buffers_max\": 64");
+  auto write =
+      Parsed("\"disk_write_mode\": 3, \"write_buffers_min\": 200, \"write_buffers_max\": 64");
   DiskWriteSettings disk_write = write->disk_write_settings();
   EXPECT_EQ(disk_write.mode, 3);
   EXPECT_EQ(disk_write.buffer_size, 65536);
@@ -210,10 +213,10 @@ TEST(PreferenceAccessorsTest, GroupedSettingsFollowTheirKeys) {
     int interp;
   };
   const ResampleCase resample_cases[] = {
-      {"\"resample_mode\": 0", false, 64, 32},  {"\"resample_mode\": 1", true, 16, 8},
-      {"\"resample_mode\": 2", true, 64, 32},   {"\"resample_mode\": 3", true, 192, 96},
-      {"\"resample_mode\": 4", true, 384, 192}, {"\"resample_mode\": 5", true, 512, 256},
-      {"\"resample_mode\": 6", true, 768, 384}, {"\"resample_mode\": 9", true, 64, 32},
+      {"\"resample_mode\": 0", false, 64, 32},    {"\"resample_mode\": 1", true, 16, 8},
+      {"\"resample_mode\": 2", true, 64, 32},     {"\"resample_mode\": 3", true, 192, 96},
+      {"\"resample_mode\": 4", true, 384, 192},   {"\"resample_mode\": 5", true, 512, 256},
+      {"\"resample_mode\": 6", true, 768, 384},   {"\"resample_mode\": 9", true, 64, 32},
       {"\"resample_mode\": \"1\"", true, 64, 32},
   };
   for (const ResampleCase& c : resample_cases) {
@@ -234,19 +237,41 @@ TEST(PreferenceAccessorsTest, TheDefaultFileGivesTheSameAnswersAsNoDocument) {
   EXPECT_EQ(none.ebur128_mode(), 5);
   EXPECT_EQ(defaults.ebur128_mode(), 7);
   const std::function<double(const Preferences&)> accessors[] = {
-      ACCESSOR(curses_preferences), ACCESSOR(curses_right_focus), ACCESSOR(audio_system),
-      ACCESSOR(audio_device_samplerate), ACCESSOR(audio_device_bit_depth),
-      ACCESSOR(media_buffer_size), ACCESSOR(disk_read_mode), ACCESSOR(read_buffer_size),
-      ACCESSOR(read_buffers), ACCESSOR(disk_write_mode), ACCESSOR(write_buffer_size),
-      ACCESSOR(write_buffers_min), ACCESSOR(write_buffers_max), ACCESSOR(disk_io_priority),
-      ACCESSOR(disk_io_sleepstep), ACCESSOR(resample_mode), ACCESSOR(render_system_priority),
-      ACCESSOR(render_system_sleepstep), ACCESSOR(shift_step), ACCESSOR(tempo_step),
-      ACCESSOR(shift_altstep), ACCESSOR(tempo_altstep), ACCESSOR(auto_eject_track),
-      ACCESSOR(track_repeat), ACCESSOR(volume_step), ACCESSOR(ask_exit),
-      ACCESSOR(ebur128_normalization), ACCESSOR(ebur128_downward_only),
-      ACCESSOR(ebur128_reference), ACCESSOR(preserve_current_directory),
-      ACCESSOR(media_library_query_limit), ACCESSOR(antidote_bit_depth),
-      ACCESSOR(antidote_pre_allocate), ACCESSOR(background_color), ACCESSOR(text_color),
+      ACCESSOR(curses_preferences),
+      ACCESSOR(curses_right_focus),
+      ACCESSOR(audio_system),
+      ACCESSOR(audio_device_samplerate),
+      ACCESSOR(audio_device_bit_depth),
+      ACCESSOR(media_buffer_size),
+      ACCESSOR(disk_read_mode),
+      ACCESSOR(read_buffer_size),
+      ACCESSOR(read_buffers),
+      ACCESSOR(disk_write_mode),
+      ACCESSOR(write_buffer_size),
+      ACCESSOR(write_buffers_min),
+      ACCESSOR(write_buffers_max),
+      ACCESSOR(disk_io_priority),
+      ACCESSOR(disk_io_sleepstep),
+      ACCESSOR(resample_mode),
+      ACCESSOR(render_system_priority),
+      ACCESSOR(render_system_sleepstep),
+      ACCESSOR(shift_step),
+      ACCESSOR(tempo_step),
+      ACCESSOR(shift_altstep),
+      ACCESSOR(tempo_altstep),
+      ACCESSOR(auto_eject_track),
+      ACCESSOR(track_repeat),
+      ACCESSOR(volume_step),
+      ACCESSOR(ask_exit),
+      ACCESSOR(ebur128_normalization),
+      ACCESSOR(ebur128_downward_only),
+      ACCESSOR(ebur128_reference),
+      ACCESSOR(preserve_current_directory),
+      ACCESSOR(media_library_query_limit),
+      ACCESSOR(antidote_bit_depth),
+      ACCESSOR(antidote_pre_allocate),
+      ACCESSOR(background_color),
+      ACCESSOR(text_color),
   };
   for (size_t i = 0; i < std::size(accessors); ++i) {
     EXPECT_EQ(accessors[i](defaults), accessors[i](none)) << "accessor #" << i;
@@ -258,8 +283,9 @@ TEST(PreferenceAccessorsTest, TheDefaultFileGivesTheSameAnswersAsNoDocument) {
 
 TEST(ThreadPriorityLevelTest, NamesCompareExactly) {
   const std::pair<const char*, int> cases[] = {
-      {"idle", -15},   {"below_normal", -1}, {"normal", 0}, {"above_normal", 1},
-      {"highest", 2},  {"time_critical", 15}, {"HIGHEST", 0}, {"highest ", 0}, {"", 0}};
+      {"idle", -15},       {"below_normal", -1}, {"normal", 0},
+      {"above_normal", 1}, {"highest", 2},       {"time_critical", 15},
+      {"HIGHEST", 0},      {"highest ", 0},      {"", 0}};
   for (const auto& [name, level] : cases) EXPECT_EQ(ThreadPriorityLevel(name), level) << name;
 }
 

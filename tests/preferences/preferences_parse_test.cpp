@@ -79,7 +79,8 @@ TEST(PreferencesParseTest, HugeBinaryDeepOrTruncatedFilesFailToParse) {
   };
   const Case cases[] = {
       {"deeply nested arrays", std::string(200000, '[')},
-      {"deeply nested objects", [] {
+      {"deeply nested objects",
+       [] {
          std::string s;
          for (int i = 0; i < 50000; ++i) s += "{\"a\":";
          return s;

@@ -31,7 +31,8 @@ void NoteFree(void* pointer) {
 void* NewOrNull(size_t size, size_t alignment) {
   NoteAllocation();
   if (size == 0) size = 1;
-  return alignment <= alignof(std::max_align_t) ? __libc_malloc(size) : __libc_memalign(alignment, size);
+  return alignment <= alignof(std::max_align_t) ? __libc_malloc(size)
+                                                : __libc_memalign(alignment, size);
 }
 
 void* NewOrAbort(size_t size, size_t alignment) {
@@ -76,8 +77,12 @@ void free(void* pointer) { Delete(pointer); }
 
 void* operator new(size_t size) { return NewOrAbort(size, 0); }
 void* operator new[](size_t size) { return NewOrAbort(size, 0); }
-void* operator new(size_t size, std::align_val_t align) { return NewOrAbort(size, static_cast<size_t>(align)); }
-void* operator new[](size_t size, std::align_val_t align) { return NewOrAbort(size, static_cast<size_t>(align)); }
+void* operator new(size_t size, std::align_val_t align) {
+  return NewOrAbort(size, static_cast<size_t>(align));
+}
+void* operator new[](size_t size, std::align_val_t align) {
+  return NewOrAbort(size, static_cast<size_t>(align));
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, 0); }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewOrNull(size, 0); }
 void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
@@ -96,5 +101,9 @@ void operator delete(void* pointer, size_t, std::align_val_t) noexcept { Delete(
 void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { Delete(pointer); }
 void operator delete(void* pointer, const std::nothrow_t&) noexcept { Delete(pointer); }
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Delete(pointer); }
-void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { Delete(pointer); }
-void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { Delete(pointer); }
+void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept {
+  Delete(pointer);
+}
+void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) noexcept {
+  Delete(pointer);
+}

@@ -16,7 +16,8 @@ namespace axo::testing {
 // `whole` is the stream read from the start at the file's own `rate`. After one read, seeks to
 // several times and expects the rest from each one's frame on, then seeks before the start and
 // to NaN, which both start over.
-inline void ExpectSeeksLandOnTheirFrames(MediaSource& source, const std::vector<double>& whole, double rate) {
+inline void ExpectSeeksLandOnTheirFrames(MediaSource& source, const std::vector<double>& whole,
+                                         double rate) {
   std::vector<double> buffer(4096);
   source.ReadSamples(buffer.data(), 4096);
   for (double seconds : {0.5, 0.1, 0.0, 0.99}) {
@@ -25,7 +26,8 @@ inline void ExpectSeeksLandOnTheirFrames(MediaSource& source, const std::vector<
     const std::vector<double> rest = ReadToEnd(source);
     const size_t first = static_cast<size_t>(seconds * rate) * 2;
     ASSERT_EQ(rest.size(), whole.size() - first) << seconds;
-    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first)))
+    EXPECT_TRUE(
+        std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(first)))
         << seconds;
   }
   // Before the start, or not a number, is the start.

@@ -202,8 +202,9 @@ TEST_F(AxoToolTest, ALibraryThatDoesNotLoadIsAWarning) {
   const ToolRun run = RunTool({"--ext", ext, "info", Flac("song.flac")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.OutLines().size(), 1u);
-  EXPECT_EQ(run.err, "axo-tool: warning: Library error: AXO could not load the following library: " +
-                         ext + "broken.so\n");
+  EXPECT_EQ(run.err,
+            "axo-tool: warning: Library error: AXO could not load the following library: " + ext +
+                "broken.so\n");
 }
 
 TEST_F(AxoToolTest, InfoGivesTheFileFactsOfEachFormat) {
@@ -317,9 +318,11 @@ TEST_F(AxoToolTest, FailuresNameTheFileAndTheReason) {
       {{"--prefs", fifo, "info", flac}, fifo + ": ", "not a regular file"},
       {{"tags", untagged}, untagged + ": ", "the file has no tags"},
       {{"decode", flac, "-o", dir_.File("no/such/out.wav")},
-       flac + ": cannot write " + dir_.File("no/such/out.wav") + ": ", "No such file or directory"},
+       flac + ": cannot write " + dir_.File("no/such/out.wav") + ": ",
+       "No such file or directory"},
       {{"--rate", "768000", "decode", long_flac, "-o", too_big, "--format", "f64"},
-       long_flac + ": cannot write " + too_big + ": ", "more than a WAV file can hold"},
+       long_flac + ": cannot write " + too_big + ": ",
+       "more than a WAV file can hold"},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunTool(c.args);
@@ -608,7 +611,6 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   EXPECT_GT(energy / plain.samples.size(), 0.05);  // a 0.5 sine is 0.125
 }
 
-
 // Longer than the recorder's ring, so the faster-than-real-time mix has to wait for the encoder.
 TEST_F(AxoToolTest, RenderRecordsExactlyTheMixItWrites) {
   FlacFixtureOptions options;
@@ -617,8 +619,8 @@ TEST_F(AxoToolTest, RenderRecordsExactlyTheMixItWrites) {
   const std::string path = Flac("long.flac", options);
   const std::string wav_path = dir_.File("mix.wav");
   const std::string flac_path = dir_.File("mix.flac");
-  const ToolRun run =
-      RunTool({"render", path, "-o", wav_path, "--format", "f64", "--tempo", "0.9", "--record", flac_path});
+  const ToolRun run = RunTool(
+      {"render", path, "-o", wav_path, "--format", "f64", "--tempo", "0.9", "--record", flac_path});
   ASSERT_EQ(run.status, 0) << run.err;
   const WavData wav = ReadWav(wav_path);
   const fixtures::ReferenceDecode flac = fixtures::DecodeFlacReference(flac_path);
@@ -628,11 +630,13 @@ TEST_F(AxoToolTest, RenderRecordsExactlyTheMixItWrites) {
   ASSERT_EQ(flac.samples.size(), wav.samples.size());
   EXPECT_EQ(flac.total_samples, wav.frames());
   for (size_t i = 0; i < wav.samples.size(); ++i) {
-    ASSERT_NEAR(flac.samples[i] / 8388607.0, wav.samples[i], 0.5 / 8388607.0 + 1e-12) << "sample " << i;
+    ASSERT_NEAR(flac.samples[i] / 8388607.0, wav.samples[i], 0.5 / 8388607.0 + 1e-12)
+        << "sample " << i;
   }
 
   // A recording that cannot be created fails the file and leaves no WAV either.
-  const ToolRun refused = RunTool({"render", path, "-o", dir_.File("none.wav"), "--record", dir_.File("no/such.flac")});
+  const ToolRun refused =
+      RunTool({"render", path, "-o", dir_.File("none.wav"), "--record", dir_.File("no/such.flac")});
   EXPECT_EQ(refused.status, 1);
   EXPECT_THAT(refused.err, ::testing::HasSubstr("no/such.flac"));
   EXPECT_FALSE(std::filesystem::exists(dir_.File("none.wav")));
@@ -656,7 +660,8 @@ TEST_F(AxoToolTest, AStreamShorterThanItStatesFails) {
   size_t first_frame = 4;
   for (bool last = false; !last && first_frame + 4 <= hour.size();) {
     last = (hour[first_frame] & 0x80) != 0;
-    first_frame += 4 + (size_t{hour[first_frame + 1]} << 16 | size_t{hour[first_frame + 2]} << 8 | hour[first_frame + 3]);
+    first_frame += 4 + (size_t{hour[first_frame + 1]} << 16 | size_t{hour[first_frame + 2]} << 8 |
+                        hour[first_frame + 3]);
   }
   struct Case {
     std::string name;
@@ -666,8 +671,10 @@ TEST_F(AxoToolTest, AStreamShorterThanItStatesFails) {
   const std::vector<Case> cases = {
       {"cut.flac", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 6 / 10),
        "the audio ends after 0."},
-      {"promises_an_hour.flac", hour, "the audio ends after 0.010 s of the 3600.000 s the file states"},
-      {"no_frames.flac", std::vector<uint8_t>(hour.begin(), hour.begin() + first_frame), "the file holds no audio"},
+      {"promises_an_hour.flac", hour,
+       "the audio ends after 0.010 s of the 3600.000 s the file states"},
+      {"no_frames.flac", std::vector<uint8_t>(hour.begin(), hour.begin() + first_frame),
+       "the file holds no audio"},
   };
   for (const Case& c : cases) {
     const std::string path = dir_.File(c.name);
@@ -695,8 +702,8 @@ TEST_F(AxoToolTest, DamagedFilesFailWithOneLineOrPlayShorter) {
   claims_huge.forced_total_samples = (int64_t{1} << 36) - 1;
   const Bytes flac = fixtures::ReadFileBytes(Flac("clean.flac", tagged));
   const Bytes title = mp3::testing::TextFrameBody(0, mp3::testing::Latin1("t"));
-  const Bytes mp3 = mp3::testing::Concat({mp3::testing::Id3v2Tag(3, {{"TIT2", title}}),
-                                          fixtures::ReadFileBytes(Mp3("clean.mp3"))});
+  const Bytes mp3 = mp3::testing::Concat(
+      {mp3::testing::Id3v2Tag(3, {{"TIT2", title}}), fixtures::ReadFileBytes(Mp3("clean.mp3"))});
   const auto changed = [](Bytes bytes, size_t at, const Bytes& with) {
     std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     return bytes;
@@ -716,8 +723,8 @@ TEST_F(AxoToolTest, DamagedFilesFailWithOneLineOrPlayShorter) {
       {"flac_cut_in_streaminfo.flac", cut(flac, 20), &flac},
       {"flac_cut_in_half.flac", cut(flac, flac.size() / 2), &flac},
       {"flac_block_claims_16mb.flac", changed(flac, 43, {0xFF, 0xFF, 0xFF}), &flac},
-      {"flac_claims_huge_length.flac",
-       fixtures::ReadFileBytes(Flac("huge.flac", claims_huge)), &flac},
+      {"flac_claims_huge_length.flac", fixtures::ReadFileBytes(Flac("huge.flac", claims_huge)),
+       &flac},
       {"flac_zeroed_middle.flac", changed(flac, flac.size() / 2, Bytes(2000, 0)), &flac},
       {"mp3_id3_claims_256mb.mp3", changed(mp3, 6, {0x7F, 0x7F, 0x7F, 0x7F}), &mp3},
       {"mp3_cut_in_first_frame.mp3", cut(mp3, 120), &mp3},
@@ -726,8 +733,8 @@ TEST_F(AxoToolTest, DamagedFilesFailWithOneLineOrPlayShorter) {
        changed(mp3, mp3.size() / 2, {0xFF, 0xFF, 0x00, 0xFF, 0xFB, 0xFF, 0xFF}), &mp3},
       {"mp3_bytes_named.flac", mp3, &mp3},
   };
-  const std::vector<std::string> render = {"--tempo", "1.3", "--pitch", "0.8", "--reverse",
-                                           "--format", "f64", "--storage"};
+  const std::vector<std::string> render = {"--tempo",   "1.3",      "--pitch", "0.8",
+                                           "--reverse", "--format", "f64",     "--storage"};
   const auto Render = [&](const std::string& path, int storage) {
     std::vector<std::string> args = {"render", path, "-o", dir_.File("out.wav")};
     args.insert(args.end(), render.begin(), render.end());

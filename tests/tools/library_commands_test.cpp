@@ -12,16 +12,18 @@
 namespace axo::tool::testing {
 namespace {
 
-constexpr const char* kColumnNames[] = {"type",      "title",     "artist",   "album",    "length",    "genre",
-                                        "samplerate", "file_name", "file_path", "file_ext", "file_size", "comment"};
+constexpr const char* kColumnNames[] = {"type",      "title",    "artist",     "album",
+                                        "length",    "genre",    "samplerate", "file_name",
+                                        "file_path", "file_ext", "file_size",  "comment"};
 
 class LibraryCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.File("one"));
     std::filesystem::create_directories(dir_.File("two"));
-    const std::pair<const char*, const char*> songs[] = {
-        {"one/a.flac", "TITLE=Gamma Ray"}, {"one/b.flac", "TITLE=alpha"}, {"two/c.FLAC", "TITLE=Beta Blue"}};
+    const std::pair<const char*, const char*> songs[] = {{"one/a.flac", "TITLE=Gamma Ray"},
+                                                         {"one/b.flac", "TITLE=alpha"},
+                                                         {"two/c.FLAC", "TITLE=Beta Blue"}};
     for (const auto& [name, title] : songs) {
       fixtures::FlacFixtureOptions options;
       options.seconds = 0.05;
@@ -81,9 +83,12 @@ TEST_F(LibraryCommandsTest, ScanThenListSearchSortAndLimit) {
   EXPECT_EQ(Text(first, "type"), "FLAC");
   EXPECT_EQ(Number(first, "samplerate"), 44100);
 
-  EXPECT_EQ(Titles({"--sort", "title", "--desc"}), (std::vector<std::string>{"Gamma Ray", "Beta Blue", "alpha"}));
-  EXPECT_EQ(Titles({"--search", "a r", "--sort", "title"}), (std::vector<std::string>{"Gamma Ray"}));
-  EXPECT_EQ(Titles({"--search", "b_t", "--sort", "file_path"}), (std::vector<std::string>{"Beta Blue"}));
+  EXPECT_EQ(Titles({"--sort", "title", "--desc"}),
+            (std::vector<std::string>{"Gamma Ray", "Beta Blue", "alpha"}));
+  EXPECT_EQ(Titles({"--search", "a r", "--sort", "title"}),
+            (std::vector<std::string>{"Gamma Ray"}));
+  EXPECT_EQ(Titles({"--search", "b_t", "--sort", "file_path"}),
+            (std::vector<std::string>{"Beta Blue"}));
   EXPECT_TRUE(Titles({"--search", "zzz", "--sort", "title"}).empty());
   EXPECT_TRUE(Titles({"--limit", "0"}).empty());
   EXPECT_EQ(Titles({"--limit", "-1"}).size(), 3u);

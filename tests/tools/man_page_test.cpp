@@ -19,7 +19,8 @@ using Names = std::set<std::string>;
 Names OptionsIn(const std::string& text) {
   static const std::regex kOption(R"((^|[^A-Za-z0-9-])(--?[a-z][a-z0-9-]*))");
   Names names;
-  for (std::sregex_iterator it(text.begin(), text.end(), kOption), end; it != end; ++it) names.insert((*it)[2]);
+  for (std::sregex_iterator it(text.begin(), text.end(), kOption), end; it != end; ++it)
+    names.insert((*it)[2]);
   return names;
 }
 
@@ -90,15 +91,16 @@ TEST_F(ManPageTest, NamesTheSameOptionsAsHelp) {
   const Names man = OptionsIn(PlainRoff(roff_));
   ASSERT_FALSE(help.empty());
   EXPECT_EQ(help, man) << "in 'axo-tool --help' but not in " << kPage << ": " << Missing(help, man)
-                       << "\nin " << kPage << " but not in 'axo-tool --help': " << Missing(man, help);
+                       << "\nin " << kPage
+                       << " but not in 'axo-tool --help': " << Missing(man, help);
 }
 
 TEST_F(ManPageTest, NamesTheSameCommandsAsHelp) {
   const Names help = HelpCommands(UsageText());
   const Names man = ManCommands(PlainRoff(roff_));
   ASSERT_FALSE(help.empty());
-  EXPECT_EQ(help, man) << "commands in 'axo-tool --help' but not in " << kPage << "'s COMMANDS: "
-                       << Missing(help, man) << "\ncommands in " << kPage
+  EXPECT_EQ(help, man) << "commands in 'axo-tool --help' but not in " << kPage
+                       << "'s COMMANDS: " << Missing(help, man) << "\ncommands in " << kPage
                        << "'s COMMANDS but not in 'axo-tool --help': " << Missing(man, help);
 }
 

@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"output_without_name", "decode a.flac -o", "needs a file"},
         ErrorCase{"unknown_format", "decode a.flac -o x.wav --format s24", "f32, f64 or s16"},
         ErrorCase{"unknown_option", "info a.flac --bogus", "unknown option '--bogus'"},
-        ErrorCase{"option_of_another_command", "info a.flac --tempo 2",
-                  "does not apply to 'info'"},
+        ErrorCase{"option_of_another_command", "info a.flac --tempo 2", "does not apply to 'info'"},
         ErrorCase{"mode_too_high", "loudness a.flac --mode 6", "0 to 5"},
         ErrorCase{"mode_not_whole", "loudness a.flac --mode 2.5", "0 to 5"},
         ErrorCase{"reference_not_a_number", "loudness a.flac --reference loud", "LUFS"},
@@ -103,7 +102,8 @@ TEST(ToolArgumentsTest, DefaultsAndSeveralFiles) {
 }
 
 TEST(ToolArgumentsTest, LibraryCommands) {
-  ParsedArguments parsed = ParseArguments(Split("library --db x.db --search a --sort title --desc --limit -1"));
+  ParsedArguments parsed =
+      ParseArguments(Split("library --db x.db --search a --sort title --desc --limit -1"));
   ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
   EXPECT_EQ(parsed.arguments.command, Command::kLibrary);
   EXPECT_EQ(parsed.arguments.db_file, "x.db");

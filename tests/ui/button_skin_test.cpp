@@ -1,12 +1,11 @@
 #include "ui/button_skin.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <fstream>
 
 namespace axo::ui {
@@ -30,12 +29,18 @@ QImage MarkedStrip(int left_margin = 2) {
       for (int x = 0; x < 6; ++x) {
         const bool left = x < 2, right = x >= 4, top = y < 2, bottom = y >= 4;
         QRgb c = kCentres[f];
-        if (top && left) c = kTopLeft;
-        else if (top && right) c = kTopRight;
-        else if (bottom && left) c = kBottomLeft;
-        else if (bottom && right) c = kBottomRight;
-        else if (top || bottom) c = kHorizontalEdge;
-        else if (left || right) c = kVerticalEdge;
+        if (top && left)
+          c = kTopLeft;
+        else if (top && right)
+          c = kTopRight;
+        else if (bottom && left)
+          c = kBottomLeft;
+        else if (bottom && right)
+          c = kBottomRight;
+        else if (top || bottom)
+          c = kHorizontalEdge;
+        else if (left || right)
+          c = kVerticalEdge;
         strip.setPixel(f * 8 + 1 + x, 1 + y, c);
       }
     }
@@ -73,7 +78,8 @@ uint32_t Crc32(const QByteArray& data) {
 }
 
 void AppendBigEndian(QByteArray& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((value >> shift) & 0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
 // A PNG whose header claims the given size (no image data follows).
@@ -117,9 +123,11 @@ TEST_F(ButtonSkinTest, NineGridKeepsCornersAndStretchesTheRest) {
     QSize size;
     bool has_middle;
   };
-  for (const Case c : {Case{QSize(6, 6), true}, Case{QSize(40, 20), true}, Case{QSize(3, 3), false}}) {
+  for (const Case c :
+       {Case{QSize(6, 6), true}, Case{QSize(40, 20), true}, Case{QSize(3, 3), false}}) {
     SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height());
-    const QImage face = skin->Render(c.size, ButtonFrame::kNormal).convertToFormat(QImage::Format_ARGB32);
+    const QImage face =
+        skin->Render(c.size, ButtonFrame::kNormal).convertToFormat(QImage::Format_ARGB32);
     const int r = c.size.width() - 1, b = c.size.height() - 1;
     EXPECT_EQ(face.pixel(0, 0), kTopLeft);
     EXPECT_EQ(face.pixel(r, 0), kTopRight);
@@ -135,9 +143,11 @@ TEST_F(ButtonSkinTest, NineGridKeepsCornersAndStretchesTheRest) {
     for (int y = 0; y <= b; ++y)
       for (int x = 0; x <= r; ++x) ASSERT_NE(face.pixel(x, y), kMagenta) << x << "," << y;
   }
-  const QImage pressed = skin->Render(QSize(40, 20), ButtonFrame::kPressed).convertToFormat(QImage::Format_ARGB32);
+  const QImage pressed =
+      skin->Render(QSize(40, 20), ButtonFrame::kPressed).convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(pressed.pixel(20, 10), kCentres[2]);
-  const QImage hover = skin->Render(QSize(40, 20), ButtonFrame::kHover).convertToFormat(QImage::Format_ARGB32);
+  const QImage hover =
+      skin->Render(QSize(40, 20), ButtonFrame::kHover).convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(hover.pixel(20, 10), kCentres[1]);
 }
 
@@ -163,7 +173,8 @@ TEST_F(ButtonSkinTest, WithoutMarkersTheFrameIsScaled) {
   const auto skin = Load(PngOf(strip));
   ASSERT_TRUE(skin);
   EXPECT_FALSE(skin->stretched());
-  const QImage face = skin->Render(QSize(30, 12), ButtonFrame::kHover).convertToFormat(QImage::Format_ARGB32);
+  const QImage face =
+      skin->Render(QSize(30, 12), ButtonFrame::kHover).convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(face.pixel(15, 6), kCentres[1]);
   EXPECT_EQ(face.pixel(0, 0), kCentres[1]);
 }

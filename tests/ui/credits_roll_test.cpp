@@ -8,7 +8,9 @@ namespace axo::ui {
 namespace {
 
 // Two lines, a gap, one line, the last gap, then the two closing lines.
-CreditsRoll SmallRoll() { return CreditsRoll({{"A", {}}, {"B", {}}, {}, {"C", {}}, {}, {"D", {}}, {"E", {}}}); }
+CreditsRoll SmallRoll() {
+  return CreditsRoll({{"A", {}}, {"B", {}}, {}, {"C", {}}, {}, {"D", {}}, {"E", {}}});
+}
 
 TEST(CreditsRollTest, EntriesAdvanceByTheirKind) {
   const CreditsRoll roll = SmallRoll();
@@ -50,7 +52,8 @@ TEST(CreditsRollTest, PastTheEndTheTextFadesAndTheRollRestartsBelow) {
     opacities.push_back(roll.opacity());
     ASSERT_LT(opacities.size(), 100u);
   }
-  // 255 down to 220 by one, then by twenty until it drops below one: 35 + 11 frames, about two seconds.
+  // 255 down to 220 by one, then by twenty until it drops below one: 35 + 11 frames, about two
+  // seconds.
   EXPECT_EQ(opacities[0], 254);
   EXPECT_EQ(opacities[34], 220);
   EXPECT_EQ(opacities[35], 200);
@@ -69,12 +72,13 @@ TEST(CreditsRollTest, AxoCreditsNameTheLinkedComponentsAndEndOnTheClosingLines) 
       if (entry.text == text) return true;
     return false;
   };
-  for (const char* heading : {"Qt:", "cJSON:", "libFLAC:", "libmpg123:", "libpng:", "zlib:", "PortAudio:", "SQLite:",
-                              "SoundTouch:", "libsoxr:"})
+  for (const char* heading : {"Qt:", "cJSON:", "libFLAC:", "libmpg123:", "libpng:", "zlib:",
+                              "PortAudio:", "SQLite:", "SoundTouch:", "libsoxr:"})
     EXPECT_TRUE(has(heading)) << heading;
   EXPECT_TRUE(has("Version: 1.05 (x64)"));
   ASSERT_GE(credits.size(), 3u);
-  EXPECT_TRUE(credits[credits.size() - 3].text.empty());  // the last gap comes before the final two lines
+  EXPECT_TRUE(
+      credits[credits.size() - 3].text.empty());  // the last gap comes before the final two lines
   EXPECT_EQ(credits.front().text, "AXO");
   EXPECT_FALSE(credits.front().alternative.empty());
 }

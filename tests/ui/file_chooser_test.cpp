@@ -1,10 +1,10 @@
 #include "ui/file_chooser.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace axo::ui {
 namespace {

@@ -13,7 +13,8 @@ TEST(FileTextTest, TextIsUtf8OrElseLatin1) {
 
 TEST(FileTextTest, LinesShowWithoutTheirCarriageReturns) {
   const FileLines lines("one\r\ntwo\n\nin\rside\nlast");
-  EXPECT_EQ(lines.shown(), (QStringList{"one", "two", "", QString("in") + QChar(0x240D) + "side", "last"}));
+  EXPECT_EQ(lines.shown(),
+            (QStringList{"one", "two", "", QString("in") + QChar(0x240D) + "side", "last"}));
   EXPECT_TRUE(FileLines("").shown().isEmpty());
 }
 
@@ -21,12 +22,12 @@ TEST(FileTextTest, UntouchedLinesKeepTheirBytes) {
   // A CRLF line, a line that is not UTF-8, a UTF-8 line.
   const FileLines lines("{\r\n  \"a\": \"\xe9\",\n  \"b\": \"\xc3\xa9\"\n}\n");
   QStringList edited = lines.shown();
-  edited.insert(1, "  // new \xc3\xa4");             // a new line, UTF-8
-  edited.swapItemsAt(2, 3);                        // two moved lines
-  edited.append("{");                              // looks like the first line: gets its bytes
+  edited.insert(1, "  // new \xc3\xa4");  // a new line, UTF-8
+  edited.swapItemsAt(2, 3);               // two moved lines
+  edited.append("{");                     // looks like the first line: gets its bytes
   const std::vector<std::string> bytes = lines.BytesOf(edited);
-  const std::vector<std::string> expected = {"{\r", "  // new \xc3\xa4", "  \"b\": \"\xc3\xa9\"", "  \"a\": \"\xe9\",",
-                                             "}", "{\r"};
+  const std::vector<std::string> expected = {
+      "{\r", "  // new \xc3\xa4", "  \"b\": \"\xc3\xa9\"", "  \"a\": \"\xe9\",", "}", "{\r"};
   EXPECT_EQ(bytes, expected);
 }
 

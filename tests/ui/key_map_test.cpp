@@ -1,9 +1,10 @@
 // The key map, the menus and the documentation all come from, or are checked against, the key
 // table the main window's key handling searches: nothing here is a second list of keys.
-#include <QMenuBar>
+#include "ui/key_map.h"
 
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,7 +13,6 @@
 
 #include "platform/text_file.h"
 #include "ui/key_labels.h"
-#include "ui/key_map.h"
 #include "ui/main_menu.h"
 
 namespace axo::ui {
@@ -25,7 +25,8 @@ std::multimap<std::pair<int, int>, std::string> TableLines() {
   std::multimap<std::pair<int, int>, std::string> lines;
   for (const KeyBinding& binding : KeyTable(KeyContext::kMainWindow)) {
     if (!binding.key_down) continue;
-    const std::string prefix = binding.modifiers == kNoModifier ? "" : ModifierName(binding.modifiers) + ": ";
+    const std::string prefix =
+        binding.modifiers == kNoModifier ? "" : ModifierName(binding.modifiers) + ": ";
     lines.emplace(std::pair{binding.key, binding.modifiers}, prefix + BindingLabel(binding));
   }
   return lines;
@@ -35,13 +36,15 @@ TEST(KeyMap, EveryCapLineIsABindingOfTheTableAndEveryBindingIsOnItsCap) {
   std::multimap<std::pair<int, int>, std::string> drawn;
   Names cap_names;
   for (const KeyCap& cap : KeyMapCaps()) {
-    for (const KeyCapLine& line : cap.lines) drawn.emplace(std::pair{cap.key, line.modifiers}, line.text);
+    for (const KeyCapLine& line : cap.lines)
+      drawn.emplace(std::pair{cap.key, line.modifiers}, line.text);
     if (cap.key != 0) EXPECT_TRUE(cap_names.insert(cap.name).second) << cap.name << " drawn twice";
     EXPECT_LE(cap.left + cap.width, kKeyboardWidth) << cap.name;
   }
   EXPECT_EQ(drawn, TableLines());
   // The labels say something: none empty, none a bare number.
-  for (const auto& [key, text] : drawn) EXPECT_FALSE(text.empty() || text.find("command ") == 0) << text;
+  for (const auto& [key, text] : drawn)
+    EXPECT_FALSE(text.empty() || text.find("command ") == 0) << text;
 }
 
 TEST(KeyMap, MenuItemsNameTheKeyTheTableBindsToTheirCommand) {
@@ -56,7 +59,8 @@ TEST(KeyMap, MenuItemsNameTheKeyTheTableBindsToTheirCommand) {
       const std::string key = text.mid(tab + 1).trimmed().toStdString();
       std::string bound;
       for (const KeyBinding& binding : KeyTable(KeyContext::kMainWindow)) {
-        if (binding.action == KeyAction::kCommand && binding.argument == item->data().toInt()) bound = BindingName(binding);
+        if (binding.action == KeyAction::kCommand && binding.argument == item->data().toInt())
+          bound = BindingName(binding);
       }
       EXPECT_EQ(key, bound) << text.toStdString();
       ++named;
@@ -69,11 +73,13 @@ TEST(KeyMap, MenuItemsNameTheKeyTheTableBindsToTheirCommand) {
 // between two names only separates them.
 Names KeyNamesIn(std::string text) {
   text = std::regex_replace(text, std::regex(" / "), " , ");
-  static const std::regex kName(R"((^|[^A-Za-z0-9+])((?:(?:Ctrl|Shift|Alt)\+)*)(F1[0-2]|F[1-9]|Esc|Enter|Space|/|[A-Z])(?![A-Za-z0-9]))");
+  static const std::regex kName(
+      R"((^|[^A-Za-z0-9+])((?:(?:Ctrl|Shift|Alt)\+)*)(F1[0-2]|F[1-9]|Esc|Enter|Space|/|[A-Z])(?![A-Za-z0-9]))");
   static const std::regex kRange(R"(((?:(?:Ctrl|Shift|Alt)\+)*)F([0-9]+) +\.\.\. +\1F([0-9]+))");
   Names names;
   for (std::sregex_iterator it(text.begin(), text.end(), kRange), end; it != end; ++it) {
-    for (int k = std::stoi((*it)[2]); k <= std::stoi((*it)[3]); ++k) names.insert((*it)[1].str() + "F" + std::to_string(k));
+    for (int k = std::stoi((*it)[2]); k <= std::stoi((*it)[3]); ++k)
+      names.insert((*it)[1].str() + "F" + std::to_string(k));
   }
   for (std::sregex_iterator it(text.begin(), text.end(), kName), end; it != end; ++it) {
     names.insert((*it)[2].str() + (*it)[3].str());
@@ -151,17 +157,21 @@ TEST(KeyMap, DocumentationAndManPageListExactlyTheTablesKeys) {
     const char* path;
     Names (*keys)(const std::string&);
   };
-  const Document documents[] = {{AXO_DOCUMENTATION_TXT, DocumentationKeys}, {AXO_MAN_PAGE, ManPageKeys}};
+  const Document documents[] = {{AXO_DOCUMENTATION_TXT, DocumentationKeys},
+                                {AXO_MAN_PAGE, ManPageKeys}};
   const Names table = TableNames();
   for (const Document& document : documents) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(document.path, &text)) << document.path;
     const Names listed = document.keys(text);
     Names missing, extra;
-    for (const std::string& name : table) if (!listed.count(name)) missing.insert(name);
-    for (const std::string& name : listed) if (!table.count(name)) extra.insert(name);
+    for (const std::string& name : table)
+      if (!listed.count(name)) missing.insert(name);
+    for (const std::string& name : listed)
+      if (!table.count(name)) extra.insert(name);
     EXPECT_TRUE(missing.empty()) << document.path << " does not list: " << Listed(missing);
-    EXPECT_TRUE(extra.empty()) << document.path << " lists keys the table does not bind: " << Listed(extra);
+    EXPECT_TRUE(extra.empty()) << document.path
+                               << " lists keys the table does not bind: " << Listed(extra);
   }
 }
 

@@ -51,7 +51,8 @@ TEST(PanelGeometry, LoadAppearsOnlyClearOfStop) {
 TEST(PanelGeometry, CompactViewMovesTheTimeIntoTheFirstRow) {
   const PanelGeometry g = ComputePanelGeometry(254, true);
   const QRect& l1 = g.labels[kL1Track];
-  EXPECT_EQ(g.labels[kL4Time], QRect(QPoint(l1.right() + 1, l1.top()), QPoint(g.labels[kL2Title].right(), l1.bottom())));
+  EXPECT_EQ(g.labels[kL4Time], QRect(QPoint(l1.right() + 1, l1.top()),
+                                     QPoint(g.labels[kL2Title].right(), l1.bottom())));
   EXPECT_TRUE(g.time_right_aligned);
 }
 

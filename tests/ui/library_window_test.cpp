@@ -2,6 +2,8 @@
 // search box and its keys, the menus, loading, and a scan with its progress dialog.
 #include "ui/library_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,9 +13,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
 #include "recording_engine.h"
@@ -43,7 +42,8 @@ class LibraryWindowTest : public ::testing::Test {
     std::vector<Entry> entries = {{"beta", "Zed", "x", 10, "/music/b/beta.flac"},
                                   {"Alpha", "beat makers", "y", 75.9, "/music/a/alpha.flac"},
                                   {"gamma", "q", "Upbeat", 20, "/music/g/gamma.flac"}};
-    for (int i = 0; i < 300; ++i) entries.push_back({"zz filler " + std::to_string(i), "n", "n", 1});
+    for (int i = 0; i < 300; ++i)
+      entries.push_back({"zz filler " + std::to_string(i), "n", "n", 1});
     entries.push_back({"long", "n", "n", 1, "/" + std::string(3000, 'd') + "/long.flac"});
     EXPECT_TRUE(library::testing::WriteLibraryFile(db_, entries));
     engine_.current_track = 2;
@@ -57,8 +57,9 @@ class LibraryWindowTest : public ::testing::Test {
     settings.scanner.pass.extensions = {".flac"};
     settings.query_limit = limit;
     window_ = std::make_unique<LibraryWindow>(
-        std::make_unique<library::MediaLibrary>(settings, plugins_.Services()), engine_, ini_, nullptr,
-        [this](const std::string& folder) { opened_folders_.push_back(folder); }, load_file_);
+        std::make_unique<library::MediaLibrary>(settings, plugins_.Services()), engine_, ini_,
+        nullptr, [this](const std::string& folder) { opened_folders_.push_back(folder); },
+        load_file_);
     window_->resize(1200, 400);
     window_->show();
     window_->activateWindow();
@@ -67,7 +68,9 @@ class LibraryWindowTest : public ::testing::Test {
   }
   void Close() { window_.reset(); }
 
-  QString Cell(int row, int column) const { return window_->list()->topLevelItem(row)->text(column); }
+  QString Cell(int row, int column) const {
+    return window_->list()->topLevelItem(row)->text(column);
+  }
   int Width(int column) const { return window_->list()->header()->sectionSize(column); }
   void Select(int row) {
     window_->list()->clearSelection();
@@ -88,8 +91,9 @@ TEST_F(LibraryWindowTest, ColumnsCellsAndTheDefaultSet) {
   LibraryWindow& window = Open();
   QTreeWidget* list = window.list();
   ASSERT_EQ(list->columnCount(), 13);
-  const char* headers[] = {"Type", "#", "Title", "Artist", "Album", "Length", "Genre", "Sample rate", "File name",
-                           "File path", "File extension", "File size", "Comment"};
+  const char* headers[] = {"Type",           "#",         "Title",       "Artist",    "Album",
+                           "Length",         "Genre",     "Sample rate", "File name", "File path",
+                           "File extension", "File size", "Comment"};
   for (int c = 0; c < 13; ++c) EXPECT_EQ(list->headerItem()->text(c), headers[c]);
   EXPECT_EQ(list->headerItem()->textAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
   EXPECT_EQ(list->topLevelItemCount(), 304);
@@ -163,8 +167,8 @@ TEST_F(LibraryWindowTest, KeysOfTheListAndTheSearchBox) {
 
   QScrollBar* scroll = window.list()->verticalScrollBar();
   auto wheel = [&](Qt::KeyboardModifiers modifiers) {
-    QWheelEvent event(QPointF(50, 50), window.list()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
-                      QPoint(0, -240), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(50, 50), window.list()->viewport()->mapToGlobal(QPointF(50, 50)),
+                      QPoint(), QPoint(0, -240), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window.list()->viewport(), &event);
   };
   wheel(Qt::ShiftModifier);
@@ -182,7 +186,8 @@ TEST_F(LibraryWindowTest, ItemMenuLoadsAndOpensTheFolder) {
   std::unique_ptr<QMenu> menu = window.ItemMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(FindAction(*menu, kCmdLoadMediaFile)->isEnabled());
-  for (int k = 1; k <= 12; ++k) EXPECT_EQ(FindAction(*menu, kCmdLoadToF1 + k - 1)->isEnabled(), k != 2 && k != 7) << k;
+  for (int k = 1; k <= 12; ++k)
+    EXPECT_EQ(FindAction(*menu, kCmdLoadToF1 + k - 1)->isEnabled(), k != 2 && k != 7) << k;
   EXPECT_EQ(FindAction(*menu, kCmdLoadMediaFile)->text(), "Lo&ad media file\t Enter");
   EXPECT_EQ(FindAction(*menu, 40118)->text(), "&Title");
 
@@ -258,13 +263,15 @@ TEST_F(LibraryWindowTest, TheSearchBoxStaysCentredAtAnySize) {
     const QRect box = window.search_box()->geometry();
     EXPECT_EQ(box.x(), (size.width() - 300) / 2) << size.width();
     EXPECT_EQ(box.width(), 300);
-    EXPECT_EQ(window.list()->geometry(), QRect(0, box.height(), size.width(), size.height() - box.height()));
+    EXPECT_EQ(window.list()->geometry(),
+              QRect(0, box.height(), size.width(), size.height() - box.height()));
   }
 }
 
 TEST_F(LibraryWindowTest, AScanShowsItsProgressAndListsTheResult) {
   std::filesystem::create_directories(dir_.File("music"));
-  for (int i = 0; i < 40; ++i) fixtures::WriteTextFile(dir_.File("music/" + std::to_string(i) + ".flac"), "x");
+  for (int i = 0; i < 40; ++i)
+    fixtures::WriteTextFile(dir_.File("music/" + std::to_string(i) + ".flac"), "x");
   LibraryWindow& window = Open();
   window.StartScan();
   ASSERT_NE(window.scan_dialog(), nullptr);
@@ -278,7 +285,8 @@ TEST_F(LibraryWindowTest, AScanShowsItsProgressAndListsTheResult) {
   window.StartScan();
   ASSERT_NE(window.scan_dialog(), nullptr);
   ScanProgressDialog& dialog = *window.scan_dialog();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.status_box()->text() == "Reading metadata..."; }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return dialog.status_box()->text() == "Reading metadata..."; }, 5000));
   EXPECT_FALSE(dialog.status_box()->isEnabled());
   QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
   EXPECT_EQ(window.scan_dialog(), nullptr);

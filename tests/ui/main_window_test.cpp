@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,9 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -78,7 +77,8 @@ class MainWindowTest : public ::testing::Test {
     services.boxes = &boxes_;
     services.file_chooser = &chooser_;
     services.on_destroyed = [this] { destroyed_calls_++; };
-    window_ = new MainWindow(std::move(engine), ini_, nullptr, std::move(settings), std::move(services));
+    window_ =
+        new MainWindow(std::move(engine), ini_, nullptr, std::move(settings), std::move(services));
     opened_ = window_->Open();
     filter_.SetWindow(window_);
     qApp->installEventFilter(&filter_);
@@ -88,7 +88,8 @@ class MainWindowTest : public ::testing::Test {
 
   // Offers one key event to the window the way the application filter does.
   bool Key(int key, Qt::KeyboardModifiers modifiers, bool press = true, bool autorepeat = false) {
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, QString(), autorepeat);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, QString(),
+                    autorepeat);
     return window_->HandleKeyMessage(window_->panels()[3], &event);
   }
 
@@ -107,7 +108,8 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
   OpenWindow();
-  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                              ctrl = Qt::ControlModifier;
   struct Case {
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -157,8 +159,8 @@ TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
       {Qt::Key_Escape, none, true, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "key " << std::hex << c.key << " modifiers " << c.modifiers.toInt()
-                                    << (c.press ? " down" : " up"));
+    SCOPED_TRACE(::testing::Message() << "key " << std::hex << c.key << " modifiers "
+                                      << c.modifiers.toInt() << (c.press ? " down" : " up"));
     EXPECT_TRUE(Key(c.key, c.modifiers, c.press));
     EXPECT_EQ(engine_->TakeCalls(), c.calls);
   }
@@ -166,16 +168,18 @@ TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
 
 TEST(KeyBindings, CommandKeysSendTheirMenuCommands) {
   const std::pair<int, int> cases[] = {
-      {Qt::Key_F1, kCmdAbout},     {Qt::Key_F2, kCmdChangelog},   {Qt::Key_F3, kCmdVersion},
-      {Qt::Key_A, kCmdLoadTrack},  {Qt::Key_Q, kCmdExit},         {Qt::Key_P, kCmdPreferences},
+      {Qt::Key_F1, kCmdAbout},      {Qt::Key_F2, kCmdChangelog}, {Qt::Key_F3, kCmdVersion},
+      {Qt::Key_A, kCmdLoadTrack},   {Qt::Key_Q, kCmdExit},       {Qt::Key_P, kCmdPreferences},
       {Qt::Key_G, kCmdSystemStats},
   };
   for (const auto& [key, command] : cases) {
-    const std::optional<KeyBinding> binding = FindKeyBinding(KeyContext::kMainWindow, key, kCtrl, true);
+    const std::optional<KeyBinding> binding =
+        FindKeyBinding(KeyContext::kMainWindow, key, kCtrl, true);
     ASSERT_TRUE(binding) << std::hex << key;
     EXPECT_EQ(binding->action, KeyAction::kCommand) << std::hex << key;
     EXPECT_EQ(binding->argument, command) << std::hex << key;
-    EXPECT_FALSE(FindKeyBinding(KeyContext::kMainWindow, key, kCtrl, false)) << "no command on release";
+    EXPECT_FALSE(FindKeyBinding(KeyContext::kMainWindow, key, kCtrl, false))
+        << "no command on release";
   }
 }
 
@@ -207,7 +211,8 @@ TEST_F(MainWindowTest, HeldKeysRepeatButAutoRepeatReleasesAreNotReleases) {
   EXPECT_TRUE(Key(Qt::Key_X, Qt::NoModifier, true));
   EXPECT_TRUE(Key(Qt::Key_X, Qt::NoModifier, false, /*autorepeat=*/true));
   EXPECT_TRUE(Key(Qt::Key_X, Qt::NoModifier, true, /*autorepeat=*/true));
-  EXPECT_EQ(engine_->TakeCalls(), (Calls{"FastForward(0)", "FastRewind(1)", "FastForward(0)", "FastRewind(1)"}));
+  EXPECT_EQ(engine_->TakeCalls(),
+            (Calls{"FastForward(0)", "FastRewind(1)", "FastForward(0)", "FastRewind(1)"}));
 }
 
 TEST_F(MainWindowTest, KeysOfOtherWindowsAreNotTheMainWindows) {
@@ -230,7 +235,8 @@ TEST_F(MainWindowTest, KeysAreTakenButIdleWhileTheMouseIsHeld) {
   OverviewWaveformView* overview = window_->panels()[0]->overview_view();
   QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   engine_->TakeCalls();
-  if (QGuiApplication::mouseButtons() == Qt::NoButton) GTEST_SKIP() << "this platform does not report held buttons";
+  if (QGuiApplication::mouseButtons() == Qt::NoButton)
+    GTEST_SKIP() << "this platform does not report held buttons";
   EXPECT_TRUE(Key(Qt::Key_V, Qt::NoModifier));
   EXPECT_TRUE(engine_->TakeCalls().empty());
   QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
@@ -299,7 +305,8 @@ TEST_F(MainWindowTest, InTheSearchBoxOnlyItsOwnKeysAreTaken) {
   EXPECT_TRUE(key(Qt::Key_Return, Qt::NoModifier));
   EXPECT_TRUE(key(Qt::Key_L, Qt::ControlModifier));
   EXPECT_TRUE(key(Qt::Key_D, Qt::AltModifier));
-  EXPECT_EQ(library.calls, (Calls{"HideSearch", "RunSearch", "SelectSearchText", "SelectSearchText"}));
+  EXPECT_EQ(library.calls,
+            (Calls{"HideSearch", "RunSearch", "SelectSearchText", "SelectSearchText"}));
   // Everything else is typing: transport letters, track keys, releases.
   EXPECT_FALSE(key(Qt::Key_V, Qt::NoModifier));
   EXPECT_FALSE(key(Qt::Key_F1, Qt::NoModifier));
@@ -409,8 +416,9 @@ TEST_F(MainWindowTest, AFileThatDoesNotOpenIsNamedWithTheReason) {
   window_->RunCommand(kCmdLoadTrack);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0],
-            (RecordingMessageBoxes::Box{
-                "AXO cannot load this file:\n\n/music/song.flac\n\nReason: no plug-in can open this file.", "Load track"}));
+            (RecordingMessageBoxes::Box{"AXO cannot load this file:\n\n/music/song.flac\n\nReason: "
+                                        "no plug-in can open this file.",
+                                        "Load track"}));
 }
 
 // The brightest pixel of each item's row: on the dark menus that is the item's text.
@@ -424,7 +432,8 @@ std::vector<std::pair<bool, int>> ItemBrightness(QMenu& menu) {
     const QRect rect = menu.actionGeometry(action) & image.rect();
     int brightest = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
-      for (int x = rect.left(); x <= rect.right(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        brightest = std::max(brightest, qGray(image.pixel(x, y)));
     items.emplace_back(action->isEnabled(), brightest);
   }
   menu.hide();
@@ -444,8 +453,10 @@ TEST_F(MainWindowTest, DisabledMenuItemsAreDimmerThanEnabledOnes) {
   for (QMenu* menu : menus) {
     int dimmest_enabled = 255, brightest_disabled = 0;
     for (const auto& [enabled, brightness] : ItemBrightness(*menu)) {
-      if (enabled) dimmest_enabled = std::min(dimmest_enabled, brightness);
-      else brightest_disabled = std::max(brightest_disabled, brightness);
+      if (enabled)
+        dimmest_enabled = std::min(dimmest_enabled, brightness);
+      else
+        brightest_disabled = std::max(brightest_disabled, brightness);
     }
     EXPECT_LT(brightest_disabled, dimmest_enabled) << menu->title().toStdString();
   }
@@ -461,10 +472,12 @@ TEST_F(MainWindowTest, RecordMixStartsAndStopsAndTheMenuBarShowsTheTime) {
   EXPECT_TRUE(Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier));
   const Calls started = engine_->TakeCalls();
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_TRUE(std::regex_match(started[0], std::regex("StartRecording\\(" + settings.recordings_folder +
-                                                      R"(AXO \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.flac\))")))
+  EXPECT_TRUE(
+      std::regex_match(started[0], std::regex("StartRecording\\(" + settings.recordings_folder +
+                                              R"(AXO \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.flac\))")))
       << started[0];
-  EXPECT_TRUE(std::filesystem::is_directory(settings.recordings_folder));  // made for the first recording
+  EXPECT_TRUE(
+      std::filesystem::is_directory(settings.recordings_folder));  // made for the first recording
   EXPECT_TRUE(indicator->isVisible());
   EXPECT_EQ(indicator->text(), "REC 0:00");
 
@@ -484,7 +497,8 @@ TEST_F(MainWindowTest, RecordMixStartsAndStopsAndTheMenuBarShowsTheTime) {
   window_->RunCommand(kCmdRecordMix);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0],
-            (RecordingMessageBoxes::Box{"AXO cannot record the mix:\n\nthe audio output is not running.", "Record mix"}));
+            (RecordingMessageBoxes::Box{
+                "AXO cannot record the mix:\n\nthe audio output is not running.", "Record mix"}));
   EXPECT_FALSE(indicator->isVisible());
 }
 
@@ -554,8 +568,9 @@ TEST_F(MainWindowTest, NoAudioSystemClosesTheWindow) {
   OpenWindow();
   EXPECT_FALSE(opened_);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{"AXO cannot find a valid audio system.\nPress OK to close AXO.",
-                                                         "Audio system error"}));
+  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{
+                                 "AXO cannot find a valid audio system.\nPress OK to close AXO.",
+                                 "Audio system error"}));
   EXPECT_EQ(destroyed_calls_, 1);
   DeleteLaterObjects();
   EXPECT_TRUE(window_.isNull());
@@ -571,7 +586,8 @@ TEST_F(MainWindowTest, DeviceErrorNamesTheSettingsAndTheWindowStays) {
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].caption, "Audio device error");
   EXPECT_EQ(boxes_.boxes[0].text,
-            "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: 32-bit FP\n"
+            "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: "
+            "32-bit FP\n"
             "Audio sample rate: 48000\nAudio output channels: 2\n\n"
             "Make sure that the related settings are correct in AXO preferences.");
   EXPECT_FALSE(window_->destroyed());
@@ -590,7 +606,8 @@ TEST_F(MainWindowTest, TheOutputsNoticeIsShownOnceAndSoundGoesOn) {
 }
 
 TEST_F(MainWindowTest, BitDepthNamesInTheDeviceError) {
-  const std::pair<int, const char*> cases[] = {{0, "16-bit"}, {1, "24-bit"}, {2, "32-bit"}, {7, "Unknown"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "16-bit"}, {1, "24-bit"}, {2, "32-bit"}, {7, "Unknown"}};
   start_result_ = AudioStart::kDeviceFailed;
   for (const auto& [depth, name] : cases) {
     boxes_.boxes.clear();
@@ -598,7 +615,8 @@ TEST_F(MainWindowTest, BitDepthNamesInTheDeviceError) {
     settings.audio_device_bit_depth = depth;
     OpenWindow(settings);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_NE(boxes_.boxes[0].text.find(std::string("Audio bit depth: ") + name + "\n"), std::string::npos);
+    EXPECT_NE(boxes_.boxes[0].text.find(std::string("Audio bit depth: ") + name + "\n"),
+              std::string::npos);
     delete window_.data();
   }
 }
@@ -611,7 +629,8 @@ TEST_F(MainWindowTest, ExitAsksOnlyWhilePlayingAndWhenAsked) {
   boxes_.answer_yes = false;
   EXPECT_TRUE(Key(Qt::Key_Q, Qt::ControlModifier));
   ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{"Playback is active. Do you really want to Exit?", "Ask Exit"}));
+  EXPECT_EQ(boxes_.boxes[0], (RecordingMessageBoxes::Box{
+                                 "Playback is active. Do you really want to Exit?", "Ask Exit"}));
   EXPECT_FALSE(window_->destroyed());
 
   // The title-bar close goes through the same question.
@@ -705,8 +724,11 @@ TEST_F(MainWindowTest, PlacementDefaultsWithoutAnIni) {
   EXPECT_EQ(window_->size(), QSize(1024, 900));
   EXPECT_FALSE(window_->isMaximized());
   window_->Destroy();
-  const std::pair<const char*, int> saved[] = {
-      {"main_wnd_maximized", 0}, {"main_wnd_x", 50}, {"main_wnd_y", 50}, {"main_wnd_w", 1024}, {"main_wnd_h", 900}};
+  const std::pair<const char*, int> saved[] = {{"main_wnd_maximized", 0},
+                                               {"main_wnd_x", 50},
+                                               {"main_wnd_y", 50},
+                                               {"main_wnd_w", 1024},
+                                               {"main_wnd_h", 900}};
   for (const auto& [key, value] : saved) EXPECT_EQ(ini_.ReadInt(key, -1), value) << key;
 }
 
@@ -726,7 +748,8 @@ TEST_F(MainWindowTest, PanelsFollowTheLayoutRuleAndTheCompactView) {
   OpenWindow();
   const QSize client = window_->client()->size();
   const MainLayout expected = ComputeMainLayout(client, false);
-  for (int k = 0; k < kTrackCount; ++k) EXPECT_EQ(window_->panels()[k]->geometry(), expected.panels[k]);
+  for (int k = 0; k < kTrackCount; ++k)
+    EXPECT_EQ(window_->panels()[k]->geometry(), expected.panels[k]);
   EXPECT_EQ(client.width(), 1026);
   EXPECT_EQ(window_->panels()[1]->geometry().left(), 258);
   EXPECT_EQ(window_->windowTitle(), "AXO");
@@ -784,7 +807,8 @@ TEST_F(MainWindowTest, TheTimerRefreshesThePanelsAndWatchesForLoads) {
   OpenWindow();
   engine_->tracks[5].loaded = true;
   engine_->tracks[5].title = "Tick";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->panels()[5]->label_text(kL2Title) == "Tick"; }, 2000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window_->panels()[5]->label_text(kL2Title) == "Tick"; }, 2000));
   engine_->pending_load = true;
   EXPECT_TRUE(QTest::qWaitFor([&] { return window_->load_dialog() != nullptr; }, 2000));
   engine_->pending_load = false;
@@ -837,8 +861,9 @@ TEST_F(MainWindowTest, TheKeyboardStaysAliveWhileAFileLoads) {
       {Qt::Key_Return, Qt::NoModifier, {}},  // nor does it press the Cancel button
   };
   // Wherever the focus is: on the loading window's button, the window itself or the main window.
-  for (QWidget* receiver : {static_cast<QWidget*>(dialog->cancel_button()), static_cast<QWidget*>(dialog.data()),
-                            static_cast<QWidget*>(window_->panels()[0])}) {
+  for (QWidget* receiver :
+       {static_cast<QWidget*>(dialog->cancel_button()), static_cast<QWidget*>(dialog.data()),
+        static_cast<QWidget*>(window_->panels()[0])}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << receiver->metaObject()->className() << " key " << c.key);
       QTest::keyClick(receiver, static_cast<Qt::Key>(c.key), c.modifiers);
@@ -870,15 +895,18 @@ TEST_F(MainWindowTest, AtItsSmallestTheCompactViewShowsEveryPanelWhole) {
     SCOPED_TRACE(panel->track_number());
     EXPECT_TRUE(client.contains(panel->geometry())) << "cut off";
     for (PanelLabel label : {kL1Track, kL2Title, kL3Artist, kL4Time})
-      EXPECT_LE(panel->panel_geometry().labels[label].top() + 14, panel->height()) << "label " << label;
+      EXPECT_LE(panel->panel_geometry().labels[label].top() + 14, panel->height())
+          << "label " << label;
     EXPECT_LE(panel->panel_geometry().labels[kL4Time].right(), panel->width());
   }
-  EXPECT_GT(client.height(), window_->panels().back()->geometry().bottom() + 20);  // a strip of the library
+  EXPECT_GT(client.height(),
+            window_->panels().back()->geometry().bottom() + 20);  // a strip of the library
   // The normal view, at the same width, has room for the five transport buttons of every panel.
   window_->ToggleCompactView();
   for (TrackPanel* panel : window_->panels()) {
     for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton})
-      EXPECT_LT(panel->panel_geometry().buttons[id].right(), panel->width()) << panel->track_number() << " button " << id;
+      EXPECT_LT(panel->panel_geometry().buttons[id].right(), panel->width())
+          << panel->track_number() << " button " << id;
   }
 }
 

@@ -1,14 +1,13 @@
 // The real program with the PortAudio output on ALSA's null device, which takes every buffer at
 // once instead of at the pace of a sound card: the output must not spin, and a played track must
 // move at the speed of the clock.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,16 +28,21 @@ using Clock = std::chrono::steady_clock;
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+         usage.ru_stime.tv_usec / 1e6;
 }
 
-double WallSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+double WallSeconds() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
 
 // CPU time over wall time since the mark was set, in percent of one core.
 struct CpuMark {
   double cpu = ProcessCpuSeconds();
   double wall = WallSeconds();
-  double PercentSince() const { return 100.0 * (ProcessCpuSeconds() - cpu) / (WallSeconds() - wall); }
+  double PercentSince() const {
+    return 100.0 * (ProcessCpuSeconds() - cpu) / (WallSeconds() - wall);
+  }
 };
 
 TEST(NullDeviceTest, TheOutputIdlesAndATrackPlaysAtTheClocksPace) {
@@ -82,7 +86,9 @@ TEST(NullDeviceTest, TheOutputIdlesAndATrackPlaysAtTheClocksPace) {
     idle_cpu = idle.PercentSince();
 
     QTest::keyClick(window.data(), Qt::Key_A, Qt::ControlModifier);
-    for (int i = 0; i < 100 && (window->load_dialog() || window->panels()[0]->label_text(kL2Title).isEmpty()); ++i)
+    for (int i = 0;
+         i < 100 && (window->load_dialog() || window->panels()[0]->label_text(kL2Title).isEmpty());
+         ++i)
       run_for(50);
     QTest::keyClick(window.data(), Qt::Key_V);
     run_for(200);
@@ -97,11 +103,13 @@ TEST(NullDeviceTest, TheOutputIdlesAndATrackPlaysAtTheClocksPace) {
     window->Destroy();
   };
 
-  EXPECT_EQ(testing::RunProgram(program + "/", chooser, boxes, window, [&] { QTimer::singleShot(0, scenario); }), 0);
+  EXPECT_EQ(testing::RunProgram(program + "/", chooser, boxes, window,
+                                [&] { QTimer::singleShot(0, scenario); }),
+            0);
   unsetenv("ALSA_CONFIG_PATH");
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
-  std::printf("idle CPU %.1f %%, playing CPU %.1f %%, %.2f s played in %.2f s\n", idle_cpu, playing_cpu,
-              played_seconds, wall_seconds);
+  std::printf("idle CPU %.1f %%, playing CPU %.1f %%, %.2f s played in %.2f s\n", idle_cpu,
+              playing_cpu, played_seconds, wall_seconds);
   EXPECT_LT(idle_cpu, 3.0);
   EXPECT_NEAR(played_seconds, wall_seconds, 0.3);
 }

@@ -60,8 +60,10 @@ TEST(PaneKeysTest, TheViewerPassesOnlyMovementSearchAndCopy) {
       {Qt::Key_W, kNone, A::kSwallow, A::kEditor},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PaneKeyActionFor(PaneKind::kReadOnly, c.key, c.held, false), c.read_only) << std::hex << c.key;
-    EXPECT_EQ(PaneKeyActionFor(PaneKind::kEditing, c.key, c.held, false), c.editing) << std::hex << c.key;
+    EXPECT_EQ(PaneKeyActionFor(PaneKind::kReadOnly, c.key, c.held, false), c.read_only)
+        << std::hex << c.key;
+    EXPECT_EQ(PaneKeyActionFor(PaneKind::kEditing, c.key, c.held, false), c.editing)
+        << std::hex << c.key;
   }
 }
 

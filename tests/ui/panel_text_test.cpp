@@ -14,10 +14,8 @@ TEST(PanelText, TimeTextTruncatesEveryPart) {
     const char* text;
   };
   const Case cases[] = {
-      {83.0456, 245.9, "1:23.045 / 4:05"},
-      {0.0, 0.0, "0:00.000 / 0:00"},
-      {59.9999, 60.0, "0:59.999 / 1:00"},
-      {3725.5, 7322.0, "62:05.500 / 122:02"},
+      {83.0456, 245.9, "1:23.045 / 4:05"}, {0.0, 0.0, "0:00.000 / 0:00"},
+      {59.9999, 60.0, "0:59.999 / 1:00"},  {3725.5, 7322.0, "62:05.500 / 122:02"},
       {-1.0, -5.0, "0:00.000 / 0:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(TimeText(c.position, c.length), c.text) << c.position;
@@ -103,7 +101,8 @@ TEST(PanelText, LoudnessDetailsFollowTheMeasurementMode) {
   view.loudness.mode_flags = 1;  // momentary only
   view.loudness.downward_only = true;
   view.loudness.momentary_max = -std::numeric_limits<double>::infinity();
-  EXPECT_EQ(LoudnessText(view, true), "Reference: -23 LUFS, Gain: -9.00 dB\n\n Normalization: Downward-only\n");
+  EXPECT_EQ(LoudnessText(view, true),
+            "Reference: -23 LUFS, Gain: -9.00 dB\n\n Normalization: Downward-only\n");
 }
 
 TEST(PanelText, TheLoudnessLineShowsTheGainAppliedAndTheDetailsSayWhenNone) {
@@ -118,11 +117,14 @@ TEST(PanelText, TheLoudnessLineShowsTheGainAppliedAndTheDetailsSayWhenNone) {
       {-9.0, true, "Reference: -23 LUFS, Gain: -9.00 dB\n\n", ""},
       {2.46, false, "Reference: -23 LUFS, Gain: 2.46 dB\n\n", ""},
       {2.46, true, "Reference: -23 LUFS, Gain: 0.00 dB\n\n",
-       " Gain not applied: measured 2.46 dB, and downward-only normalization never raises the level\n"},
+       " Gain not applied: measured 2.46 dB, and downward-only normalization never raises the "
+       "level\n"},
       {kInfinite, true, "Reference: -23 LUFS, Gain: 0.00 dB\n\n",
-       " Gain not applied: no loudness was measured (silence, or shorter than the measuring window)\n"},
+       " Gain not applied: no loudness was measured (silence, or shorter than the measuring "
+       "window)\n"},
       {kInfinite, false, "Reference: -23 LUFS, Gain: 0.00 dB\n\n",
-       " Gain not applied: no loudness was measured (silence, or shorter than the measuring window)\n"},
+       " Gain not applied: no loudness was measured (silence, or shorter than the measuring "
+       "window)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gain_db << (c.downward_only ? " downward-only" : ""));
@@ -131,9 +133,10 @@ TEST(PanelText, TheLoudnessLineShowsTheGainAppliedAndTheDetailsSayWhenNone) {
     view.loudness.gain_db = c.gain_db;
     view.loudness.downward_only = c.downward_only;
     EXPECT_EQ(LoudnessText(view, false), c.line);
-    EXPECT_EQ(LoudnessText(view, true), std::string(c.line) + c.why_not +
-                                            (c.downward_only ? " Normalization: Downward-only\n"
-                                                             : " Normalization: Downward/upward\n"));
+    EXPECT_EQ(LoudnessText(view, true),
+              std::string(c.line) + c.why_not +
+                  (c.downward_only ? " Normalization: Downward-only\n"
+                                   : " Normalization: Downward/upward\n"));
   }
 }
 

@@ -1,11 +1,10 @@
 // Ctrl+S on real file systems that refuse: a tmpfs of 16 KiB that is full, then the same tmpfs
 // mounted read-only. Mounting needs root (CAP_SYS_ADMIN), so this check is not part of ctest; run
 // build/tests/ui_preferences_mount_check by hand. Without the privilege every case is skipped.
-#include <QTest>
-
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -42,7 +41,8 @@ class MountedFolder {
   void Fill() {
     std::ofstream filler(folder_.File("filler"), std::ios::binary);
     const std::string block(1024, 'f');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+           filler.flush()) {
     }
   }
 
@@ -55,7 +55,8 @@ class MountedFolder {
 class PreferencesMountCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!mount_.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << mount_.why() << "); run as root";
+    if (!mount_.mounted())
+      GTEST_SKIP() << "cannot mount a tmpfs here (" << mount_.why() << "); run as root";
     ASSERT_TRUE(WriteTextFile(mount_.folder().File("preferences.txt"), kOldText));
     PreferencesEditorSettings settings;
     settings.user_file = mount_.folder().File("preferences.txt");
@@ -78,13 +79,15 @@ class PreferencesMountCheck : public ::testing::Test {
 
 TEST_F(PreferencesMountCheck, AFullTmpfsKeepsTheOldBytes) {
   mount_.Fill();
-  EXPECT_TRUE(SaveAndStatus().startsWith("Not saved (No space left on device)")) << SaveAndStatus().toStdString();
+  EXPECT_TRUE(SaveAndStatus().startsWith("Not saved (No space left on device)"))
+      << SaveAndStatus().toStdString();
   EXPECT_EQ(ReadTextFile(mount_.folder().File("preferences.txt")), kOldText);
 }
 
 TEST_F(PreferencesMountCheck, AReadOnlyTmpfsKeepsTheOldBytes) {
   ASSERT_TRUE(mount_.RemountReadOnly());
-  EXPECT_TRUE(SaveAndStatus().startsWith("Not saved (Read-only file system)")) << SaveAndStatus().toStdString();
+  EXPECT_TRUE(SaveAndStatus().startsWith("Not saved (Read-only file system)"))
+      << SaveAndStatus().toStdString();
   EXPECT_EQ(ReadTextFile(mount_.folder().File("preferences.txt")), kOldText);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <functional>
 #include <string>
 #include <utility>
@@ -32,7 +31,8 @@ class QueuedFileChooser : public FileChooser {
 // the command line's files; `window_boxes`, when given, records the main window's own boxes.
 inline int RunProgram(const std::string& program_folder, FileChooser& chooser, MessageBoxes& boxes,
                       QPointer<MainWindow>& window, std::function<void()> on_open,
-                      std::vector<std::string> files_to_load = {}, MessageBoxes* window_boxes = nullptr) {
+                      std::vector<std::string> files_to_load = {},
+                      MessageBoxes* window_boxes = nullptr) {
   StartupEnvironment environment;
   environment.program_folder = program_folder;
   environment.boxes = &boxes;

@@ -77,8 +77,10 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   const std::string program = dir.path() + "/program";
   MakeProgramFolder(program);
   const auto first = Fixture("First Light", "Test Tones", 2.0, fixtures::FixtureSignal::kSine, 0.5);
-  const auto second = Fixture("Static Field", "Noise Makers", 5.0, fixtures::FixtureSignal::kNoise, 0.3);
-  const auto third = Fixture("Long Hiss", "Noise Makers", 9.0, fixtures::FixtureSignal::kNoise, 0.6);
+  const auto second =
+      Fixture("Static Field", "Noise Makers", 5.0, fixtures::FixtureSignal::kNoise, 0.3);
+  const auto third =
+      Fixture("Long Hiss", "Noise Makers", 9.0, fixtures::FixtureSignal::kNoise, 0.6);
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("first.flac"), first));
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("second.flac"), second));
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("third.flac"), third));
@@ -104,13 +106,15 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   };
   for (int k = 1; k <= 3; ++k) {
     const char* title = k == 1 ? "First Light" : k == 2 ? "Static Field" : "Long Hiss";
-    script.Add([&, k] { return key(Qt::Key_F1 + k - 1), key(Qt::Key_A, Qt::ControlModifier), true; });
+    script.Add(
+        [&, k] { return key(Qt::Key_F1 + k - 1), key(Qt::Key_A, Qt::ControlModifier), true; });
     script.Add([&, k, title] { return loaded(k, title); });
   }
   script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_V), true; });
   script.Add([&] {
     window->RefreshTick();
-    if (!panel(1)->button_checked(kPlayButton) || panel(1)->label_text(kL4Time).startsWith("0:00.")) return false;
+    if (!panel(1)->button_checked(kPlayButton) || panel(1)->label_text(kL4Time).startsWith("0:00."))
+      return false;
     saw_playing = true;
     QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
     window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window.png"));
@@ -126,10 +130,11 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   QTimer::singleShot(60000, qApp, [&] {
     if (window) window->Destroy();
   });
-  EXPECT_EQ(testing::RunProgram(program + "/", chooser, boxes, window, [&] {
-              clock.start();
-              script.Start();
-            }),
+  EXPECT_EQ(testing::RunProgram(program + "/", chooser, boxes, window,
+                                [&] {
+                                  clock.start();
+                                  script.Start();
+                                }),
             0);
   unsetenv("AXO_TEST_OUTPUT_WAV");
   unsetenv("AXO_TEST_OUTPUT_PACE");
@@ -146,7 +151,8 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   const std::vector<int32_t> samples = fixtures::FixtureSamples(first);
   const size_t frames = samples.size() / 2;
   size_t onset = 0;
-  while (onset < out.frames() && out.samples[2 * onset] == 0.0 && out.samples[2 * onset + 1] == 0.0) ++onset;
+  while (onset < out.frames() && out.samples[2 * onset] == 0.0 && out.samples[2 * onset + 1] == 0.0)
+    ++onset;
   size_t lead = 0;
   while (lead < frames && samples[2 * lead] == 0 && samples[2 * lead + 1] == 0) ++lead;
   ASSERT_GE(onset, lead);
@@ -157,7 +163,8 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
     if (out.samples[2 * start + i] != samples[i] / 32768.0) ++mismatches;
   }
   EXPECT_EQ(mismatches, 0u);
-  for (size_t i = 2 * (start + frames); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0.0) << i;
+  for (size_t i = 2 * (start + frames); i < out.samples.size(); ++i)
+    ASSERT_EQ(out.samples[i], 0.0) << i;
 }
 
 // The program from `program` with `files` named at start, `script` run once its window is open;
@@ -183,9 +190,11 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
   const std::string program = dir.path() + "/program";
   MakeProgramFolder(program);
   ASSERT_TRUE(fixtures::WriteFlacFixture(
-      dir.File("first.flac"), Fixture("First Light", "Test Tones", 1.0, fixtures::FixtureSignal::kSine, 0.5)));
+      dir.File("first.flac"),
+      Fixture("First Light", "Test Tones", 1.0, fixtures::FixtureSignal::kSine, 0.5)));
   ASSERT_TRUE(fixtures::WriteFlacFixture(
-      dir.File("third.flac"), Fixture("Long Hiss", "Noise Makers", 1.0, fixtures::FixtureSignal::kNoise, 0.3)));
+      dir.File("third.flac"),
+      Fixture("Long Hiss", "Noise Makers", 1.0, fixtures::FixtureSignal::kNoise, 0.3)));
   ASSERT_TRUE(fixtures::WriteTextFile(dir.File("notes.txt"), "not audio"));
   setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
 
@@ -218,8 +227,8 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
   EXPECT_EQ(titles, (std::vector<QString>{"First Light", "", "Long Hiss", ""}));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].caption, "Load files");
-  EXPECT_EQ(boxes.boxes[0].text,
-            "AXO cannot load these files:\n\n" + dir.File("notes.txt") + " (no plug-in can open this file)");
+  EXPECT_EQ(boxes.boxes[0].text, "AXO cannot load these files:\n\n" + dir.File("notes.txt") +
+                                     " (no plug-in can open this file)");
 }
 
 // WAV, AIFF, Ogg Vorbis and Opus files load into their tracks with their tags, as FLAC files do.
@@ -271,7 +280,8 @@ TEST(ProgramTest, ARecordedSetEqualsWhatTheOutputPlayed) {
   const std::string program = dir.path() + "/program";
   MakeProgramFolder(program);
   const auto first = Fixture("First Light", "Test Tones", 1.5, fixtures::FixtureSignal::kSine, 0.7);
-  const auto second = Fixture("Static Field", "Noise Makers", 1.5, fixtures::FixtureSignal::kNoise, 0.6);
+  const auto second =
+      Fixture("Static Field", "Noise Makers", 1.5, fixtures::FixtureSignal::kNoise, 0.6);
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("first.flac"), first));
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("second.flac"), second));
   const std::string wav = dir.File("out.wav");
@@ -314,9 +324,10 @@ TEST(ProgramTest, ARecordedSetEqualsWhatTheOutputPlayed) {
   script.Add([&] { return key(Qt::Key_Q, Qt::ControlModifier), true; });
 
   RecordingMessageBoxes startup_boxes;
-  EXPECT_EQ(RunScriptWithFiles(program, window, script, {dir.File("first.flac"), dir.File("second.flac")},
-                               startup_boxes, boxes),
-            0);
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script, {dir.File("first.flac"), dir.File("second.flac")},
+                         startup_boxes, boxes),
+      0);
   unsetenv("AXO_TEST_OUTPUT_WAV");
   unsetenv("AXO_TEST_OUTPUT_PACE");
   EXPECT_TRUE(startup_boxes.boxes.empty());
@@ -325,7 +336,8 @@ TEST(ProgramTest, ARecordedSetEqualsWhatTheOutputPlayed) {
   EXPECT_TRUE(shown_while_recording.startsWith("REC 0:0")) << shown_while_recording.toStdString();
 
   std::vector<std::string> recordings;
-  for (const auto& entry : fs::directory_iterator(program + "/portable/recordings")) recordings.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(program + "/portable/recordings"))
+    recordings.push_back(entry.path());
   ASSERT_EQ(recordings.size(), 1u);
   EXPECT_TRUE(std::regex_match(fs::path(recordings[0]).filename().string(),
                                std::regex(R"(AXO \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.flac)")))
@@ -353,9 +365,11 @@ TEST(ProgramTest, ARecordedSetEqualsWhatTheOutputPlayed) {
   const size_t frames = recorded.samples.size() / 2;
   ASSERT_LE(offset + frames, played.frames());
   size_t mismatches = 0;
-  for (size_t i = 0; i < 2 * frames; ++i) mismatches += recorded.samples[i] != MixRing::To24Bit(played.samples[2 * offset + i]);
+  for (size_t i = 0; i < 2 * frames; ++i)
+    mismatches += recorded.samples[i] != MixRing::To24Bit(played.samples[2 * offset + i]);
   EXPECT_EQ(mismatches, 0u);
-  for (size_t i = 2 * (offset + frames); i < played.samples.size(); ++i) ASSERT_EQ(played.samples[i], 0.0) << i;
+  for (size_t i = 2 * (offset + frames); i < played.samples.size(); ++i)
+    ASSERT_EQ(played.samples[i], 0.0) << i;
   EXPECT_GT(frames, 44100u * 2);  // both tracks, one after the other and together
 }
 

@@ -1,7 +1,7 @@
 // One QApplication for every test of the binary, created before the first test runs.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 namespace {
 

@@ -22,31 +22,39 @@ class RecordingEngine : public EnginePort {
   }
 
   int CurrentTrack() override { return current_track; }
-  void SetCurrentTrack(int n) override { current_track = n, Record("SetCurrentTrack(" + std::to_string(n) + ")"); }
+  void SetCurrentTrack(int n) override {
+    current_track = n, Record("SetCurrentTrack(" + std::to_string(n) + ")");
+  }
   bool CanLoad() override { return can_load; }
-  std::string LoadFile(const std::string& path) override { return Record("LoadFile(" + path + ")"), load_failure; }
+  std::string LoadFile(const std::string& path) override {
+    return Record("LoadFile(" + path + ")"), load_failure;
+  }
 
   // Recorded as the call it stands for: "PitchDown(1)", "SeekTo(12.500000)", "Play".
   void Run(TrackCommand command) override { Record(CallText(command)); }
   void Eject(int n) override { Record("Eject(" + std::to_string(n) + ")"); }
 
   bool AnyTrackPlaying() override { return any_playing; }
-  TrackSnapshot Snapshot(int n) override { return n >= 1 && n <= 12 ? tracks[n - 1] : TrackSnapshot{}; }
+  TrackSnapshot Snapshot(int n) override {
+    return n >= 1 && n <= 12 ? tracks[n - 1] : TrackSnapshot{};
+  }
 
   std::string StartRecording(const std::string& path) override {
     Record("StartRecording(" + path + ")");
     if (recording_failure.empty()) recording.recording = true;
     return recording_failure;
   }
-  std::string StopRecording() override { return Record("StopRecording"), recording = {}, std::string(); }
+  std::string StopRecording() override {
+    return Record("StopRecording"), recording = {}, std::string();
+  }
   RecordingStatus Recording() override { return recording; }
 
   bool HasPendingLoad() override { return pending_load; }
   int LoadProgress() override { return progress; }
   void CancelLoad() override { Record("CancelLoad"); }
 
-  // Without a pixel function the slot has no image; with one, the image is `full_width` columns at the
-  // height asked (full) or exactly the size asked (fit), as the slot would bring it.
+  // Without a pixel function the slot has no image; with one, the image is `full_width` columns at
+  // the height asked (full) or exactly the size asked (fit), as the slot would bring it.
   bool VisitFullWaveform(int, int height, const ArgbVisitor& visit) override {
     return Visit(full_pixel, full_width, height, visit);
   }
@@ -62,7 +70,7 @@ class RecordingEngine : public EnginePort {
   bool can_load = true;
   bool any_playing = false;
   bool pending_load = false;
-  std::string load_failure;  // what LoadFile answers
+  std::string load_failure;       // what LoadFile answers
   std::string recording_failure;  // what StartRecording answers
   RecordingStatus recording;
   int progress = 0;
@@ -73,7 +81,8 @@ class RecordingEngine : public EnginePort {
   std::function<uint32_t(int x, int y)> fit_pixel;
 
  private:
-  bool Visit(const std::function<uint32_t(int, int)>& pixel, int width, int height, const ArgbVisitor& visit) {
+  bool Visit(const std::function<uint32_t(int, int)>& pixel, int width, int height,
+             const ArgbVisitor& visit) {
     if (!pixel || width <= 0 || height <= 0) return false;
     image_.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
@@ -88,24 +97,42 @@ class RecordingEngine : public EnginePort {
   static std::string CallText(TrackCommand command) {
     const double v = command.value;
     switch (command.action) {
-      case TrackAction::kPlay: return "Play";
-      case TrackAction::kPlayReverse: return "PlayReverse";
-      case TrackAction::kStop: return "Stop";
-      case TrackAction::kTogglePause: return "TogglePause";
-      case TrackAction::kToggleReverse: return "ToggleReverse";
-      case TrackAction::kToggleHeadphones: return "ToggleHeadphones";
-      case TrackAction::kCue: return "Cue(" + Bool(v) + ")";
-      case TrackAction::kFastRewind: return "FastRewind(" + Bool(v) + ")";
-      case TrackAction::kFastForward: return "FastForward(" + Bool(v) + ")";
-      case TrackAction::kSeekTo: return "SeekTo(" + std::to_string(v) + ")";
-      case TrackAction::kPitchDown: return "PitchDown(" + Bool(v) + ")";
-      case TrackAction::kPitchUp: return "PitchUp(" + Bool(v) + ")";
-      case TrackAction::kTempoDown: return "TempoDown(" + Bool(v) + ")";
-      case TrackAction::kTempoUp: return "TempoUp(" + Bool(v) + ")";
-      case TrackAction::kResetPitchTempo: return "ResetPitchTempo";
-      case TrackAction::kStepVolume: return "StepVolume(" + Int(v) + ")";
-      case TrackAction::kSetVolume: return "SetVolume(" + Int(v) + ")";
-      case TrackAction::kToggleRepeat: return "ToggleRepeat";
+      case TrackAction::kPlay:
+        return "Play";
+      case TrackAction::kPlayReverse:
+        return "PlayReverse";
+      case TrackAction::kStop:
+        return "Stop";
+      case TrackAction::kTogglePause:
+        return "TogglePause";
+      case TrackAction::kToggleReverse:
+        return "ToggleReverse";
+      case TrackAction::kToggleHeadphones:
+        return "ToggleHeadphones";
+      case TrackAction::kCue:
+        return "Cue(" + Bool(v) + ")";
+      case TrackAction::kFastRewind:
+        return "FastRewind(" + Bool(v) + ")";
+      case TrackAction::kFastForward:
+        return "FastForward(" + Bool(v) + ")";
+      case TrackAction::kSeekTo:
+        return "SeekTo(" + std::to_string(v) + ")";
+      case TrackAction::kPitchDown:
+        return "PitchDown(" + Bool(v) + ")";
+      case TrackAction::kPitchUp:
+        return "PitchUp(" + Bool(v) + ")";
+      case TrackAction::kTempoDown:
+        return "TempoDown(" + Bool(v) + ")";
+      case TrackAction::kTempoUp:
+        return "TempoUp(" + Bool(v) + ")";
+      case TrackAction::kResetPitchTempo:
+        return "ResetPitchTempo";
+      case TrackAction::kStepVolume:
+        return "StepVolume(" + Int(v) + ")";
+      case TrackAction::kSetVolume:
+        return "SetVolume(" + Int(v) + ")";
+      case TrackAction::kToggleRepeat:
+        return "ToggleRepeat";
     }
     return "?";
   }

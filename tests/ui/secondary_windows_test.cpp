@@ -1,17 +1,16 @@
 // The main window's secondary windows on the offscreen platform: opening, focusing, closing and
 // reopening in place; the stats line; the license and changelog views; the preferences editor
 // with its save and its relaunch.
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "preferences/preferences.h"
@@ -40,16 +39,20 @@ void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
 }
 
 // Where a key typed into the window lands: its focus widget, else the window itself.
-QWidget* KeyTarget(QWidget* window) { return window->focusWidget() ? window->focusWidget() : window; }
+QWidget* KeyTarget(QWidget* window) {
+  return window->focusWidget() ? window->focusWidget() : window;
+}
 
 constexpr const char* kUserTemplate =
-    "{\n  // Add your personal preferences here.\n  // Your changes will take effect the next time you relaunch AXO.\n}\n";
+    "{\n  // Add your personal preferences here.\n  // Your changes will take effect the next time "
+    "you relaunch AXO.\n}\n";
 
 class SecondaryWindowsTest : public ::testing::Test {
  protected:
   SecondaryWindowsTest() : ini_(folder_.File("axo.ini")) {
     WriteTextFile(folder_.File("license.txt"), "AXO license\nline two\n");
-    WriteTextFile(folder_.File("changelog.txt"), "1.05\n- first change\n- second change\n1.04\n- older change\n");
+    WriteTextFile(folder_.File("changelog.txt"),
+                  "1.05\n- first change\n- second change\n1.04\n- older change\n");
     WriteTextFile(folder_.File("preferences-default.txt"), "{\n  \"ask_exit\": false\n}\n");
     WriteTextFile(folder_.File("preferences.txt"), kUserTemplate);
   }
@@ -73,7 +76,8 @@ class SecondaryWindowsTest : public ::testing::Test {
   void OpenMainWindow(MainWindowSettings settings) {
     auto engine = std::make_unique<testing::RecordingEngine>();
     engine_ = engine.get();
-    window_ = new MainWindow(std::move(engine), ini_, nullptr, std::move(settings), {&boxes_, nullptr, nullptr});
+    window_ = new MainWindow(std::move(engine), ini_, nullptr, std::move(settings),
+                             {&boxes_, nullptr, nullptr});
     ASSERT_TRUE(window_->Open());
   }
   void OpenMainWindow() { OpenMainWindow(Settings()); }
@@ -83,7 +87,9 @@ class SecondaryWindowsTest : public ::testing::Test {
     return window_->secondary_windows().Find(command);
   }
 
-  PreferencesWindow* OpenPreferences() { return static_cast<PreferencesWindow*>(Open(kCmdPreferences)); }
+  PreferencesWindow* OpenPreferences() {
+    return static_cast<PreferencesWindow*>(Open(kCmdPreferences));
+  }
 
   fixtures::TempDir folder_;
   IniStore ini_;
@@ -128,7 +134,8 @@ TEST_F(SecondaryWindowsTest, EachWindowOpensOnceClosesAndReopensWhereItWas) {
       EXPECT_EQ(Open(c.command), first.data());          // a second command only focuses it
       EXPECT_EQ(OpenWindowsNamed(c.class_name), 1);
       first->move(140 + close_key % 7, 90);
-      Press(KeyTarget(first), close_key, close_key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
+      Press(KeyTarget(first), close_key,
+            close_key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
       EXPECT_EQ(window_->secondary_windows().Find(c.command), nullptr);
       EXPECT_FALSE(first->isVisible());
       DeleteLaterObjects();
@@ -252,7 +259,8 @@ TEST_F(SecondaryWindowsTest, TheChangelogMovesSearchesAndCopiesButNeverChanges) 
   QPlainTextEdit* view = pane->editor();
   const QStringList original = pane->Lines();
   ASSERT_EQ(original.size(), 5);
-  for (int key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab}) Press(view, key);
+  for (int key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab})
+    Press(view, key);
   Press(view, Qt::Key_V, Qt::ControlModifier);
   Press(view, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(pane->Lines(), original);
@@ -268,7 +276,9 @@ TEST_F(SecondaryWindowsTest, TheChangelogMovesSearchesAndCopiesButNeverChanges) 
   // Ctrl+F, a text and Enter find the first match; F3 the next; Shift+F3 goes back.
   Press(view, Qt::Key_F, Qt::ControlModifier);
   ASSERT_TRUE(pane->find_prompt_open());
-  QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : changelog.focusWidget(), "CHANGE");
+  QTest::keyClicks(
+      QApplication::focusWidget() ? QApplication::focusWidget() : changelog.focusWidget(),
+      "CHANGE");
   Press(changelog.focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(pane->find_prompt_open());
   EXPECT_EQ(view->textCursor().blockNumber(), 1);
@@ -359,7 +369,8 @@ class PreferencesSaveTest : public SecondaryWindowsTest {
 
 TEST_F(PreferencesSaveTest, AGoodTextIsSavedWithItsUntouchedLinesByteForByte) {
   // A CRLF line, a Latin-1 comment and a UTF-8 path stay as they were.
-  const std::string old_bytes = "{\r\n  // caf\xe9\n  \"media_library_paths\": [\"/m\xc3\xbcsic\"]\n}\n";
+  const std::string old_bytes =
+      "{\r\n  // caf\xe9\n  \"media_library_paths\": [\"/m\xc3\xbcsic\"]\n}\n";
   OpenEditorOn(old_bytes);
   TypeLine("// mine");
   Save();
@@ -373,25 +384,30 @@ TEST_F(PreferencesSaveTest, ABrokenTextIsNotSaved) {
   OpenEditorOn(kUserTemplate);
   TypeLine("[");  // an array that never ends
   Save();
-  EXPECT_EQ(right()->status().toStdString().rfind("Parse error before: ", 0), 0u) << right()->status().toStdString();
+  EXPECT_EQ(right()->status().toStdString().rfind("Parse error before: ", 0), 0u)
+      << right()->status().toStdString();
   EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")), kUserTemplate);
 }
 
 TEST_F(PreferencesSaveTest, AReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   OpenEditorOn(kUserTemplate);
   TypeLine("// mine");
-  fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder_.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
   // Root writes anywhere; as nobody (this thread's file-system user only) the folder refuses.
   const bool root = geteuid() == 0;
   if (root) setfsuid(65534);
   // setfsuid answers the previous id and never fails loudly: ask again to learn the one in force.
-  const bool refused_as_nobody = !root || static_cast<int>(setfsuid(static_cast<uid_t>(-1))) == 65534;
+  const bool refused_as_nobody =
+      !root || static_cast<int>(setfsuid(static_cast<uid_t>(-1))) == 65534;
   if (refused_as_nobody) Save();
   if (root) setfsuid(0);
   fs::permissions(folder_.path(), fs::perms::owner_all);
-  if (!refused_as_nobody) GTEST_SKIP() << "root without CAP_SETUID: no user here that a read-only folder refuses";
-  EXPECT_TRUE(right()->status().startsWith("Not saved (Permission denied)")) << right()->status().toStdString();
+  if (!refused_as_nobody)
+    GTEST_SKIP() << "root without CAP_SETUID: no user here that a read-only folder refuses";
+  EXPECT_TRUE(right()->status().startsWith("Not saved (Permission denied)"))
+      << right()->status().toStdString();
   EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")), kUserTemplate);
 }
 
@@ -404,11 +420,13 @@ TEST_F(PreferencesSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     ASSERT_TRUE(full_disk.active());
     Save();
   }
-  EXPECT_TRUE(right()->status().startsWith("Not saved (File too large)")) << right()->status().toStdString();
+  EXPECT_TRUE(right()->status().startsWith("Not saved (File too large)"))
+      << right()->status().toStdString();
   EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")), kUserTemplate);
   Save();  // room again: now it goes
   EXPECT_EQ(right()->status(), "Parsed and saved successfully");
-  EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")).size(), std::string(kUserTemplate).size() + 8004);
+  EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")).size(),
+            std::string(kUserTemplate).size() + 8004);
 }
 
 TEST_F(SecondaryWindowsTest, CtrlF12RelaunchesOnlyWhenTheExitIsConfirmed) {

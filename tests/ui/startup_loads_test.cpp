@@ -20,7 +20,8 @@ class LoadingEngine : public testing::RecordingEngine {
 };
 
 // Steps as the refresh tick does: only while nothing is pending, the load itself ending at once.
-std::vector<std::string> RunAll(StartupLoads& loads, LoadingEngine& engine, std::vector<std::string>* boxes) {
+std::vector<std::string> RunAll(StartupLoads& loads, LoadingEngine& engine,
+                                std::vector<std::string>* boxes) {
   for (int tick = 0; tick < 40; ++tick) {
     if (std::optional<std::string> text = loads.Step(engine)) boxes->push_back(*text);
     engine.pending_load = false;
@@ -34,10 +35,12 @@ TEST(StartupLoadsTest, EachFileGoesIntoItsOwnTrackOneLoadAtATime) {
   EXPECT_FALSE(loads.Step(engine));
   // The second load waits while the first is pending.
   EXPECT_FALSE(loads.Step(engine));
-  EXPECT_EQ(engine.TakeCalls(), (std::vector<std::string>{"SetCurrentTrack(1)", "LoadFile(/m/a.flac)"}));
+  EXPECT_EQ(engine.TakeCalls(),
+            (std::vector<std::string>{"SetCurrentTrack(1)", "LoadFile(/m/a.flac)"}));
   std::vector<std::string> boxes;
-  EXPECT_EQ(RunAll(loads, engine, &boxes),
-            (std::vector<std::string>{"SetCurrentTrack(2)", "LoadFile(/m/b.mp3)", "SetCurrentTrack(1)"}));
+  EXPECT_EQ(
+      RunAll(loads, engine, &boxes),
+      (std::vector<std::string>{"SetCurrentTrack(2)", "LoadFile(/m/b.mp3)", "SetCurrentTrack(1)"}));
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -45,10 +48,11 @@ TEST(StartupLoadsTest, FilesNoPluginOpensShareOneBoxAndKeepTheirTracksEmpty) {
   LoadingEngine engine;
   StartupLoads loads({"/m/notes.txt", "/m/a.flac", "/m/list.txt"});
   std::vector<std::string> boxes;
-  EXPECT_EQ(RunAll(loads, engine, &boxes),
-            (std::vector<std::string>{"SetCurrentTrack(1)", "LoadFile(/m/notes.txt)", "SetCurrentTrack(2)",
-                                      "LoadFile(/m/a.flac)", "SetCurrentTrack(3)", "LoadFile(/m/list.txt)",
-                                      "SetCurrentTrack(1)"}));
+  EXPECT_EQ(
+      RunAll(loads, engine, &boxes),
+      (std::vector<std::string>{"SetCurrentTrack(1)", "LoadFile(/m/notes.txt)",
+                                "SetCurrentTrack(2)", "LoadFile(/m/a.flac)", "SetCurrentTrack(3)",
+                                "LoadFile(/m/list.txt)", "SetCurrentTrack(1)"}));
   EXPECT_EQ(boxes, (std::vector<std::string>{"AXO cannot load these files:\n\n"
                                              "/m/notes.txt (no plug-in can open this file)\n"
                                              "/m/list.txt (no plug-in can open this file)"}));
@@ -58,8 +62,9 @@ TEST(StartupLoadsTest, ALoadDoneBeforeItIsWatchedLetsTheNextOneStart) {
   LoadingEngine engine;
   StartupLoads loads({"/m/a.now", "/m/b.flac"});
   EXPECT_FALSE(loads.Step(engine));
-  EXPECT_EQ(engine.TakeCalls(), (std::vector<std::string>{"SetCurrentTrack(1)", "LoadFile(/m/a.now)",
-                                                          "SetCurrentTrack(2)", "LoadFile(/m/b.flac)"}));
+  EXPECT_EQ(engine.TakeCalls(),
+            (std::vector<std::string>{"SetCurrentTrack(1)", "LoadFile(/m/a.now)",
+                                      "SetCurrentTrack(2)", "LoadFile(/m/b.flac)"}));
 }
 
 TEST(StartupLoadsTest, FilesPastTheTwelfthAreNamedNotLoaded) {

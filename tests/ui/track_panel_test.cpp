@@ -1,15 +1,14 @@
 #include "ui/track_panel.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-
 #include <map>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "recording_engine.h"
 #include "ui/main_commands.h"
@@ -48,8 +47,8 @@ TrackSnapshot LoadedTrack() {
 
 // A pointer move over `widget` with no button held, as the display sends it.
 void MovePointer(QWidget& widget, QPoint point, Qt::MouseButtons held = Qt::NoButton) {
-  QMouseEvent move(QEvent::MouseMove, QPointF(point), widget.mapToGlobal(QPointF(point)), Qt::NoButton, held,
-                   Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(point), widget.mapToGlobal(QPointF(point)),
+                   Qt::NoButton, held, Qt::NoModifier);
   QCoreApplication::sendEvent(&widget, &move);
 }
 
@@ -66,7 +65,9 @@ class TrackPanelTest : public ::testing::Test {
     engine_.TakeCalls();
   }
 
-  QPoint ButtonCentre(PanelButtonId id) const { return panel_.panel_geometry().buttons[id].center(); }
+  QPoint ButtonCentre(PanelButtonId id) const {
+    return panel_.panel_geometry().buttons[id].center();
+  }
 
   RecordingEngine engine_;
   FakeHost host_;
@@ -113,9 +114,11 @@ TEST_F(TrackPanelTest, EmptyTrackShowsOnlyItsNumber) {
   panel_.Refresh();
   EXPECT_EQ(panel_.label_text(kL1Track), "F3");
   EXPECT_EQ(panel_.label_colour(kL1Track), QColor(128, 128, 255));
-  for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status}) EXPECT_TRUE(panel_.label_text(label).isEmpty());
+  for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status})
+    EXPECT_TRUE(panel_.label_text(label).isEmpty());
   EXPECT_FALSE(panel_.label_visible(kL6Loudness));
-  for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) EXPECT_FALSE(panel_.button_enabled(id));
+  for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton})
+    EXPECT_FALSE(panel_.button_enabled(id));
   EXPECT_TRUE(panel_.button_enabled(kLoad));
   engine_.current_track = 3;
   panel_.Refresh();
@@ -139,10 +142,8 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
     bool playing, paused, rewind, forward;
   };
   const Case cases[] = {
-      {"stopped", false, false, false, false},
-      {"playing", true, false, false, false},
-      {"paused", true, true, false, false},
-      {"fast forward", true, false, false, true},
+      {"stopped", false, false, false, false},   {"playing", true, false, false, false},
+      {"paused", true, true, false, false},      {"fast forward", true, false, false, true},
       {"fast rewind", true, false, true, false},
   };
   for (const Case& c : cases) {
@@ -164,7 +165,8 @@ TEST_F(TrackPanelTest, TextsAndStatesForStoppedPlayingPausedAndScanning) {
     EXPECT_EQ(panel_.button_checked(kRewind), c.rewind);
     EXPECT_EQ(panel_.button_checked(kForward), c.forward);
     EXPECT_FALSE(panel_.button_checked(kStopButton));
-    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton}) EXPECT_TRUE(panel_.button_enabled(id));
+    for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton})
+      EXPECT_TRUE(panel_.button_enabled(id));
     EXPECT_EQ(panel_.button_enabled(kLoad), !c.playing);
   }
 }
@@ -177,7 +179,8 @@ TEST_F(TrackPanelTest, LoudnessLineShowsWhileTheSlotNormalises) {
   EXPECT_TRUE(panel_.label_visible(kL6Loudness));
   EXPECT_EQ(panel_.label_text(kL6Loudness), "Reference: -23 LUFS");
   // The box shows the details, which the pointer on the label brings.
-  QTest::mouseDClick(&panel_, Qt::LeftButton, Qt::NoModifier, panel_.panel_geometry().labels[kL6Loudness].center());
+  QTest::mouseDClick(&panel_, Qt::LeftButton, Qt::NoModifier,
+                     panel_.panel_geometry().labels[kL6Loudness].center());
   ASSERT_EQ(host_.details.size(), 1u);
   EXPECT_EQ(host_.details[0].second, "EBU R128 details (F3)");
   EXPECT_EQ(host_.details[0].first, "Reference: -23 LUFS Normalization: Downward/upward\n");
@@ -190,13 +193,15 @@ TEST_F(TrackPanelTest, LoudnessDetailsOnlyWhileThePointerIsOnTheLine) {
   TrackSnapshot view = LoadedTrack();
   view.loudness.normalize = true;
   view.loudness.gain_db = -3.5;
-  const QRect l6 = panel_.panel_geometry().labels[kL6Loudness];  // 5,205 to 300,225, edges counted in
+  const QRect l6 =
+      panel_.panel_geometry().labels[kL6Loudness];  // 5,205 to 300,225, edges counted in
   const struct {
     QPoint pointer;
     bool details;
   } cases[] = {
-      {l6.center(), true},           {QPoint(5, 205), true},   {QPoint(150, 225), true},
-      {QPoint(l6.right() + 1, 215), true}, {QPoint(150, 226), false}, {QPoint(150, 204), false},
+      {l6.center(), true},       {QPoint(5, 205), true},
+      {QPoint(150, 225), true},  {QPoint(l6.right() + 1, 215), true},
+      {QPoint(150, 226), false}, {QPoint(150, 204), false},
       {QPoint(4, 215), false},
   };
   for (const auto& c : cases) {
@@ -212,7 +217,8 @@ TEST_F(TrackPanelTest, LoudnessDetailsOnlyWhileThePointerIsOnTheLine) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(&panel_, &leave);
   Show(view);
-  EXPECT_EQ(panel_.label_text(kL6Loudness).toStdString(), "Reference: -23 LUFS, Gain: -3.50 dB\n\n");
+  EXPECT_EQ(panel_.label_text(kL6Loudness).toStdString(),
+            "Reference: -23 LUFS, Gain: -3.50 dB\n\n");
 }
 
 TEST_F(TrackPanelTest, ButtonsActOnPressAndRelease) {
@@ -226,7 +232,8 @@ TEST_F(TrackPanelTest, ButtonsActOnPressAndRelease) {
   EXPECT_EQ(engine_.TakeCalls(), Calls{"FastRewind(0)"});
   QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kStopButton));
   QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kPause));
-  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "Stop", "SetCurrentTrack(3)", "TogglePause"}));
+  EXPECT_EQ(engine_.TakeCalls(),
+            (Calls{"SetCurrentTrack(3)", "Stop", "SetCurrentTrack(3)", "TogglePause"}));
   ASSERT_TRUE(panel_.button_visible(kLoad));
   QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, ButtonCentre(kLoad));
   EXPECT_EQ(host_.commands, std::vector<int>{kCmdLoadTrack});
@@ -250,8 +257,8 @@ TEST(TrackMenu, ItemsFollowTheTrackState) {
       {"stopped", true, false, true, true, true},
       {"playing", true, true, false, false, true},
   };
-  const std::vector<int> transport = {kCmdTrackPause, kCmdTrackPlay, kCmdTrackStop, kCmdTrackHeadphones,
-                                      kCmdTrackPlayReverse, kCmdTrackReverse};
+  const std::vector<int> transport = {kCmdTrackPause,      kCmdTrackPlay,        kCmdTrackStop,
+                                      kCmdTrackHeadphones, kCmdTrackPlayReverse, kCmdTrackReverse};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TrackSnapshot view;
@@ -273,7 +280,8 @@ TEST(TrackMenu, ItemsFollowTheTrackState) {
         {kCmdTrackPlayReverse, "&Play reverse\t Ctrl+Shift+V"},
         {kCmdTrackReverse, "&Reverse playback\t Ctrl+V"},
     };
-    for (const auto& [command, text] : texts) EXPECT_EQ(items[command]->text().toStdString(), text) << command;
+    for (const auto& [command, text] : texts)
+      EXPECT_EQ(items[command]->text().toStdString(), text) << command;
     EXPECT_EQ(items[kCmdEjectTrack]->isEnabled(), c.eject);
     EXPECT_EQ(items[kCmdTrackLoad]->isEnabled(), c.load);
     for (int command : transport) EXPECT_EQ(items[command]->isEnabled(), c.transport) << command;
@@ -289,7 +297,8 @@ bool ContextMenuPick(QWidget& panel, QPoint point, int command) {
     if (!menu) return;
     opened = true;
     for (QAction* action : menu->actions())
-      if (!action->isSeparator() && action->data().toInt() == command) menu->setActiveAction(action);
+      if (!action->isSeparator() && action->data().toInt() == command)
+        menu->setActiveAction(action);
     QTest::keyClick(menu, Qt::Key_Return);
     menu->close();
   });
@@ -308,9 +317,12 @@ TEST_F(TrackPanelTest, ContextMenuOnlyOnTheTrackLabelAndItsCommands) {
   EXPECT_TRUE(engine_.TakeCalls().empty());
 
   const std::pair<int, const char*> cases[] = {
-      {kCmdEjectTrack, "Eject(3)"},        {kCmdTrackPause, "TogglePause"},
-      {kCmdTrackPlay, "Play"},             {kCmdTrackStop, "Stop"},
-      {kCmdTrackHeadphones, "ToggleHeadphones"}, {kCmdTrackPlayReverse, "PlayReverse"},
+      {kCmdEjectTrack, "Eject(3)"},
+      {kCmdTrackPause, "TogglePause"},
+      {kCmdTrackPlay, "Play"},
+      {kCmdTrackStop, "Stop"},
+      {kCmdTrackHeadphones, "ToggleHeadphones"},
+      {kCmdTrackPlayReverse, "PlayReverse"},
       {kCmdTrackReverse, "ToggleReverse"},
   };
   for (const auto& [command, call] : cases) {
@@ -341,7 +353,8 @@ TEST_F(OverviewDragTest, DragOnAStoppedTrackCuesItPausedAtTheTarget) {
   EXPECT_DOUBLE_EQ(overview().drag_target(), 100.0);  // clamped to the length
   EXPECT_EQ(overview().drag_x(), width());
   QTest::mouseRelease(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 20));
-  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "Play", "TogglePause", "SeekTo(100.000000)"}));
+  EXPECT_EQ(engine_.TakeCalls(),
+            (Calls{"SetCurrentTrack(3)", "Play", "TogglePause", "SeekTo(100.000000)"}));
   EXPECT_FALSE(overview().dragging());
   EXPECT_EQ(overview().drag_x(), -1);
 }
@@ -355,7 +368,8 @@ TEST_F(OverviewDragTest, DragOnAPlayingTrackOnlySeeks) {
   EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "SeekTo(0.000000)"}));
   QTest::mouseClick(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(width() / 2, 20));
   const double half = (width() / 2) * 57.0 / width();
-  EXPECT_EQ(engine_.TakeCalls(), (Calls{"SetCurrentTrack(3)", "SeekTo(" + std::to_string(half) + ")"}));
+  EXPECT_EQ(engine_.TakeCalls(),
+            (Calls{"SetCurrentTrack(3)", "SeekTo(" + std::to_string(half) + ")"}));
 }
 
 TEST_F(OverviewDragTest, ZeroLengthHasNoMarkerAndNoSeek) {
@@ -367,7 +381,8 @@ TEST_F(OverviewDragTest, ZeroLengthHasNoMarkerAndNoSeek) {
   EXPECT_EQ(overview().drag_x(), -1);
   const QImage painted = overview().grab().toImage().convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < painted.height(); ++y)
-    for (int x = 0; x < painted.width(); ++x) ASSERT_NE(painted.pixel(x, y), qRgb(0, 255, 0)) << "a marker at " << x;
+    for (int x = 0; x < painted.width(); ++x)
+      ASSERT_NE(painted.pixel(x, y), qRgb(0, 255, 0)) << "a marker at " << x;
   QTest::mouseRelease(&overview(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
   EXPECT_EQ(engine_.TakeCalls(), Calls{"SetCurrentTrack(3)"});
 }

@@ -13,12 +13,18 @@ TEST(WaveformMath, DragMapsPixelsToTimeAndClamps) {
     double length, target;
   };
   const Case cases[] = {
-      {0, 200, 100.0, 0.0},    {100, 200, 100.0, 50.0}, {200, 200, 100.0, 100.0},
-      {-30, 200, 100.0, 0.0},  {450, 200, 100.0, 100.0}, {50, 200, 0.0, 0.0},
-      {50, 200, -3.0, 0.0},    {50, 0, 100.0, 0.0},
+      {0, 200, 100.0, 0.0},
+      {100, 200, 100.0, 50.0},
+      {200, 200, 100.0, 100.0},
+      {-30, 200, 100.0, 0.0},
+      {450, 200, 100.0, 100.0},
+      {50, 200, 0.0, 0.0},
+      {50, 200, -3.0, 0.0},
+      {50, 0, 100.0, 0.0},
       {50, 200, std::numeric_limits<double>::quiet_NaN(), 0.0},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(SeekTargetSeconds(c.x, c.width, c.length), c.target) << c.x;
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(SeekTargetSeconds(c.x, c.width, c.length), c.target) << c.x;
 }
 
 TEST(WaveformMath, MarkerColumnNeedsALength) {

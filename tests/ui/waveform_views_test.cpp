@@ -1,10 +1,10 @@
 #include "ui/waveform_views.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "recording_engine.h"
 #include "ui/pixel_font.h"
@@ -19,10 +19,14 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGreen = qRgb(0, 255, 0);
 
 // Image column c painted in a colour that names it: blue = c mod 256, green = c / 256 + 1, no red.
-uint32_t ColumnColour(int x, int) { return 0xFF000000u | (static_cast<uint32_t>(x / 256 + 1) << 8) | (x % 256); }
+uint32_t ColumnColour(int x, int) {
+  return 0xFF000000u | (static_cast<uint32_t>(x / 256 + 1) << 8) | (x % 256);
+}
 QRgb ColumnRgb(int column) { return ColumnColour(column, 0); }
 
-QImage Painted(QWidget& view) { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Painted(QWidget& view) {
+  return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 class WaveformViewTest : public ::testing::Test {
  protected:
@@ -58,7 +62,8 @@ TEST_F(WaveformViewTest, ScrollingViewKeepsThePlayheadInTheMiddle) {
 TEST_F(WaveformViewTest, ViewsWithoutAnImageShowOnlyTheBackground) {
   ScrollingWaveformView scrolling(3, engine_, nullptr);
   OverviewWaveformView overview(3, engine_, nullptr);
-  for (QWidget* view : {static_cast<QWidget*>(&scrolling), static_cast<QWidget*>(&overview)}) view->resize(120, 40);
+  for (QWidget* view : {static_cast<QWidget*>(&scrolling), static_cast<QWidget*>(&overview)})
+    view->resize(120, 40);
   // A slot without images, then images for a track that is not ready: no waveform, no playhead.
   scrolling.SetState({true, 0.3, 10.0});
   overview.SetState({true, 3.0, 10.0});
@@ -97,7 +102,7 @@ bool AnyGreen(const QImage& image) {
 TEST_F(WaveformViewTest, DragMarkerAndLabelFlipSidesAtTheMiddle) {
   struct Case {
     int pointer_x;
-    int line_x;      // where the green line stands
+    int line_x;  // where the green line stands
     const char* label;
     int label_left;  // 8 pixels per character
   };
@@ -123,7 +128,8 @@ TEST_F(WaveformViewTest, DragMarkerAndLabelFlipSidesAtTheMiddle) {
       DrawPixelText(painter, QPoint(c.label_left, 0), c.label, kGreen);
     }
     for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 200; ++x) ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+      for (int x = 0; x < 200; ++x)
+        ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(c.pointer_x, 20));
     EXPECT_FALSE(AnyGreen(Painted(view)));  // the release ends the drag feedback
   }

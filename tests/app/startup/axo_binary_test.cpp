@@ -1,7 +1,7 @@
 // Starts the real program file in a temporary program folder, headless: on the offscreen platform
 // AXO writes its message boxes to stderr instead of waiting for a click nobody can make.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,7 +45,8 @@ Outcome RunAxo(const std::string& program, std::map<std::string, std::string> va
   std::string stderr_path = program + "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   char* argv[] = {binary.data(), nullptr};
   pid_t child = 0;
   Outcome outcome;
@@ -137,9 +138,10 @@ TEST_F(AxoBinaryTest, WithoutAnAudioSystemTheWindowGoesAndTheProgramEndsWithZero
                                   "Press OK to continue with limited functionality.\n"),
             std::string::npos)
       << outcome.messages;
-  EXPECT_NE(outcome.messages.find("AXO message box: Audio system error\n"
-                                  "AXO cannot find a valid audio system.\nPress OK to close AXO.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      outcome.messages.find("AXO message box: Audio system error\n"
+                            "AXO cannot find a valid audio system.\nPress OK to close AXO.\n"),
+      std::string::npos)
       << outcome.messages;
 }
 
@@ -154,11 +156,21 @@ TEST_F(AxoBinaryTest, PortableAndXdgModesWriteTheirOwnFolderAndEndCleanlyOnSigte
   };
   TempDir xdg;
   const Case cases[] = {
-      {"portable", true, {{"HOME", home_.Folder()}, {"XDG_DATA_HOME", xdg.Folder()}},
-       program_.File("portable/"), xdg.Folder() + "AXO"},
-      {"XDG_DATA_HOME", false, {{"HOME", home_.Folder()}, {"XDG_DATA_HOME", xdg.File("deep/data")}},
-       xdg.File("deep/data/AXO/"), home_.File(".local")},
-      {"HOME", false, {{"HOME", home_.Folder()}}, home_.File(".local/share/AXO/"), xdg.Folder() + "AXO"},
+      {"portable",
+       true,
+       {{"HOME", home_.Folder()}, {"XDG_DATA_HOME", xdg.Folder()}},
+       program_.File("portable/"),
+       xdg.Folder() + "AXO"},
+      {"XDG_DATA_HOME",
+       false,
+       {{"HOME", home_.Folder()}, {"XDG_DATA_HOME", xdg.File("deep/data")}},
+       xdg.File("deep/data/AXO/"),
+       home_.File(".local")},
+      {"HOME",
+       false,
+       {{"HOME", home_.Folder()}},
+       home_.File(".local/share/AXO/"),
+       xdg.Folder() + "AXO"},
   };
   for (const Case& c : cases) {
     if (c.portable) fs::create_directory(program_.File("portable"));

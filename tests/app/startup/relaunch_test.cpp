@@ -83,8 +83,8 @@ TEST(RelaunchTest, CtrlF12StartsTheProgramAgainAndThisOneEndsWithZero) {
     QTimer::singleShot(0, qApp, [window, &marker] {
       if (window.isNull()) return;
       window->RunCommand(ui::kCmdPreferences);
-      auto* preferences =
-          static_cast<ui::PreferencesWindow*>(window->secondary_windows().Find(ui::kCmdPreferences));
+      auto* preferences = static_cast<ui::PreferencesWindow*>(
+          window->secondary_windows().Find(ui::kCmdPreferences));
       ASSERT_NE(preferences, nullptr);
       fs::remove(marker);  // written by this start; the next start writes it again
       QTest::keyClick(preferences->right_pane()->editor(), Qt::Key_F12, Qt::ControlModifier);

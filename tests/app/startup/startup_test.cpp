@@ -109,9 +109,11 @@ TEST_F(StartupTest, TemporariesOfEndedWritersAreRemovedFromTheDataFolder) {
   const std::string ended = std::to_string(child);
   const std::string running = std::to_string(::getppid());
   fs::create_directories(XdgFolder());
-  const std::vector<std::string> stale = {"axo.ini.tmp." + ended + ".0", "preferences.txt.tmp." + ended + ".3",
+  const std::vector<std::string> stale = {"axo.ini.tmp." + ended + ".0",
+                                          "preferences.txt.tmp." + ended + ".3",
                                           "preferences-default.txt.tmp." + ended + ".1"};
-  const std::vector<std::string> kept = {"axo.ini.tmp." + running + ".0", "axo.db.tmp." + ended + ".0",
+  const std::vector<std::string> kept = {"axo.ini.tmp." + running + ".0",
+                                         "axo.db.tmp." + ended + ".0",
                                          "axo.ini.tmp.x" + ended + ".0"};
   for (const std::string& name : stale) WriteTextFile(XdgFolder() + name, "[axo]\n");
   for (const std::string& name : kept) WriteTextFile(XdgFolder() + name, "[axo]\n");
@@ -132,15 +134,17 @@ TEST_F(StartupTest, NoDataFolderEndsWithOneAndItsBox) {
   variables_.clear();
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(boxes_.boxes, (std::vector<Box>{{"AXO cannot retrieve user's roaming directory. "
-                                             "Press OK to exit AXO.", "AXO error"}}));
+                                             "Press OK to exit AXO.",
+                                             "AXO error"}}));
   EXPECT_FALSE(seen_.created);
 }
 
 TEST_F(StartupTest, NoPluginEndsWithOneBeforeAnyWindow) {
   fs::remove(program_.File("ext/test.so"));
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(boxes_.boxes, (std::vector<Box>{{"AXO could not find any plugin. Press OK to exit AXO.",
-                                             "Plugin error"}}));
+  EXPECT_EQ(
+      boxes_.boxes,
+      (std::vector<Box>{{"AXO could not find any plugin. Press OK to exit AXO.", "Plugin error"}}));
   EXPECT_FALSE(seen_.created);
 }
 

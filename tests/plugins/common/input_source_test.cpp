@@ -59,7 +59,8 @@ class InputSourceTest : public ::testing::Test {
 
   std::vector<double> ReadAll(ScriptedSource& source, int count) {
     std::vector<double> all, buffer(static_cast<size_t>(count));
-    for (int n; (n = source.ReadSamples(buffer.data(), count)) > 0;) all.insert(all.end(), buffer.begin(), buffer.begin() + n);
+    for (int n; (n = source.ReadSamples(buffer.data(), count)) > 0;)
+      all.insert(all.end(), buffer.begin(), buffer.begin() + n);
     return all;
   }
 
@@ -116,7 +117,8 @@ TEST_F(InputSourceTest, UpSamplingIsBoundedByTheRead) {
   size_t delivered = 0;
   for (int n; (n = source.ReadSamples(buffer.data(), 4096)) > 0;) {
     delivered += static_cast<size_t>(n);
-    ASSERT_LE(source.held(), 4096u + 2 * kResamplePassFrames) << "after " << delivered << " doubles";
+    ASSERT_LE(source.held(), 4096u + 2 * kResamplePassFrames)
+        << "after " << delivered << " doubles";
   }
   EXPECT_NEAR(static_cast<double>(delivered / 2), frames * 192.0, 1.0);
 }
@@ -154,7 +156,8 @@ TEST_F(InputSourceTest, CreationThatThrowsGivesNull) {
   struct ThrowingConstruction {
     ThrowingConstruction() { throw std::bad_alloc(); }
   };
-  EXPECT_EQ(CreateOpened<ThrowingOpen>(path_.c_str(), ".test", axo::testing::HostAt(48000.0)), nullptr);
+  EXPECT_EQ(CreateOpened<ThrowingOpen>(path_.c_str(), ".test", axo::testing::HostAt(48000.0)),
+            nullptr);
   EXPECT_EQ(CreateUnopened<ThrowingConstruction>(), nullptr);
 }
 

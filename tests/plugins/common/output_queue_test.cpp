@@ -57,7 +57,8 @@ TEST(OutputQueue, CompactsOnceHalfIsConsumed) {
     next_in += static_cast<double>(step.append);
     const size_t got = queue.Read(buffer.data(), step.read);
     for (size_t i = 0; i < got; ++i) ASSERT_EQ(buffer[i], next_out++);
-    EXPECT_EQ(queue.Stored(), step.stored_after) << "after appending " << step.append << " and reading " << step.read;
+    EXPECT_EQ(queue.Stored(), step.stored_after)
+        << "after appending " << step.append << " and reading " << step.read;
   }
   // A consumed queue is emptied before the next append, not grown.
   queue.Append(Ramp(8, next_in).data(), 8);

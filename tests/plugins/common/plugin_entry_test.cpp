@@ -34,9 +34,12 @@ struct RecordingHost {
   static HostFunction GetFunc(const char* name) {
     asked.emplace_back(name);
     if (missing == name) return nullptr;
-    if (std::strcmp(name, "AXO_GetAudioDeviceSamplerate") == 0) return reinterpret_cast<HostFunction>(DeviceRate);
-    if (std::strcmp(name, "AXO_GetDiskReadMode") == 0) return reinterpret_cast<HostFunction>(ReadMode);
-    if (std::strcmp(name, "AXO_GetResampleMode") == 0) return reinterpret_cast<HostFunction>(ResampleMode);
+    if (std::strcmp(name, "AXO_GetAudioDeviceSamplerate") == 0)
+      return reinterpret_cast<HostFunction>(DeviceRate);
+    if (std::strcmp(name, "AXO_GetDiskReadMode") == 0)
+      return reinterpret_cast<HostFunction>(ReadMode);
+    if (std::strcmp(name, "AXO_GetResampleMode") == 0)
+      return reinterpret_cast<HostFunction>(ResampleMode);
     return nullptr;
   }
   static int Register(const char* name, void* record) {
@@ -57,11 +60,14 @@ TEST(PluginEntry, RegistersBothRecordsAfterAskingTheThreeFunctionsInOrder) {
   RecordingHost::missing.clear();
   PluginInfo info = RecordingHost::Info();
   ASSERT_EQ(RunInputPluginEntry(nullptr, &info, &g_input, &g_tag), 1);
-  EXPECT_EQ(RecordingHost::asked, (std::vector<std::string>{"AXO_GetAudioDeviceSamplerate", "AXO_GetDiskReadMode",
-                                                             "AXO_GetResampleMode"}));
+  EXPECT_EQ(RecordingHost::asked,
+            (std::vector<std::string>{"AXO_GetAudioDeviceSamplerate", "AXO_GetDiskReadMode",
+                                      "AXO_GetResampleMode"}));
   ASSERT_EQ(RecordingHost::registered.size(), 2u);
-  EXPECT_EQ(RecordingHost::registered[0], std::make_pair(std::string("input"), static_cast<void*>(&g_input)));
-  EXPECT_EQ(RecordingHost::registered[1], std::make_pair(std::string("tag"), static_cast<void*>(&g_tag)));
+  EXPECT_EQ(RecordingHost::registered[0],
+            std::make_pair(std::string("input"), static_cast<void*>(&g_input)));
+  EXPECT_EQ(RecordingHost::registered[1],
+            std::make_pair(std::string("tag"), static_cast<void*>(&g_tag)));
   EXPECT_EQ(PluginHost().DeviceRate(), 96000.0);
   EXPECT_EQ(PluginHost().ReadSettings().buffer_size, 8192);
   EXPECT_EQ(PluginHost().Resample().sinc_size, 192);
@@ -83,7 +89,8 @@ TEST(PluginEntry, RefusesWithoutRegisteringAnything) {
   no_register.Register = nullptr;
   EXPECT_EQ(RunInputPluginEntry(nullptr, &no_register, &g_input, &g_tag), 0);
 
-  for (const char* name : {"AXO_GetAudioDeviceSamplerate", "AXO_GetDiskReadMode", "AXO_GetResampleMode"}) {
+  for (const char* name :
+       {"AXO_GetAudioDeviceSamplerate", "AXO_GetDiskReadMode", "AXO_GetResampleMode"}) {
     RecordingHost::missing = name;
     PluginInfo info = RecordingHost::Info();
     EXPECT_EQ(RunInputPluginEntry(nullptr, &info, &g_input, &g_tag), 0) << name;

@@ -13,8 +13,9 @@ namespace {
 
 // The modes the host's resample_mode values 0..6 give.
 const HostResampleMode kModes[] = {
-    {true, 1, false, 64, 32},  {true, 1, true, 16, 8},    {true, 1, true, 64, 32},   {true, 1, true, 192, 96},
-    {true, 1, true, 384, 192}, {true, 1, true, 512, 256}, {true, 1, true, 768, 384},
+    {true, 1, false, 64, 32},  {true, 1, true, 16, 8},    {true, 1, true, 64, 32},
+    {true, 1, true, 192, 96},  {true, 1, true, 384, 192}, {true, 1, true, 512, 256},
+    {true, 1, true, 768, 384},
 };
 
 // Feeds `input` (stereo) in blocks the way a source delivers them, then flushes.
@@ -31,7 +32,8 @@ std::vector<double> Convert(const HostResampleMode& mode, double in_rate, double
   };
   const int total = static_cast<int>(input.size() / 2);
   for (int start = 0; start < total; start += block_frames) {
-    FeedBlock(resampler, input.data() + 2 * start, std::min(block_frames, total - start), 2, pass.data(), collect);
+    FeedBlock(resampler, input.data() + 2 * start, std::min(block_frames, total - start), 2,
+              pass.data(), collect);
   }
   FlushAll(resampler, 2, pass.data(), collect);
   return output;
@@ -61,19 +63,21 @@ TEST_P(ResamplerModes, DeliversTheWholeLengthAligned) {
   const size_t skip = static_cast<size_t>(rates.out_rate * 0.05);
   ASSERT_GT(output.size() / 2, 2 * skip);
   const size_t count = output.size() / 2 - 2 * skip;
-  const fixtures::ToneFit fit = fixtures::FitTone(output.data() + 2 * skip, count, 2, rates.out_rate, frequency);
-  const double delay_frames =
-      -(fit.phase - 2.0 * std::numbers::pi * frequency * static_cast<double>(skip) / rates.out_rate) /
-      (2.0 * std::numbers::pi * frequency) * rates.out_rate;
+  const fixtures::ToneFit fit =
+      fixtures::FitTone(output.data() + 2 * skip, count, 2, rates.out_rate, frequency);
+  const double delay_frames = -(fit.phase - 2.0 * std::numbers::pi * frequency *
+                                                static_cast<double>(skip) / rates.out_rate) /
+                              (2.0 * std::numbers::pi * frequency) * rates.out_rate;
   const double wrapped = std::remainder(delay_frames, rates.out_rate / frequency);
   EXPECT_NEAR(fit.amplitude, 0.5, 0.01);
   EXPECT_LT(std::fabs(wrapped), mode.sinc ? 0.05 : 1.0) << "delay in output frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ResamplerModes,
-                         ::testing::Combine(::testing::Range(0, 7),
-                                            ::testing::Values(RatePair{44100, 48000}, RatePair{48000, 44100},
-                                                              RatePair{22050, 96000}, RatePair{96000, 8000})));
+INSTANTIATE_TEST_SUITE_P(
+    All, ResamplerModes,
+    ::testing::Combine(::testing::Range(0, 7),
+                       ::testing::Values(RatePair{44100, 48000}, RatePair{48000, 44100},
+                                         RatePair{22050, 96000}, RatePair{96000, 8000})));
 
 // Level of a tone above the new Nyquist frequency after 48 kHz -> 44.1 kHz, in dB below its input.
 double AliasRejectionDb(const HostResampleMode& mode, double frequency) {
@@ -111,7 +115,8 @@ TEST(Resampler, FeedingStopsWhenNothingIsTakenOrProduced) {
   const std::vector<double> block(100 * kChannels, 0.25);
   std::vector<double> pass(static_cast<size_t>(kResamplePassFrames) * kChannels);
   int emitted = 0;
-  FeedBlock(resampler, block.data(), 100, kChannels, pass.data(), [&emitted](const double*, int n) { emitted += n; });
+  FeedBlock(resampler, block.data(), 100, kChannels, pass.data(),
+            [&emitted](const double*, int n) { emitted += n; });
   EXPECT_EQ(emitted, 0);
 }
 
@@ -122,7 +127,8 @@ TEST(Resampler, BlockSizesDoNotChangeTheResult) {
     const std::vector<double> whole = Convert(kModes[m], 44100, 48000, input, 20000);
     const std::vector<double> pieces = Convert(kModes[m], 44100, 48000, input, 17);
     ASSERT_EQ(whole.size(), pieces.size());
-    for (size_t i = 0; i < whole.size(); ++i) ASSERT_NEAR(whole[i], pieces[i], 1e-9) << "mode " << m << " at " << i;
+    for (size_t i = 0; i < whole.size(); ++i)
+      ASSERT_NEAR(whole[i], pieces[i], 1e-9) << "mode " << m << " at " << i;
   }
 }
 

@@ -29,7 +29,8 @@ class FlacBadInput : public ::testing::Test {
     whole_ = testing::DeliveredForm(fixtures::DecodeFlacReference(dir_.File("good.flac")), 16);
   }
 
-  std::unique_ptr<MediaSource> Open(const std::vector<uint8_t>& bytes, const char* name = "bad.flac") {
+  std::unique_ptr<MediaSource> Open(const std::vector<uint8_t>& bytes,
+                                    const char* name = "bad.flac") {
     const std::string path = dir_.File(name);
     EXPECT_TRUE(fixtures::WriteFileBytes(path, bytes));
     return std::unique_ptr<MediaSource>(CreateFlacSource(path.c_str(), TestHost::Services(44100)));
@@ -73,15 +74,18 @@ TEST_F(FlacBadInput, WhatIsNotAFileGivesNoSource) {
   const std::string fifo = dir_.File("pipe.flac");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(CreateFlacSource(fifo.c_str(), TestHost::Services(44100)), nullptr);
-  EXPECT_EQ(CreateFlacSource(dir_.File("missing.flac").c_str(), TestHost::Services(44100)), nullptr);
-  EXPECT_EQ(CreateFlacSource(dir_.File("good.flac.bak").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateFlacSource(dir_.File("missing.flac").c_str(), TestHost::Services(44100)),
+            nullptr);
+  EXPECT_EQ(CreateFlacSource(dir_.File("good.flac.bak").c_str(), TestHost::Services(44100)),
+            nullptr);
   EXPECT_EQ(CreateFlacSource(nullptr, TestHost::Services(44100)), nullptr);
 }
 
 TEST_F(FlacBadInput, TruncatedFilesDeliverAPrefixAndEnd) {
-  for (size_t cut : {size_t{4}, size_t{20}, size_t{41}, size_t{42}, size_t{100}, good_.size() / 3, good_.size() / 2,
-                     good_.size() - 1}) {
-    std::unique_ptr<MediaSource> source = Open(std::vector<uint8_t>(good_.begin(), good_.begin() + cut));
+  for (size_t cut : {size_t{4}, size_t{20}, size_t{41}, size_t{42}, size_t{100}, good_.size() / 3,
+                     good_.size() / 2, good_.size() - 1}) {
+    std::unique_ptr<MediaSource> source =
+        Open(std::vector<uint8_t>(good_.begin(), good_.begin() + cut));
     if (source == nullptr) continue;
     const std::vector<double> got = testing::ReadToEnd(*source);
     EXPECT_LT(got.size(), whole_.size()) << "cut at " << cut;
@@ -94,11 +98,13 @@ TEST_F(FlacBadInput, CorruptFramesMidStreamNeverHang) {
     std::vector<uint8_t> damaged = good_;
     std::mt19937 random(seed);
     const size_t from = good_.size() / 2;
-    for (int i = 0; i < 50; ++i) damaged[from + random() % (good_.size() - from)] = static_cast<uint8_t>(random());
+    for (int i = 0; i < 50; ++i)
+      damaged[from + random() % (good_.size() - from)] = static_cast<uint8_t>(random());
     std::unique_ptr<MediaSource> source = Open(damaged);
     ASSERT_NE(source, nullptr);
     const std::vector<double> got = testing::ReadToEnd(*source, 4096, 100000);
-    // libFLAC skips what fails its checks: never more than the stream, and nothing wrong before the damage.
+    // libFLAC skips what fails its checks: never more than the stream, and nothing wrong before the
+    // damage.
     EXPECT_LE(got.size(), whole_.size() + 2 * 1024) << "seed " << seed;
     EXPECT_GT(got.size(), 0u);
     ExpectPrefix(got, whole_.size() / 4);
@@ -150,7 +156,8 @@ size_t FirstFrameOffset(const std::vector<uint8_t>& flac) {
 }
 
 TEST_F(FlacBadInput, AStreamWithoutMarkerOrStreamInfoPlaysFromItsFirstFrame) {
-  const std::vector<uint8_t> frames(good_.begin() + static_cast<std::ptrdiff_t>(FirstFrameOffset(good_)), good_.end());
+  const std::vector<uint8_t> frames(
+      good_.begin() + static_cast<std::ptrdiff_t>(FirstFrameOffset(good_)), good_.end());
   std::vector<uint8_t> garbage(3000);
   std::mt19937 random(5);
   for (uint8_t& b : garbage) b = static_cast<uint8_t>(random() % 0xFF);  // 0xFF would start a sync
@@ -166,7 +173,9 @@ TEST_F(FlacBadInput, AStreamWithoutMarkerOrStreamInfoPlaysFromItsFirstFrame) {
   const std::vector<uint8_t> other = fixtures::EncodeFlacFixture(silent);
   const size_t other_start = FirstFrameOffset(other);
   size_t other_end = other_start + 2;
-  while (other_end + 1 < other.size() && !(other[other_end] == 0xFF && other[other_end + 1] == 0xF8)) ++other_end;
+  while (other_end + 1 < other.size() &&
+         !(other[other_end] == 0xFF && other[other_end + 1] == 0xF8))
+    ++other_end;
   std::vector<uint8_t> bad_frame(other.begin() + static_cast<std::ptrdiff_t>(other_start),
                                  other.begin() + static_cast<std::ptrdiff_t>(other_end));
   bad_frame.back() ^= 0x5A;  // the frame's CRC-16
@@ -199,7 +208,8 @@ TEST_F(FlacBadInput, AFileTruncatedWhileOpenEnds) {
   ASSERT_TRUE(fixtures::WriteFlacFixture(path, longer));
   for (int mode : {-1, 0, 1, 2}) {
     ASSERT_TRUE(fixtures::WriteFlacFixture(path, longer));
-    std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(44100, mode)));
+    std::unique_ptr<MediaSource> source(
+        CreateFlacSource(path.c_str(), TestHost::Services(44100, mode)));
     ASSERT_NE(source, nullptr);
     std::vector<double> buffer(4096);
     for (int i = 0; i < 10; ++i) ASSERT_GT(source->ReadSamples(buffer.data(), 4096), 0);

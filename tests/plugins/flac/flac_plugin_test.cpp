@@ -24,9 +24,12 @@ struct Registered {
     return 1;
   }
   static HostFunction GetFunc(const char* name) {
-    if (std::strcmp(name, "AXO_GetAudioDeviceSamplerate") == 0) return reinterpret_cast<HostFunction>(TestHost::DeviceRate);
-    if (std::strcmp(name, "AXO_GetDiskReadMode") == 0) return reinterpret_cast<HostFunction>(TestHost::ReadMode);
-    if (std::strcmp(name, "AXO_GetResampleMode") == 0) return reinterpret_cast<HostFunction>(TestHost::ResampleMode);
+    if (std::strcmp(name, "AXO_GetAudioDeviceSamplerate") == 0)
+      return reinterpret_cast<HostFunction>(TestHost::DeviceRate);
+    if (std::strcmp(name, "AXO_GetDiskReadMode") == 0)
+      return reinterpret_cast<HostFunction>(TestHost::ReadMode);
+    if (std::strcmp(name, "AXO_GetResampleMode") == 0)
+      return reinterpret_cast<HostFunction>(TestHost::ResampleMode);
     return nullptr;
   }
   static void* Find(const char* name) {

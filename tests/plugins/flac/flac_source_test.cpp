@@ -80,7 +80,8 @@ TEST_P(FlacStreams, DecodeBitExactAgainstLibFlac) {
   ASSERT_TRUE(reference.ok);
 
   for (int mode : {0, 2}) {
-    std::unique_ptr<MediaSource> source(CreateFlacSource(path.c_str(), TestHost::Services(c.rate, mode)));
+    std::unique_ptr<MediaSource> source(
+        CreateFlacSource(path.c_str(), TestHost::Services(c.rate, mode)));
     ASSERT_NE(source, nullptr);
     EXPECT_STREQ(source->GetType(), "FLAC");
     EXPECT_STREQ(source->GetFilePath(), path.c_str());
@@ -90,7 +91,8 @@ TEST_P(FlacStreams, DecodeBitExactAgainstLibFlac) {
     EXPECT_DOUBLE_EQ(source->GetLength(), c.total_samples ? frames / c.rate : 0.0);
 
     const std::vector<double> got = testing::ReadToEnd(*source);
-    const std::vector<double> expected = testing::DeliveredForm(reference, static_cast<int>(c.bits));
+    const std::vector<double> expected =
+        testing::DeliveredForm(reference, static_cast<int>(c.bits));
     ASSERT_EQ(got.size(), expected.size());
     ASSERT_EQ(got.size(), static_cast<size_t>(frames) * 2);
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "double " << i;
@@ -126,7 +128,8 @@ class FlacSourceTest : public ::testing::Test {
   }
   // The fixture written and opened for a device of `device_rate`; null when it does not open.
   std::unique_ptr<MediaSource> WriteAndOpen(const FlacFixtureOptions& options, double device_rate) {
-    return std::unique_ptr<MediaSource>(CreateFlacSource(Write(options).c_str(), TestHost::Services(device_rate)));
+    return std::unique_ptr<MediaSource>(
+        CreateFlacSource(Write(options).c_str(), TestHost::Services(device_rate)));
   }
   fixtures::TempDir dir_;
 };
@@ -190,12 +193,15 @@ TEST_F(FlacSourceTest, ResampledStreamKeepsLengthAndAlignment) {
     ASSERT_NE(source, nullptr);
     const std::vector<double> got = testing::ReadToEnd(*source);
     const double frames = 0.5 * 44100;
-    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * 48000 / 44100), 1.0) << sinc_size;
+    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * 48000 / 44100), 1.0)
+        << sinc_size;
     const size_t skip = 2400;
     ASSERT_GT(got.size() / 2, 2 * skip) << sinc_size;
-    const fixtures::ToneFit fit = fixtures::FitTone(got.data() + 2 * skip, got.size() / 2 - 2 * skip, 2, 48000, 1000);
+    const fixtures::ToneFit fit =
+        fixtures::FitTone(got.data() + 2 * skip, got.size() / 2 - 2 * skip, 2, 48000, 1000);
     const double expected_phase = 2.0 * std::numbers::pi * 1000.0 * skip / 48000;
-    EXPECT_NEAR(std::remainder(fit.phase - expected_phase, 2 * std::numbers::pi), 0.0, 2 * std::numbers::pi * 1000 / 48000)
+    EXPECT_NEAR(std::remainder(fit.phase - expected_phase, 2 * std::numbers::pi), 0.0,
+                2 * std::numbers::pi * 1000 / 48000)
         << "within a frame, sinc size " << sinc_size;
     EXPECT_NEAR(fit.amplitude, 0.5, 0.01);
     EXPECT_NEAR(source->GetPosition(), 0.5, 2.0 / 48000);
@@ -214,7 +220,10 @@ struct ResampledCase {
 // start-up) do not end it, and blocks longer than one resampler pass are taken in pieces.
 TEST_F(FlacSourceTest, ResampledStreamsOfAnyBlockSizeAreDeliveredWhole) {
   const ResampledCase cases[] = {
-      {96000, 16, 8000, 64}, {192000, 32, 8000, 768}, {8000, 16, 192000, 0}, {44100, 65535, 48000, 64},
+      {96000, 16, 8000, 64},
+      {192000, 32, 8000, 768},
+      {8000, 16, 192000, 0},
+      {44100, 65535, 48000, 64},
   };
   for (const ResampledCase& c : cases) {
     FlacFixtureOptions options;
@@ -227,7 +236,8 @@ TEST_F(FlacSourceTest, ResampledStreamsOfAnyBlockSizeAreDeliveredWhole) {
     ASSERT_NE(source, nullptr);
     const double frames = static_cast<double>(fixtures::FixtureFrameCount(options));
     const std::vector<double> got = testing::ReadToEnd(*source);
-    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * c.device_rate / c.rate), 1.0)
+    EXPECT_NEAR(static_cast<double>(got.size() / 2), std::round(frames * c.device_rate / c.rate),
+                1.0)
         << c.rate << " Hz in blocks of " << c.block << " to " << c.device_rate << " Hz";
   }
   TestHost::resample_sinc_size = 64;

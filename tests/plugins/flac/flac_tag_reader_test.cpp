@@ -58,21 +58,27 @@ TEST_P(FlacTags, CommentsFillTheSevenOperations) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FlacTags,
-    ::testing::Values(
-        TagCase{"all",
-                {"TITLE=Title", "ARTIST=Artist", "ALBUM=Album", "GENRE=Genre", "TRACKNUMBER=7", "DATE=1999",
-                 "DESCRIPTION=Notes"},
-                {"Title", "Artist", "Album", "Genre", "7", "1999", "Notes"}},
-        TagCase{"utf8_and_lower_case",
-                {"title=Ça va \xE2\x99\xAA", "Artist=Bj\xC3\xB6rk"},
-                {"Ça va \xE2\x99\xAA", "Bj\xC3\xB6rk", "", "", "", "", ""}},
-        TagCase{"repeated_key_last_wins", {"ARTIST=First", "ARTIST=Second"}, {"Song Name.flac", "Second", "", "", "", "", ""}},
-        TagCase{"empty_title_falls_back", {"TITLE=", "ALBUM="}, {"Song Name.flac", "", "", "", "", "", ""}},
-        TagCase{"near_misses_ignored",
-                {"TRACKNUMBERS=2", "TITLE", "COMMENT=not read", "ARTIST2=x", "=TITLE=x"},
-                {"Song Name.flac", "", "", "", "", "", ""}},
-        TagCase{"value_keeps_equals_signs", {"DATE=a=b"}, {"Song Name.flac", "", "", "", "", "a=b", ""}},
-        TagCase{"no_comment_block", {}, {"Song Name.flac", "", "", "", "", "", ""}}),
+    ::testing::Values(TagCase{"all",
+                              {"TITLE=Title", "ARTIST=Artist", "ALBUM=Album", "GENRE=Genre",
+                               "TRACKNUMBER=7", "DATE=1999", "DESCRIPTION=Notes"},
+                              {"Title", "Artist", "Album", "Genre", "7", "1999", "Notes"}},
+                      TagCase{"utf8_and_lower_case",
+                              {"title=Ça va \xE2\x99\xAA", "Artist=Bj\xC3\xB6rk"},
+                              {"Ça va \xE2\x99\xAA", "Bj\xC3\xB6rk", "", "", "", "", ""}},
+                      TagCase{"repeated_key_last_wins",
+                              {"ARTIST=First", "ARTIST=Second"},
+                              {"Song Name.flac", "Second", "", "", "", "", ""}},
+                      TagCase{"empty_title_falls_back",
+                              {"TITLE=", "ALBUM="},
+                              {"Song Name.flac", "", "", "", "", "", ""}},
+                      TagCase{
+                          "near_misses_ignored",
+                          {"TRACKNUMBERS=2", "TITLE", "COMMENT=not read", "ARTIST2=x", "=TITLE=x"},
+                          {"Song Name.flac", "", "", "", "", "", ""}},
+                      TagCase{"value_keeps_equals_signs",
+                              {"DATE=a=b"},
+                              {"Song Name.flac", "", "", "", "", "a=b", ""}},
+                      TagCase{"no_comment_block", {}, {"Song Name.flac", "", "", "", "", "", ""}}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
 // Offset of the Vorbis comment block's comment count, walking the metadata block headers.
@@ -82,8 +88,8 @@ size_t CommentCountOffset(const std::vector<uint8_t>& file) {
     const uint8_t type = file[at] & 0x7F;
     const size_t length = (size_t{file[at + 1]} << 16) | (size_t{file[at + 2]} << 8) | file[at + 3];
     if (type == 4) {
-      const size_t vendor = file[at + 4] | (size_t{file[at + 5]} << 8) | (size_t{file[at + 6]} << 16) |
-                            (size_t{file[at + 7]} << 24);
+      const size_t vendor = file[at + 4] | (size_t{file[at + 5]} << 8) |
+                            (size_t{file[at + 6]} << 16) | (size_t{file[at + 7]} << 24);
       return at + 8 + vendor;
     }
     if (file[at] & 0x80) break;
@@ -112,15 +118,19 @@ TEST(FlacTagReader, HostileOrForeignFiles) {
   }
 
   ASSERT_TRUE(fixtures::WriteFileBytes(dir.File("noise.flac"), std::vector<uint8_t>(5000, 0x55)));
-  EXPECT_EQ(CreateFlacTagReader(dir.File("noise.flac").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateFlacTagReader(dir.File("noise.flac").c_str(), TestHost::Services(44100)),
+            nullptr);
   ASSERT_TRUE(fixtures::WriteFileBytes(dir.File("empty.flac"), {}));
-  EXPECT_EQ(CreateFlacTagReader(dir.File("empty.flac").c_str(), TestHost::Services(44100)), nullptr);
-  EXPECT_EQ(CreateFlacTagReader(dir.File("missing.flac").c_str(), TestHost::Services(44100)), nullptr);
+  EXPECT_EQ(CreateFlacTagReader(dir.File("empty.flac").c_str(), TestHost::Services(44100)),
+            nullptr);
+  EXPECT_EQ(CreateFlacTagReader(dir.File("missing.flac").c_str(), TestHost::Services(44100)),
+            nullptr);
   EXPECT_EQ(CreateFlacTagReader(dir.path().c_str(), TestHost::Services(44100)), nullptr);
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("right.mp3"), options));
   EXPECT_EQ(CreateFlacTagReader(dir.File("right.mp3").c_str(), TestHost::Services(44100)), nullptr);
   ASSERT_TRUE(fixtures::WriteFlacFixture(dir.File("UPPER.FLAC"), options));
-  std::unique_ptr<TagReader> upper(CreateFlacTagReader(dir.File("UPPER.FLAC").c_str(), TestHost::Services(44100)));
+  std::unique_ptr<TagReader> upper(
+      CreateFlacTagReader(dir.File("UPPER.FLAC").c_str(), TestHost::Services(44100)));
   ASSERT_NE(upper, nullptr);
   EXPECT_STREQ(upper->GetFileExtension(), ".FLAC");
   EXPECT_STREQ(upper->GetTitle(), "Title");

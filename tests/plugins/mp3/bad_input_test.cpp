@@ -87,9 +87,9 @@ TEST_F(BadInputTest, RandomBytes) {
 
 TEST_F(BadInputTest, TruncatedFilesGiveShorterStreams) {
   const Bytes id3 = testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, {'T'})}}, 0, 300);
-  const Bytes file = testing::Concat(
-      {id3, testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128"}}),
-       testing::Id3v1Tag({"t", "", "", "", "", 0, 255})});
+  const Bytes file =
+      testing::Concat({id3, testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128"}}),
+                       testing::Id3v1Tag({"t", "", "", "", "", 0, 255})});
   const size_t full = Run(file).samples;
   ASSERT_GT(full, 0u);
   for (size_t cut : {size_t{1}, size_t{5}, size_t{10}, size_t{200}, id3.size() + 2,
@@ -106,8 +106,8 @@ TEST_F(BadInputTest, SizesPointingPastTheEnd) {
   Bytes huge_ape = testing::ApeTag({{"Title", "x"}});
   for (size_t i = 12; i < 20; ++i) huge_ape[huge_ape.size() - 32 + i] = 0xFF;  // size and count
   // A Layer II frame of the largest size (384 kbps at 32 kHz) with only a few payload bytes.
-  const Bytes big_header = testing::SilentFrames(
-      {testing::Version::kMpeg1, 2, 14, 2, false, true}, 1);
+  const Bytes big_header =
+      testing::SilentFrames({testing::Version::kMpeg1, 2, 14, 2, false, true}, 1);
   Bytes huge_frame_field = testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, {'T'})}});
   huge_frame_field[14] = 0xFF;
   struct Case {

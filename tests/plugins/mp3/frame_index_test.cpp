@@ -1,6 +1,8 @@
 // The frame index: scan results, trims, the registry, and the "RIDX" cache file with its checks.
-#include <gtest/gtest.h>
+#include "plugins/mp3/frame_index.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +19,6 @@
 #include "plugins/common/byte_order.h"
 #include "plugins/mp3/cache_location.h"
 #include "plugins/mp3/cache_upkeep.h"
-#include "plugins/mp3/frame_index.h"
 #include "plugins/mp3/index_cache_file.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/plugins/mp3/file_test.h"
@@ -135,10 +136,14 @@ TEST(Trims, FromTheFirstFrame) {
       {"no xing, mpeg2", testing::SilentFrames(mono2, 1), 576 + 529, 0},
       {"layer II", testing::SilentFrames({Version::kMpeg1, 2, 9, 0, false, false}, 1), 482, 0},
       // Each optional field moves the LAME bytes by its own size.
-      {"no optional fields", XingFrame(stereo, "Xing", 100, 900, 0x00, 0), 100 + 1152 + 529, 900 - 529},
-      {"frames and bytes", XingFrame(stereo, "Xing", 200, 900, 0x03, 8), 200 + 1152 + 529, 900 - 529},
-      {"table of contents", XingFrame(stereo, "Xing", 300, 900, 0x04, 100), 300 + 1152 + 529, 900 - 529},
-      {"frames and quality", XingFrame(stereo, "Info", 400, 900, 0x09, 8), 400 + 1152 + 529, 900 - 529},
+      {"no optional fields", XingFrame(stereo, "Xing", 100, 900, 0x00, 0), 100 + 1152 + 529,
+       900 - 529},
+      {"frames and bytes", XingFrame(stereo, "Xing", 200, 900, 0x03, 8), 200 + 1152 + 529,
+       900 - 529},
+      {"table of contents", XingFrame(stereo, "Xing", 300, 900, 0x04, 100), 300 + 1152 + 529,
+       900 - 529},
+      {"frames and quality", XingFrame(stereo, "Info", 400, 900, 0x09, 8), 400 + 1152 + 529,
+       900 - 529},
   };
   for (const Case& c : cases) {
     const Trims t = TrimsFromFirstFrame(c.frame.data(), static_cast<int>(c.frame.size()));
@@ -187,8 +192,7 @@ TEST_F(FrameIndexTest, SourcesOnSeveralThreadsShareAndReleaseEntries) {
       for (int round = 0; round < 30; ++round) {
         const int which = (t + round) % 2;
         IndexLease index(paths[which]);
-        if (index->frame_count != (which == 0 ? 40 : 70) ||
-            FirstFrameOffset(index.get()) != 0) {
+        if (index->frame_count != (which == 0 ? 40 : 70) || FirstFrameOffset(index.get()) != 0) {
           ++wrong;
         }
       }
@@ -233,7 +237,8 @@ TEST_F(CachedIndexTest, CacheFileLayout) {
   EXPECT_EQ(ReadLe32(cache.data() + 8), static_cast<uint32_t>(st.st_size));
   EXPECT_EQ(ReadLe32(cache.data() + 12), static_cast<uint32_t>(frames_));
   for (int k = 0; k < frames_; ++k) {
-    ASSERT_EQ(ReadLe32(cache.data() + 16 + 4 * k), lead_.size() + k * testing::FrameLength({})) << k;
+    ASSERT_EQ(ReadLe32(cache.data() + 16 + 4 * k), lead_.size() + k * testing::FrameLength({}))
+        << k;
   }
   EXPECT_EQ(static_cast<int32_t>(ReadLe32(cache.data() + 16 + 4 * frames_)), -576 + 1152 + 529);
   EXPECT_EQ(ReadLe32(cache.data() + 20 + 4 * frames_), 0u);
@@ -273,25 +278,73 @@ TEST_F(CachedIndexTest, BadCachesCountAsMissingAndAreRebuilt) {
     const char* name;
     Bytes (*mutate)(Bytes, size_t);
   } cases[] = {
-      {"truncated", [](Bytes b, size_t) { b.resize(b.size() - 5); return b; }},
-      {"header only", [](Bytes b, size_t) { b.resize(16); return b; }},
-      {"wrong magic", [](Bytes b, size_t) { b[0] = 'X'; return b; }},
-      {"no frames", [](Bytes b, size_t) { Put32(&b, 12, 0); return b; }},
-      {"N smaller than the file holds", [](Bytes b, size_t k) { Put32(&b, 12, k - 1); return b; }},
-      {"bytes after the trims", [](Bytes b, size_t) { b.push_back(0); return b; }},
-      {"N wraps 32-bit size", [](Bytes b, size_t) { Put32(&b, 12, 0xFFFFFFFFu); return b; }},
+      {"truncated",
+       [](Bytes b, size_t) {
+         b.resize(b.size() - 5);
+         return b;
+       }},
+      {"header only",
+       [](Bytes b, size_t) {
+         b.resize(16);
+         return b;
+       }},
+      {"wrong magic",
+       [](Bytes b, size_t) {
+         b[0] = 'X';
+         return b;
+       }},
+      {"no frames",
+       [](Bytes b, size_t) {
+         Put32(&b, 12, 0);
+         return b;
+       }},
+      {"N smaller than the file holds",
+       [](Bytes b, size_t k) {
+         Put32(&b, 12, k - 1);
+         return b;
+       }},
+      {"bytes after the trims",
+       [](Bytes b, size_t) {
+         b.push_back(0);
+         return b;
+       }},
+      {"N wraps 32-bit size",
+       [](Bytes b, size_t) {
+         Put32(&b, 12, 0xFFFFFFFFu);
+         return b;
+       }},
       {"N larger than the file allows",
-       [](Bytes b, size_t) { Put32(&b, 12, 0x40000001u); return b; }},
-      {"stale size", [](Bytes b, size_t) { Put32(&b, 8, ReadLe32(b.data() + 8) + 1); return b; }},
-      {"stale time", [](Bytes b, size_t) { Put32(&b, 4, ReadLe32(b.data() + 4) + 100); return b; }},
-      {"offset past the end", [](Bytes b, size_t k) { Put32(&b, 16 + 4 * (k - 1), 0x7FFFFFFF); return b; }},
-      {"out of order", [](Bytes b, size_t) {
+       [](Bytes b, size_t) {
+         Put32(&b, 12, 0x40000001u);
+         return b;
+       }},
+      {"stale size",
+       [](Bytes b, size_t) {
+         Put32(&b, 8, ReadLe32(b.data() + 8) + 1);
+         return b;
+       }},
+      {"stale time",
+       [](Bytes b, size_t) {
+         Put32(&b, 4, ReadLe32(b.data() + 4) + 100);
+         return b;
+       }},
+      {"offset past the end",
+       [](Bytes b, size_t k) {
+         Put32(&b, 16 + 4 * (k - 1), 0x7FFFFFFF);
+         return b;
+       }},
+      {"out of order",
+       [](Bytes b, size_t) {
          const uint32_t first = ReadLe32(b.data() + 16);
          Put32(&b, 16, ReadLe32(b.data() + 20));
          Put32(&b, 20, first);
          return b;
        }},
-      {"offsets too close", [](Bytes b, size_t) { Put32(&b, 20, ReadLe32(b.data() + 16) + 1); return b; }},
+      {"offsets too close",
+       [](Bytes b, size_t) {
+         Put32(&b, 20, ReadLe32(b.data() + 16) + 1);
+         return b;
+       }},
   };
   for (const Case& c : cases) {
     Bytes forged = c.mutate(good, n);
@@ -326,7 +379,8 @@ TEST_F(CachedIndexTest, ACacheOfOneFrameIsAdoptedButNotUsable) {
   EXPECT_EQ(Cache(), cache);
 }
 
-// A crash just after the rename must not lose the cache's name: the file is synced, then its folder.
+// A crash just after the rename must not lose the cache's name: the file is synced, then its
+// folder.
 TEST_F(CachedIndexTest, ANewCacheIsSyncedAndSoIsItsFolder) {
   axo::test::TakeSyncedPaths();
   Build();
@@ -387,7 +441,10 @@ TEST_F(CachedIndexTest, ACacheBelongsToTheFileItselfNotToItsName) {
   set_time(dir_.File("b/song.mp3"), first.st_mtime + 2);
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(dir_.File("a"));
-  { IndexLease index("song.mp3"); EXPECT_EQ(index->frame_count, frames_); }
+  {
+    IndexLease index("song.mp3");
+    EXPECT_EQ(index->frame_count, frames_);
+  }
   std::filesystem::current_path(dir_.File("b"));
   expect_other("song.mp3", "the same name in another folder");
   std::filesystem::current_path(saved);
@@ -417,13 +474,17 @@ TEST_F(CachedIndexTest, WritingACacheRemovesTheTemporariesOfEndedWriters) {
   const std::string folder = FrameIndexCacheFolder();
   const std::string ended = std::to_string(EndedProcess());
   const std::string running = std::to_string(::getppid());
-  const std::vector<std::string> stale = {"0123.ridx.tmp." + ended + ".0", "0123.ridx.path.tmp." + ended + ".7"};
-  const std::vector<std::string> kept = {"0123.ridx.tmp." + running + ".0", "notes.tmp." + ended + ".0",
-                                         "0123.ridx.tmp." + ended};
-  for (const std::string& name : stale) ASSERT_TRUE(fixtures::WriteFileBytes(folder + name, Bytes(100, 1)));
-  for (const std::string& name : kept) ASSERT_TRUE(fixtures::WriteFileBytes(folder + name, Bytes(100, 1)));
+  const std::vector<std::string> stale = {"0123.ridx.tmp." + ended + ".0",
+                                          "0123.ridx.path.tmp." + ended + ".7"};
+  const std::vector<std::string> kept = {"0123.ridx.tmp." + running + ".0",
+                                         "notes.tmp." + ended + ".0", "0123.ridx.tmp." + ended};
+  for (const std::string& name : stale)
+    ASSERT_TRUE(fixtures::WriteFileBytes(folder + name, Bytes(100, 1)));
+  for (const std::string& name : kept)
+    ASSERT_TRUE(fixtures::WriteFileBytes(folder + name, Bytes(100, 1)));
   Build();
-  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
+  for (const std::string& name : stale)
+    EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
   for (const std::string& name : kept) {
     EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
     std::filesystem::remove(folder + name);
@@ -446,7 +507,8 @@ TEST_F(CachedIndexTest, WritingACacheDropsTheCachesOfFilesThatAreGone) {
 
 class CacheTrimTest : public FrameIndexTest {
  protected:
-  // A cache of `bytes` bytes (its owner file included) for a new MP3 file, last used `age` seconds ago.
+  // A cache of `bytes` bytes (its owner file included) for a new MP3 file, last used `age` seconds
+  // ago.
   std::string AddCache(const std::string& mp3_name, size_t bytes, int age) {
     const std::string mp3 = Write(mp3_name, Bytes(10, 0));
     const std::string cache = FrameIndexCachePath(folder_, mp3);
@@ -471,10 +533,12 @@ TEST_F(CacheTrimTest, DropsCachesOfGoneOrReplacedFilesThenTheLeastRecentlyUsed) 
   const std::string deleted = AddCache("deleted.mp3", 300, 0);
   std::filesystem::remove(dir_.File("deleted.mp3"));
   const std::string replaced = AddCache("replaced.mp3", 300, 0);
-  std::filesystem::rename(Write("new.mp3", Bytes(10, 0)), dir_.File("replaced.mp3"));  // a new file, the old name
+  std::filesystem::rename(Write("new.mp3", Bytes(10, 0)),
+                          dir_.File("replaced.mp3"));  // a new file, the old name
   const std::string unowned = AddCache("unowned.mp3", 300, 0);
   std::filesystem::remove(unowned + ".path");
-  ASSERT_TRUE(fixtures::WriteFileBytes(folder_ + "0000.ridx.path", testing::Latin1(dir_.File("old.mp3"))));
+  ASSERT_TRUE(
+      fixtures::WriteFileBytes(folder_ + "0000.ridx.path", testing::Latin1(dir_.File("old.mp3"))));
   ASSERT_TRUE(fixtures::WriteFileBytes(folder_ + "notes.txt", Bytes(5000, 0)));
 
   TrimFrameIndexCache(folder_, 2500, std::filesystem::path(kept).filename().string());
@@ -508,17 +572,23 @@ TEST_F(FrameIndexTest, CacheFolderFollowsTheUsersCacheHome) {
       {nullptr, "not/absolute", ""},
   };
   for (const Case& c : cases) {
-    if (c.xdg) ::setenv("XDG_CACHE_HOME", c.xdg, 1);
-    else ::unsetenv("XDG_CACHE_HOME");
-    if (c.home) ::setenv("HOME", c.home, 1);
-    else ::unsetenv("HOME");
+    if (c.xdg)
+      ::setenv("XDG_CACHE_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_CACHE_HOME");
+    if (c.home)
+      ::setenv("HOME", c.home, 1);
+    else
+      ::unsetenv("HOME");
     const std::string folder = FrameIndexCacheFolder();
     EXPECT_EQ(folder, c.expected);
     EXPECT_TRUE(folder.empty() || std::filesystem::is_directory(folder));
   }
   ::setenv("XDG_CACHE_HOME", saved_xdg.c_str(), 1);
-  if (home) ::setenv("HOME", saved_home.c_str(), 1);
-  else ::unsetenv("HOME");
+  if (home)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST_F(FrameIndexTest, InPortableModeTheCacheLivesInThePortableFolder) {

@@ -21,13 +21,13 @@ TEST(MpegHeader, AcceptedHeadersAndTheirSizes) {
     int samples_per_frame;
     int payload;
   } cases[] = {
-      {{Version::kMpeg1, 3, 9, 0, false, false}, 44100, 2, 1152, 413},   // 128 kbps
-      {{Version::kMpeg1, 3, 9, 0, false, true}, 44100, 2, 1152, 414},    // padded
-      {{Version::kMpeg1, 3, 14, 1, true, false}, 48000, 1, 1152, 956},   // 320 kbps
-      {{Version::kMpeg1, 2, 9, 2, false, false}, 32000, 2, 1152, 716},   // Layer II 160 kbps
-      {{Version::kMpeg2, 3, 8, 0, false, false}, 22050, 2, 576, 204},    // 64 kbps
-      {{Version::kMpeg2, 2, 8, 0, true, false}, 22050, 1, 1152, 413},    // Layer II counts 1152
-      {{Version::kMpeg25, 3, 1, 2, true, false}, 8000, 1, 576, 68},      // 8 kbps
+      {{Version::kMpeg1, 3, 9, 0, false, false}, 44100, 2, 1152, 413},  // 128 kbps
+      {{Version::kMpeg1, 3, 9, 0, false, true}, 44100, 2, 1152, 414},   // padded
+      {{Version::kMpeg1, 3, 14, 1, true, false}, 48000, 1, 1152, 956},  // 320 kbps
+      {{Version::kMpeg1, 2, 9, 2, false, false}, 32000, 2, 1152, 716},  // Layer II 160 kbps
+      {{Version::kMpeg2, 3, 8, 0, false, false}, 22050, 2, 576, 204},   // 64 kbps
+      {{Version::kMpeg2, 2, 8, 0, true, false}, 22050, 1, 1152, 413},   // Layer II counts 1152
+      {{Version::kMpeg25, 3, 1, 2, true, false}, 8000, 1, 576, 68},     // 8 kbps
       {{Version::kMpeg25, 2, 4, 0, false, false}, 11025, 2, 1152, 413},
   };
   for (const Case& c : cases) {
@@ -47,12 +47,9 @@ TEST(MpegHeader, RefusedHeaders) {
     const char* name;
     uint32_t word;
   } cases[] = {
-      {"no sync", good & ~0x00200000u},
-      {"layer I", (good & ~0x60000u) | (3u << 17)},
-      {"reserved layer", good & ~0x60000u},
-      {"reserved rate", good | 0xC00u},
-      {"free format", good & ~0xF000u},
-      {"bitrate 15", good | 0xF000u},
+      {"no sync", good & ~0x00200000u},     {"layer I", (good & ~0x60000u) | (3u << 17)},
+      {"reserved layer", good & ~0x60000u}, {"reserved rate", good | 0xC00u},
+      {"free format", good & ~0xF000u},     {"bitrate 15", good | 0xF000u},
   };
   for (const Case& c : cases) EXPECT_FALSE(IsAcceptableHeader(c.word)) << c.name;
   EXPECT_TRUE(IsAcceptableHeader(good));
@@ -79,7 +76,8 @@ TagLocation Locate(const Bytes& file) {
 
 TEST(TagLocation, StartEndAndCount) {
   const Bytes audio = testing::SilentFrames({}, 4);
-  const Bytes id3 = testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, testing::Latin1("x"))}}, 0, 1978);
+  const Bytes id3 =
+      testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, testing::Latin1("x"))}}, 0, 1978);
   const Bytes v1 = testing::Id3v1Tag({"t", "", "", "", "", 0, 255});
   const Bytes ape = testing::ApeTag({{"Title", "x"}});
   const int64_t n = static_cast<int64_t>(audio.size());
@@ -143,7 +141,8 @@ TEST(TagLocation, SizesPointingOutsideTheFileAreNoTags) {
   const Bytes id3ok = testing::Id3v2Tag(3, {}, 0, 100);
   Bytes ape2 = testing::ApeTag({{"Title", "x"}});
   const uint32_t reach = static_cast<uint32_t>(audio.size() + ape2.size() + 10 - 32);
-  for (int i = 0; i < 4; ++i) ape2[ape2.size() - 32 + 12 + i] = static_cast<uint8_t>(reach >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    ape2[ape2.size() - 32 + 12 + i] = static_cast<uint8_t>(reach >> (8 * i));
   EXPECT_FALSE(Locate(testing::Concat({id3ok, audio, ape2})).has_ape);
 
   EXPECT_EQ(Locate(Bytes{}).tags_found, 0);
@@ -170,7 +169,8 @@ class RecordingCore : public FrameCore {
     words.push_back(word);
     sizes.push_back(payload_size);
     if (answer == CoreResult::kDecoded) {
-      out->resize(out->size() + static_cast<size_t>(header.samples_per_frame) * header.channels, 1.0f);
+      out->resize(out->size() + static_cast<size_t>(header.samples_per_frame) * header.channels,
+                  1.0f);
     }
     return answer;
   }
@@ -280,7 +280,8 @@ TEST(FrameDecoder, SkipLimitEndsTheStream) {
 }
 
 TEST(FrameDecoder, SkipLimitCountsEverySkippedByteExactly) {
-  // The frame before the gap is decoded (it continues the stream), so the skipped bytes are the gap.
+  // The frame before the gap is decoded (it continues the stream), so the skipped bytes are the
+  // gap.
   const Bytes frames = testing::SilentFrames({}, 3);
   struct Case {
     int64_t skipped;

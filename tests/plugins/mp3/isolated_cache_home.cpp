@@ -8,7 +8,8 @@ namespace {
 
 struct IsolatedCacheHome {
   IsolatedCacheHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "axo-mp3-cache-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "axo-mp3-cache-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path = pattern;
     ::setenv("XDG_CACHE_HOME", path.c_str(), 1);

@@ -54,9 +54,19 @@ Bytes EncodeWithLame(const LameOptions& o) {
   if (!fixtures::WriteFileBytes(raw, pcm)) return {};
   char khz[32];
   std::snprintf(khz, sizeof(khz), "%g", o.sample_rate / 1000.0);
-  std::vector<std::string> args = {"/usr/bin/lame", "--quiet", "-r", "-s", khz, "--bitwidth", "16",
-                                   "--signed", "--little-endian", "-m", o.channels == 1 ? "m" : "j",
-                                   "--resample", khz};
+  std::vector<std::string> args = {"/usr/bin/lame",
+                                   "--quiet",
+                                   "-r",
+                                   "-s",
+                                   khz,
+                                   "--bitwidth",
+                                   "16",
+                                   "--signed",
+                                   "--little-endian",
+                                   "-m",
+                                   o.channels == 1 ? "m" : "j",
+                                   "--resample",
+                                   khz};
   args.insert(args.end(), o.args.begin(), o.args.end());
   args.push_back(raw);
   args.push_back(mp3);
@@ -68,19 +78,22 @@ uint32_t HeaderWord(const FrameSpec& s) {
   const uint32_t version = s.version == Version::kMpeg1 ? 3 : s.version == Version::kMpeg2 ? 2 : 0;
   const uint32_t layer = 4 - s.layer;
   return 0xFFE00000u | (version << 19) | (layer << 17) | (1u << 16) |
-         (static_cast<uint32_t>(s.bitrate_index) << 12) | (static_cast<uint32_t>(s.rate_bits) << 10) |
-         (s.padding ? 1u << 9 : 0) | (s.mono ? 3u << 6 : 0);
+         (static_cast<uint32_t>(s.bitrate_index) << 12) |
+         (static_cast<uint32_t>(s.rate_bits) << 10) | (s.padding ? 1u << 9 : 0) |
+         (s.mono ? 3u << 6 : 0);
 }
 
 int FrameLength(const FrameSpec& s) {
-  static const int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+  static const int kRates[3][3] = {
+      {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
   static const int kMpeg1[2][15] = {
       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
   static const int kLsf[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
   const int v = static_cast<int>(s.version);
   const int rate = kRates[v][s.rate_bits];
-  const int kbps = s.version == Version::kMpeg1 ? kMpeg1[s.layer - 2][s.bitrate_index] : kLsf[s.bitrate_index];
+  const int kbps =
+      s.version == Version::kMpeg1 ? kMpeg1[s.layer - 2][s.bitrate_index] : kLsf[s.bitrate_index];
   const int divisor = (s.layer == 3 && s.version != Version::kMpeg1) ? rate * 2 : rate;
   return 144000 * kbps / divisor + (s.padding ? 1 : 0);
 }
@@ -95,7 +108,9 @@ Bytes SilentFrames(const FrameSpec& spec, int count) {
   return out;
 }
 
-Bytes TextFrameBody(uint8_t encoding, const Bytes& text) { return Concat({Bytes(1, encoding), text}); }
+Bytes TextFrameBody(uint8_t encoding, const Bytes& text) {
+  return Concat({Bytes(1, encoding), text});
+}
 
 Bytes Latin1(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -124,8 +139,10 @@ Bytes Id3v2Tag(int version, const std::vector<Id3Frame>& frames, uint8_t flags, 
     if (version == 2) {
       for (int s = 16; s >= 0; s -= 8) body.push_back(static_cast<uint8_t>(size >> s));
     } else {
-      if (version == 3) Put32Be(&body, size);
-      else PutSynchsafe(&body, size);
+      if (version == 3)
+        Put32Be(&body, size);
+      else
+        PutSynchsafe(&body, size);
       body.push_back(0);
       body.push_back(format);
     }

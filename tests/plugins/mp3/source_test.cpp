@@ -1,7 +1,6 @@
 // The MP3 source against libmpg123's own decoding of lame-made files, and over hand-built
 // Layer II streams and tag layouts.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -163,7 +162,8 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
   ASSERT_FALSE(audio.empty());
   long rate = 0;
   const std::vector<double> plain = ReferenceStereo(Write("plain.mp3", audio), &rate);
-  const Bytes id3 = testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, testing::Latin1("x"))}}, 0, 1978);
+  const Bytes id3 =
+      testing::Id3v2Tag(3, {{"TIT2", testing::TextFrameBody(0, testing::Latin1("x"))}}, 0, 1978);
   // Frame-like bytes inside a tag must not be taken for audio.
   Bytes false_sync = testing::SilentFrames({}, 3);
   const Bytes sync_tag = testing::Id3v2Tag(3, {{"PRIV", testing::Concat({{'x', 0}, false_sync})}});
@@ -184,7 +184,8 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
       {"2000-byte id3v2 and id3v1", testing::Concat({id3, audio, v1}), 2000, 2000 + audio_size},
       {"ape at the end", testing::Concat({audio, ape}), 0, audio_size},
       {"ape without a header", testing::Concat({audio, footer_only}), 0, audio_size},
-      {"ape then id3v1", testing::Concat({audio, ape, v1}), 0, audio_size + static_cast<int64_t>(ape.size())},
+      {"ape then id3v1", testing::Concat({audio, ape, v1}), 0,
+       audio_size + static_cast<int64_t>(ape.size())},
       {"a second id3v2 at the end", testing::Concat({audio, id3}), 0, audio_size + 2000},
       {"lyrics3 then id3v1", testing::Concat({audio, lyrics, v1}), 0,
        audio_size + static_cast<int64_t>(lyrics.size())},
@@ -228,7 +229,8 @@ TEST_F(Mp3SourceTest, AnId3v2SizeRunningPastTheFileEndLeavesTheAudioAfterItsHead
     Bytes tag = header;
     tag[3] = static_cast<uint8_t>(version);
     tag[5] = version == 4 ? 0x10 : 0;  // a footer flag adds nothing to a size already too long
-    auto source = OpenAt(Write("long-tag.mp3", testing::Concat({tag, testing::SilentFrames({}, 10)})), 44100);
+    auto source =
+        OpenAt(Write("long-tag.mp3", testing::Concat({tag, testing::SilentFrames({}, 10)})), 44100);
     ASSERT_NE(source, nullptr) << version;
     EXPECT_EQ(source->StartOffset(), 10) << version;
     EXPECT_DOUBLE_EQ(source->GetLength(), 10 * 1152 / 44100.0) << version;
@@ -240,7 +242,8 @@ TEST_F(Mp3SourceTest, BytesLeftAfterTheLastReadAreStillSearched) {
   // No index (a single frame has no successor to confirm it), a false header in front whose
   // frame is refused, and everything read in the first 4096 bytes: the real frame is still found.
   const Bytes false_header = {0xFF, 0xFB, 0x12, 0x34};
-  const Bytes file = testing::Concat({false_header, Bytes(200, 0x20), testing::SilentFrames({}, 1)});
+  const Bytes file =
+      testing::Concat({false_header, Bytes(200, 0x20), testing::SilentFrames({}, 1)});
   auto source = OpenAt(Write("one.mp3", file), 44100);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->GetLength(), 0.0);
@@ -250,9 +253,10 @@ TEST_F(Mp3SourceTest, BytesLeftAfterTheLastReadAreStillSearched) {
 TEST_F(Mp3SourceTest, WithoutAnIndexReadingStartsWhereTheTagsEnd) {
   // The scan finds no frame (the one real frame has no successor), so the source starts after the
   // ID3v2 tag, not at 0 where frames hide inside the tag.
-  const Bytes tag = testing::Id3v2Tag(
-      3, {{"PRIV", testing::Concat({{'x', 0}, testing::SilentFrames({}, 3)})}});
-  auto source = OpenAt(Write("hidden.mp3", testing::Concat({tag, testing::SilentFrames({}, 1)})), 44100);
+  const Bytes tag =
+      testing::Id3v2Tag(3, {{"PRIV", testing::Concat({{'x', 0}, testing::SilentFrames({}, 3)})}});
+  auto source =
+      OpenAt(Write("hidden.mp3", testing::Concat({tag, testing::SilentFrames({}, 1)})), 44100);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->GetLength(), 0.0);
   EXPECT_EQ(source->StartOffset(), static_cast<int64_t>(tag.size()));
@@ -289,8 +293,7 @@ TEST_F(Mp3SourceTest, LengthsBeyondThirtyTwoBitsOfSamples) {
 TEST_F(Mp3SourceTest, ZerosInTheMiddlePassTheSkipLimit) {
   const Bytes frames = testing::SilentFrames({}, 20);
   const Bytes loud = testing::EncodeWithLame({44100, 2, 0.3, 440, {"-b", "128", "-t"}});
-  const std::string path =
-      Write("gap.mp3", testing::Concat({loud, Bytes(400000, 0), frames}));
+  const std::string path = Write("gap.mp3", testing::Concat({loud, Bytes(400000, 0), frames}));
   auto source = OpenAt(path, 44100);
   ASSERT_NE(source, nullptr);
   long rate = 0;

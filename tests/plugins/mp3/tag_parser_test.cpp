@@ -1,12 +1,12 @@
 // ID3v2, APEv2 and ID3v1 parsing into the tag map, and the text conversions they rely on.
 #include <gtest/gtest.h>
 
-#include "plugins/common/tag_map.h"
-#include "plugins/mp3/ape_parser.h"
 #include "plugins/common/genre_list.h"
-#include "plugins/mp3/id3v1_parser.h"
 #include "plugins/common/id3v2_parser.h"
+#include "plugins/common/tag_map.h"
 #include "plugins/common/text_encoding.h"
+#include "plugins/mp3/ape_parser.h"
+#include "plugins/mp3/id3v1_parser.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
 
 namespace axo::mp3 {
@@ -72,13 +72,18 @@ TEST(Id3v2Frames, VersionsFlagsAndLayout) {
       {"2.3", testing::Id3v2Tag(3, {{"TIT2", title}}), "ID3:TIT2", "Title"},
       {"2.4", testing::Id3v2Tag(4, {{"TIT2", title}}), "ID3:TIT2", "Title"},
       {"2.3 unsynchronised", testing::Id3v2Tag(3, {{"TIT2", synced}}, 0x80), "ID3:TIT2",
-       "A\xC3\xBF\xC3\xA0" "B"},
+       "A\xC3\xBF\xC3\xA0"
+       "B"},
       {"2.4 unsynchronised", testing::Id3v2Tag(4, {{"TIT2", synced}}, 0x80), "ID3:TIT2",
-       "A\xC3\xBF\xC3\xA0" "B"},
-      {"2.3 compressed frame skipped", testing::Id3v2Tag(3, {{"TIT2", title, 0x80}}), "ID3:TIT2", ""},
-      {"2.4 encrypted frame skipped", testing::Id3v2Tag(4, {{"TIT2", title, 0x04}}), "ID3:TIT2", ""},
+       "A\xC3\xBF\xC3\xA0"
+       "B"},
+      {"2.3 compressed frame skipped", testing::Id3v2Tag(3, {{"TIT2", title, 0x80}}), "ID3:TIT2",
+       ""},
+      {"2.4 encrypted frame skipped", testing::Id3v2Tag(4, {{"TIT2", title, 0x04}}), "ID3:TIT2",
+       ""},
       {"2.3 grouping byte stepped over",
-       testing::Id3v2Tag(3, {{"TIT2", testing::Concat({{0x01}, title}), 0x20}}), "ID3:TIT2", "Title"},
+       testing::Id3v2Tag(3, {{"TIT2", testing::Concat({{0x01}, title}), 0x20}}), "ID3:TIT2",
+       "Title"},
       {"2.4 data length indicator",
        testing::Id3v2Tag(4, {{"TIT2", testing::Concat({{0, 0, 0, 6}, title}), 0x01}}), "ID3:TIT2",
        "Title"},
@@ -87,14 +92,15 @@ TEST(Id3v2Frames, VersionsFlagsAndLayout) {
        "ID3:TIT2", "Second"},
       {"empty text stores nothing", testing::Id3v2Tag(3, {{"TPE1", TextFrameBody(0, {})}}),
        "ID3:TPE1", ""},
-      {"padding ends the frames", testing::Id3v2Tag(3, {{"TALB", title}}, 0, 64), "ID3:TALB", "Title"},
+      {"padding ends the frames", testing::Id3v2Tag(3, {{"TALB", title}}, 0, 64), "ID3:TALB",
+       "Title"},
       // Sizes of 128 and more tell a plain 2.3 size from a synchsafe 2.4 one.
-      {"2.3 long frame, then another", testing::Id3v2Tag(3, {{"COMM", long_comment}, {"TIT2", title}}),
-       "ID3:TIT2", "Title"},
-      {"2.4 long frame, then another", testing::Id3v2Tag(4, {{"COMM", long_comment}, {"TIT2", title}}),
-       "ID3:TIT2", "Title"},
-      {"2.2 long frame, then another", testing::Id3v2Tag(2, {{"COM", long_comment}, {"TT2", title}}),
-       "ID3:TT2", "Title"},
+      {"2.3 long frame, then another",
+       testing::Id3v2Tag(3, {{"COMM", long_comment}, {"TIT2", title}}), "ID3:TIT2", "Title"},
+      {"2.4 long frame, then another",
+       testing::Id3v2Tag(4, {{"COMM", long_comment}, {"TIT2", title}}), "ID3:TIT2", "Title"},
+      {"2.2 long frame, then another",
+       testing::Id3v2Tag(2, {{"COM", long_comment}, {"TT2", title}}), "ID3:TT2", "Title"},
       {"user text keyed by description",
        testing::Id3v2Tag(3, {{"TXXX", TextFrameBody(0, Latin1(std::string("mood\0calm", 9)))}}),
        "ID3:TXXX:mood", "calm"},
@@ -138,11 +144,13 @@ TEST(Id3v2Comments, KeyRule) {
        testing::Concat({{1, 'X', 'X', 'X', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE}, Utf16(u"Hi", false)}),
        "ID3:COMM"},
       {"utf16 description",
-       testing::Concat({{1, 'X', 'X', 'X', 0xFE, 0xFF}, Utf16(u"d\u00e9", true), {0, 0, 0xFF, 0xFE},
+       testing::Concat({{1, 'X', 'X', 'X', 0xFE, 0xFF},
+                        Utf16(u"d\u00e9", true),
+                        {0, 0, 0xFF, 0xFE},
                         Utf16(u"Hi", false)}),
        "ID3:COMM:d\xC3\xA9"},
-      {"utf16be, empty description", testing::Concat({{2, 'X', 'X', 'X', 0, 0}, Utf16(u"Hi", true)}),
-       "ID3:COMM"},
+      {"utf16be, empty description",
+       testing::Concat({{2, 'X', 'X', 'X', 0, 0}, Utf16(u"Hi", true)}), "ID3:COMM"},
   };
   for (const Case& c : cases) {
     const TagMap map = ParseV2(testing::Id3v2Tag(3, {{"COMM", c.body}}));
@@ -155,9 +163,9 @@ TEST(Id3v2Genre, NumbersGoThroughTheList) {
   struct Case {
     const char* text;
     const char* expected;
-  } cases[] = {{"(17)", "Rock"},   {"17", "Rock"},     {"(17)Rock", "Rock"}, {"200", "200"},
-               {"0", "Blues"},     {"(0)", "Blues"},   {"147", "SynthPop"}, {"148", "148"},
-               {"Jazz", "Jazz"},   {"-3", "-3"},       {"99999999999", "99999999999"}};
+  } cases[] = {{"(17)", "Rock"}, {"17", "Rock"},   {"(17)Rock", "Rock"},          {"200", "200"},
+               {"0", "Blues"},   {"(0)", "Blues"}, {"147", "SynthPop"},           {"148", "148"},
+               {"Jazz", "Jazz"}, {"-3", "-3"},     {"99999999999", "99999999999"}};
   for (const Case& c : cases) {
     EXPECT_EQ(TranslateGenre(c.text), c.expected) << c.text;
     const TagMap map = ParseV2(testing::Id3v2Tag(3, {{"TCON", TextFrameBody(0, Latin1(c.text))}}));
@@ -257,7 +265,8 @@ TEST(Ape, TextItemsAndBrokenSizes) {
   const size_t second = 32 + 8 + 6 + 9;
   broken[second + 3] = 0x7F;
   TagMap partial;
-  ParseApeItems(broken.data() + 32, broken.size() - 64, broken.data() + broken.size() - 32, &partial);
+  ParseApeItems(broken.data() + 32, broken.size() - 64, broken.data() + broken.size() - 32,
+                &partial);
   EXPECT_STREQ(partial.Get("APE:Title"), "Ape title");
   EXPECT_STREQ(partial.Get("APE:Artist"), "");
   // A key without terminator inside the items.

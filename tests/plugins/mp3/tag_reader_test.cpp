@@ -19,7 +19,8 @@ using testing::TextFrameBody;
 
 class Mp3TagReaderTest : public testing::FileTest {
  protected:
-  std::unique_ptr<Mp3TagReader> Read(const Bytes& tags_and_audio, const std::string& name = "Song.mp3") {
+  std::unique_ptr<Mp3TagReader> Read(const Bytes& tags_and_audio,
+                                     const std::string& name = "Song.mp3") {
     const std::string path = Write(name, tags_and_audio);
     auto reader = std::make_unique<Mp3TagReader>();
     if (!reader->Open(path.c_str(), axo::testing::HostAt(44100))) return nullptr;
@@ -74,8 +75,8 @@ TEST_F(Mp3TagReaderTest, Precedence) {
       {"id3v1 only", testing::Concat({audio_, v1}), "B", "V1 artist", "1999", "V1 comment"},
       {"2.2 keys are not read", testing::Concat({V2(2, {{"TT2", "A"}, {"TP1", "X"}}), audio_}),
        "Song.mp3", "", "", ""},
-      {"TDRC is not a date", testing::Concat({V2(4, {{"TDRC", "2004"}}), audio_}), "Song.mp3",
-       "", "", ""},
+      {"TDRC is not a date", testing::Concat({V2(4, {{"TDRC", "2004"}}), audio_}), "Song.mp3", "",
+       "", ""},
       {"TDRC, then the id3v1 year", testing::Concat({V2(4, {{"TDRC", "2004"}}), audio_, v1}), "B",
        "V1 artist", "1999", "V1 comment"},
       {"empty title gives the file name", testing::Concat({V2(3, {{"TPE1", "P"}}), audio_}),

@@ -15,7 +15,8 @@ constexpr unsigned long kBlock = 256;
 constexpr auto kLead = 500ms;
 
 Clock::duration BlockTime(double clock_speed) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kBlock / kRate / clock_speed));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(kBlock / kRate / clock_speed));
 }
 
 struct Case {

@@ -54,7 +54,8 @@ DriftRun RunDrift(double drift, double seconds) {
     if (std::min(main_time, phones_time) >= seconds) break;
     if (main_time <= phones_time) {
       for (size_t i = 0; i < kBlock; ++i, ++main_frames) {
-        const double v = kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * main_frames / kRate);
+        const double v =
+            kAmplitude * std::sin(2 * std::numbers::pi * kToneHz * main_frames / kRate);
         in[4 * i] = 0.9;  // the main pair must not reach the headphones
         in[4 * i + 1] = -0.9;
         in[4 * i + 2] = v;
@@ -105,13 +106,14 @@ TEST(CueRingTest, TwoClocksFarApartForTenMinutesKeepTheToneWithoutDropouts) {
   for (double drift : {0.003, -0.003}) {
     SCOPED_TRACE(drift);
     const DriftRun run = RunDrift(drift, 600.0);
-    std::printf("drift %+.1f %%: fill %.0f..%.0f frames (target %zu), step %.5f..%.5f, "
-                "underruns after start %llu, overruns %llu, tone %.3f Hz in device samples, "
-                "%.4f Hz in real time, largest sample step %.4f\n",
-                drift * 100, run.fill_min, run.fill_max, 4 * kBlock, run.step_min, run.step_max,
-                static_cast<unsigned long long>(run.underruns_after_start),
-                static_cast<unsigned long long>(run.overruns), run.tone_hz_device,
-                run.tone_hz_real_time, run.largest_jump);
+    std::printf(
+        "drift %+.1f %%: fill %.0f..%.0f frames (target %zu), step %.5f..%.5f, "
+        "underruns after start %llu, overruns %llu, tone %.3f Hz in device samples, "
+        "%.4f Hz in real time, largest sample step %.4f\n",
+        drift * 100, run.fill_min, run.fill_max, 4 * kBlock, run.step_min, run.step_max,
+        static_cast<unsigned long long>(run.underruns_after_start),
+        static_cast<unsigned long long>(run.overruns), run.tone_hz_device, run.tone_hz_real_time,
+        run.largest_jump);
     EXPECT_EQ(run.underruns_after_start, 0u);
     EXPECT_EQ(run.overruns, 0u);
     // Settled: within one block of the target either way (callbacks sliding past each other).

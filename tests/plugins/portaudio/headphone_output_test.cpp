@@ -29,13 +29,13 @@ int MainAndCueMix(MixBuffer* buffer, int sample_count, int channels) {
 
 // An ALSA file device: keeps what the output wrote in `path`, raw.
 std::string FileDevice(const std::string& name, const std::string& path) {
-  return "pcm." + name + " { type file slave.pcm \"sink\" file \"" + path +
-         "\" format \"raw\" }\n";
+  return "pcm." + name + " { type file slave.pcm \"sink\" file \"" + path + "\" format \"raw\" }\n";
 }
 
 std::vector<int16_t> Samples16(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;

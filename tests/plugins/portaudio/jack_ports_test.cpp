@@ -25,7 +25,8 @@ std::vector<std::string> Connections(jack_client_t* client, const std::string& p
   std::vector<std::string> names;
   jack_port_t* port = jack_port_by_name(client, port_name.c_str());
   const char** connected = port != nullptr ? jack_port_get_all_connections(client, port) : nullptr;
-  for (int i = 0; connected != nullptr && connected[i] != nullptr; ++i) names.emplace_back(connected[i]);
+  for (int i = 0; connected != nullptr && connected[i] != nullptr; ++i)
+    names.emplace_back(connected[i]);
   if (connected != nullptr) jack_free(connected);
   return names;
 }
@@ -34,7 +35,8 @@ class JackPortsTest : public PortAudioPluginTest {
  protected:
   void SetUp() override {
     PortAudioPluginTest::SetUp();
-    if (!std::filesystem::exists(kJackd)) GTEST_SKIP() << kJackd << " is missing (Debian package jackd2)";
+    if (!std::filesystem::exists(kJackd))
+      GTEST_SKIP() << kJackd << " is missing (Debian package jackd2)";
     const std::string server = "axo-test-" + std::to_string(getpid());
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     StartServer(server);
@@ -61,7 +63,7 @@ class JackPortsTest : public PortAudioPluginTest {
   // No shell; the server's chatter goes to /dev/null.
   void StartServer(const std::string& name) {
     std::vector<std::string> args = {kJackd, "--no-realtime", "-n", name, "-d", "dummy",
-                                     "-r", "44100", "-p", "256"};
+                                     "-r",   "44100",         "-p", "256"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -33,8 +33,9 @@ inline MixLog* mix_log = nullptr;
 
 // Repeats these samples in order; the first is not 0 so that the device's leading silence can
 // be told apart.
-inline const double kPattern[] = {0.5, -0.5, 1.0, -1.0, 1.5, -7.0, 0.0, 0.25,
-                                  std::numeric_limits<double>::quiet_NaN(), 2.6 / 32768.0};
+inline const double kPattern[] = {
+    0.5,          -0.5, 1.0, -1.0, 1.5, -7.0, 0.0, 0.25, std::numeric_limits<double>::quiet_NaN(),
+    2.6 / 32768.0};
 constexpr size_t kPatternSize = std::size(kPattern);
 
 inline int PatternMix(MixBuffer* buffer, int sample_count, int channels) {

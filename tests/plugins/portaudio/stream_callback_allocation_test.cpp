@@ -38,7 +38,8 @@ struct Case {
 
 // Runs one callback with counting on; the counts are what it allocated and freed.
 template <typename Session>
-AllocationCounts CountedCallback(Session& session, std::vector<uint8_t>& out, unsigned long frames) {
+AllocationCounts CountedCallback(Session& session, std::vector<uint8_t>& out,
+                                 unsigned long frames) {
   const AllocationCounts before = ThreadAllocationCounts();
   CountAllocations(true);
   Session::Callback(nullptr, out.data(), frames, nullptr, 0, &session);
@@ -49,8 +50,10 @@ AllocationCounts CountedCallback(Session& session, std::vector<uint8_t>& out, un
 
 TEST(StreamCallbackAllocation, MixingAndConvertingAllocateNothing) {
   const Case cases[] = {
-      {SampleFormat::kInt16, 2, kPlannedFrames},     {SampleFormat::kInt24, 2, kPlannedFrames},
-      {SampleFormat::kInt32, 4, kPlannedFrames},     {SampleFormat::kFloat32, 4, kPlannedFrames},
+      {SampleFormat::kInt16, 2, kPlannedFrames},
+      {SampleFormat::kInt24, 2, kPlannedFrames},
+      {SampleFormat::kInt32, 4, kPlannedFrames},
+      {SampleFormat::kFloat32, 4, kPlannedFrames},
       {SampleFormat::kInt16, 4, 3 * kPlannedFrames + 5},  // split into planned-size mixes
       {SampleFormat::kFloat32, 2, 1},
   };

@@ -85,14 +85,9 @@ TEST_F(SoundTouchPluginTest, PitchScalesFrequencyAndTempoScalesDuration) {
     double length_ratio, frequency_ratio;
   };
   const Case cases[] = {
-      {1.0, 1.0, 1.0, 1.0},
-      {1.0, 2.0, 0.5, 1.0},
-      {1.0, 0.5, 2.0, 1.0},
-      {1.0, 0.25, 4.0, 1.0},
-      {2.0, 1.0, 1.0, 2.0},
-      {0.5, 1.0, 1.0, 0.5},
-      {4.0, 4.0, 0.25, 4.0},  // fast scan
-      {NAN, 1.0, 1.0, 1.0},   // a ratio that is not a number leaves the sound unchanged
+      {1.0, 1.0, 1.0, 1.0}, {1.0, 2.0, 0.5, 1.0}, {1.0, 0.5, 2.0, 1.0},  {1.0, 0.25, 4.0, 1.0},
+      {2.0, 1.0, 1.0, 2.0}, {0.5, 1.0, 1.0, 0.5}, {4.0, 4.0, 0.25, 4.0},  // fast scan
+      {NAN, 1.0, 1.0, 1.0},  // a ratio that is not a number leaves the sound unchanged
   };
   const std::vector<double> input = StereoSine(440.0, 8.0);
   for (const Case& c : cases) {
