@@ -23,6 +23,8 @@ function(axo_add_plugin name)
     PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR}
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # The static libraries' symbols stay inside the module as well.
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   if(NOT AXO_SANITIZE AND NOT AXO_TSAN)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
