@@ -1,7 +1,8 @@
 #include "tools/tool_engine.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tools/stream_length.h"
@@ -11,23 +12,31 @@ namespace {
 
 constexpr int kTrack = 1;
 
-// Passes the engine's load progress on while a load step runs on another thread.
+// Passes the engine's load progress on while a load step runs on another thread. The wait is
+// woken at once when the step ends, so a load costs no more than its own work.
 class LoadWatcher {
  public:
   LoadWatcher(const RenderSystem& render, const std::function<void(double)>& progress)
       : thread_([this, &render, &progress] {
-          while (!done_.load()) {
+          std::unique_lock lock(mutex_);
+          while (!done_) {
             progress(render.load_progress() / 100.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
           }
         }) {}
   ~LoadWatcher() {
-    done_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
     thread_.join();
   }
 
  private:
-  std::atomic<bool> done_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
   std::thread thread_;
 };
 
