@@ -1,18 +1,23 @@
 #include "engine/decode_ahead.h"
 
+#include <algorithm>
+
 namespace axo {
 
-DecodeAhead::DecodeAhead(MediaSource& source, int block_doubles, std::atomic<int>& progress,
-                         CoreLease helper)
+DecodeAhead::DecodeAhead(MediaSource& source, int read_doubles, std::atomic<int>& progress,
+                         CoreLease helper, int reads_per_block)
     : source_(source),
       reader_(source),
       progress_(progress),
-      ring_(helper.granted() ? kBlocks : 0, helper.granted() ? block_doubles : 0),
+      read_doubles_(read_doubles),
+      reads_per_block_(std::max(reads_per_block, 1)),
+      ring_(helper.granted() ? kBlocks : 0,
+            helper.granted() ? static_cast<size_t>(read_doubles_) * reads_per_block_ : 0),
       helper_(std::move(helper)) {
   if (helper_.granted()) {
     thread_ = std::thread([this] { ReadAhead(); });
   } else {
-    own_.samples.resize(block_doubles);
+    own_.samples.resize(static_cast<size_t>(read_doubles_) * reads_per_block_);
   }
 }
 
@@ -22,9 +27,16 @@ DecodeAhead::~DecodeAhead() {
 }
 
 bool DecodeAhead::ReadInto(RingBlock& block) {
-  block.count = reader_.Read(block.samples.data(), static_cast<int>(block.samples.size()));
-  progress_.store(LoadPercent(source_.GetPosition(), source_.GetLength()),
-                  std::memory_order_relaxed);
+  block.count = 0;
+  // Every read has room for a whole `read_doubles_`, so the source sees what it would see with one
+  // read per block.
+  for (int i = 0; i < reads_per_block_; ++i) {
+    const int n = reader_.Read(block.samples.data() + block.count, read_doubles_);
+    progress_.store(LoadPercent(source_.GetPosition(), source_.GetLength()),
+                    std::memory_order_relaxed);
+    if (n <= 0) break;
+    block.count += n;
+  }
   return block.count > 0;
 }
 

@@ -20,9 +20,12 @@ class DecodeAhead {
   // 8 blocks of 4096 doubles: about 370 ms of audio at 44.1 kHz.
   static constexpr int kBlocks = 8;
 
-  // `progress` is set to the load percentage after every read. `helper` is the core the reading
-  // thread runs on; without one the reading happens in Next.
-  DecodeAhead(MediaSource& source, int block_doubles, std::atomic<int>& progress, CoreLease helper);
+  // Each read asks the source for `read_doubles`; a block holds `reads_per_block` of them (fewer
+  // at the end), so a consumer with little to do per block is woken less often while the source
+  // sees the same reads. `progress` is set to the load percentage after every read. `helper` is
+  // the core the reading thread runs on; without one the reading happens in Next.
+  DecodeAhead(MediaSource& source, int read_doubles, std::atomic<int>& progress, CoreLease helper,
+              int reads_per_block = 1);
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
   // Stops reading (a cancel) and waits for the reading thread.
@@ -40,6 +43,8 @@ class DecodeAhead {
   MediaSource& source_;
   SourceReader reader_;
   std::atomic<int>& progress_;
+  const int read_doubles_;
+  const int reads_per_block_;
   BlockRing ring_;
   CoreLease helper_;
   std::exception_ptr failure_;  // written by the reading thread before it closes the ring

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -120,6 +119,29 @@ void DecodeSamples(const uint8_t* p, size_t count, WavFormat format, double* out
   }
 }
 
+// Rounded to nearest, ties to even (nearbyint in the default rounding mode), then clipped to
+// 16 bits; NaN is silence. Adding and taking away 1.5 * 2^52 leaves no fraction bits, rounded
+// that way, and values too large for that still land beyond the ends; so the loop has no call or
+// branch and vectorises.
+void EncodeInt16(const double* in, size_t count, uint8_t* out) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  for (size_t i = 0; i < count; ++i) {
+    const double x = in[i];
+    double rounded = (x * 32768.0 + kRoundingShift) - kRoundingShift;
+    rounded = std::min(std::max(rounded, -32768.0), 32767.0);
+    rounded = x == x ? rounded : 0.0;
+    const auto s = static_cast<int16_t>(static_cast<int32_t>(rounded));
+    std::memcpy(out + 2 * i, &s, 2);
+  }
+}
+
+void EncodeFloat32(const double* in, size_t count, uint8_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto f = static_cast<float>(in[i]);
+    std::memcpy(out + 4 * i, &f, 4);
+  }
+}
+
 }  // namespace
 
 WavWriter::~WavWriter() { Close(); }
@@ -187,17 +209,10 @@ bool WavWriter::Write(const double* interleaved, size_t frames) {
   const void* out = interleaved;
   if (format_ != WavFormat::kFloat64) {
     scratch_.resize(bytes);
-    for (size_t i = 0; i < count; ++i) {
-      if (format_ == WavFormat::kInt16) {
-        const double v = std::isnan(interleaved[i]) ? 0.0 : interleaved[i];
-        const auto s =
-            static_cast<int16_t>(std::nearbyint(std::clamp(v * 32768.0, -32768.0, 32767.0)));
-        std::memcpy(&scratch_[2 * i], &s, 2);
-      } else {
-        const auto f = static_cast<float>(interleaved[i]);
-        std::memcpy(&scratch_[4 * i], &f, 4);
-      }
-    }
+    if (format_ == WavFormat::kInt16)
+      EncodeInt16(interleaved, count, scratch_.data());
+    else
+      EncodeFloat32(interleaved, count, scratch_.data());
     out = scratch_.data();
   }
   if (std::fwrite(out, 1, bytes, file_) != bytes) {

@@ -12,8 +12,11 @@
 namespace axo::tool {
 
 namespace {
-// The block the player's loader reads with.
-constexpr int kBlockDoubles = 4096;
+// The read the player's loader makes.
+constexpr int kReadDoubles = 4096;
+// Writing a block costs little next to decoding it: whole blocks of 8 reads (8 blocks ahead, 2 MB)
+// keep the hand-over between the threads from costing more than the writing.
+constexpr int kReadsPerBlock = 8;
 }  // namespace
 
 int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
@@ -33,7 +36,8 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
       // The source is read (and resampled) ahead on a helper while this thread writes the WAV.
       const CoreLease own = CoreBudget::Shared().Own();
       std::atomic<int> percent{0};
-      DecodeAhead reading(*source, kBlockDoubles, percent, CoreBudget::Shared().TryHelper());
+      DecodeAhead reading(*source, kReadDoubles, percent, CoreBudget::Shared().TryHelper(),
+                          kReadsPerBlock);
       while (const RingBlock* block = reading.Next()) {
         const bool written =
             wav.Write(block->samples.data(), static_cast<size_t>(block->count) / 2);

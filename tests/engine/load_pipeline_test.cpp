@@ -11,6 +11,7 @@
 
 #include "engine/block_ring.h"
 #include "engine/core_budget.h"
+#include "engine/decode_ahead.h"
 #include "engine/sample_format.h"
 #include "slot_loading.h"
 #include "test_engine.h"
@@ -62,6 +63,66 @@ TEST(BlockRing, HandsEveryBlockOverInOrderAndCloseWakesAWaitingProducer) {
   std::thread waiting([&full] { EXPECT_EQ(full.BeginWrite(), nullptr); });
   full.Close();
   waiting.join();
+}
+
+// A source that notes the count of every read it is asked for.
+class NotedReads : public TestSource {
+ public:
+  using TestSource::TestSource;
+  int ReadSamples(double* buffer, int count) override {
+    asked.push_back(count);
+    return TestSource::ReadSamples(buffer, count);
+  }
+  std::vector<int> asked;
+};
+
+struct ReadAhead {
+  std::vector<double> stream;
+  std::vector<int> asked;
+  int last_progress = -1;
+};
+
+ReadAhead ReadAll(const SourceScript& script, bool helper, int reads_per_block) {
+  NotedReads source(script);
+  CoreBudget budget(2);
+  std::atomic<int> progress{-1};
+  ReadAhead result;
+  {
+    DecodeAhead reading(source, 512, progress, helper ? budget.TryHelper() : CoreLease(),
+                        reads_per_block);
+    while (const RingBlock* block = reading.Next()) {
+      EXPECT_LE(block->count, 512 * reads_per_block);
+      result.stream.insert(result.stream.end(), block->samples.begin(),
+                           block->samples.begin() + block->count);
+      reading.Release();
+    }
+  }
+  result.asked = source.asked;
+  result.last_progress = progress.load();
+  return result;
+}
+
+TEST(DecodeAhead, BlocksOfSeveralReadsAskTheSourceWhatSingleReadsAsk) {
+  // Short and odd answers make the reads between blocks uneven.
+  SourceScript script = Script(Frames(
+      10000, [](size_t i) { return static_cast<double>(i); },
+      [](size_t i) { return -static_cast<double>(i); }));
+  script.chunk = 301;
+  script.odd_chunks = true;
+  const ReadAhead single = ReadAll(script, false, 1);
+  ASSERT_EQ(single.stream, std::vector<double>(script.samples.begin(),
+                                               script.samples.begin() + single.stream.size()));
+  EXPECT_GE(single.stream.size(), script.samples.size() - 2);
+  EXPECT_EQ(single.last_progress, 100);
+  for (const bool helper : {false, true}) {
+    for (const int reads_per_block : {2, 8}) {
+      SCOPED_TRACE(::testing::Message() << "helper " << helper << ", " << reads_per_block);
+      const ReadAhead batched = ReadAll(script, helper, reads_per_block);
+      EXPECT_EQ(batched.stream, single.stream);
+      EXPECT_EQ(batched.asked, single.asked);
+      EXPECT_EQ(batched.last_progress, 100);
+    }
+  }
 }
 
 // Holds the free cores of the shared budget but `left` of them, as on a machine with fewer cores.

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <random>
 
 namespace axo {
 namespace {
@@ -102,6 +105,53 @@ TEST_F(WavFileTest, RoundTripForEachFormatAndChannelCount) {
     ASSERT_EQ(wav.samples.size(), samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
       ASSERT_EQ(wav.samples[i], Expected(c.format, samples[i])) << "sample " << i;
+  }
+}
+
+// 16-bit samples as the writer has always made them: NaN silent, clipped, then rounded to
+// nearest with ties to even.
+int16_t Reference16(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int16_t>(std::nearbyint(std::clamp(v * 32768.0, -32768.0, 32767.0)));
+}
+
+TEST_F(WavFileTest, SixteenBitSamplesRoundTiesToEvenClipAndSilenceNaN) {
+  std::vector<double> samples = {0.0,
+                                 -0.0,
+                                 1e-300,
+                                 1.0,
+                                 -1.0,
+                                 1e300,
+                                 -1e300,
+                                 std::ldexp(1.0, 40),
+                                 -std::ldexp(1.0, 52),
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN(),
+                                 -std::numeric_limits<double>::quiet_NaN()};
+  // Exact halves between codes (even and odd below them, both signs, at the ends) and their
+  // neighbours.
+  for (const double half : {0.5, 1.5, 2.5, 100.5, 32766.5, 32767.5, 32768.5, -0.5, -1.5, -2.5,
+                            -32767.5, -32768.5, -32769.5}) {
+    const double v = half / 32768.0;
+    samples.insert(samples.end(), {v, std::nextafter(v, 2.0), std::nextafter(v, -2.0)});
+  }
+  std::mt19937_64 random(16);
+  std::uniform_real_distribution<double> beyond_full_scale(-1.25, 1.25);
+  for (int i = 0; i < 20000; ++i) samples.push_back(beyond_full_scale(random));
+  if (samples.size() % 2 != 0) samples.push_back(0.25);
+
+  WavWriter writer;
+  ASSERT_TRUE(writer.Open(path_, 44100, 2, WavFormat::kInt16));
+  ASSERT_TRUE(writer.Write(samples.data(), samples.size() / 2));
+  ASSERT_TRUE(writer.Close());
+  const std::vector<uint8_t> bytes = FileBytes();
+  constexpr size_t kHeaderBytes = 44;
+  ASSERT_EQ(bytes.size(), kHeaderBytes + 2 * samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    int16_t written;
+    std::memcpy(&written, &bytes[kHeaderBytes + 2 * i], 2);
+    ASSERT_EQ(written, Reference16(samples[i])) << "sample " << i << " = " << samples[i];
   }
 }
 
