@@ -19,6 +19,20 @@ double Sanitised(double x) {
   return x;
 }
 
+// NaN and infinities are the doubles whose exponent bits are all ones: only there does adding one
+// to the exponent carry into the sign bit. Integer adds and ors, so the loop vectorises.
+bool AllFinite(const double* samples, size_t count) {
+  constexpr uint64_t kExponent = 0x7FF0000000000000u;
+  constexpr uint64_t kExponentOne = 0x0010000000000000u;
+  uint64_t carried = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, samples + i, sizeof(bits));
+    carried |= (bits & kExponent) + kExponentOne;
+  }
+  return (carried >> 63) == 0;
+}
+
 }  // namespace
 
 AntidoteSlot::AntidoteSlot(const EngineSettings& settings)
@@ -68,19 +82,22 @@ void AntidoteSlot::Append(const double* samples, int count) {
         std::max(position + bytes, samples_.capacity() + samples_.capacity() / 2);
     if (!samples_.Grow(wanted) && !samples_.Grow(position + bytes)) return;
   }
-  try {
-    clean_.resize(n);
-    scratch_.resize(bytes);
-  } catch (const std::bad_alloc&) {
-    return;
+  // Decoders deliver finite samples: only a block that holds others is copied to be sanitised.
+  const double* clean = samples;
+  if (!AllFinite(samples, n)) {
+    try {
+      clean_.resize(n);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    std::transform(samples, samples + n, clean_.begin(), Sanitised);
+    clean = clean_.data();
   }
-  std::transform(samples, samples + n, clean_.begin(), Sanitised);
-  loudness_.Add(clean_.data(), n / 2);
-  EncodeSamples(storage_format_, clean_.data(), n, scratch_.data());
-  std::memcpy(samples_.data() + position, scratch_.data(), bytes);
+  loudness_.Add(clean, n / 2);
+  EncodeSamples(storage_format_, clean, n, samples_.data() + position);
   read_pos_.store(position + bytes, std::memory_order_relaxed);
   filled_bytes_ = position + bytes;
-  waveform_.Add(clean_.data(), static_cast<int64_t>(n / 2));
+  waveform_.Add(clean, static_cast<int64_t>(n / 2));
 }
 
 void AntidoteSlot::Finish() {
@@ -208,8 +225,7 @@ float AntidoteSlot::Peak(int64_t index) const {
 
 uint64_t AntidoteSlot::MemoryBytes() const {
   std::lock_guard lock(lock_);
-  return samples_.capacity() + waveform_.MemoryBytes() + clean_.capacity() * sizeof(double) +
-         scratch_.capacity();
+  return samples_.capacity() + waveform_.MemoryBytes() + clean_.capacity() * sizeof(double);
 }
 
 }  // namespace axo

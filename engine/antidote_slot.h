@@ -77,7 +77,7 @@ class AntidoteSlot {
   LoudnessFigures loudness() const;
   int64_t peak_count() const;
   float Peak(int64_t index) const;
-  // Every byte the slot holds on the heap: samples, points, images and the scratch buffers.
+  // Every byte the slot holds on the heap: samples, points, images and the scratch buffer.
   uint64_t MemoryBytes() const;
 
  private:
@@ -97,8 +97,7 @@ class AntidoteSlot {
   std::atomic<bool> complete_{false};
   std::atomic<uint64_t> load_generation_{0};
 
-  std::vector<double> clean_;     // one block, sanitised
-  std::vector<uint8_t> scratch_;  // one block, converted to the storage format
+  std::vector<double> clean_;  // one block, sanitised, when it held NaN or infinities
   LoudnessMeter loudness_;
   WaveformPoints waveform_;
 };

@@ -1,10 +1,25 @@
 #include "engine/sample_buffer.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 namespace axo {
 
 SampleBuffer::~SampleBuffer() { std::free(data_); }
+
+void SampleBuffer::AdviseLargePages() {
+  // A whole file is written once, front to back: large pages spare a fault every 4 KB. Only the
+  // whole pages inside a buffer of a few large pages at least; the kernel may refuse, which
+  // changes nothing else.
+  constexpr uint64_t kLargeBuffer = uint64_t{8} << 20;
+  if (capacity_ < kLargeBuffer) return;
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data_) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data_) + capacity_) & ~(kPage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 bool SampleBuffer::Grow(uint64_t bytes) {
   if (bytes <= capacity_) return true;
@@ -15,6 +30,7 @@ bool SampleBuffer::Grow(uint64_t bytes) {
   if (grown == nullptr) return false;
   data_ = static_cast<uint8_t*>(grown);
   capacity_ = bytes;
+  AdviseLargePages();
   return true;
 }
 

@@ -22,6 +22,8 @@ class SampleBuffer {
   uint64_t capacity() const { return capacity_; }
 
  private:
+  void AdviseLargePages();
+
   uint8_t* data_ = nullptr;
   uint64_t capacity_ = 0;
 };

@@ -30,10 +30,17 @@ bool WaveformPoints::Reserve(double seconds) {
 }
 
 void WaveformPoints::Add(const double* samples, int64_t frames) {
-  for (int64_t i = 0; i < frames; ++i) {
-    const float v = std::min(std::fabs(static_cast<float>(samples[2 * i])), 1.0f);
-    pending_sum_ += v;
-    if (++pending_frames_ < frames_per_point_) continue;
+  int64_t i = 0;
+  while (i < frames) {
+    // The frames of the point under way, summed in order as before, without a test per frame.
+    const int64_t end = std::min(frames, i + (frames_per_point_ - pending_frames_));
+    float sum = pending_sum_;
+    for (int64_t k = i; k < end; ++k)
+      sum += std::min(std::fabs(static_cast<float>(samples[2 * k])), 1.0f);
+    pending_frames_ += end - i;
+    pending_sum_ = sum;
+    i = end;
+    if (pending_frames_ < frames_per_point_) return;
     try {
       points_.push_back(pending_sum_ / static_cast<float>(frames_per_point_));
     } catch (const std::bad_alloc&) {

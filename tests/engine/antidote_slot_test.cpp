@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -73,6 +75,60 @@ TEST(SampleFormat, RoundsHalfUp) {
   // 1.5 / 32768 lies halfway between two steps: floor(v + 0.5) takes the upper one.
   EXPECT_EQ(Stored(0, 1.5 / 32768.0), (std::vector<uint8_t>{0x02, 0x00}));
   EXPECT_EQ(Stored(0, -1.5 / 32768.0), (std::vector<uint8_t>{0xFF, 0xFF}));
+}
+
+// The storage table's conversion, written out value by value.
+std::vector<uint8_t> TableBytes(int format, double x) {
+  if (format == 3) {
+    const float value =
+        static_cast<float>(std::clamp(x, -3.4028234663852886e38, 3.4028234663852886e38));
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+  }
+  const double scale = std::ldexp(1.0, (format == 0 ? 16 : format == 1 ? 24 : 32) - 1);
+  const double v = x * scale;
+  const int64_t stored = v <= -scale      ? static_cast<int64_t>(-scale)
+                         : v >= scale - 1 ? static_cast<int64_t>(scale - 1)
+                                          : static_cast<int64_t>(std::floor(v + 0.5));
+  std::vector<uint8_t> bytes(BytesPerSample(format));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(stored >> (8 * i));
+  return bytes;
+}
+
+// Halves and their neighbours, the ends and beyond, and noise; converted in runs of every length
+// from every offset, so that both the wide loop and its tail see each value.
+TEST(SampleFormat, EncodesRunsExactlyAsTheTableDoesValueByValue) {
+  std::vector<double> values;
+  uint32_t seed = 7;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    values.push_back((static_cast<double>(seed) / 4294967296.0 - 0.5) * 2.4);
+  }
+  for (const double scale : {32768.0, 8388608.0, 2147483648.0}) {
+    for (const double step :
+         {-scale, -scale + 1, -2.0, -1.0, 0.0, 1.0, 5.0, scale - 2, scale - 1}) {
+      const double half = (step + 0.5) / scale;
+      values.insert(values.end(), {half, std::nextafter(half, 2.0), std::nextafter(half, -2.0)});
+    }
+  }
+  values.insert(values.end(), {0.0, -0.0, 1.0, -1.0, 1e300, -1e300, 4e38, -4e38, 1e-320});
+  for (const int format : {0, 1, 2, 3}) {
+    const size_t width = BytesPerSample(format);
+    std::vector<uint8_t> want;
+    for (const double x : values) {
+      const std::vector<uint8_t> bytes = TableBytes(format, x);
+      want.insert(want.end(), bytes.begin(), bytes.end());
+    }
+    for (size_t length = 1; length <= 19; ++length) {
+      std::vector<uint8_t> got(values.size() * width);
+      for (size_t at = 0; at < values.size(); at += length) {
+        const size_t n = std::min(length, values.size() - at);
+        EncodeSamples(format, values.data() + at, n, got.data() + at * width);
+      }
+      ASSERT_EQ(got, want) << "format " << format << ", runs of " << length;
+    }
+  }
 }
 
 class SlotFormat : public ::testing::TestWithParam<int> {};

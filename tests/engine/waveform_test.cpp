@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/antidote_slot.h"
@@ -69,6 +70,38 @@ TEST(Waveform, PointsAverageTheLeftMagnitudeAndDropAnIncompleteTail) {
   EXPECT_EQ(slot.Peak(0), 0.0f);  // the loud right channel does not count
   EXPECT_EQ(slot.Peak(1), 1.0f);
   EXPECT_EQ(slot.Peak(2), 0.25f);
+}
+
+// Noise in blocks of odd sizes, so that points straddle blocks in every way: each point is the
+// running single-precision sum of its frames' clamped left magnitudes, frame by frame.
+TEST(Waveform, PointsOfNoiseInOddBlocksAreTheFrameByFrameSums) {
+  constexpr double kRate = 44100.0;
+  std::vector<double> samples(2 * 44100 * 2);
+  uint32_t seed = 99;
+  for (double& x : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    x = (static_cast<double>(seed) / 4294967296.0 - 0.5) * 2.5;
+  }
+  std::vector<float> want;
+  float sum = 0.0f;
+  for (size_t frame = 0; frame < samples.size() / 2; ++frame) {
+    sum += std::min(std::fabs(static_cast<float>(samples[2 * frame])), 1.0f);
+    if ((frame + 1) % 441 == 0) {
+      want.push_back(sum / 441.0f);
+      sum = 0.0f;
+    }
+  }
+  AntidoteSlot slot(AtRate(kRate));
+  slot.Reset();
+  ASSERT_TRUE(slot.Reserve(2.0));
+  // Even counts of doubles (whole frames), odd counts of frames.
+  for (size_t at = 0, size = 2; at < samples.size();
+       at += size, size = (size * 3 % 1001 + 2) / 2 * 2)
+    slot.Append(samples.data() + at, static_cast<int>(std::min(size, samples.size() - at)));
+  slot.Finish();
+  ASSERT_EQ(slot.peak_count(), static_cast<int64_t>(want.size()));
+  for (size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(slot.Peak(static_cast<int64_t>(i)), want[i]) << i;
 }
 
 TEST(Waveform, FullImageHasAColumnPerPointOfTheReservedLength) {
