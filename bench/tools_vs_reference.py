@@ -26,6 +26,10 @@ def make_inputs(work):
     """A 5-minute 44.1 kHz/16-bit stereo FLAC (a sweep on the left, pink noise on the right), its
     WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind."""
     paths = {name: os.path.join(work, name) for name in ("cd.wav", "cd.flac", "cd.mp3", "hi.flac")}
+    for mode in (2, 5):
+        paths[f"mode{mode}.txt"] = os.path.join(work, f"mode{mode}.txt")
+        with open(paths[f"mode{mode}.txt"], "w") as f:
+            f.write(f'{{"resample_mode": {mode}}}\n')
     if all(os.path.exists(p) for p in paths.values()):
         return paths
     synth = ["synth", str(SECONDS), "sine", "55:1760", "pinknoise", "gain", "-8"]
@@ -34,6 +38,37 @@ def make_inputs(work):
     subprocess.run(["lame", "--quiet", "-b", "320", paths["cd.wav"], paths["cd.mp3"]], check=True)
     subprocess.run(["sox", "-n", "-r", "96000", "-b", "24", "-c", "2", paths["hi.flac"], *synth], check=True)
     return paths
+
+
+# Our resample modes are libsoxr filters; ffmpeg's soxr with the same precision and passband end
+# (its "cutoff") computes the very same samples, which the table checks.
+SAME_RESAMPLING = [
+    ("precision 28", "mode5.txt", "precision=28:cutoff=0.96", 0.9),
+    ("default resample_mode (precision 16)", "mode2.txt", "precision=16:cutoff=0.90", None),
+]
+
+
+def resampled_outputs(out, prefs):
+    """Where the 48 kHz rows write: ours, ffmpeg's."""
+    return os.path.join(out, f"48k-{prefs}.wav"), os.path.join(out, f"48k-{prefs}-ffmpeg.wav")
+
+
+def resample_reference(source, soxr_options, out):
+    return ffmpeg("-i", source, "-af", f"aresample=resampler=soxr:{soxr_options}", "-ar", "48000",
+                  "-c:a", "pcm_f32le", out)
+
+
+def wav_samples(path):
+    """The bytes of a WAV file's data chunk."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"data":
+            return data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    return b""
 
 
 def ffmpeg(*args):
@@ -58,10 +93,12 @@ def pairs(tool, inputs, out):
         ("FLAC decode to 16-bit WAV, file's rate",
          [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", wav, "--format", "s16"],
          ["flac", "-s", "-f", "-d", "-o", ref_wav, inputs["cd.flac"]], 0.95),
-        ("96 kHz/24 FLAC to 48 kHz (32-bit float WAV)",
-         [tool, "--rate", "48000", "decode", inputs["hi.flac"], "-o", wav],
-         ffmpeg("-i", inputs["hi.flac"], "-af", "aresample=resampler=soxr:precision=28", "-ar", "48000",
-                "-c:a", "pcm_f32le", ref_wav), 0.9),
+    ] + [
+        (f"96 kHz/24 FLAC to 48 kHz, {name} (32-bit float WAV)",
+         [tool, "--prefs", inputs[prefs], "--rate", "48000", "decode", inputs["hi.flac"], "-o",
+          resampled_outputs(out, prefs)[0]],
+         resample_reference(inputs["hi.flac"], soxr_options, resampled_outputs(out, prefs)[1]), goal)
+        for name, prefs, soxr_options, goal in SAME_RESAMPLING
     ] + [
         (f"engine load, ebur128_mode {mode}, against decode alone",
          [tool, "--rate", "native", "loudness", "--mode", str(mode), inputs["cd.flac"]],
@@ -102,6 +139,11 @@ def main():
         met = "–" if goal is None else ("yes" if ratio <= goal else "no")
         ref_name = os.path.basename(reference[0])
         print(f"| {work_name} | {a:.3f} s | {b:.3f} s ({ref_name}) | {ratio:.2f} | {goal_text} | {met} |")
+    print()
+    for name, prefs, soxr_options, _ in SAME_RESAMPLING:
+        ours, reference = (wav_samples(p) for p in resampled_outputs(out, prefs))
+        same = "the same samples" if ours == reference and ours else "DIFFERENT samples"
+        print(f"96 kHz to 48 kHz, {name}: axo-tool and ffmpeg soxr {soxr_options} wrote {same}.")
 
 
 if __name__ == "__main__":

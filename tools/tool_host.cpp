@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
+#include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
 #include "preferences/engine_settings_from_preferences.h"
 #include "preferences/host_settings_from_preferences.h"
@@ -111,6 +112,17 @@ SourcePtr ToolHost::OpenSource(const std::string& path, double* delivered_rate,
   SourcePtr source = OpenAt(path, hz, error);
   if (source) *delivered_rate = hz;
   return source;
+}
+
+SourcePtr ToolHost::OpenSourceAt(const std::string& path, double hz, std::string* error) const {
+  return OpenAt(path, hz, error);
+}
+
+HostResampleMode ToolHost::ResampleMode() const {
+  HostServices services;
+  services.resample_mode =
+      reinterpret_cast<host::GetResampleMode>(GetHostFunction("AXO_GetResampleMode"));
+  return services.Resample();
 }
 
 SourcePtr ToolHost::OpenSourceForFacts(const std::string& path, std::string* error) const {

@@ -7,6 +7,7 @@
 
 #include "engine/engine_settings.h"
 #include "plugin_host/plugin_api.h"
+#include "plugins/common/host_services.h"
 #include "preferences/preferences.h"
 #include "tools/tool_arguments.h"
 
@@ -41,9 +42,14 @@ class ToolHost {
   // opened once to learn its own rate and then again at that rate. Null with the reason.
   // `delivered_rate` gets the rate the source delivers at. Any thread.
   SourcePtr OpenSource(const std::string& path, double* delivered_rate, std::string* error) const;
+  // A source for `path` told exactly `hz` as the device rate. Null with the reason.
+  SourcePtr OpenSourceAt(const std::string& path, double hz, std::string* error) const;
   // A source at the rate the plug-ins are told now, for the facts of the file only.
   SourcePtr OpenSourceForFacts(const std::string& path, std::string* error) const;
   TagReaderPtr OpenTagReader(const std::string& path, std::string* error) const;
+
+  // The resample mode the input plug-ins are given, asked the way they ask it.
+  HostResampleMode ResampleMode() const;
 
   // The settings the player's engine would run with, at `sample_rate`.
   EngineSettings EngineSettingsAt(double sample_rate) const;

@@ -1,8 +1,6 @@
 #include "plugins/common/input_source.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "plugins/common/catch_all.h"
 
@@ -48,10 +46,7 @@ bool InputSource::AcceptRate(const HostServices& host) {
   return true;
 }
 
-bool InputSource::PassesThrough() const {
-  const double largest = std::max(std::fabs(device_rate_), std::fabs(file_rate_));
-  return std::fabs(device_rate_ - file_rate_) <= largest * std::numeric_limits<double>::epsilon();
-}
+bool InputSource::PassesThrough() const { return RatesMatch(device_rate_, file_rate_); }
 
 double* InputSource::DirectRoom(int frame_count) {
   return PassesThrough() ? queue_.Append(static_cast<size_t>(frame_count) * 2) : nullptr;

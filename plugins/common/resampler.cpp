@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "plugins/common/resample_engine.h"
 
@@ -14,6 +15,11 @@ constexpr int kMaxSincSize = 8192;
 constexpr int kDrainAttempts = 16;
 
 }  // namespace
+
+bool RatesMatch(double a, double b) {
+  const double largest = std::max(std::fabs(a), std::fabs(b));
+  return std::fabs(a - b) <= largest * std::numeric_limits<double>::epsilon();
+}
 
 Resampler::Resampler() = default;
 Resampler::~Resampler() = default;

@@ -52,6 +52,9 @@ class Resampler {
   int64_t frames_out_ = 0;
 };
 
+// True when the two rates are equal to double precision: a stream at one is already at the other.
+bool RatesMatch(double a, double b);
+
 // Output frames collected per produce pass.
 inline constexpr int kResamplePassFrames = 2048;
 

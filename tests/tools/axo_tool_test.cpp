@@ -18,9 +18,11 @@
 #include "platform/message_box.h"
 #include "platform/wav_file.h"
 #include "plugin_host/plugin_host.h"
+#include "preferences/host_settings_from_preferences.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/tools/json_reading.h"
 #include "tests/tools/png_reading.h"
 #include "tests/tools/tool_process.h"
@@ -423,6 +425,49 @@ TEST_F(AxoToolTest, DecodeFollowsTheRateAndFormatItIsGiven) {
   const std::string s16 = dir_.File("s16.wav");
   ASSERT_EQ(RunTool({"decode", path, "-o", s16, "--format", "s16"}).status, 0);
   EXPECT_EQ(ReadWav(s16).format, WavFormat::kInt16);
+}
+
+// The tool converts the rate beside the decoding rather than inside the plug-in's reads; every
+// sample must still be the one the plug-in delivers when told that rate, in the resample mode the
+// preferences give it (linear and sinc of each quality), for each input plug-in and channel count.
+TEST_F(AxoToolTest, DecodeAtAnotherRateIsThePluginsResampledStreamBitExact) {
+  FlacFixtureOptions hi;
+  hi.sample_rate = 96000;
+  hi.bits_per_sample = 24;
+  hi.signal = fixtures::FixtureSignal::kNoise;
+  hi.seconds = 0.5;
+  const std::string flac = Flac("hi.flac", hi);
+  const std::string mp3 = Mp3("song.mp3");
+  const std::string mono = dir_.File("mono.wav");
+  ASSERT_TRUE((sndfile::testing::SoxFile{22050, 1, 16}.Write(mono)));
+  struct Case {
+    std::string path;
+    int resample_mode;
+    int rate;
+  };
+  const std::vector<Case> cases = {
+      {flac, 2, 48000}, {flac, 0, 48000}, {flac, 5, 44100},
+      {mp3, 6, 48000},  {mp3, 1, 32000},  {mono, 3, 48000},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "{\"resample_mode\": " + std::to_string(c.resample_mode) + "}";
+    const std::string prefs = dir_.File("resample.txt"), out = dir_.File("resampled.wav");
+    fixtures::WriteTextFile(prefs, text);
+    const ToolRun run = RunTool({"--prefs", prefs, "--rate", std::to_string(c.rate), "decode",
+                                 c.path, "-o", out, "--format", "f64"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Preferences preferences{std::string()};
+    ASSERT_TRUE(preferences.LoadFromText(text));
+    SetHostSettings(HostSettingsFromPreferences(preferences));
+    const std::vector<double> expected = Delivered(c.path, c.rate);
+    SetHostSettings(HostSettings{});
+    const WavData wav = ReadWav(out);
+    EXPECT_EQ(wav.sample_rate, c.rate);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_TRUE(wav.samples == expected)
+        << c.path << " mode " << c.resample_mode << " at " << c.rate << ": " << wav.samples.size()
+        << " samples, " << expected.size() << " delivered";
+  }
 }
 
 EngineSettings MeasuringSettings(int mode_flags, double reference_lufs) {
