@@ -54,6 +54,7 @@ void AntidoteSlot::Reset() {
   complete_.store(false, std::memory_order_release);
   waveform_.Reset();
   loudness_.Reset();
+  EndReadsWhileLoading();
 }
 
 bool AntidoteSlot::Reserve(double seconds) {
@@ -75,7 +76,8 @@ void AntidoteSlot::Append(const double* samples, int count) {
   std::lock_guard lock(lock_);
   const size_t n = static_cast<size_t>(count) & ~size_t{1};
   const uint64_t bytes = n * bytes_per_sample_;
-  const uint64_t position = read_pos_.load(std::memory_order_relaxed);
+  // The load writes at the end of what is stored: a reader may move read_pos meanwhile.
+  const uint64_t position = filled_bytes_;
   if (position + bytes > samples_.capacity()) {
     // Half as much again, so that a source longer than it said costs few reallocations.
     const uint64_t wanted =
@@ -95,15 +97,18 @@ void AntidoteSlot::Append(const double* samples, int count) {
   }
   loudness_.Add(clean, n / 2);
   EncodeSamples(storage_format_, clean, n, samples_.data() + position);
-  read_pos_.store(position + bytes, std::memory_order_relaxed);
   filled_bytes_ = position + bytes;
   waveform_.Add(clean, static_cast<int64_t>(n / 2));
+  if (read_while_loading_) stored_.notify_all();
 }
 
 void AntidoteSlot::Finish() {
   std::lock_guard lock(lock_);
-  read_pos_.store(0, std::memory_order_relaxed);
-  reverse_pos_ = filled_bytes_;
+  // A reader that played the load meanwhile keeps its place.
+  if (!read_while_loading_) {
+    read_pos_.store(0, std::memory_order_relaxed);
+    reverse_pos_ = filled_bytes_;
+  }
   loudness_.Finish();
   // The stored audio decides the length when the announced one was unusable or too short.
   const double stored =
@@ -114,12 +119,31 @@ void AntidoteSlot::Finish() {
   waveform_.Invalidate();
   load_generation_.fetch_add(1, std::memory_order_relaxed);
   complete_.store(true, std::memory_order_release);
+  EndReadsWhileLoading();
+}
+
+void AntidoteSlot::ReadWhileLoading() {
+  std::lock_guard lock(lock_);
+  read_while_loading_ = true;
+}
+
+void AntidoteSlot::EndReadsWhileLoading() {
+  if (!read_while_loading_) return;
+  read_while_loading_ = false;
+  stored_.notify_all();
+}
+
+void AntidoteSlot::AwaitLoad(std::unique_lock<std::mutex>& lock, uint64_t bytes, bool needs_end) {
+  stored_.wait(lock,
+               [&] { return !read_while_loading_ || (!needs_end && filled_bytes_ >= bytes); });
 }
 
 void AntidoteSlot::SeekSeconds(double seconds) {
-  std::lock_guard lock(lock_);
+  std::unique_lock lock(lock_);
   uint64_t offset = 0;
   if (seconds > 0.0) {
+    // Where a time lands is known once the whole file is stored.
+    AwaitLoad(lock, 0, true);
     const double frames = std::floor(seconds * sample_rate_);
     const double bytes = frames * kChannels * bytes_per_sample_;
     offset =
@@ -131,7 +155,11 @@ void AntidoteSlot::SeekSeconds(double seconds) {
 
 int AntidoteSlot::ReadForward(double* out, int max) {
   if (out == nullptr || max <= 0) return 0;
-  std::lock_guard lock(lock_);
+  std::unique_lock lock(lock_);
+  AwaitLoad(lock,
+            read_pos_.load(std::memory_order_relaxed) +
+                static_cast<uint64_t>(max) * static_cast<uint64_t>(bytes_per_sample_),
+            loudness_.active());
   const uint64_t position = read_pos_.load(std::memory_order_relaxed);
   const uint64_t left = (filled_bytes_ - position) / bytes_per_sample_;
   const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(max), left));
@@ -145,7 +173,8 @@ int AntidoteSlot::ReadForward(double* out, int max) {
 
 int AntidoteSlot::ReadReverse(double* out, int max) {
   if (out == nullptr || max <= 0) return 0;
-  std::lock_guard lock(lock_);
+  std::unique_lock lock(lock_);
+  AwaitLoad(lock, 0, true);
   const uint64_t left = reverse_pos_ / bytes_per_sample_;
   const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(max), left));
   reverse_pos_ -= static_cast<uint64_t>(n) * bytes_per_sample_;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -41,6 +42,11 @@ class AntidoteSlot {
   void Append(const double* samples, int count);
   // Ends a load: rewinds, takes the loudness results and marks the slot complete.
   void Finish();
+  // Lets the load that has begun be read while it runs: until it ends (Finish or Reset), a
+  // forward read waits until every sample it asks for is stored, and one that would need the end
+  // (a reverse read, or a gain, known only then) waits for the end. So the reads give exactly what
+  // they give once the slot is complete.
+  void ReadWhileLoading();
 
   void SeekSeconds(double seconds);
   // Both return the number of samples written to `out` (at most `max`), gain applied.
@@ -82,6 +88,11 @@ class AntidoteSlot {
 
  private:
   void ApplyGain(double* samples, int count) const;
+  // With `lock` held: while a load that may be read runs, waits until the first `bytes` of the
+  // samples are stored, or (`needs_end`) until the load has ended.
+  void AwaitLoad(std::unique_lock<std::mutex>& lock, uint64_t bytes, bool needs_end);
+  // With the lock held: the load that may be read has ended; wakes its readers.
+  void EndReadsWhileLoading();
 
   mutable std::mutex lock_;  // slot_lock
   const double sample_rate_;
@@ -96,6 +107,8 @@ class AntidoteSlot {
   bool length_trusted_ = true;  // false when Reserve had to replace the announced length
   std::atomic<bool> complete_{false};
   std::atomic<uint64_t> load_generation_{0};
+  bool read_while_loading_ = false;  // a load is running and may be read meanwhile
+  std::condition_variable stored_;   // a block stored, or the end of such a load
 
   std::vector<double> clean_;  // one block, sanitised, when it held NaN or infinities
   LoudnessMeter loudness_;

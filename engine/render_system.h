@@ -13,10 +13,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "engine/antidote.h"
+#include "engine/core_budget.h"
 #include "engine/engine_settings.h"
 #include "engine/mix_ring.h"
 #include "engine/mix_snapshots.h"
@@ -101,6 +103,12 @@ class RenderSystem {
   // One step of the disk I/O thread (takes disk_lock): reads the pending source, if any. A load
   // that fails inside (no memory for the file) leaves its number empty and the slot reset.
   void LoadStep();
+  // A load step whose Track is in the map from the start, so that it can be played while the
+  // file loads (axo-tool's render): the slot's reads wait for what they need
+  // (AntidoteSlot::ReadWhileLoading). `track_in_map` is called once it is there. `core` is the
+  // core the caller holds for this thread. A load that is cancelled or fails removes its Track
+  // again.
+  void LoadStepPlayingAlong(CoreLease core, const std::function<void()>& track_in_map);
   // The mixing callback: fills `sample_count` doubles (frames x channels, 2 or 4) of the buffer and
   // returns the number of Tracks. Never blocks, allocates or frees.
   int MixAudio(MixBuffer* buffer, int sample_count, int channels);
@@ -117,8 +125,17 @@ class RenderSystem {
   bool Playing(int number) const;
   void RemoveTrack(int number);
   void InsertTrack(int number, std::unique_ptr<Track> track);
-  // Reads `source` into the slot of `number` and inserts the new Track; false when cancelled.
-  void RunLoad(MediaSource& source, int number);
+  // The load step on the thread that holds `core`. With `track_in_map`, the Track is inserted
+  // before reading and that is called then; without, the Track comes once the file is loaded.
+  void RunLoadStep(CoreLease core, const std::function<void()>& track_in_map);
+  // Reads `source` into the slot of `number` and inserts the new Track; a cancelled load leaves
+  // neither.
+  void RunLoad(MediaSource& source, int number, const std::function<void()>& track_in_map);
+  // Empties the slot of a load that did not end well, and removes its Track if it was inserted.
+  void DropLoad(int number, bool track_inserted);
+  // The Track that plays the slot of `number`, made before render_lock is taken: making it may
+  // read the file (the tags, the pitch shifter).
+  void InsertTrackFor(MediaSource& source, int number);
   void MixTrack(Track& track, double* out, size_t count, int channels);
   // An engine thread: `step`, then a sleep of `sleep_ms` that stopping cuts short, until `stop`.
   void ThreadBody(int priority, int sleep_ms, const std::atomic<bool>& stop,

@@ -1,5 +1,6 @@
 // Loading: LoadFile on the user-interface thread, the load step on the disk I/O thread.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core_budget.h"
@@ -52,28 +53,44 @@ bool RenderSystem::Playing(int number) const {
 }
 
 void RenderSystem::LoadStep() {
+  // The lease counts this thread while it loads, not while it waits for a file.
+  if (HasPendingLoad()) RunLoadStep(CoreBudget::Shared().Own(), {});
+}
+
+void RenderSystem::LoadStepPlayingAlong(CoreLease core, const std::function<void()>& track_in_map) {
+  RunLoadStep(std::move(core), track_in_map);
+}
+
+// `core` is held, not used: it counts this thread for the length of the step.
+void RenderSystem::RunLoadStep([[maybe_unused]] CoreLease core,
+                               const std::function<void()>& track_in_map) {
   std::lock_guard disk(disk_lock_);
   MediaSource* source = pending_source_.load(std::memory_order_acquire);
   if (source == nullptr) return;
   const int number = pending_track_.load(std::memory_order_relaxed);
   try {
-    RunLoad(*source, number);
+    RunLoad(*source, number, track_in_map);
   } catch (...) {
     // Memory for this file (or its Track) could not be had: that load fails, nothing else.
-    if (AntidoteSlot* slot = antidote_.slot(number - 1)) slot->Reset();
+    DropLoad(number, static_cast<bool>(track_in_map));
   }
   delete source;
   pending_source_.store(nullptr, std::memory_order_release);
 }
 
-void RenderSystem::RunLoad(MediaSource& source, int number) {
+void RenderSystem::RunLoad(MediaSource& source, int number,
+                           const std::function<void()>& track_in_map) {
   AntidoteSlot* slot = antidote_.slot(number - 1);
   if (slot == nullptr) return;
-  // This thread's core first: the loudness meter's helper (taken in Reserve) and the reading
-  // helper then share what is left.
-  const CoreLease own = CoreBudget::Shared().Own();
   slot->Reset();
   if (!slot->Reserve(source.GetLength())) return slot->Reset();
+  if (track_in_map) {
+    slot->ReadWhileLoading();
+    InsertTrackFor(source, number);
+    track_in_map();
+  }
+  // This thread's core is held by the step: the loudness meter's helper (taken in Reserve) and
+  // the reading helper share what is left.
   DecodeAhead reading(source, Track::kRenderBlockDoubles, load_progress_,
                       CoreBudget::Shared().TryHelper());
   // Stopping the threads ends a load like a cancel.
@@ -86,13 +103,25 @@ void RenderSystem::RunLoad(MediaSource& source, int number) {
   }
   if (load_cancel_.exchange(false, std::memory_order_relaxed) ||
       disk_stop_.load(std::memory_order_relaxed)) {
-    return slot->Reset();
+    return DropLoad(number, static_cast<bool>(track_in_map));
   }
   slot->Finish();
+  if (!track_in_map) InsertTrackFor(source, number);
+}
+
+void RenderSystem::DropLoad(int number, bool track_inserted) {
+  // The slot first: a read waiting for the load ends, and with it the render pass that holds
+  // render_lock.
+  if (AntidoteSlot* slot = antidote_.slot(number - 1)) slot->Reset();
+  if (!track_inserted) return;
+  std::lock_guard lock(render_lock_);
+  RemoveTrack(number);
+}
+
+void RenderSystem::InsertTrackFor(MediaSource& source, int number) {
   const char* path = source.GetFilePath();
-  // Tags and the pitch shifter are made before render_lock is taken: they may read the file.
-  auto track =
-      std::make_unique<Track>(number, slot, path != nullptr ? path : "", settings_, services_);
+  auto track = std::make_unique<Track>(number, antidote_.slot(number - 1),
+                                       path != nullptr ? path : "", settings_, services_);
   std::lock_guard lock(render_lock_);
   InsertTrack(number, std::move(track));
 }

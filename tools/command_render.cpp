@@ -2,10 +2,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core_budget.h"
 #include "engine/mix_recorder.h"
 #include "tools/commands.h"
 #include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
+#include "tools/queued_wav_output.h"
 #include "tools/tool_engine.h"
 #include "tools/wav_output.h"
 
@@ -16,32 +18,73 @@ constexpr int kTrack = 1;
 
 // Plays track 1 to its end: render passes, each followed by the mixing callback for what the pass
 // queued, the way the audio output would call it, only without waiting for a device. Stops early
-// when the output cannot be written.
-void PlayToEnd(RenderSystem& render, const EngineSettings& settings, WavOutput& wav,
+// when the output cannot be written. `progress` gets the part of the track played.
+void PlayToEnd(RenderSystem& render, int running_frames, QueuedWavOutput& wav,
                const MixRecorder& recorder, const std::function<void(double)>& progress) {
-  // After a pass, a Track that has not ended holds at least buffer_ms of audio, so a mix of that
-  // many frames is all real audio. Once it has ended, frames go one at a time until the render
-  // pass finds the queue drained and stops the Track, so the file ends exactly where the audio
-  // does.
-  const int running_frames =
-      std::max(1, static_cast<int>(settings.buffer_ms * settings.sample_rate / 1000.0));
-  std::vector<double> buffer(static_cast<size_t>(running_frames) * 2);
   for (;;) {
     render.RenderPass();
     TrackSnapshot track;
     if (!render.GetTrackSnapshot(kTrack, &track) || !track.playing) return;
+    // After a pass, a Track that has not ended holds at least buffer_ms of audio, so a mix of
+    // that many frames is all real audio. Once it has ended, frames go one at a time until the
+    // render pass finds the queue drained and stops the Track, so the file ends exactly where
+    // the audio does.
     const int frames = track.ended ? 1 : running_frames;
-    MixBuffer mix{buffer.data(), 0, static_cast<int32_t>(frames * 2 * sizeof(double))};
+    double* out = wav.Room(frames);
+    if (out == nullptr) return;
+    MixBuffer mix{out, 0, static_cast<int32_t>(frames * 2 * sizeof(double))};
     // Faster than real time, so the recording is waited for rather than overrun.
     recorder.WaitForRoom(frames);
     render.MixAudio(&mix, frames * 2, 2);
-    if (!wav.Write(buffer.data(), frames)) return;
+    wav.Commit(frames);
     if (track.length_seconds > 0) {
       const double done = track.position_seconds / track.length_seconds;
-      // Loading was the first half of the work.
-      progress(0.5 + 0.5 * (track.reverse ? 1.0 - done : done));
+      progress(track.reverse ? 1.0 - done : done);
     }
   }
+}
+
+// Plays the loaded (or loading) track 1 with the command's settings into the output and the
+// recording. "" or the reason; a failure leaves neither file.
+std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments,
+                     const std::function<void(double)>& progress) {
+  RenderSystem& render = engine.render();
+  render.PitchUp(false);
+  render.TempoUp(false);
+  render.SetVolume(arguments.volume_db);
+  if (arguments.reverse) {
+    render.PlayReverse();
+  } else {
+    render.Play();
+  }
+  const EngineSettings& settings = engine.settings();
+  std::string error;
+  MixRecorder recorder(settings.sample_rate);
+  if (!arguments.record.empty() && !recorder.Start(arguments.record, &error)) return error;
+  WavOutput wav;
+  // While the load runs beside, this is the length the file states.
+  const double frames = engine.slot().length_seconds() * settings.sample_rate / arguments.tempo;
+  bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)),
+                     arguments.format, frames, &error);
+  if (ok) {
+    const int running_frames =
+        std::max(1, static_cast<int>(settings.buffer_ms * settings.sample_rate / 1000.0));
+    QueuedWavOutput queued(wav, running_frames, CoreBudget::Shared().TryHelper());
+    render.SetRecordingRing(&recorder.ring());
+    PlayToEnd(render, running_frames, queued, recorder, progress);
+    render.SetRecordingRing(nullptr);
+    queued.Drain();
+    ok = wav.Finish(&error);
+  }
+  // Either failure leaves neither file.
+  std::string recording_error;
+  if (!recorder.Stop(&recording_error) && ok) {
+    ok = false;
+    error = "recording " + arguments.record + " failed: " + recording_error;
+    RemovePartialOutput(arguments.output);
+  }
+  if (!ok && !arguments.record.empty()) RemovePartialOutput(arguments.record);
+  return ok ? "" : error;
 }
 
 }  // namespace
@@ -57,45 +100,30 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
     settings.tempo_step = arguments.tempo - 1.0;
   };
   return RunForEachFile(arguments.files, 1, [&](const std::string& path, const auto& progress) {
+    const CoreLease render_core = CoreBudget::Shared().Own();
     std::string error;
-    const auto engine = ToolEngine::Load(
-        host, path, player, [&](double loaded) { progress(0.5 * loaded); }, &error);
+    const auto engine = ToolEngine::Open(host, path, player, &error);
     if (!engine) return JobResult{false, error};
-    RenderSystem& render = engine->render();
-    render.PitchUp(false);
-    render.TempoUp(false);
-    render.SetVolume(arguments.volume_db);
-    if (arguments.reverse) {
-      render.PlayReverse();
-    } else {
-      render.Play();
+    // Forward play can follow the load, on a core of its own; backwards it starts at the end.
+    CoreLease load_core = arguments.reverse ? CoreLease{} : CoreBudget::Shared().TryHelper();
+    if (!load_core.granted()) {
+      // Loading is then the first half of the work.
+      if (!engine->LoadHere([&](double loaded) { progress(0.5 * loaded); }, &error))
+        return JobResult{false, error};
+      error = PlayInto(*engine, arguments, [&](double played) { progress(0.5 + 0.5 * played); });
+      return JobResult{error.empty(), error};
     }
-    const EngineSettings& settings = engine->settings();
-    MixRecorder recorder(settings.sample_rate);
-    if (!arguments.record.empty() && !recorder.Start(arguments.record, &error))
-      return JobResult{false, error};
-    WavOutput wav;
-    const double frames = engine->slot().length_seconds() * settings.sample_rate / arguments.tempo;
-    bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)),
-                       arguments.format, frames, &error);
-    if (ok) {
-      render.SetRecordingRing(&recorder.ring());
-      PlayToEnd(render, settings, wav, recorder, progress);
-      render.SetRecordingRing(nullptr);
-      ok = wav.Finish(&error);
-    }
-    // Either failure leaves neither file.
-    std::string recording_error;
-    if (!recorder.Stop(&recording_error) && ok) {
-      ok = false;
-      error = "recording " + arguments.record + " failed: " + recording_error;
+    engine->StartLoadBeside(std::move(load_core));
+    error = PlayInto(*engine, arguments, progress);
+    // What the load finds comes first, as it does when the render waits for it; a result from
+    // a file that fails to load is no result.
+    const std::string load_error = engine->EndLoadBeside();
+    if (load_error.empty()) return JobResult{error.empty(), error};
+    if (error.empty()) {
       RemovePartialOutput(arguments.output);
-    }
-    if (!ok) {
       if (!arguments.record.empty()) RemovePartialOutput(arguments.record);
-      return JobResult{false, error};
     }
-    return JobResult{true, ""};
+    return JobResult{false, load_error};
   });
 }
 

@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
-#include <thread>
-
-#include "tools/stream_length.h"
+#include <utility>
 
 namespace axo::tool {
 namespace {
@@ -42,14 +41,19 @@ class LoadWatcher {
 
 }  // namespace
 
-ToolEngine::ToolEngine(const EngineSettings& settings, EngineServices services)
+ToolEngine::ToolEngine(const EngineSettings& settings, EngineServices services,
+                       const StatedLength& stated)
     : settings_(settings),
+      stated_(stated),
       antidote_(settings_),
       render_(antidote_, settings_, std::move(services)) {}
 
-std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::string& path,
+ToolEngine::~ToolEngine() {
+  if (loader_.joinable()) loader_.join();
+}
+
+std::unique_ptr<ToolEngine> ToolEngine::Open(const ToolHost& host, const std::string& path,
                                              const std::function<void(EngineSettings&)>& adjust,
-                                             const std::function<void(double)>& progress,
                                              std::string* error) {
   double rate = 0;
   // Opened here, at the rate the engine is then built for; the engine's LoadFile takes it over.
@@ -61,7 +65,7 @@ std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::st
   EngineServices services = host.ServicesAt(rate);
   services.create_source = [opened](const char*) { return opened->release(); };
 
-  auto engine = std::make_unique<ToolEngine>(settings, std::move(services));
+  auto engine = std::make_unique<ToolEngine>(settings, std::move(services), stated);
   RenderSystem& render = engine->render_;
   render.SetCurrentTrack(kTrack);
   render.LoadFile(path.c_str());
@@ -69,21 +73,56 @@ std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::st
     *error = "the engine did not take the file";
     return nullptr;
   }
+  return engine;
+}
+
+std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::string& path,
+                                             const std::function<void(EngineSettings&)>& adjust,
+                                             const std::function<void(double)>& progress,
+                                             std::string* error) {
+  auto engine = Open(host, path, adjust, error);
+  return engine && engine->LoadHere(progress, error) ? std::move(engine) : nullptr;
+}
+
+bool ToolEngine::LoadHere(const std::function<void(double)>& progress, std::string* error) {
   {
-    LoadWatcher watcher(render, progress);
-    render.LoadStep();
+    LoadWatcher watcher(render_, progress);
+    render_.LoadStep();
   }
+  *error = LoadedReason();
+  return error->empty();
+}
+
+void ToolEngine::StartLoadBeside(CoreLease core) {
+  std::promise<void> track_in_map;
+  std::future<void> ready = track_in_map.get_future();
+  loader_ =
+      std::thread([this, core = std::move(core), track_in_map = std::move(track_in_map)]() mutable {
+        bool told = false;
+        const std::function<void()> tell = [&] {
+          if (!told) track_in_map.set_value();
+          told = true;
+        };
+        render_.LoadStepPlayingAlong(std::move(core), tell);
+        // A load that ended without its Track lets the caller go on all the same.
+        tell();
+      });
+  ready.wait();
+}
+
+std::string ToolEngine::EndLoadBeside() {
+  if (loader_.joinable()) loader_.join();
+  return LoadedReason();
+}
+
+std::string ToolEngine::LoadedReason() {
   TrackSnapshot track;
-  if (!render.GetTrackSnapshot(kTrack, &track) || !track.complete) {
-    *error = "loading the file into a track failed";
-    return nullptr;
-  }
+  if (!render_.GetTrackSnapshot(kTrack, &track) || !track.complete)
+    return "loading the file into a track failed";
   // The Track keeps the stated length, as the player shows it; a command's result would not.
-  const AntidoteSlot& slot = engine->slot();
-  const double loaded = static_cast<double>(slot.filled_bytes()) /
-                        (2.0 * slot.bytes_per_sample() * settings.sample_rate);
-  *error = ShortStreamReason(stated, loaded);
-  return error->empty() ? std::move(engine) : nullptr;
+  const double loaded = static_cast<double>(slot().filled_bytes()) /
+                        (2.0 * slot().bytes_per_sample() * settings_.sample_rate);
+  return ShortStreamReason(stated_, loaded);
 }
 
 }  // namespace axo::tool
