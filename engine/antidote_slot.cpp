@@ -153,16 +153,35 @@ void AntidoteSlot::SeekSeconds(double seconds) {
   reverse_pos_ = offset;
 }
 
+int AntidoteSlot::ForwardCount(std::unique_lock<std::mutex>& lock, int max) {
+  const uint64_t position = read_pos_.load(std::memory_order_relaxed);
+  AwaitLoad(lock, position + static_cast<uint64_t>(max) * static_cast<uint64_t>(bytes_per_sample_),
+            loudness_.active());
+  const uint64_t left = (filled_bytes_ - position) / bytes_per_sample_;
+  return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(max, 0)), left));
+}
+
+int AntidoteSlot::ReverseCount(std::unique_lock<std::mutex>& lock, int max) {
+  AwaitLoad(lock, 0, true);
+  const uint64_t left = reverse_pos_ / bytes_per_sample_;
+  return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(max, 0)), left));
+}
+
+int AntidoteSlot::ForwardReadable(int max) {
+  std::unique_lock lock(lock_);
+  return ForwardCount(lock, max);
+}
+
+int AntidoteSlot::ReverseReadable(int max) {
+  std::unique_lock lock(lock_);
+  return ReverseCount(lock, max);
+}
+
 int AntidoteSlot::ReadForward(double* out, int max) {
   if (out == nullptr || max <= 0) return 0;
   std::unique_lock lock(lock_);
-  AwaitLoad(lock,
-            read_pos_.load(std::memory_order_relaxed) +
-                static_cast<uint64_t>(max) * static_cast<uint64_t>(bytes_per_sample_),
-            loudness_.active());
+  const int n = ForwardCount(lock, max);
   const uint64_t position = read_pos_.load(std::memory_order_relaxed);
-  const uint64_t left = (filled_bytes_ - position) / bytes_per_sample_;
-  const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(max), left));
   if (n > 0) DecodeSamples(storage_format_, samples_.data() + position, n, out);
   const uint64_t moved = position + static_cast<uint64_t>(n) * bytes_per_sample_;
   read_pos_.store(moved, std::memory_order_relaxed);
@@ -174,9 +193,7 @@ int AntidoteSlot::ReadForward(double* out, int max) {
 int AntidoteSlot::ReadReverse(double* out, int max) {
   if (out == nullptr || max <= 0) return 0;
   std::unique_lock lock(lock_);
-  AwaitLoad(lock, 0, true);
-  const uint64_t left = reverse_pos_ / bytes_per_sample_;
-  const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(max), left));
+  const int n = ReverseCount(lock, max);
   reverse_pos_ -= static_cast<uint64_t>(n) * bytes_per_sample_;
   if (n > 0) DecodeSamples(storage_format_, samples_.data() + reverse_pos_, n, out);
   const int frames = n / 2;

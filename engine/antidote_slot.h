@@ -43,15 +43,18 @@ class AntidoteSlot {
   // Ends a load: rewinds, takes the loudness results and marks the slot complete.
   void Finish();
   // Lets the load that has begun be read while it runs: until it ends (Finish or Reset), a
-  // forward read waits until every sample it asks for is stored, and one that would need the end
-  // (a reverse read, or a gain, known only then) waits for the end. So the reads give exactly what
-  // they give once the slot is complete.
+  // forward read waits until every sample it asks for is stored, and what needs the end (a
+  // reverse read, a seek past 0, a gain) waits for the end. So the reads give exactly what they
+  // give once the slot is complete. length_seconds stays the announced length until Finish.
   void ReadWhileLoading();
 
   void SeekSeconds(double seconds);
   // Both return the number of samples written to `out` (at most `max`), gain applied.
   int ReadForward(double* out, int max);
   int ReadReverse(double* out, int max);
+  // How many samples the read of `max` would give now, so that the caller can size where it goes.
+  int ForwardReadable(int max);
+  int ReverseReadable(int max);
 
   // Paint the images when the slot is complete and they are out of date.
   void DrawFullWaveform(int height);
@@ -91,6 +94,9 @@ class AntidoteSlot {
   // With `lock` held: while a load that may be read runs, waits until the first `bytes` of the
   // samples are stored, or (`needs_end`) until the load has ended.
   void AwaitLoad(std::unique_lock<std::mutex>& lock, uint64_t bytes, bool needs_end);
+  // With the lock in `lock` held: what the reads of `max` give (waiting as they do).
+  int ForwardCount(std::unique_lock<std::mutex>& lock, int max);
+  int ReverseCount(std::unique_lock<std::mutex>& lock, int max);
   // With the lock held: the load that may be read has ended; wakes its readers.
   void EndReadsWhileLoading();
 

@@ -197,15 +197,14 @@ bool Track::NeedsRender() const {
 
 bool Track::RenderForward() {
   if (slot_ == nullptr || ended()) return false;
-  work_.resize(kRenderBlockDoubles);
-  const int n = slot_->ReadForward(work_.data(), kRenderBlockDoubles);
+  const int n = slot_->ForwardReadable(kRenderBlockDoubles);
   if (n < 1) {
     // With repeat the shifter keeps its contents, so the end joins the start.
     if (!repeat()) return DrainStep();
     slot_->SeekSeconds(0.0);
     return false;
   }
-  ShiftAndQueue(n);
+  ShiftAndQueue(n, false);
   return true;
 }
 
@@ -215,10 +214,14 @@ bool Track::RenderReverse() {
     if (!repeat()) return DrainStep();
     slot_->SeekSeconds(slot_->length_seconds());
   }
-  work_.resize(kRenderBlockDoubles);
-  const int n = slot_->ReadReverse(work_.data(), kRenderBlockDoubles);
-  if (n < 1) return false;
-  ShiftAndQueue(n);
+  const int n = slot_->ReverseReadable(kRenderBlockDoubles);
+  if (n < 1) {
+    // The empty read still brings read_pos to the start, where the next pass ends the play.
+    work_.resize(kRenderBlockDoubles);
+    slot_->ReadReverse(work_.data(), kRenderBlockDoubles);
+    return false;
+  }
+  ShiftAndQueue(n, true);
   return true;
 }
 
@@ -230,19 +233,34 @@ double* Track::BeginShifterInput(int frames) {
   return shifter_->BeginInput(frames);
 }
 
-void Track::ShiftAndQueue(int count) {
+void Track::ReadBlock(double* out, int count, bool backwards) {
+  if (backwards) {
+    slot_->ReadReverse(out, count);
+  } else {
+    slot_->ReadForward(out, count);
+  }
+}
+
+void Track::ShiftAndQueue(int count, bool backwards) {
   const int frames = count / 2;
   drain_blocks_ = 0;  // data again (a seek or a turn during the drain): the end is not here yet
   if (!shifter_) {
     // Without a shifter the block passes unchanged (pitch and tempo have no effect).
+    work_.resize(2 * static_cast<size_t>(frames));
+    ReadBlock(work_.data(), 2 * frames, backwards);
     queue_.Push(work_.data(), static_cast<size_t>(frames) * 2);
     return;
   }
   const double tempo_now = tempo();
   if (double* input = BeginShifterInput(frames)) {
-    std::copy(work_.begin(), work_.begin() + 2 * frames, input);
+    // Read straight into the shifter's room: no copy of the block on the way.
+    ReadBlock(input, 2 * frames, backwards);
     shifter_->EndInput(frames);
     shifter_owed_frames_ += frames / tempo_now;
+  } else {
+    // The slot moves on all the same.
+    work_.resize(2 * static_cast<size_t>(frames));
+    ReadBlock(work_.data(), 2 * frames, backwards);
   }
   const int expected = static_cast<int>(frames * (1.0 / tempo_now));
   if (expected <= 0) return;

@@ -94,8 +94,10 @@ class Track {
   void Restart(bool backwards);
   // `other_held`: the opposite scan's key, which may be held at the same time.
   void FastScan(bool held, bool& held_flag, bool other_held, bool scan_reverse);
-  // Feeds the work buffer's `count` doubles through the shifter and queues the result.
-  void ShiftAndQueue(int count);
+  // Reads the next `count` samples of the slot (forwards or `backwards`) through the shifter and
+  // queues the result.
+  void ShiftAndQueue(int count, bool backwards);
+  void ReadBlock(double* out, int count, bool backwards);
   // The shifter set to the Track's parameters, with room for `frames` input frames (null when it
   // gives none); EndInput follows.
   double* BeginShifterInput(int frames);

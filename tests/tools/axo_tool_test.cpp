@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -654,6 +655,63 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
     energy += plain.samples[i] * plain.samples[i];
   }
   EXPECT_GT(energy / plain.samples.size(), 0.05);  // a 0.5 sine is 0.125
+}
+
+// Pins the calling thread, and so the tools it starts, to the first of its cores.
+class OneCore {
+ public:
+  OneCore() {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneCore() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+ private:
+  cpu_set_t saved_;
+};
+
+// On one core render loads the whole file, then plays it and writes the WAV in turn; with more it
+// plays the file while it loads and writes the WAV from a thread of its own. Same bytes.
+TEST_F(AxoToolTest, RenderWritesTheSameBytesOnOneCoreAsOnMany) {
+  FlacFixtureOptions options;
+  options.seconds = 6.0;  // several times the WAV ring
+  options.signal = fixtures::FixtureSignal::kNoise;
+  const std::string path = Flac("both.flac", options);
+  const std::vector<std::vector<std::string>> cases = {
+      {"--tempo", "1.08"},
+      {"--tempo", "0.8", "--pitch", "1.3", "--volume", "-6"},
+      {"--reverse", "--tempo", "1.2"},
+      {"--storage", "0", "--format", "s16"},
+      {"--storage", "1", "--pitch", "0.9"},
+      {"--storage", "2", "--format", "f64"},
+      {"--storage", "3", "--tempo", "2.5"},
+      {"--storage", "4", "--format", "f32"},
+  };
+  for (const std::vector<std::string>& extra : cases) {
+    SCOPED_TRACE(::testing::PrintToString(extra));
+    const auto render = [&](const std::string& name) {
+      std::vector<std::string> args = {"render", path, "-o", dir_.File(name)};
+      args.insert(args.end(), extra.begin(), extra.end());
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      return fixtures::ReadFileBytes(dir_.File(name));
+    };
+    std::vector<uint8_t> one_core;
+    {
+      const OneCore pinned;
+      one_core = render("one_core.wav");
+    }
+    ASSERT_GT(one_core.size(), 44100u);
+    EXPECT_TRUE(render("many_cores.wav") == one_core);
+  }
 }
 
 // Longer than the recorder's ring, so the faster-than-real-time mix has to wait for the encoder.
