@@ -113,7 +113,9 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
       error = PlayInto(*engine, arguments, [&](double played) { progress(0.5 + 0.5 * played); });
       return JobResult{error.empty(), error};
     }
-    engine->StartLoadBeside(std::move(load_core));
+    // A file that fails before any of it is read creates no output.
+    if (!engine->StartLoadBeside(std::move(load_core)))
+      return JobResult{false, engine->EndLoadBeside()};
     error = PlayInto(*engine, arguments, progress);
     // What the load finds comes first, as it does when the render waits for it; a result from
     // a file that fails to load is no result.

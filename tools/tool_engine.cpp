@@ -93,21 +93,20 @@ bool ToolEngine::LoadHere(const std::function<void(double)>& progress, std::stri
   return error->empty();
 }
 
-void ToolEngine::StartLoadBeside(CoreLease core) {
-  std::promise<void> track_in_map;
-  std::future<void> ready = track_in_map.get_future();
+bool ToolEngine::StartLoadBeside(CoreLease core) {
+  std::promise<bool> track_in_map;
+  std::future<bool> ready = track_in_map.get_future();
   loader_ =
       std::thread([this, core = std::move(core), track_in_map = std::move(track_in_map)]() mutable {
         bool told = false;
-        const std::function<void()> tell = [&] {
-          if (!told) track_in_map.set_value();
+        const auto tell = [&](bool in_map) {
+          if (!told) track_in_map.set_value(in_map);
           told = true;
         };
-        render_.LoadStepPlayingAlong(std::move(core), tell);
-        // A load that ended without its Track lets the caller go on all the same.
-        tell();
+        render_.LoadStepPlayingAlong(std::move(core), [&] { tell(true); });
+        tell(false);
       });
-  ready.wait();
+  return ready.get();
 }
 
 std::string ToolEngine::EndLoadBeside() {
