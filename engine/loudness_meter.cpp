@@ -10,13 +10,25 @@ namespace {
 
 ebur128_state* State(void* meter) { return static_cast<ebur128_state*>(meter); }
 
-// The mode bit that true peak adds to sample peak.
+// The mode bit that true peak adds to sample peak, and the one loudness range adds to short-term.
 constexpr int kTruePeakOnly = EBUR128_MODE_TRUE_PEAK & ~EBUR128_MODE_SAMPLE_PEAK;
+constexpr int kRangeOnly = EBUR128_MODE_LRA & ~EBUR128_MODE_S;
 
 void Destroy(void*& meter) {
   ebur128_state* state = State(meter);
   if (state != nullptr) ebur128_destroy(&state);
   meter = nullptr;
+}
+
+// A stereo state; null when libebur128 refuses it.
+void* NewStereoState(double sample_rate, int flags) {
+  void* meter = ebur128_init(2, static_cast<unsigned long>(sample_rate), flags);
+  if (meter == nullptr) return nullptr;
+  if (ebur128_set_channel(State(meter), 0, EBUR128_LEFT) != EBUR128_SUCCESS ||
+      ebur128_set_channel(State(meter), 1, EBUR128_RIGHT) != EBUR128_SUCCESS) {
+    Destroy(meter);
+  }
+  return meter;
 }
 
 }  // namespace
@@ -31,8 +43,10 @@ LoudnessMeter::~LoudnessMeter() { Stop(); }
 void LoudnessMeter::Stop() {
   // The threads first: they still use the states.
   worker_.reset();
+  range_worker_.reset();
   true_peak_.clear();
   Destroy(meter_);
+  Destroy(range_meter_);
 }
 
 void LoudnessMeter::Reset() {
@@ -57,16 +71,33 @@ void LoudnessMeter::Begin() {
     if (!StartTruePeak()) return Fail();
     if (!true_peak_.empty()) flags &= ~kTruePeakOnly;
   }
-  meter_ = ebur128_init(2, static_cast<unsigned long>(sample_rate_), flags);
-  if (meter_ == nullptr) return Fail();
-  if (ebur128_set_channel(State(meter_), 0, EBUR128_LEFT) != EBUR128_SUCCESS ||
-      ebur128_set_channel(State(meter_), 1, EBUR128_RIGHT) != EBUR128_SUCCESS) {
-    return Fail();
+  CoreLease helper = CoreBudget::Shared().TryHelper();
+  // Loudness range sums three seconds of audio every second: with a second core it gets a state of
+  // its own. Both states filter the same blocks into the same three-second history, so each finds
+  // what one state finds.
+  CoreLease range_helper;
+  if (helper.granted() && ModeIncludes(flags, EBUR128_MODE_LRA))
+    range_helper = CoreBudget::Shared().TryHelper();
+  if (range_helper.granted()) {
+    range_meter_ = NewStereoState(sample_rate_, EBUR128_MODE_LRA);
+    if (range_meter_ == nullptr) return Fail();
+    flags &= ~kRangeOnly;
   }
-  if (CoreLease helper = CoreBudget::Shared().TryHelper(); helper.granted()) {
+  meter_ = NewStereoState(sample_rate_, flags);
+  if (meter_ == nullptr) return Fail();
+  if (helper.granted()) {
     worker_ = std::make_unique<BlockWorker>(
         0, 2, std::move(helper),
         [this](const double* samples, size_t frames) { Measure(samples, frames); });
+  }
+  if (range_helper.granted()) {
+    range_worker_ = std::make_unique<BlockWorker>(
+        0, 2, std::move(range_helper), [this](const double* samples, size_t frames) {
+          if (!running_.range_failed) {
+            running_.range_failed =
+                ebur128_add_frames_double(State(range_meter_), samples, frames) != EBUR128_SUCCESS;
+          }
+        });
   }
 }
 
@@ -107,6 +138,7 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   if (meter_ == nullptr) return Fail();
   if (frames == 0) return;
   for (const auto& meter : true_peak_) meter->Add(samples, frames);
+  if (range_worker_) range_worker_->Add(samples, frames);
   if (worker_) return worker_->Add(samples, frames);
   Measure(samples, frames);
   if (running_.failed) Fail();
@@ -160,7 +192,8 @@ void LoudnessMeter::Finish() {
   if (!active()) return;
   if (meter_ == nullptr) return Fail();
   if (worker_) worker_->Finish();
-  if (running_.failed) return Fail();
+  if (range_worker_) range_worker_->Finish();
+  if (running_.failed || running_.range_failed) return Fail();
   for (const auto& meter : true_peak_) {
     if (!meter->Finish(&running_.true_peak)) return Fail();
   }
@@ -178,8 +211,9 @@ void LoudnessMeter::Finish() {
       return Fail();
     figures_.gain_db = figures_.reference_lufs - figures_.integrated;
   }
+  void* range = range_meter_ != nullptr ? range_meter_ : meter_;
   if (ModeIncludes(mode, EBUR128_MODE_LRA) &&
-      ebur128_loudness_range(State(meter_), &figures_.loudness_range) != EBUR128_SUCCESS) {
+      ebur128_loudness_range(State(range), &figures_.loudness_range) != EBUR128_SUCCESS) {
     return Fail();
   }
   // A silent file (or one shorter than the measuring window) leaves the loudness at minus

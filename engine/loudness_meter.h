@@ -23,8 +23,8 @@ class LoudnessMeter {
   // Starts a new file: no meter, every figure minus infinity, normalization as configured.
   void Reset();
   // Creates the meter when normalizing; a failure switches normalization off for this file. True
-  // peak, then the rest of the measuring, get threads of their own while the shared core budget
-  // has cores free.
+  // peak, then the rest of the measuring, then loudness range get threads of their own while the
+  // shared core budget has cores free.
   void Begin();
   void Add(const double* samples, size_t frames);
   void Finish();
@@ -50,6 +50,8 @@ class LoudnessMeter {
   const LoudnessSettings settings_;
   const double sample_rate_;
   void* meter_ = nullptr;  // the libebur128 state, kept out of this header
+  // When loudness range is measured beside meter_: a state with only its flags.
+  void* range_meter_ = nullptr;
   // When true peak is measured beside meter_: one meter for both channels, or one per channel.
   std::vector<std::unique_ptr<TruePeakMeter>> true_peak_;
   LoudnessFigures figures_;
@@ -63,9 +65,11 @@ class LoudnessMeter {
     double sample_peak = LoudnessFigures::kNone;
     double true_peak = LoudnessFigures::kNone;
     bool failed = false;
+    bool range_failed = false;  // written by the range thread
   };
   Running running_;
-  std::unique_ptr<BlockWorker> worker_;  // measures meter_ beside the loading thread
+  std::unique_ptr<BlockWorker> worker_;        // measures meter_ beside the loading thread
+  std::unique_ptr<BlockWorker> range_worker_;  // measures range_meter_ beside worker_
   double gain_factor_ = 1.0;
 };
 

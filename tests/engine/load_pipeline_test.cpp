@@ -184,9 +184,9 @@ LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
   return file;
 }
 
-// With 0 free cores the load runs on one thread as it always did; with 1 the true peak (mode 5)
-// or the loudness state (else) gets it, with 2 the true peak is split by channel; the loudness
-// state and the reading take what is left.
+// With 0 or 1 free cores the load runs on one thread as it always did; of more, the load's thread
+// takes one and the helpers go in turn to true peak (mode 5: both channels, then one each), the
+// loudness state, loudness range and the reading.
 TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
   struct Case {
     int ebur128_mode;
@@ -203,7 +203,7 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
     if (c.ebur128_mode == 5) {
       EXPECT_GE(alone.figures.true_peak, alone.figures.sample_peak);
     }
-    for (const int free_cores : {1, 2, 3, 4}) {
+    for (const int free_cores : {1, 2, 3, 4, 5}) {
       SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format "
                                         << c.storage_format << ", free cores " << free_cores);
       HeldCores hold(free_cores);
