@@ -5,6 +5,8 @@
 //     (reading the source, converting and copying to 16-bit, the loudness meter, the points).
 //   BM_LoadMode/m: the same load for each ebur128_mode m, as times real time; its reference is
 //     libebur128 alone in that mode on the same blocks.
+//   BM_LoudnessState/flags: libebur128 alone with those flags, the bound of the loads that split
+//     their measuring over states.
 //   BM_SlotMemory/f: the bytes a slot holds after a 5-minute load in storage format f, against
 //     the audio's own size in that format (counter "ratio").
 #include <benchmark/benchmark.h>
@@ -106,8 +108,8 @@ void BM_LoadMode(benchmark::State& state) {
   SetRealtime(state);
 }
 
-void BM_LoadMode_Reference(benchmark::State& state) {
-  const int flags = LoudnessModeFlags(static_cast<int>(state.range(0)));
+// libebur128 alone, one state with `flags`, fed the 5-minute tone in the load's blocks.
+void MeasureAlone(benchmark::State& state, int flags) {
   ToneSource source(kSeconds, kRate);
   std::vector<double> samples(static_cast<size_t>(kSeconds * kRate) * 2);
   source.ReadSamples(samples.data(), static_cast<int>(samples.size()));
@@ -123,6 +125,18 @@ void BM_LoadMode_Reference(benchmark::State& state) {
     ebur128_destroy(&meter);
   }
   SetRealtime(state);
+}
+
+void BM_LoadMode_Reference(benchmark::State& state) {
+  MeasureAlone(state, LoudnessModeFlags(static_cast<int>(state.range(0))));
+}
+
+// One libebur128 state per set of flags: 1 is the K-weighting filter that every state runs, 15
+// mode 3's whole state, 7 and 11 the two states it splits into when two helpers are free (the
+// loudness state, and the one for loudness range that also samples the windows, which adds
+// little). A mode-3 load cannot be faster than the slower of 7 and 11.
+void BM_LoudnessState(benchmark::State& state) {
+  MeasureAlone(state, static_cast<int>(state.range(0)));
 }
 
 void BM_SlotMemory(benchmark::State& state) {
@@ -145,6 +159,14 @@ BENCHMARK(BM_LoadMode)
     ->Iterations(2);
 BENCHMARK(BM_LoadMode_Reference)
     ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_LoudnessState)
+    ->Arg(EBUR128_MODE_M)
+    ->Arg(EBUR128_MODE_I | EBUR128_MODE_S)
+    ->Arg(EBUR128_MODE_LRA)
+    ->Arg(EBUR128_MODE_I | EBUR128_MODE_LRA)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);

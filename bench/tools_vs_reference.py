@@ -2,7 +2,9 @@
 """Times axo-tool against the command-line tools a user would pick instead, on files made here
 with sox, flac and lame, and prints one markdown table: the median wall time of each over
 interleaved runs, the ratio and its goal. Then the engine load (axo-tool loudness) in each
-ebur128_mode against decoding alone.
+ebur128_mode against decoding alone: the same reads and decoding, and the same conversion to
+16 bits the load stores, written to /dev/null (the load keeps the audio in memory and writes no
+file, so neither side pays the file system).
 
 Usage: tools_vs_reference.py AXO_TOOL WORK_DIR [RUNS]
 The cores are those the process may run on: run it under taskset to measure on fewer."""
@@ -102,7 +104,7 @@ def pairs(tool, inputs, out):
     ] + [
         (f"engine load, ebur128_mode {mode}, against decode alone",
          [tool, "--rate", "native", "loudness", "--mode", str(mode), inputs["cd.flac"]],
-         [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", ref_wav, "--format", "s16"],
+         [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", os.devnull, "--format", "s16"],
          {3: 1.1, 5: 1.3}.get(mode))
         for mode in range(6)
     ]

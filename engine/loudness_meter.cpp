@@ -14,6 +14,14 @@ ebur128_state* State(void* meter) { return static_cast<ebur128_state*>(meter); }
 constexpr int kTruePeakOnly = EBUR128_MODE_TRUE_PEAK & ~EBUR128_MODE_SAMPLE_PEAK;
 constexpr int kRangeOnly = EBUR128_MODE_LRA & ~EBUR128_MODE_S;
 
+// The flags of the state that takes the momentary and short-term windows and loudness range off
+// the loudness state. It keeps the same length of history (three seconds with short-term, else
+// 400 ms), so that its sums run over the same samples in the same order.
+int WindowFlags(int mode_flags) {
+  if (ModeIncludes(mode_flags, EBUR128_MODE_LRA)) return EBUR128_MODE_LRA;
+  return ModeIncludes(mode_flags, EBUR128_MODE_S) ? EBUR128_MODE_S : EBUR128_MODE_M;
+}
+
 void Destroy(void*& meter) {
   ebur128_state* state = State(meter);
   if (state != nullptr) ebur128_destroy(&state);
@@ -43,10 +51,10 @@ LoudnessMeter::~LoudnessMeter() { Stop(); }
 void LoudnessMeter::Stop() {
   // The threads first: they still use the states.
   worker_.reset();
-  range_worker_.reset();
+  window_worker_.reset();
   true_peak_.clear();
   Destroy(meter_);
-  Destroy(range_meter_);
+  Destroy(window_meter_);
 }
 
 void LoudnessMeter::Reset() {
@@ -72,15 +80,15 @@ void LoudnessMeter::Begin() {
     if (!true_peak_.empty()) flags &= ~kTruePeakOnly;
   }
   CoreLease helper = CoreBudget::Shared().TryHelper();
-  // Loudness range sums three seconds of audio every second: with a second core it gets a state of
-  // its own. Both states filter the same blocks into the same three-second history, so each finds
-  // what one state finds.
-  CoreLease range_helper;
-  if (helper.granted() && ModeIncludes(flags, EBUR128_MODE_LRA))
-    range_helper = CoreBudget::Shared().TryHelper();
-  if (range_helper.granted()) {
-    range_meter_ = NewStereoState(sample_rate_, EBUR128_MODE_LRA);
-    if (range_meter_ == nullptr) return Fail();
+  // Integrated loudness (and loudness range) sum the same audio several times over: with a second
+  // core the windows and the range go to a state of their own. Both states filter the same blocks
+  // into the same three-second history, so each finds what one state finds.
+  CoreLease window_helper;
+  if (helper.granted() && ModeIncludes(flags, EBUR128_MODE_I))
+    window_helper = CoreBudget::Shared().TryHelper();
+  if (window_helper.granted()) {
+    window_meter_ = NewStereoState(sample_rate_, WindowFlags(flags));
+    if (window_meter_ == nullptr) return Fail();
     flags &= ~kRangeOnly;
   }
   meter_ = NewStereoState(sample_rate_, flags);
@@ -90,14 +98,10 @@ void LoudnessMeter::Begin() {
         0, 2, std::move(helper),
         [this](const double* samples, size_t frames) { Measure(samples, frames); });
   }
-  if (range_helper.granted()) {
-    range_worker_ = std::make_unique<BlockWorker>(
-        0, 2, std::move(range_helper), [this](const double* samples, size_t frames) {
-          if (!running_.range_failed) {
-            running_.range_failed =
-                ebur128_add_frames_double(State(range_meter_), samples, frames) != EBUR128_SUCCESS;
-          }
-        });
+  if (window_helper.granted()) {
+    window_worker_ = std::make_unique<BlockWorker>(
+        0, 2, std::move(window_helper),
+        [this](const double* samples, size_t frames) { MeasureWindows(samples, frames); });
   }
 }
 
@@ -121,15 +125,14 @@ void LoudnessMeter::Fail() {
 }
 
 template <typename Loudness>
-void LoudnessMeter::SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max) {
-  if (elapsed_ms < window_ms) return;
+bool LoudnessMeter::SampleWindow(void* meter, int& elapsed_ms, int window_ms, Loudness loudness,
+                                 double& max) {
+  if (elapsed_ms < window_ms) return true;
   double value;
-  if (loudness(State(meter_), &value) != EBUR128_SUCCESS) {
-    running_.failed = true;
-    return;
-  }
+  if (loudness(State(meter), &value) != EBUR128_SUCCESS) return false;
   max = std::max(max, value);
   elapsed_ms = 0;
+  return true;
 }
 
 void LoudnessMeter::Add(const double* samples, size_t frames) {
@@ -138,62 +141,69 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   if (meter_ == nullptr) return Fail();
   if (frames == 0) return;
   for (const auto& meter : true_peak_) meter->Add(samples, frames);
-  if (range_worker_) range_worker_->Add(samples, frames);
+  if (window_worker_) window_worker_->Add(samples, frames);
   if (worker_) return worker_->Add(samples, frames);
   Measure(samples, frames);
   if (running_.failed) Fail();
 }
 
 void LoudnessMeter::Measure(const double* samples, size_t frames) {
-  if (running_.failed) return;
-  if (ebur128_add_frames_double(State(meter_), samples, frames) != EBUR128_SUCCESS) {
-    running_.failed = true;
-    return;
-  }
+  // The momentary and short-term windows go to the window state when there is one: both states
+  // hold the same filtered history, and that keeps the two threads' work about even.
+  if (!running_.failed)
+    running_.failed = !Feed(meter_, samples, frames, window_meter_ == nullptr, true);
+}
+
+void LoudnessMeter::MeasureWindows(const double* samples, size_t frames) {
+  if (!running_.window_failed)
+    running_.window_failed = !Feed(window_meter_, samples, frames, true, false);
+}
+
+bool LoudnessMeter::Feed(void* meter, const double* samples, size_t frames, bool windows,
+                         bool peaks) {
+  if (ebur128_add_frames_double(State(meter), samples, frames) != EBUR128_SUCCESS) return false;
+  return (!windows || SampleWindows(meter, frames)) && (!peaks || SamplePeaks(meter));
+}
+
+bool LoudnessMeter::SampleWindows(void* meter, size_t frames) {
   const int ms = static_cast<int>(static_cast<double>(frames) / sample_rate_ * 1000.0);
   running_.momentary_elapsed_ms += ms;
   running_.shortterm_elapsed_ms += ms;
   // Momentary and short-term loudness are sampled once per window of added audio.
-  if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M)) {
-    SampleWindow(running_.momentary_elapsed_ms, 400, ebur128_loudness_momentary,
-                 running_.momentary_max);
+  if (ModeIncludes(settings_.mode_flags, EBUR128_MODE_M) &&
+      !SampleWindow(meter, running_.momentary_elapsed_ms, 400, ebur128_loudness_momentary,
+                    running_.momentary_max)) {
+    return false;
   }
-  if (!running_.failed && ModeIncludes(settings_.mode_flags, EBUR128_MODE_S)) {
-    SampleWindow(running_.shortterm_elapsed_ms, 3000, ebur128_loudness_shortterm,
-                 running_.shortterm_max);
-  }
-  if (!running_.failed) SamplePeaks();
+  return !ModeIncludes(settings_.mode_flags, EBUR128_MODE_S) ||
+         SampleWindow(meter, running_.shortterm_elapsed_ms, 3000, ebur128_loudness_shortterm,
+                      running_.shortterm_max);
 }
 
-void LoudnessMeter::SamplePeaks() {
+bool LoudnessMeter::SamplePeaks(void* meter) {
   const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
   const bool true_peak =
       ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && true_peak_.empty();
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
-      if (ebur128_sample_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) {
-        running_.failed = true;
-        return;
-      }
+      if (ebur128_sample_peak(State(meter), channel, &peak) != EBUR128_SUCCESS) return false;
       running_.sample_peak = std::max(running_.sample_peak, peak);
     }
     if (true_peak) {
-      if (ebur128_true_peak(State(meter_), channel, &peak) != EBUR128_SUCCESS) {
-        running_.failed = true;
-        return;
-      }
+      if (ebur128_true_peak(State(meter), channel, &peak) != EBUR128_SUCCESS) return false;
       running_.true_peak = std::max(running_.true_peak, peak);
     }
   }
+  return true;
 }
 
 void LoudnessMeter::Finish() {
   if (!active()) return;
   if (meter_ == nullptr) return Fail();
   if (worker_) worker_->Finish();
-  if (range_worker_) range_worker_->Finish();
-  if (running_.failed || running_.range_failed) return Fail();
+  if (window_worker_) window_worker_->Finish();
+  if (running_.failed || running_.window_failed) return Fail();
   for (const auto& meter : true_peak_) {
     if (!meter->Finish(&running_.true_peak)) return Fail();
   }
@@ -211,7 +221,7 @@ void LoudnessMeter::Finish() {
       return Fail();
     figures_.gain_db = figures_.reference_lufs - figures_.integrated;
   }
-  void* range = range_meter_ != nullptr ? range_meter_ : meter_;
+  void* range = window_meter_ != nullptr ? window_meter_ : meter_;
   if (ModeIncludes(mode, EBUR128_MODE_LRA) &&
       ebur128_loudness_range(State(range), &figures_.loudness_range) != EBUR128_SUCCESS) {
     return Fail();

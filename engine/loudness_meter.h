@@ -23,8 +23,8 @@ class LoudnessMeter {
   // Starts a new file: no meter, every figure minus infinity, normalization as configured.
   void Reset();
   // Creates the meter when normalizing; a failure switches normalization off for this file. True
-  // peak, then the rest of the measuring, then loudness range get threads of their own while the
-  // shared core budget has cores free.
+  // peak, then the rest of the measuring, then the momentary and short-term windows with loudness
+  // range get threads of their own while the shared core budget has cores free.
   void Begin();
   void Add(const double* samples, size_t frames);
   void Finish();
@@ -38,25 +38,32 @@ class LoudnessMeter {
   void Fail();
   // Ends the measuring threads, then destroys the states.
   void Stop();
-  // One block into the meter, on the measuring thread when there is one.
+  // One block into the loudness state (on its thread when there is one) and into the window
+  // state (on its own thread).
   void Measure(const double* samples, size_t frames);
+  void MeasureWindows(const double* samples, size_t frames);
+  // One block into `meter`, then the momentary and short-term windows and the peaks from it as
+  // asked; false when libebur128 reports an error.
+  bool Feed(void* meter, const double* samples, size_t frames, bool windows, bool peaks);
+  bool SampleWindows(void* meter, size_t frames);
   // Samples `loudness` into `max` once `elapsed_ms` has reached the window, then starts again.
   template <typename Loudness>
-  void SampleWindow(int& elapsed_ms, int window_ms, Loudness loudness, double& max);
-  void SamplePeaks();
+  bool SampleWindow(void* meter, int& elapsed_ms, int window_ms, Loudness loudness, double& max);
+  bool SamplePeaks(void* meter);
   // Starts the true peak meters on the cores the shared budget has free; false when one fails.
   bool StartTruePeak();
 
   const LoudnessSettings settings_;
   const double sample_rate_;
   void* meter_ = nullptr;  // the libebur128 state, kept out of this header
-  // When loudness range is measured beside meter_: a state with only its flags.
-  void* range_meter_ = nullptr;
+  // When the windows and loudness range are measured beside meter_: a state for them alone.
+  void* window_meter_ = nullptr;
   // When true peak is measured beside meter_: one meter for both channels, or one per channel.
   std::vector<std::unique_ptr<TruePeakMeter>> true_peak_;
   LoudnessFigures figures_;
-  // What the blocks give while they are measured (on the measuring thread, when there is one):
-  // figures_ takes it in Finish, so that it is only ever written by the loading thread.
+  // What the blocks give while they are measured (on the measuring threads, when there are some;
+  // the windows' fields and window_failed on the window thread): figures_ takes it in Finish, so
+  // that it is only ever written by the loading thread.
   struct Running {
     int momentary_elapsed_ms = 0;
     int shortterm_elapsed_ms = 0;
@@ -65,11 +72,11 @@ class LoudnessMeter {
     double sample_peak = LoudnessFigures::kNone;
     double true_peak = LoudnessFigures::kNone;
     bool failed = false;
-    bool range_failed = false;  // written by the range thread
+    bool window_failed = false;
   };
   Running running_;
-  std::unique_ptr<BlockWorker> worker_;        // measures meter_ beside the loading thread
-  std::unique_ptr<BlockWorker> range_worker_;  // measures range_meter_ beside worker_
+  std::unique_ptr<BlockWorker> worker_;         // measures meter_ beside the loading thread
+  std::unique_ptr<BlockWorker> window_worker_;  // measures window_meter_ beside worker_
   double gain_factor_ = 1.0;
 };
 

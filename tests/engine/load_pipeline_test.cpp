@@ -192,7 +192,7 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
     int ebur128_mode;
     int storage_format;
   };
-  for (const Case c : {Case{3, 0}, Case{5, 1}, Case{5, 4}, Case{4, 3}}) {
+  for (const Case c : {Case{3, 0}, Case{5, 1}, Case{5, 4}, Case{4, 3}, Case{2, 2}, Case{9, 0}}) {
     LoadedFile alone;
     {
       HeldCores hold(0);
