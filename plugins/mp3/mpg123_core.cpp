@@ -3,7 +3,6 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace axo::mp3 {
 
@@ -70,9 +69,8 @@ CoreResult Mpg123Core::Decode(const MpegHeader& header, uint32_t word, const uin
       return CoreResult::kFatal;
     }
     const size_t samples = std::min(bytes / sizeof(float), wanted - produced);
-    const size_t at = out->size();
-    out->resize(at + samples);
-    std::memcpy(out->data() + at, audio, samples * sizeof(float));
+    const auto* floats = reinterpret_cast<const float*>(audio);
+    out->insert(out->end(), floats, floats + samples);  // one pass: no zeroing first
     produced += samples;
   }
   if (produced == 0) {
