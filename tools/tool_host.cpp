@@ -99,16 +99,25 @@ SourcePtr ToolHost::OpenSource(const std::string& path, double* delivered_rate,
                                std::string* error) const {
   double hz = preferences_->audio_device_samplerate();
   if (rate_.kind == RateChoice::Kind::kHertz) hz = rate_.hertz;
+  // The file's own rate is known only once a plug-in has opened it.
+  SourcePtr probe;
   if (rate_.kind == RateChoice::Kind::kNative) {
-    // The file's own rate is known only once a plug-in has opened it.
-    const SourcePtr probe = OpenAt(path, hz, error);
+    probe = OpenAt(path, hz, error);
     if (!probe) return nullptr;
-    hz = probe->GetSampleRate();
-    if (!(hz > 0)) {
+    const double file_hz = probe->GetSampleRate();
+    if (!(file_hz > 0)) {
       *error = "the file states no sample rate";
       return nullptr;
     }
+    // Opened at its own rate already: nothing is read yet, so it is the source itself.
+    if (file_hz == hz) {
+      *delivered_rate = hz;
+      return probe;
+    }
+    hz = file_hz;
   }
+  // The probe stays open meanwhile, so that what its plug-in found out about the file (an MP3's
+  // frame index) is shared rather than worked out again.
   SourcePtr source = OpenAt(path, hz, error);
   if (source) *delivered_rate = hz;
   return source;

@@ -39,7 +39,8 @@ class ToolHost {
   const Preferences& preferences() const { return *preferences_; }
 
   // A source for `path` delivering at the rate of the command line: for "native" the file is
-  // opened once to learn its own rate and then again at that rate. Null with the reason.
+  // opened once to learn its own rate and, unless that is the rate it was opened at, again at that
+  // rate. Null with the reason.
   // `delivered_rate` gets the rate the source delivers at. Any thread.
   SourcePtr OpenSource(const std::string& path, double* delivered_rate, std::string* error) const;
   // A source for `path` told exactly `hz` as the device rate. Null with the reason.

@@ -369,22 +369,27 @@ TEST_F(AxoToolTest, AnOutputThatIsTheInputIsRefused) {
 }
 
 TEST_F(AxoToolTest, DecodeAtTheNativeRateIsThePluginsOwnStreamBitExact) {
-  FlacFixtureOptions options;
-  options.sample_rate = 48000;
-  options.bits_per_sample = 24;
-  options.signal = fixtures::FixtureSignal::kNoise;
-  const std::string path = Flac("native.flac", options);
-  const std::string out = dir_.File("native.wav");
-  const ToolRun run = RunTool({"--rate", "native", "decode", path, "-o", out, "--format", "f64"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const WavData wav = ReadWav(out);
-  EXPECT_EQ(wav.sample_rate, 48000);
-  EXPECT_EQ(wav.channels, 2);
-  EXPECT_EQ(wav.format, WavFormat::kFloat64);
-  const std::vector<double> expected = Delivered(path, 48000);
-  ASSERT_EQ(wav.samples.size(), expected.size());
-  EXPECT_EQ(wav.frames(), fixtures::FixtureFrameCount(options));
-  EXPECT_TRUE(wav.samples == expected);
+  // 48 kHz is opened again at its rate; 44.1 kHz is the default preferences' rate, at which the
+  // file was first opened to learn it.
+  for (const int rate : {48000, 44100}) {
+    SCOPED_TRACE(rate);
+    FlacFixtureOptions options;
+    options.sample_rate = rate;
+    options.bits_per_sample = 24;
+    options.signal = fixtures::FixtureSignal::kNoise;
+    const std::string path = Flac("native-" + std::to_string(rate) + ".flac", options);
+    const std::string out = dir_.File("native.wav");
+    const ToolRun run = RunTool({"--rate", "native", "decode", path, "-o", out, "--format", "f64"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const WavData wav = ReadWav(out);
+    EXPECT_EQ(wav.sample_rate, rate);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.format, WavFormat::kFloat64);
+    const std::vector<double> expected = Delivered(path, rate);
+    ASSERT_EQ(wav.samples.size(), expected.size());
+    EXPECT_EQ(wav.frames(), fixtures::FixtureFrameCount(options));
+    EXPECT_TRUE(wav.samples == expected);
+  }
 }
 
 TEST_F(AxoToolTest, DecodeFollowsTheRateAndFormatItIsGiven) {
