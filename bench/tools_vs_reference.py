@@ -18,16 +18,32 @@ import time
 SECONDS = 300
 
 
-def run(argv):
+def run(argv, env=None):
     started = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     return time.perf_counter() - started
+
+
+class FreshIndexCache:
+    """An empty user cache folder before every run, so that axo-tool finds no frame index of the
+    MP3 it opens and scans the file (and writes the index cache) as on a first open."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.env = dict(os.environ, XDG_CACHE_HOME=folder)
+
+    def __call__(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+        return self.env
 
 
 def make_inputs(work):
     """A 5-minute 44.1 kHz/16-bit stereo FLAC (a sweep on the left, pink noise on the right), its
-    WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind."""
-    paths = {name: os.path.join(work, name) for name in ("cd.wav", "cd.flac", "cd.mp3", "hi.flac")}
+    WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind; and a 320 kb/s MP3 of 6
+    minutes, long enough (over 12 MB) for axo-tool to keep its frame index in a cache file."""
+    names = ("cd.wav", "cd.flac", "cd.mp3", "hi.flac", "long.mp3")
+    paths = {name: os.path.join(work, name) for name in names}
     for mode in (2, 5):
         paths[f"mode{mode}.txt"] = os.path.join(work, f"mode{mode}.txt")
         with open(paths[f"mode{mode}.txt"], "w") as f:
@@ -39,6 +55,11 @@ def make_inputs(work):
     subprocess.run(["flac", "-s", "-f", "-5", "-o", paths["cd.flac"], paths["cd.wav"]], check=True)
     subprocess.run(["lame", "--quiet", "-b", "320", paths["cd.wav"], paths["cd.mp3"]], check=True)
     subprocess.run(["sox", "-n", "-r", "96000", "-b", "24", "-c", "2", paths["hi.flac"], *synth], check=True)
+    long_wav = os.path.join(work, "long.wav")
+    subprocess.run(["sox", "-n", "-r", "44100", "-b", "16", "-c", "2", long_wav, "synth",
+                    str(SECONDS * 6 // 5), *synth[2:]], check=True)
+    subprocess.run(["lame", "--quiet", "-b", "320", long_wav, paths["long.mp3"]], check=True)
+    os.remove(long_wav)
     return paths
 
 
@@ -80,7 +101,8 @@ def ffmpeg(*args):
 def pairs(tool, inputs, out):
     wav = os.path.join(out, "out.wav")
     ref_wav = os.path.join(out, "ref.wav")
-    # (work, ours, reference, goal): the goal is the highest ratio (ours ÷ reference) wanted.
+    # (work, ours, reference, goal[, before ours]): the goal is the highest ratio (ours ÷
+    # reference) wanted; "before ours" runs ahead of each of our runs and gives its environment.
     return [
         ("loudness, integrated + range (mode 3)", [tool, "loudness", "--mode", "3", inputs["cd.flac"]],
          ffmpeg("-i", inputs["cd.flac"], "-af", "ebur128", "-f", "null", "-"), 0.8),
@@ -92,6 +114,10 @@ def pairs(tool, inputs, out):
         ("MP3 decode to 16-bit WAV, file's rate",
          [tool, "--rate", "native", "decode", inputs["cd.mp3"], "-o", wav, "--format", "s16"],
          ["mpg123", "-q", "-w", ref_wav, inputs["cd.mp3"]], 0.95),
+        ("MP3 first open (frame index not cached) and decode to 16-bit WAV",
+         [tool, "--rate", "native", "decode", inputs["long.mp3"], "-o", wav, "--format", "s16"],
+         ["mpg123", "-q", "-w", ref_wav, inputs["long.mp3"]], 0.95,
+         FreshIndexCache(os.path.join(out, "cache"))),
         ("FLAC decode to 16-bit WAV, file's rate",
          [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", wav, "--format", "s16"],
          ["flac", "-s", "-f", "-d", "-o", ref_wav, inputs["cd.flac"]], 0.95),
@@ -125,16 +151,17 @@ def main():
     # Interleaved: every pair once per round, ours and the reference in turns, so that a busy
     # moment of the machine falls on both.
     for round_index in range(runs):
-        for (_, ours, reference, _), (ours_times, ref_times) in zip(table, times):
-            order = [(ours, ours_times), (reference, ref_times)]
-            for argv, into in order if round_index % 2 == 0 else reversed(order):
-                into.append(run(argv))
+        for (_, ours, reference, _, *before_ours), (ours_times, ref_times) in zip(table, times):
+            order = [(ours, ours_times, before_ours), (reference, ref_times, [])]
+            for argv, into, before in order if round_index % 2 == 0 else reversed(order):
+                env = before[0]() if before else None
+                into.append(run(argv, env))
     print(f"Cores: {len(os.sched_getaffinity(0))}; median of {runs} interleaved runs; "
           f"{SECONDS} s inputs made with sox, flac and lame.")
     print()
     print("| work | axo-tool | reference | ratio | goal | met |")
     print("|---|---|---|---|---|---|")
-    for (work_name, ours, reference, goal), (ours_times, ref_times) in zip(table, times):
+    for (work_name, ours, reference, goal, *_), (ours_times, ref_times) in zip(table, times):
         a, b = statistics.median(ours_times), statistics.median(ref_times)
         ratio = a / b
         goal_text = f"≤ {goal}" if goal is not None else "–"
