@@ -151,6 +151,9 @@ bool WavWriter::Open(const std::string& path, int sample_rate, int channels, Wav
   if (sample_rate < 1 || channels < 1 || channels > kMaxChannels) return false;
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
+  constexpr size_t kBufferBytes = size_t{1} << 20;
+  if (!buffer_) buffer_.reset(new char[kBufferBytes]);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
   sample_rate_ = sample_rate;
   channels_ = channels;
   format_ = format;

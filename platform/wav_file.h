@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ class WavWriter {
   uint64_t frames_written_ = 0;
   bool failed_ = false;
   std::vector<uint8_t> scratch_;
+  // stdio's buffer for the file: written in 4 KiB pieces, a file costs the page cache several
+  // times more, in the writes and again when an overwritten file is closed.
+  std::unique_ptr<char[]> buffer_;
 };
 
 struct WavData {
