@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "tools/commands.h"
 #include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
+#include "tools/queued_wav_output.h"
 #include "tools/stream_length.h"
 #include "tools/wav_output.h"
 
@@ -71,15 +73,31 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
       return JobResult{false, error};
     }
     bool written = true;
-    const auto write = [&](const double* frames, int frame_count) {
-      if (written) written = wav.Write(frames, static_cast<size_t>(frame_count));
-    };
     {
       // The source is read ahead on a helper while this thread converts and writes the WAV.
       const CoreLease own = CoreBudget::Shared().Own();
       std::atomic<int> percent{0};
       DecodeAhead reading(*source, kReadDoubles, percent, CoreBudget::Shared().TryHelper(),
                           kReadsPerBlock);
+      // Converting costs about as much as decoding, so with a core to spare the WAV is written on
+      // a thread of its own as well.
+      std::optional<QueuedWavOutput> queued;
+      if (CoreLease writer = conversion ? CoreBudget::Shared().TryHelper() : CoreLease();
+          writer.granted()) {
+        queued.emplace(wav, kResamplePassFrames, std::move(writer));
+      }
+      const auto write = [&](const double* frames, int frame_count) {
+        if (!written) return;
+        if (!queued) {
+          written = wav.Write(frames, static_cast<size_t>(frame_count));
+          return;
+        }
+        double* room = queued->Room(frame_count);
+        written = room != nullptr;
+        if (!written) return;
+        std::memcpy(room, frames, static_cast<size_t>(frame_count) * 2 * sizeof(double));
+        queued->Commit(frame_count);
+      };
       while (const RingBlock* block = reading.Next()) {
         if (conversion) {
           conversion->Feed(block->samples.data(), block->count / 2, write);
