@@ -99,7 +99,12 @@ void AntidoteSlot::Append(const double* samples, int count) {
   EncodeSamples(storage_format_, clean, n, samples_.data() + position);
   filled_bytes_ = position + bytes;
   waveform_.Add(clean, static_cast<int64_t>(n / 2));
-  if (read_while_loading_) stored_.notify_all();
+  if (read_while_loading_) {
+    stored_.notify_all();
+  } else {
+    // Unread, the slot's position follows the load, as the position of the next sample written.
+    read_pos_.store(filled_bytes_, std::memory_order_relaxed);
+  }
 }
 
 void AntidoteSlot::Finish() {

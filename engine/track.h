@@ -97,6 +97,7 @@ class Track {
   // Reads the next `count` samples of the slot (forwards or `backwards`) through the shifter and
   // queues the result.
   void ShiftAndQueue(int count, bool backwards);
+  // The slot's next `count` samples into `out`, forwards or `backwards`.
   void ReadBlock(double* out, int count, bool backwards);
   // The shifter set to the Track's parameters, with room for `frames` input frames (null when it
   // gives none); EndInput follows.
