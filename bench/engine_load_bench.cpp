@@ -7,6 +7,8 @@
 //     libebur128 alone in that mode on the same blocks.
 //   BM_LoudnessState/flags: libebur128 alone with those flags, the bound of the loads that split
 //     their measuring over states.
+//   BM_TruePeak/n: true peak split in time over n helper threads (and the calling one), fed the
+//     tone in the load's blocks; its reference is one libebur128 true-peak state.
 //   BM_SlotMemory/f: the bytes a slot holds after a 5-minute load in storage format f, against
 //     the audio's own size in that format (counter "ratio").
 #include <benchmark/benchmark.h>
@@ -16,9 +18,11 @@
 #include <vector>
 
 #include "engine/antidote.h"
+#include "engine/core_budget.h"
 #include "engine/loudness_meter.h"
 #include "engine/render_system.h"
 #include "engine/sample_format.h"
+#include "engine/true_peak_meter.h"
 #include "engine/waveform_points.h"
 #include "engine_bench_source.h"
 
@@ -108,11 +112,17 @@ void BM_LoadMode(benchmark::State& state) {
   SetRealtime(state);
 }
 
-// libebur128 alone, one state with `flags`, fed the 5-minute tone in the load's blocks.
-void MeasureAlone(benchmark::State& state, int flags) {
+// The 5-minute tone, whole.
+std::vector<double> ToneSamples() {
   ToneSource source(kSeconds, kRate);
   std::vector<double> samples(static_cast<size_t>(kSeconds * kRate) * 2);
   source.ReadSamples(samples.data(), static_cast<int>(samples.size()));
+  return samples;
+}
+
+// libebur128 alone, one state with `flags`, fed the 5-minute tone in the load's blocks.
+void MeasureAlone(benchmark::State& state, int flags) {
+  const std::vector<double> samples = ToneSamples();
   for (auto _ : state) {
     ebur128_state* meter = ebur128_init(2, static_cast<unsigned long>(kRate), flags);
     for (size_t at = 0; at < samples.size(); at += kBlock) {
@@ -139,6 +149,26 @@ void BM_LoudnessState(benchmark::State& state) {
   MeasureAlone(state, static_cast<int>(state.range(0)));
 }
 
+void BM_TruePeak(benchmark::State& state) {
+  const std::vector<double> samples = ToneSamples();
+  const int helpers = static_cast<int>(state.range(0));
+  CoreBudget budget(helpers);
+  for (auto _ : state) {
+    std::vector<CoreLease> leases;
+    for (int i = 0; i < helpers; ++i) leases.push_back(budget.TryHelper());
+    TruePeakMeter meter(kRate, 2, std::move(leases));
+    for (size_t at = 0; at < samples.size(); at += kBlock)
+      meter.Add(samples.data() + at, std::min<size_t>(kBlock, samples.size() - at) / 2);
+    double peak = LoudnessFigures::kNone;
+    meter.Finish(&peak);
+    benchmark::DoNotOptimize(peak);
+  }
+  SetRealtime(state);
+}
+
+// Run beside each of ours for the table; the argument changes nothing.
+void BM_TruePeak_Reference(benchmark::State& state) { MeasureAlone(state, EBUR128_MODE_TRUE_PEAK); }
+
 void BM_SlotMemory(benchmark::State& state) {
   const int format = static_cast<int>(state.range(0));
   Loader loader(LoadSettings(3, format));
@@ -148,6 +178,11 @@ void BM_SlotMemory(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(slot.MemoryBytes());
   state.counters["ideal_bytes"] = ideal;
   state.counters["ratio"] = static_cast<double>(slot.MemoryBytes()) / ideal;
+}
+
+void HelperThreads(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark->Iterations(3);
 }
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -170,6 +205,8 @@ BENCHMARK(BM_LoudnessState)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+BENCHMARK(BM_TruePeak)->Apply(HelperThreads);
+BENCHMARK(BM_TruePeak_Reference)->Apply(HelperThreads);
 BENCHMARK(BM_SlotMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -28,33 +28,30 @@ void CopyToRing(const double* from, size_t count, double* to) {
 
 }  // namespace
 
-BlockWorker::BlockWorker(int first_channel, int channels, CoreLease helper, Consume consume)
-    : first_channel_(first_channel),
-      channels_(channels),
+BlockWorker::BlockWorker(int channels, CoreLease helper, Consume consume)
+    : channels_(channels),
       ring_(kBlocks, kBlockDoubles),
       helper_(std::move(helper)),
       consume_(std::move(consume)) {
   thread_ = std::thread([this] {
     while (const RingBlock* block = ring_.BeginRead()) {
-      consume_(block->samples.data(), static_cast<size_t>(block->count / channels_));
+      consume_(block->samples.data(), static_cast<size_t>(block->count / channels_),
+               block->lead_in);
       ring_.Release();
     }
   });
 }
 
-void BlockWorker::Add(const double* samples, size_t frames) {
+void BlockWorker::Add(const double* samples, size_t frames, bool lead_in) {
   RingBlock* block = ring_.BeginWrite();
   if (block == nullptr) return;
   // Handed over whole, as measuring per block depends on the blocks; a block larger than the
   // load's grows its place in the ring (and may throw bad_alloc, as the slot's own buffers may).
   const size_t doubles = channels_ * frames;
   if (block->samples.size() < doubles) block->samples.resize(doubles);
-  if (channels_ == 2) {
-    CopyToRing(samples, doubles, block->samples.data());
-  } else {
-    for (size_t i = 0; i < frames; ++i) block->samples[i] = samples[2 * i + first_channel_];
-  }
+  CopyToRing(samples, doubles, block->samples.data());
   block->count = static_cast<int>(doubles);
+  block->lead_in = lead_in;
   ring_.Commit();
 }
 

@@ -1,7 +1,7 @@
-// A thread that takes copies of stereo blocks (both channels, or one of them) through a ring of a
-// few blocks and hands each, whole and in order, to `consume`, so that measuring runs beside the
-// thread that stores them. Memory is the ring's: 32 blocks of the load's size (1 MB), allocated
-// once; fewer let the storing thread wait whenever the measuring one is briefly not scheduled.
+// A thread that takes copies of interleaved blocks through a ring of a few blocks and hands each,
+// whole and in order, to `consume`, so that measuring runs beside the thread that stores them.
+// Memory is the ring's: 32 blocks of the load's size (1 MB), allocated once; fewer let the storing
+// thread wait whenever the measuring one is briefly not scheduled.
 #pragma once
 
 #include <cstddef>
@@ -18,23 +18,25 @@ class BlockWorker {
   static constexpr int kBlocks = 32;
   static constexpr size_t kBlockDoubles = 4096;
 
-  // `consume` gets the copied samples (`channels` interleaved) and their number of frames.
-  using Consume = std::function<void(const double* samples, size_t frames)>;
+  // `consume` gets the copied samples, their number of frames and whether the block was added as
+  // a lead-in.
+  using Consume = std::function<void(const double* samples, size_t frames, bool lead_in)>;
 
-  // Copies `channels` (1 or 2) channels from `first_channel` on; runs on `helper` (granted).
-  BlockWorker(int first_channel, int channels, CoreLease helper, Consume consume);
+  // Blocks of `channels` interleaved channels; runs on `helper` (granted).
+  BlockWorker(int channels, CoreLease helper, Consume consume);
   BlockWorker(const BlockWorker&) = delete;
   BlockWorker& operator=(const BlockWorker&) = delete;
   // Waits for the blocks queued so far.
   ~BlockWorker() { Finish(); }
 
-  // Queues a copy of `frames` stereo frames (waits while the ring is full).
-  void Add(const double* samples, size_t frames);
+  // Queues a copy of `frames` frames (waits while the ring is full).
+  void Add(const double* samples, size_t frames, bool lead_in = false);
+  // Blocks queued and not yet consumed.
+  size_t Backlog() { return ring_.Pending(); }
   // Waits until every queued block has been consumed; nothing may be added afterwards.
   void Finish();
 
  private:
-  const int first_channel_;
   const int channels_;
   BlockRing ring_;
   CoreLease helper_;

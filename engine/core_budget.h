@@ -44,6 +44,11 @@ class CoreBudget {
 
   int cores() const { return cores_; }
   int busy() const { return busy_.load(std::memory_order_relaxed); }
+  // The helpers TryHelper would grant now (others may take them first).
+  int free() const {
+    const int busy_now = busy();
+    return busy_now < cores_ ? cores_ - busy_now : 0;
+  }
 
  private:
   friend class CoreLease;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace axo {
 namespace {
@@ -52,7 +53,7 @@ void LoudnessMeter::Stop() {
   // The threads first: they still use the states.
   worker_.reset();
   window_worker_.reset();
-  true_peak_.clear();
+  true_peak_.reset();
   Destroy(meter_);
   Destroy(window_meter_);
 }
@@ -77,7 +78,7 @@ void LoudnessMeter::Begin() {
   int flags = settings_.mode_flags;
   if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK)) {
     if (!StartTruePeak()) return Fail();
-    if (!true_peak_.empty()) flags &= ~kTruePeakOnly;
+    if (true_peak_) flags &= ~kTruePeakOnly;
   }
   CoreLease helper = CoreBudget::Shared().TryHelper();
   // Integrated loudness (and loudness range) sum the same audio several times over: with a second
@@ -95,27 +96,37 @@ void LoudnessMeter::Begin() {
   if (meter_ == nullptr) return Fail();
   if (helper.granted()) {
     worker_ = std::make_unique<BlockWorker>(
-        0, 2, std::move(helper),
-        [this](const double* samples, size_t frames) { Measure(samples, frames); });
+        2, std::move(helper),
+        [this](const double* samples, size_t frames, bool) { Measure(samples, frames); });
   }
   if (window_helper.granted()) {
     window_worker_ = std::make_unique<BlockWorker>(
-        0, 2, std::move(window_helper),
-        [this](const double* samples, size_t frames) { MeasureWindows(samples, frames); });
+        2, std::move(window_helper),
+        [this](const double* samples, size_t frames, bool) { MeasureWindows(samples, frames); });
   }
 }
 
+int LoudnessMeter::TruePeakThreads(int free_cores) {
+  // For a stereo file true peak costs about four times the reading, the loudness state or the
+  // window state, which the loading thread does when they get no helper. So true peak takes the
+  // first two free cores and, once the loudness state has one, three; the window state and the
+  // reading come next, then true peak again, up to six states: past that a load hardly gets
+  // shorter.
+  if (free_cores <= 2) return free_cores;
+  if (free_cores <= 6) return std::min(free_cores - 1, 3);
+  return std::min(free_cores - 3, 6);
+}
+
 bool LoudnessMeter::StartTruePeak() {
-  CoreLease first = CoreBudget::Shared().TryHelper();
-  if (!first.granted()) return true;
-  if (CoreLease second = CoreBudget::Shared().TryHelper(); second.granted()) {
-    true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 0, 1, std::move(first)));
-    true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 1, 1, std::move(second)));
-  } else {
-    true_peak_.push_back(std::make_unique<TruePeakMeter>(sample_rate_, 0, 2, std::move(first)));
+  std::vector<CoreLease> helpers;
+  for (int wanted = TruePeakThreads(CoreBudget::Shared().free()); wanted > 0; --wanted) {
+    CoreLease helper = CoreBudget::Shared().TryHelper();
+    if (!helper.granted()) break;
+    helpers.push_back(std::move(helper));
   }
-  return std::all_of(true_peak_.begin(), true_peak_.end(),
-                     [](const auto& meter) { return meter->ok(); });
+  if (helpers.empty()) return true;
+  true_peak_ = std::make_unique<TruePeakMeter>(sample_rate_, 2, std::move(helpers));
+  return true_peak_->ok();
 }
 
 void LoudnessMeter::Fail() {
@@ -140,7 +151,7 @@ void LoudnessMeter::Add(const double* samples, size_t frames) {
   // Samples added without Begin have no meter to go to.
   if (meter_ == nullptr) return Fail();
   if (frames == 0) return;
-  for (const auto& meter : true_peak_) meter->Add(samples, frames);
+  if (true_peak_) true_peak_->Add(samples, frames);
   if (window_worker_) window_worker_->Add(samples, frames);
   if (worker_) return worker_->Add(samples, frames);
   Measure(samples, frames);
@@ -182,8 +193,7 @@ bool LoudnessMeter::SampleWindows(void* meter, size_t frames) {
 
 bool LoudnessMeter::SamplePeaks(void* meter) {
   const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
-  const bool true_peak =
-      ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && true_peak_.empty();
+  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && !true_peak_;
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
@@ -204,9 +214,7 @@ void LoudnessMeter::Finish() {
   if (worker_) worker_->Finish();
   if (window_worker_) window_worker_->Finish();
   if (running_.failed || running_.window_failed) return Fail();
-  for (const auto& meter : true_peak_) {
-    if (!meter->Finish(&running_.true_peak)) return Fail();
-  }
+  if (true_peak_ && !true_peak_->Finish(&running_.true_peak)) return Fail();
   figures_.momentary_max = running_.momentary_max;
   figures_.shortterm_max = running_.shortterm_max;
   figures_.sample_peak = running_.sample_peak;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "engine/block_worker.h"
 #include "engine/engine_settings.h"
@@ -23,8 +22,9 @@ class LoudnessMeter {
   // Starts a new file: no meter, every figure minus infinity, normalization as configured.
   void Reset();
   // Creates the meter when normalizing; a failure switches normalization off for this file. True
-  // peak, then the rest of the measuring, then the momentary and short-term windows with loudness
-  // range get threads of their own while the shared core budget has cores free.
+  // peak (on several threads), then the rest of the measuring, then the momentary and short-term
+  // windows with loudness range get threads of their own while the shared core budget has cores
+  // free.
   void Begin();
   void Add(const double* samples, size_t frames);
   void Finish();
@@ -50,7 +50,10 @@ class LoudnessMeter {
   template <typename Loudness>
   bool SampleWindow(void* meter, int& elapsed_ms, int window_ms, Loudness loudness, double& max);
   bool SamplePeaks(void* meter);
-  // Starts the true peak meters on the cores the shared budget has free; false when one fails.
+  // How many of `free_cores` true peak takes, the rest going to the other measuring and the
+  // reading.
+  static int TruePeakThreads(int free_cores);
+  // Starts the true peak meter on the cores the shared budget has free; false when it fails.
   bool StartTruePeak();
 
   const LoudnessSettings settings_;
@@ -58,8 +61,7 @@ class LoudnessMeter {
   void* meter_ = nullptr;  // the libebur128 state, kept out of this header
   // When the windows and loudness range are measured beside meter_: a state for them alone.
   void* window_meter_ = nullptr;
-  // When true peak is measured beside meter_: one meter for both channels, or one per channel.
-  std::vector<std::unique_ptr<TruePeakMeter>> true_peak_;
+  std::unique_ptr<TruePeakMeter> true_peak_;  // when true peak is measured beside meter_
   LoudnessFigures figures_;
   // What the blocks give while they are measured (on the measuring threads, when there are some;
   // the windows' fields and window_failed on the window thread): figures_ takes it in Finish, so

@@ -185,8 +185,9 @@ LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
 }
 
 // With 0 or 1 free cores the load runs on one thread as it always did; of more, the load's thread
-// takes one and the helpers go in turn to true peak (mode 5: both channels, then one each), the
-// loudness state, loudness range and the reading.
+// takes one and the helpers go to true peak (mode 5: one state per helper, split in time, with
+// the loading thread taking runs when they lag), the loudness state, loudness range and the
+// reading; 10 gives true peak six states.
 TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
   struct Case {
     int ebur128_mode;
@@ -203,7 +204,7 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
     if (c.ebur128_mode == 5) {
       EXPECT_GE(alone.figures.true_peak, alone.figures.sample_peak);
     }
-    for (const int free_cores : {1, 2, 3, 4, 5}) {
+    for (const int free_cores : {1, 2, 3, 4, 5, 6, 7, 10}) {
       SCOPED_TRACE(::testing::Message() << "mode " << c.ebur128_mode << ", format "
                                         << c.storage_format << ", free cores " << free_cores);
       HeldCores hold(free_cores);
