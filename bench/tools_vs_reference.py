@@ -24,18 +24,25 @@ def run(argv, env=None):
     return time.perf_counter() - started
 
 
-class FreshIndexCache:
-    """An empty user cache folder before every run, so that axo-tool finds no frame index of the
-    MP3 it opens and scans the file (and writes the index cache) as on a first open."""
+class FirstOpen:
+    """Before every run of a pair: the file system's dirty pages written out (os.sync), so that
+    neither side waits for the WAV files earlier runs left in the page cache; and for axo-tool an
+    empty user cache folder, so that it finds no frame index of the MP3 and scans the file (and
+    writes and syncs the index cache) as on a first open."""
 
     def __init__(self, folder):
         self.folder = folder
         self.env = dict(os.environ, XDG_CACHE_HOME=folder)
 
-    def __call__(self):
+    def ours(self):
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
+        os.sync()
         return self.env
+
+    def reference(self):
+        os.sync()
+        return None
 
 
 def make_inputs(work):
@@ -101,8 +108,8 @@ def ffmpeg(*args):
 def pairs(tool, inputs, out):
     wav = os.path.join(out, "out.wav")
     ref_wav = os.path.join(out, "ref.wav")
-    # (work, ours, reference, goal[, before ours]): the goal is the highest ratio (ours ÷
-    # reference) wanted; "before ours" runs ahead of each of our runs and gives its environment.
+    # (work, ours, reference, goal[, setting]): the goal is the highest ratio (ours ÷ reference)
+    # wanted; a setting prepares each run of either side (untimed) and gives our environment.
     return [
         ("loudness, integrated + range (mode 3)", [tool, "loudness", "--mode", "3", inputs["cd.flac"]],
          ffmpeg("-i", inputs["cd.flac"], "-af", "ebur128", "-f", "null", "-"), 0.8),
@@ -117,7 +124,7 @@ def pairs(tool, inputs, out):
         ("MP3 first open (frame index not cached) and decode to 16-bit WAV",
          [tool, "--rate", "native", "decode", inputs["long.mp3"], "-o", wav, "--format", "s16"],
          ["mpg123", "-q", "-w", ref_wav, inputs["long.mp3"]], 0.95,
-         FreshIndexCache(os.path.join(out, "cache"))),
+         FirstOpen(os.path.join(out, "cache"))),
         ("FLAC decode to 16-bit WAV, file's rate",
          [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", wav, "--format", "s16"],
          ["flac", "-s", "-f", "-d", "-o", ref_wav, inputs["cd.flac"]], 0.95),
@@ -151,10 +158,11 @@ def main():
     # Interleaved: every pair once per round, ours and the reference in turns, so that a busy
     # moment of the machine falls on both.
     for round_index in range(runs):
-        for (_, ours, reference, _, *before_ours), (ours_times, ref_times) in zip(table, times):
-            order = [(ours, ours_times, before_ours), (reference, ref_times, [])]
-            for argv, into, before in order if round_index % 2 == 0 else reversed(order):
-                env = before[0]() if before else None
+        for (_, ours, reference, _, *setting), (ours_times, ref_times) in zip(table, times):
+            order = [(ours, ours_times, [s.ours for s in setting]),
+                     (reference, ref_times, [s.reference for s in setting])]
+            for argv, into, prepare in order if round_index % 2 == 0 else reversed(order):
+                env = prepare[0]() if prepare else None
                 into.append(run(argv, env))
     print(f"Cores: {len(os.sched_getaffinity(0))}; median of {runs} interleaved runs; "
           f"{SECONDS} s inputs made with sox, flac and lame.")
