@@ -45,6 +45,14 @@ class FirstOpen:
         return None
 
 
+def remove_outputs(argv, out):
+    """Deletes what the command is about to write: truncating the last run's file instead (115 MB
+    for the 48 kHz rows) costs up to 0.1 s, and unevenly."""
+    for arg in argv:
+        if arg.startswith(out + os.sep) and os.path.isfile(arg):
+            os.remove(arg)
+
+
 def make_inputs(work):
     """A 5-minute 44.1 kHz/16-bit stereo FLAC (a sweep on the left, pink noise on the right), its
     WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind; and a 320 kb/s MP3 of 6
@@ -163,6 +171,7 @@ def main():
                      (reference, ref_times, [s.reference for s in setting])]
             for argv, into, prepare in order if round_index % 2 == 0 else reversed(order):
                 env = prepare[0]() if prepare else None
+                remove_outputs(argv, out)
                 into.append(run(argv, env))
     print(f"Cores: {len(os.sched_getaffinity(0))}; median of {runs} interleaved runs; "
           f"{SECONDS} s inputs made with sox, flac and lame.")
