@@ -33,8 +33,16 @@ class FirstOpen:
     def __init__(self, folder):
         self.folder = folder
         self.env = dict(os.environ, XDG_CACHE_HOME=folder)
+        self.used = False
 
     def ours(self):
+        # The cache must have gone here (not to a portable folder beside axo-tool), or later runs
+        # would find it.
+        written = [n for _, _, names in os.walk(self.folder) for n in names if n.endswith(".ridx")]
+        if self.used and not written:
+            sys.exit("tools_vs_reference.py: axo-tool kept no frame-index cache in XDG_CACHE_HOME, "
+                     "so the first-open row cannot make sure it scans")
+        self.used = True
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
         os.sync()
