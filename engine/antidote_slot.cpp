@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/sample_format.h"
 
@@ -46,7 +47,9 @@ int AntidoteSlot::bits_per_sample() const { return BitsPerSample(storage_format_
 
 void AntidoteSlot::Reset() {
   std::lock_guard lock(lock_);
+  samples_.StopFaulting();
   filled_bytes_ = 0;
+  announced_bytes_ = 0;
   read_pos_.store(0, std::memory_order_relaxed);
   reverse_pos_ = 0;
   length_seconds_.store(0.0, std::memory_order_relaxed);
@@ -63,12 +66,19 @@ bool AntidoteSlot::Reserve(double seconds) {
   length_trusted_ = std::isfinite(seconds) && seconds >= 0.0 && seconds <= kLongestTrustedSeconds;
   const double reserved = length_trusted_ ? seconds : 0.0;
   length_seconds_.store(reserved, std::memory_order_relaxed);
-  const double bytes = (std::floor(reserved) + 1.0) * sample_rate_ * kChannels * bytes_per_sample_;
+  const double frame_bytes = kChannels * bytes_per_sample_;
+  const double bytes = (std::floor(reserved) + 1.0) * sample_rate_ * frame_bytes;
+  announced_bytes_ = static_cast<uint64_t>(std::ceil(reserved * sample_rate_) * frame_bytes);
   // When the memory cannot be had now, Append tries again block by block.
   samples_.Grow(static_cast<uint64_t>(bytes));
   waveform_.Reserve(reserved);
   loudness_.Begin();
   return true;
+}
+
+void AntidoteSlot::FaultInAhead(CoreLease helper) {
+  std::lock_guard lock(lock_);
+  samples_.FaultInAhead(announced_bytes_, std::move(helper));
 }
 
 void AntidoteSlot::Append(const double* samples, int count) {
@@ -98,6 +108,7 @@ void AntidoteSlot::Append(const double* samples, int count) {
   loudness_.Add(clean, n / 2);
   EncodeSamples(storage_format_, clean, n, samples_.data() + position);
   filled_bytes_ = position + bytes;
+  samples_.Wrote(filled_bytes_);
   waveform_.Add(clean, static_cast<int64_t>(n / 2));
   if (read_while_loading_) {
     stored_.notify_all();
@@ -109,6 +120,7 @@ void AntidoteSlot::Append(const double* samples, int count) {
 
 void AntidoteSlot::Finish() {
   std::lock_guard lock(lock_);
+  samples_.StopFaulting();
   // A reader that played the load meanwhile keeps its place.
   if (!read_while_loading_) {
     read_pos_.store(0, std::memory_order_relaxed);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/argb_image.h"
+#include "engine/core_budget.h"
 #include "engine/engine_settings.h"
 #include "engine/loudness_figures.h"
 #include "engine/loudness_meter.h"
@@ -37,6 +38,9 @@ class AntidoteSlot {
   // negative, not finite or absurd reserves a sane amount instead (Append grows as needed).
   // False when the slot cannot hold audio at all (a sample rate that is not a positive number).
   bool Reserve(double seconds);
+  // Lets `helper` fault the memory for the reserved length in ahead of Append, until the load
+  // ends; nothing without a helper or where earlier loads left the pages.
+  void FaultInAhead(CoreLease helper);
   // Stores `count` interleaved stereo samples (an odd last sample is dropped). NaN becomes 0 and
   // infinities full scale; the buffers grow when a source delivers more than it announced.
   void Append(const double* samples, int count);
@@ -107,6 +111,7 @@ class AntidoteSlot {
 
   SampleBuffer samples_;
   uint64_t filled_bytes_ = 0;
+  uint64_t announced_bytes_ = 0;  // the length Reserve recorded, without its spare second
   std::atomic<uint64_t> read_pos_{0};
   uint64_t reverse_pos_ = 0;
   std::atomic<double> length_seconds_{0.0};

@@ -93,6 +93,8 @@ void RenderSystem::RunLoad(MediaSource& source, int number,
   // the reading helper share what is left.
   DecodeAhead reading(source, Track::kRenderBlockDoubles, load_progress_,
                       CoreBudget::Shared().TryHelper());
+  // Last of the helpers: a core still free clears the slot's fresh memory ahead of the stores.
+  slot->FaultInAhead(CoreBudget::Shared().TryHelper());
   // Stopping the threads ends a load like a cancel.
   while (!load_cancel_.load(std::memory_order_relaxed) &&
          !disk_stop_.load(std::memory_order_relaxed)) {

@@ -13,6 +13,7 @@
 #include "engine/core_budget.h"
 #include "engine/decode_ahead.h"
 #include "engine/sample_format.h"
+#include "eventually.h"
 #include "slot_loading.h"
 #include "test_engine.h"
 
@@ -164,15 +165,17 @@ SourceScript NoisyScript() {
   return script;
 }
 
-LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
+EngineSettings NoiseSettings(int storage_format) {
   EngineSettings settings = TestSettings();
   settings.sample_rate = 44100.0;
   settings.storage_format = storage_format;
-  settings.loudness.normalize = true;
-  settings.loudness.mode_flags = LoudnessModeFlags(ebur128_mode);
-  TestEngine engine(settings);
+  return settings;
+}
+
+// Loads `script` into track 1 and reads back what the slot stored, with the progress before
+// every read.
+LoadedFile LoadInto(TestEngine& engine, SourceScript script) {
   LoadedFile file;
-  SourceScript script = NoisyScript();
   RenderSystem* render = engine.render.get();
   script.before_read = [render, &file](int) { file.progress.push_back(render->load_progress()); };
   EXPECT_TRUE(engine.Load(1, script));
@@ -182,6 +185,14 @@ LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
   EXPECT_EQ(slot.ReadForward(file.samples.data(), static_cast<int>(file.samples.size())),
             static_cast<int>(file.samples.size()));
   return file;
+}
+
+LoadedFile LoadNoise(int ebur128_mode, int storage_format) {
+  EngineSettings settings = NoiseSettings(storage_format);
+  settings.loudness.normalize = true;
+  settings.loudness.mode_flags = LoudnessModeFlags(ebur128_mode);
+  TestEngine engine(settings);
+  return LoadInto(engine, NoisyScript());
 }
 
 // With 0 or 1 free cores the load runs on one thread as it always did; of more, the load's thread
@@ -216,6 +227,45 @@ TEST(LoadPipeline, StoresAndMeasuresExactlyWhatOneThreadDoes) {
       EXPECT_EQ(threaded.figures.gain_db, alone.figures.gain_db);
     }
   }
+}
+
+// Of three free cores the load's thread takes one, the reading one and faulting the slot's memory
+// in the third. One slot, grown past what a source announced, cancelled with the helper running
+// and reused, stores what a lone load stores, and every helper gives its core back.
+TEST(LoadPipeline, FaultingTheSlotInChangesNoLoadAndEndsWithIt) {
+  constexpr int kFormat = 4;  // 8 bytes a sample: the 12 s are 8 MB
+  LoadedFile alone;
+  {
+    HeldCores hold(0);
+    TestEngine engine(NoiseSettings(kFormat));
+    alone = LoadInto(engine, NoisyScript());
+  }
+  HeldCores hold(3);
+  if (CoreBudget::Shared().free() < 3) GTEST_SKIP() << "needs three free cores";
+  TestEngine engine(NoiseSettings(kFormat));
+  RenderSystem* render = engine.render.get();
+
+  // Six seconds announced: the slot grows while the helper may still be faulting it in.
+  SourceScript longer = NoisyScript();
+  longer.length = 6.0;
+  EXPECT_EQ(LoadInto(engine, longer).samples, alone.samples);
+  EXPECT_EQ(CoreBudget::Shared().free(), 3);
+
+  // Ten minutes announced, far beyond the helper's lead: it holds its core until stopped.
+  SourceScript cancelled = NoisyScript();
+  cancelled.length = 600.0;
+  cancelled.before_read = [render](int read) {
+    if (read != 3) return;
+    EXPECT_TRUE(Eventually([] { return CoreBudget::Shared().free() == 0; }));
+    render->CancelLoad();
+  };
+  EXPECT_FALSE(engine.Load(1, cancelled));
+  EXPECT_EQ(engine.antidote.slot(0)->filled_bytes(), 0u);
+  EXPECT_EQ(CoreBudget::Shared().free(), 3);
+
+  // The pages are there from the first load.
+  EXPECT_EQ(LoadInto(engine, NoisyScript()).samples, alone.samples);
+  EXPECT_EQ(CoreBudget::Shared().free(), 3);
 }
 
 }  // namespace
