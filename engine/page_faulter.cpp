@@ -42,9 +42,9 @@ void PageFaulter::Run(uintptr_t base, uint64_t from, uint64_t to) {
   const uintptr_t end = RoundDown(base + to, kPage);
   while (!stop_.load(std::memory_order_relaxed)) {
     const uintptr_t writer = base + written_.load(std::memory_order_relaxed);
-    // The writer faults the large page after its own when it has caught up: faulting that one
-    // here too would have both threads clear it.
-    at = std::max(at, RoundUp(writer, kStep) + kStep);
+    // Once the writer has caught up, on from the first large page it has not begun: racing it
+    // there costs it no more than faulting alone.
+    at = std::max(at, RoundUp(writer, kStep));
     if (at >= end) return;
     if (at >= writer + kLead) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
