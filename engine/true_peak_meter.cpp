@@ -17,7 +17,16 @@ class TruePeakMeter::Part {
   Part(double sample_rate, int channels, CoreLease helper) : channels_(channels) {
     state_ = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sample_rate),
                           EBUR128_MODE_TRUE_PEAK);
-    if (state_ == nullptr || !helper.granted()) return;
+    if (state_ == nullptr) return;
+    // The true-peak mode brings the momentary loudness along, whose K-weighting filter costs a
+    // fifth of the state: channels counted in no loudness skip it, their peaks stay measured.
+    for (unsigned channel = 0; channel < static_cast<unsigned>(channels); ++channel) {
+      if (ebur128_set_channel(state_, channel, EBUR128_UNUSED) != EBUR128_SUCCESS) {
+        ebur128_destroy(&state_);
+        return;
+      }
+    }
+    if (!helper.granted()) return;
     worker_ = std::make_unique<BlockWorker>(
         channels, std::move(helper), [this](const double* samples, size_t frames, bool lead_in) {
           Measure(samples, frames, lead_in);
