@@ -3,18 +3,16 @@
 #include <ebur128.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "engine/block_worker.h"
 #include "engine/loudness_figures.h"
+#include "engine/streaming_copy.h"
 
 namespace axo {
 
-// One libebur128 state, measuring on a helper thread or on the one that adds the blocks.
+// One libebur128 state, used by one thread at a time.
 class TruePeakMeter::Part {
  public:
-  // Measures on `helper` when granted.
-  Part(double sample_rate, int channels, CoreLease helper) : channels_(channels) {
+  Part(double sample_rate, int channels) : channels_(channels) {
     state_ = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sample_rate),
                           EBUR128_MODE_TRUE_PEAK);
     if (state_ == nullptr) return;
@@ -26,35 +24,19 @@ class TruePeakMeter::Part {
         return;
       }
     }
-    if (!helper.granted()) return;
-    worker_ = std::make_unique<BlockWorker>(
-        channels, std::move(helper), [this](const double* samples, size_t frames, bool lead_in) {
-          Measure(samples, frames, lead_in);
-        });
   }
   Part(const Part&) = delete;
   Part& operator=(const Part&) = delete;
   ~Part() {
-    worker_.reset();
     if (state_ != nullptr) ebur128_destroy(&state_);
   }
 
   bool ok() const { return state_ != nullptr; }
-  // A helper lags when it still has a run's worth to measure: another would not fit its ring.
-  bool Lags() const { return worker_ && worker_->Backlog() >= BlockWorker::kBlocks / 2; }
-  void Add(const double* samples, size_t frames, bool lead_in) {
-    if (worker_) return worker_->Add(samples, frames, lead_in);
-    Measure(samples, frames, lead_in);
-  }
-  bool Finish(double* peak) {
-    if (worker_) worker_->Finish();
-    *peak = std::max(*peak, peak_);
-    return !failed_;
-  }
+  bool failed() const { return failed_ || state_ == nullptr; }
+  double peak() const { return peak_; }
 
- private:
   void Measure(const double* samples, size_t frames, bool lead_in) {
-    if (failed_) return;
+    if (failed() || frames == 0) return;
     failed_ = ebur128_add_frames_double(state_, samples, frames) != EBUR128_SUCCESS;
     if (lead_in) return;
     for (unsigned channel = 0; channel < static_cast<unsigned>(channels_) && !failed_; ++channel) {
@@ -63,67 +45,129 @@ class TruePeakMeter::Part {
       if (!failed_) peak_ = std::max(peak_, peak);
     }
   }
+  void Measure(const SampleRun& run) {
+    const double* samples = run.samples.data();
+    Measure(samples, run.lead_in_doubles / channels_, true);
+    Measure(samples + run.lead_in_doubles, (run.doubles - run.lead_in_doubles) / channels_, false);
+  }
 
+ private:
   const int channels_;
   ebur128_state* state_ = nullptr;
   double peak_ = LoudnessFigures::kNone;
-  bool failed_ = false;  // measuring thread only until Finish
-  std::unique_ptr<BlockWorker> worker_;
+  bool failed_ = false;
 };
 
-static_assert(TruePeakMeter::kRunFrames >= TruePeakMeter::kLeadInFrames,
-              "every run after the first needs a whole lead-in before it");
+namespace {
+
+// Appends `count` doubles to `run`, growing its slot the first times.
+void Append(SampleRun& run, const double* samples, size_t count) {
+  if (run.samples.size() < run.doubles + count) run.samples.resize(run.doubles + count);
+  CopyStreaming(samples, count, run.samples.data() + run.doubles);
+  run.doubles += count;
+}
+
+}  // namespace
 
 TruePeakMeter::TruePeakMeter(double sample_rate, int channels, std::vector<CoreLease> helpers)
-    : channels_(channels) {
-  for (CoreLease& helper : helpers) {
-    helpers_.push_back(std::make_unique<Part>(sample_rate, channels, std::move(helper)));
-    if (!helpers_.back()->ok()) return;
-  }
+    : channels_(channels),
+      // Enough that the calling thread never finds none free before it would measure itself.
+      queue_((kQueuedPerHelper + 1) * helpers.size() + 1),
+      helpers_(std::move(helpers)),
+      results_(helpers_.size()),
+      // Before the first frame a state has heard silence: the first run's lead-in, for whichever
+      // state measures it.
+      lead_in_(kLeadInFrames * channels, 0.0) {
   if (helpers_.empty()) return;
-  auto own = std::make_unique<Part>(sample_rate, channels, CoreLease());
+  auto own = std::make_unique<Part>(sample_rate, channels);
   if (!own->ok()) return;
   own_ = std::move(own);
-  lead_in_.reserve(kLeadInFrames * channels);
-  current_ = NextRun();
+  try {
+    StartHelpers(sample_rate, channels);
+  } catch (...) {
+    Stop();  // the helpers started so far
+    throw;
+  }
 }
 
-TruePeakMeter::~TruePeakMeter() = default;
+void TruePeakMeter::StartHelpers(double sample_rate, int channels) {
+  for (Result& result : results_) {
+    threads_.emplace_back([this, sample_rate, channels, &result] {
+      // Made on its thread, so its memory comes from that thread's arena: states made one after
+      // another share cache lines that every sample writes (a tenth of the time with six).
+      Part part(sample_rate, channels);
+      while (SampleRun* run = queue_.Take()) {
+        part.Measure(*run);
+        queue_.Done(run);
+      }
+      result = {part.peak(), part.failed()};
+    });
+  }
+}
+
+TruePeakMeter::~TruePeakMeter() { Stop(); }
+
+void TruePeakMeter::Stop() {
+  queue_.Close();
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+}
 
 void TruePeakMeter::Add(const double* samples, size_t frames) {
-  current_->Add(samples, frames, false);
+  // A run starts with its first frame.
+  if (frames == 0) return;
+  if (run_frames_ == 0) StartRun();
+  if (filling_ != nullptr) {
+    Append(*filling_, samples, frames * channels_);
+  } else {
+    own_->Measure(samples, frames, false);
+  }
   Remember(samples, frames);
   run_frames_ += frames;
-  if (run_frames_ < kRunFrames) return;
-  run_frames_ = 0;
-  Part* next = NextRun();
-  // A state that goes on from its own last frame needs no lead-in.
-  if (next != current_) next->Add(lead_in_.data(), lead_in_.size() / channels_, true);
-  current_ = next;
+  if (run_frames_ >= kRunFrames) EndRun();
 }
 
-TruePeakMeter::Part* TruePeakMeter::NextRun() {
-  for (size_t tried = 0; tried < helpers_.size(); ++tried) {
-    Part* helper = helpers_[next_helper_].get();
-    next_helper_ = (next_helper_ + 1) % helpers_.size();
-    if (!helper->Lags()) return helper;
+void TruePeakMeter::StartRun() {
+  filling_ = queue_.Queued() < kQueuedPerHelper * threads_.size() ? queue_.Free() : nullptr;
+  if (filling_ != nullptr) {
+    Append(*filling_, lead_in_.data(), lead_in_.size());
+    filling_->lead_in_doubles = lead_in_.size();
+  } else if (!own_has_last_run_) {
+    // A state that goes on from its own last frame needs no lead-in.
+    own_->Measure(lead_in_.data(), kLeadInFrames, true);
   }
-  return own_.get();
+  own_has_last_run_ = filling_ == nullptr;
+}
+
+void TruePeakMeter::EndRun() {
+  if (filling_ != nullptr) queue_.Queue(filling_);
+  filling_ = nullptr;
+  run_frames_ = 0;
 }
 
 void TruePeakMeter::Remember(const double* samples, size_t frames) {
-  const size_t capacity = kLeadInFrames * channels_;
-  const size_t added = std::min(frames * channels_, capacity);
-  const size_t kept = std::min(lead_in_.size(), capacity - added);
-  lead_in_.erase(lead_in_.begin(), lead_in_.end() - kept);
+  const size_t added = std::min(frames, kLeadInFrames) * channels_;
+  lead_in_.erase(lead_in_.begin(), lead_in_.begin() + added);
   lead_in_.insert(lead_in_.end(), samples + frames * channels_ - added,
                   samples + frames * channels_);
 }
 
 bool TruePeakMeter::Finish(double* peak) {
-  bool ok = true;
-  for (const auto& helper : helpers_) ok = helper->Finish(peak) && ok;
-  return own_->Finish(peak) && ok;
+  if (run_frames_ > 0) EndRun();
+  // The helpers may still be at their last runs: this thread takes its share of the rest.
+  while (SampleRun* run = queue_.TryTake()) {
+    own_->Measure(*run);
+    queue_.Done(run);
+  }
+  Stop();
+  bool ok = !own_->failed();
+  *peak = std::max(*peak, own_->peak());
+  for (const Result& result : results_) {
+    ok = ok && !result.failed;
+    *peak = std::max(*peak, result.peak);
+  }
+  return ok;
 }
 
 }  // namespace axo

@@ -1,27 +1,33 @@
 // True peak beside the rest of the measuring: libebur128 states with only the peak flags, fed
-// copies of the blocks the loudness state gets. Its 4× oversampling costs several times the rest
-// of the measuring, so it is split in time: the states on the helper threads take turns at runs of
-// blocks, and when every one of them lags behind, a state on the loading thread measures the run
-// instead of waiting. The interpolator only remembers the last few input frames, so a
-// state that first gets the kLeadInFrames before its run measures the run as one state fed
-// everything would; the peak of each call (lead-ins left out) gives the same maximum.
+// the blocks the loudness state gets. Its 4× oversampling costs several times the rest of the
+// measuring, so it is split in time into runs of blocks: the calling thread copies each run into
+// a queue that every helper takes the oldest run from, and measures a run itself instead while
+// the helpers have enough queued to stay busy meanwhile. So no thread waits for another until
+// Finish. The interpolator only remembers the last few input frames, so a state that first gets
+// the kLeadInFrames before a run measures the run as one state fed everything would; the peak of
+// each call (lead-ins left out) gives the same maximum.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core_budget.h"
+#include "engine/run_queue.h"
 
 namespace axo {
 
 class TruePeakMeter {
  public:
-  // Frames a state measures before the next one takes over (at the next block's start): half a
-  // helper's ring of the load's blocks, what wakes it. And the frames before a run that it gets
-  // first: far more than the interpolator remembers at any rate.
-  static constexpr size_t kRunFrames = 32768;
+  // Frames a state measures before the next run starts (at the next block's start), and the
+  // frames before a run that it gets first: far more than the interpolator remembers at any rate.
+  static constexpr size_t kRunFrames = 16384;
   static constexpr size_t kLeadInFrames = 128;
+  // Runs queued per helper before the calling thread measures one itself: while it does, each
+  // helper finishes the run it has and measures up to two more (the calling thread also stores
+  // the blocks), so with fewer some would wait for the next one.
+  static constexpr size_t kQueuedPerHelper = 2;
 
   // Measures blocks of `channels` interleaved channels with one state per helper (at least one,
   // all granted) and one on the calling thread. Check ok() before use.
@@ -31,28 +37,41 @@ class TruePeakMeter {
   ~TruePeakMeter();
 
   bool ok() const { return own_ != nullptr; }
-  // Queues a copy of `frames` frames, or measures them when the run is the calling thread's
-  // (waits while the helper whose run it is has no room).
+  // Queues a copy of `frames` frames, or measures them when the run is the calling thread's.
   void Add(const double* samples, size_t frames);
-  // Waits for every queued block; false when libebur128 reported an error. `peak` is the larger
-  // of itself and the loudest call's true peak over every channel.
+  // Measures what is still queued beside the helpers and waits for them; false when libebur128
+  // reported an error. `peak` is the larger of itself and the loudest call's true peak over
+  // every channel. Nothing may be added afterwards.
   bool Finish(double* peak);
 
  private:
   class Part;
-  // The state for the next run: the next helper's that does not lag, or the calling thread's
-  // while every helper does.
-  Part* NextRun();
+  // One thread per helper, each taking runs from the queue until it closes.
+  void StartHelpers(double sample_rate, int channels);
+  // Picks who measures the next run: a free slot of the queue while the helpers have fewer than
+  // kQueuedPerHelper runs each, else the calling thread's state.
+  void StartRun();
+  void EndRun();
   // Keeps the last kLeadInFrames frames added, for the next run's lead-in.
   void Remember(const double* samples, size_t frames);
+  // Closes the queue and joins the helpers.
+  void Stop();
 
   const int channels_;
-  std::vector<std::unique_ptr<Part>> helpers_;
-  std::unique_ptr<Part> own_;  // measures on the calling thread
-  Part* current_ = nullptr;    // measuring the current run
-  size_t next_helper_ = 0;
-  size_t run_frames_ = 0;        // frames of the current run so far
-  std::vector<double> lead_in_;  // kLeadInFrames frames once filled, oldest first
+  RunQueue queue_;
+  std::vector<CoreLease> helpers_;
+  // What each helper's state found, written by its thread as it ends.
+  struct Result {
+    double peak;
+    bool failed;
+  };
+  std::vector<Result> results_;
+  std::vector<std::thread> threads_;
+  std::unique_ptr<Part> own_;      // measures on the calling thread
+  SampleRun* filling_ = nullptr;   // the run being copied; null while own_ measures it
+  bool own_has_last_run_ = false;  // own_ measured the run before the current one
+  size_t run_frames_ = 0;          // frames of the current run so far
+  std::vector<double> lead_in_;    // kLeadInFrames frames once filled, oldest first
 };
 
 }  // namespace axo
