@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 namespace axo {
@@ -27,8 +28,12 @@ void PageFaulter::Start(uint8_t* base, uint64_t from, uint64_t to, CoreLease hel
   stop_.store(false, std::memory_order_relaxed);
   written_.store(from, std::memory_order_relaxed);
   // The thread holds the lease, so the core is free again as soon as the range is done.
-  thread_ = std::thread([this, start = reinterpret_cast<uintptr_t>(base), from, to,
-                         core = std::move(helper)] { Run(start, from, to); });
+  try {
+    thread_ = std::thread([this, start = reinterpret_cast<uintptr_t>(base), from, to,
+                           core = std::move(helper)] { Run(start, from, to); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the writer faults its pages as it would without a helper.
+  }
 }
 
 void PageFaulter::Stop() {
