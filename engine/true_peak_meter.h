@@ -24,10 +24,11 @@ class TruePeakMeter {
   // frames before a run that it gets first: far more than the interpolator remembers at any rate.
   static constexpr size_t kRunFrames = 16384;
   static constexpr size_t kLeadInFrames = 128;
-  // Runs queued per helper before the calling thread measures one itself: while it does, each
-  // helper finishes the run it has and measures up to two more (the calling thread also stores
-  // the blocks), so with fewer some would wait for the next one.
-  static constexpr size_t kQueuedPerHelper = 2;
+  // Runs queued per helper before the calling thread measures one itself. Until the helpers get
+  // the next run, it measures that one and fills the next: at most a helper's run and twice the
+  // storing, which costs less than a run (or the calling thread never measures), so three keep
+  // every helper busy.
+  static constexpr size_t kQueuedPerHelper = 3;
 
   // Measures blocks of `channels` interleaved channels with one state per helper (at least one,
   // all granted) and one on the calling thread. Check ok() before use.
@@ -71,7 +72,7 @@ class TruePeakMeter {
   SampleRun* filling_ = nullptr;   // the run being copied; null while own_ measures it
   bool own_has_last_run_ = false;  // own_ measured the run before the current one
   size_t run_frames_ = 0;          // frames of the current run so far
-  std::vector<double> lead_in_;    // kLeadInFrames frames once filled, oldest first
+  std::vector<double> lead_in_;    // the last kLeadInFrames frames, silence before the first
 };
 
 }  // namespace axo
