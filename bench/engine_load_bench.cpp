@@ -159,9 +159,9 @@ void BM_TruePeak(benchmark::State& state) {
     TruePeakMeter meter(kRate, 2, std::move(leases));
     for (size_t at = 0; at < samples.size(); at += kBlock)
       meter.Add(samples.data() + at, std::min<size_t>(kBlock, samples.size() - at) / 2);
-    double peak = LoudnessFigures::kNone;
-    meter.Finish(&peak);
-    benchmark::DoNotOptimize(peak);
+    TruePeakMeter::Peaks peaks;
+    meter.Finish(&peaks);
+    benchmark::DoNotOptimize(peaks);
   }
   SetRealtime(state);
 }

@@ -11,8 +11,9 @@ namespace {
 
 ebur128_state* State(void* meter) { return static_cast<ebur128_state*>(meter); }
 
-// The mode bit that true peak adds to sample peak, and the one loudness range adds to short-term.
-constexpr int kTruePeakOnly = EBUR128_MODE_TRUE_PEAK & ~EBUR128_MODE_SAMPLE_PEAK;
+// The mode bits the peaks add to momentary loudness, and the one loudness range adds to
+// short-term.
+constexpr int kPeaksOnly = EBUR128_MODE_TRUE_PEAK & ~EBUR128_MODE_M;
 constexpr int kRangeOnly = EBUR128_MODE_LRA & ~EBUR128_MODE_S;
 
 // The flags of the state that takes the momentary and short-term windows and loudness range off
@@ -78,7 +79,8 @@ void LoudnessMeter::Begin() {
   int flags = settings_.mode_flags;
   if (ModeIncludes(flags, EBUR128_MODE_TRUE_PEAK)) {
     if (!StartTruePeak()) return Fail();
-    if (true_peak_) flags &= ~kTruePeakOnly;
+    // The true-peak states find the sample peak too: the loudness state is spared its pass.
+    if (true_peak_) flags &= ~kPeaksOnly;
   }
   CoreLease helper = CoreBudget::Shared().TryHelper();
   // Integrated loudness (and loudness range) sum the same audio several times over: with a second
@@ -192,8 +194,9 @@ bool LoudnessMeter::SampleWindows(void* meter, size_t frames) {
 }
 
 bool LoudnessMeter::SamplePeaks(void* meter) {
+  if (true_peak_) return true;  // the true-peak states have them
   const bool sample = ModeIncludes(settings_.mode_flags, EBUR128_MODE_SAMPLE_PEAK);
-  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK) && !true_peak_;
+  const bool true_peak = ModeIncludes(settings_.mode_flags, EBUR128_MODE_TRUE_PEAK);
   for (unsigned channel = 0; channel < 2; ++channel) {
     double peak;
     if (sample) {
@@ -214,7 +217,12 @@ void LoudnessMeter::Finish() {
   if (worker_) worker_->Finish();
   if (window_worker_) window_worker_->Finish();
   if (running_.failed || running_.window_failed) return Fail();
-  if (true_peak_ && !true_peak_->Finish(&running_.true_peak)) return Fail();
+  if (true_peak_) {
+    TruePeakMeter::Peaks peaks;
+    if (!true_peak_->Finish(&peaks)) return Fail();
+    running_.sample_peak = peaks.sample;
+    running_.true_peak = peaks.true_peak;
+  }
   figures_.momentary_max = running_.momentary_max;
   figures_.shortterm_max = running_.shortterm_max;
   figures_.sample_peak = running_.sample_peak;

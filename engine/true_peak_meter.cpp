@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/loudness_figures.h"
 #include "engine/streaming_copy.h"
 
 namespace axo {
@@ -33,16 +32,19 @@ class TruePeakMeter::Part {
 
   bool ok() const { return state_ != nullptr; }
   bool failed() const { return failed_ || state_ == nullptr; }
-  double peak() const { return peak_; }
+  Peaks peaks() const { return peaks_; }
 
   void Measure(const double* samples, size_t frames, bool lead_in) {
     if (failed() || frames == 0) return;
     failed_ = ebur128_add_frames_double(state_, samples, frames) != EBUR128_SUCCESS;
     if (lead_in) return;
     for (unsigned channel = 0; channel < static_cast<unsigned>(channels_) && !failed_; ++channel) {
-      double peak;
-      failed_ = ebur128_prev_true_peak(state_, channel, &peak) != EBUR128_SUCCESS;
-      if (!failed_) peak_ = std::max(peak_, peak);
+      double sample, true_peak;
+      failed_ = ebur128_prev_sample_peak(state_, channel, &sample) != EBUR128_SUCCESS ||
+                ebur128_prev_true_peak(state_, channel, &true_peak) != EBUR128_SUCCESS;
+      if (failed_) return;
+      peaks_.sample = std::max(peaks_.sample, sample);
+      peaks_.true_peak = std::max(peaks_.true_peak, true_peak);
     }
   }
   void Measure(const SampleRun& run) {
@@ -54,7 +56,7 @@ class TruePeakMeter::Part {
  private:
   const int channels_;
   ebur128_state* state_ = nullptr;
-  double peak_ = LoudnessFigures::kNone;
+  Peaks peaks_;
   bool failed_ = false;
 };
 
@@ -100,7 +102,7 @@ void TruePeakMeter::StartHelpers(double sample_rate, int channels) {
         part.Measure(*run);
         queue_.Done(run);
       }
-      result = {part.peak(), part.failed()};
+      result = {part.peaks(), part.failed()};
     });
   }
 }
@@ -153,7 +155,7 @@ void TruePeakMeter::Remember(const double* samples, size_t frames) {
                   samples + frames * channels_);
 }
 
-bool TruePeakMeter::Finish(double* peak) {
+bool TruePeakMeter::Finish(Peaks* peaks) {
   if (run_frames_ > 0) EndRun();
   // The helpers may still be at their last runs: this thread takes its share of the rest.
   while (SampleRun* run = queue_.TryTake()) {
@@ -162,10 +164,10 @@ bool TruePeakMeter::Finish(double* peak) {
   }
   Stop();
   bool ok = !own_->failed();
-  *peak = std::max(*peak, own_->peak());
+  peaks->Include(own_->peaks());
   for (const Result& result : results_) {
     ok = ok && !result.failed;
-    *peak = std::max(*peak, result.peak);
+    peaks->Include(result.peaks);
   }
   return ok;
 }

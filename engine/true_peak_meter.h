@@ -1,25 +1,37 @@
-// True peak beside the rest of the measuring: libebur128 states with only the peak flags, fed
-// the blocks the loudness state gets. Its 4× oversampling costs several times the rest of the
-// measuring, so it is split in time into runs of blocks: the calling thread copies each run into
-// a queue that every helper takes the oldest run from, and measures a run itself instead while
-// the helpers have enough queued to stay busy meanwhile. So no thread waits for another until
+// True peak and sample peak beside the rest of the measuring: libebur128 states with only the
+// peak flags, fed the blocks the loudness state gets. True peak's 4× oversampling costs several times the
+// rest of the measuring, so it is split in time into runs of blocks: the calling thread copies each
+// run into a queue that every helper takes the oldest run from, and measures a run itself instead
+// while the helpers have enough queued to stay busy meanwhile. So no thread waits for another until
 // Finish. The interpolator only remembers the last few input frames, so a state that first gets
 // the kLeadInFrames before a run measures the run as one state fed everything would; the peak of
 // each call (lead-ins left out) gives the same maximum.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/core_budget.h"
+#include "engine/loudness_figures.h"
 #include "engine/run_queue.h"
 
 namespace axo {
 
 class TruePeakMeter {
  public:
+  // The loudest sample and true peak over every channel; each state finds both.
+  struct Peaks {
+    double sample = LoudnessFigures::kNone;
+    double true_peak = LoudnessFigures::kNone;
+    void Include(const Peaks& other) {
+      sample = std::max(sample, other.sample);
+      true_peak = std::max(true_peak, other.true_peak);
+    }
+  };
+
   // Frames a state measures before the next run starts (at the next block's start), and the
   // frames before a run that it gets first: far more than the interpolator remembers at any rate.
   static constexpr size_t kRunFrames = 16384;
@@ -41,9 +53,9 @@ class TruePeakMeter {
   // Queues a copy of `frames` frames, or measures them when the run is the calling thread's.
   void Add(const double* samples, size_t frames);
   // Measures what is still queued beside the helpers and waits for them; false when libebur128
-  // reported an error. `peak` is the larger of itself and the loudest call's true peak over
-  // every channel. Nothing may be added afterwards.
-  bool Finish(double* peak);
+  // reported an error. `peaks` takes in what the calls found (lead-ins left out). Nothing may be
+  // added afterwards.
+  bool Finish(Peaks* peaks);
 
  private:
   class Part;
@@ -63,8 +75,8 @@ class TruePeakMeter {
   std::vector<CoreLease> helpers_;
   // What each helper's state found, written by its thread as it ends.
   struct Result {
-    double peak;
-    bool failed;
+    Peaks peaks;
+    bool failed = false;
   };
   std::vector<Result> results_;
   std::vector<std::thread> threads_;

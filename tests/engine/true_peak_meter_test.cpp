@@ -1,5 +1,6 @@
 // True peak split in time over several libebur128 states against one state fed everything: the
-// peak must be the same to the last bit, whatever the signal, rate, channels and blocks.
+// true and sample peaks must be the same to the last bit, whatever the signal, rate, channels and
+// blocks.
 #include "engine/true_peak_meter.h"
 
 #include <ebur128.h>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "engine/core_budget.h"
-#include "engine/loudness_figures.h"
 
 namespace axo {
 namespace {
@@ -65,26 +65,29 @@ std::vector<double> Make(const Signal& signal, size_t frames, int channels) {
   return samples;
 }
 
-double OneState(const std::vector<double>& samples, unsigned long rate, int channels) {
+using Peaks = TruePeakMeter::Peaks;
+
+Peaks OneState(const std::vector<double>& samples, unsigned long rate, int channels) {
   ebur128_state* state = ebur128_init(channels, rate, EBUR128_MODE_TRUE_PEAK);
   EXPECT_EQ(ebur128_add_frames_double(state, samples.data(), samples.size() / channels),
             EBUR128_SUCCESS);
-  double peak = LoudnessFigures::kNone;
+  Peaks peaks;
   for (int c = 0; c < channels; ++c) {
-    double channel_peak;
-    EXPECT_EQ(ebur128_true_peak(state, c, &channel_peak), EBUR128_SUCCESS);
-    peak = std::max(peak, channel_peak);
+    Peaks channel;
+    EXPECT_EQ(ebur128_sample_peak(state, c, &channel.sample), EBUR128_SUCCESS);
+    EXPECT_EQ(ebur128_true_peak(state, c, &channel.true_peak), EBUR128_SUCCESS);
+    peaks.Include(channel);
   }
   ebur128_destroy(&state);
-  return peak;
+  return peaks;
 }
 
 // The load's blocks, or odd ones: a run that ends on a single frame (its lead-in made of two
 // blocks), blocks shorter than the lead-in, and blocks longer than a run.
 enum class Blocks { kLoad, kOdd };
 
-double Split(const std::vector<double>& samples, double rate, int channels, int threads,
-             Blocks blocks) {
+Peaks Split(const std::vector<double>& samples, double rate, int channels, int threads,
+            Blocks blocks) {
   CoreBudget budget(threads);
   std::vector<CoreLease> helpers;
   for (int i = 0; i < threads; ++i) helpers.push_back(budget.TryHelper());
@@ -98,9 +101,9 @@ double Split(const std::vector<double>& samples, double rate, int channels, int 
     meter.Add(samples.data() + at * channels, n);
     at += n;
   }
-  double peak = LoudnessFigures::kNone;
-  EXPECT_TRUE(meter.Finish(&peak));
-  return peak;
+  Peaks peaks;
+  EXPECT_TRUE(meter.Finish(&peaks));
+  return peaks;
 }
 
 TEST(TruePeakMeter, SplitInTimeFindsWhatOneStateFinds) {
@@ -110,14 +113,16 @@ TEST(TruePeakMeter, SplitInTimeFindsWhatOneStateFinds) {
       for (const Signal& signal : kSignals) {
         if (channels != 2 && !signal.every_layout) continue;
         const std::vector<double> samples = Make(signal, frames, channels);
-        const double want = OneState(samples, rate, channels);
+        const Peaks want = OneState(samples, rate, channels);
         for (const int threads : {1, 2, 3, 8}) {
           for (const Blocks blocks : {Blocks::kLoad, Blocks::kOdd}) {
             SCOPED_TRACE(::testing::Message()
                          << signal.name << ", " << rate << " Hz, " << channels << " channels, "
                          << threads << " threads, " << (blocks == Blocks::kLoad ? "load" : "odd")
                          << " blocks");
-            EXPECT_EQ(Split(samples, rate, channels, threads, blocks), want);
+            const Peaks split = Split(samples, rate, channels, threads, blocks);
+            EXPECT_EQ(split.sample, want.sample);
+            EXPECT_EQ(split.true_peak, want.true_peak);
           }
         }
       }
