@@ -52,11 +52,6 @@ void BlockRing::Release() {
   if (wake) room_.notify_one();
 }
 
-size_t BlockRing::Pending() {
-  std::lock_guard lock(mutex_);
-  return Filled();
-}
-
 void BlockRing::Close() {
   {
     std::lock_guard lock(mutex_);

@@ -16,7 +16,6 @@ namespace axo {
 struct RingBlock {
   std::vector<double> samples;  // sized once to the ring's block size
   int count = 0;                // doubles filled
-  bool lead_in = false;         // only there to give the consumer what came before
 };
 
 class BlockRing {
@@ -34,9 +33,6 @@ class BlockRing {
   void Release();
 
   void Close();
-
-  // Blocks filled and not yet released.
-  size_t Pending();
 
  private:
   size_t Filled() const { return written_ - read_; }

@@ -11,14 +11,13 @@ BlockWorker::BlockWorker(int channels, CoreLease helper, Consume consume)
       consume_(std::move(consume)) {
   thread_ = std::thread([this] {
     while (const RingBlock* block = ring_.BeginRead()) {
-      consume_(block->samples.data(), static_cast<size_t>(block->count / channels_),
-               block->lead_in);
+      consume_(block->samples.data(), static_cast<size_t>(block->count / channels_));
       ring_.Release();
     }
   });
 }
 
-void BlockWorker::Add(const double* samples, size_t frames, bool lead_in) {
+void BlockWorker::Add(const double* samples, size_t frames) {
   RingBlock* block = ring_.BeginWrite();
   if (block == nullptr) return;
   // Handed over whole, as measuring per block depends on the blocks; a block larger than the
@@ -27,7 +26,6 @@ void BlockWorker::Add(const double* samples, size_t frames, bool lead_in) {
   if (block->samples.size() < doubles) block->samples.resize(doubles);
   CopyStreaming(samples, doubles, block->samples.data());
   block->count = static_cast<int>(doubles);
-  block->lead_in = lead_in;
   ring_.Commit();
 }
 

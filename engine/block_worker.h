@@ -18,9 +18,8 @@ class BlockWorker {
   static constexpr int kBlocks = 32;
   static constexpr size_t kBlockDoubles = 4096;
 
-  // `consume` gets the copied samples, their number of frames and whether the block was added as
-  // a lead-in.
-  using Consume = std::function<void(const double* samples, size_t frames, bool lead_in)>;
+  // `consume` gets the copied samples and their number of frames.
+  using Consume = std::function<void(const double* samples, size_t frames)>;
 
   // Blocks of `channels` interleaved channels; runs on `helper` (granted).
   BlockWorker(int channels, CoreLease helper, Consume consume);
@@ -30,9 +29,7 @@ class BlockWorker {
   ~BlockWorker() { Finish(); }
 
   // Queues a copy of `frames` frames (waits while the ring is full).
-  void Add(const double* samples, size_t frames, bool lead_in = false);
-  // Blocks queued and not yet consumed.
-  size_t Backlog() { return ring_.Pending(); }
+  void Add(const double* samples, size_t frames);
   // Waits until every queued block has been consumed; nothing may be added afterwards.
   void Finish();
 

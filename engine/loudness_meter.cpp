@@ -99,12 +99,12 @@ void LoudnessMeter::Begin() {
   if (helper.granted()) {
     worker_ = std::make_unique<BlockWorker>(
         2, std::move(helper),
-        [this](const double* samples, size_t frames, bool) { Measure(samples, frames); });
+        [this](const double* samples, size_t frames) { Measure(samples, frames); });
   }
   if (window_helper.granted()) {
     window_worker_ = std::make_unique<BlockWorker>(
         2, std::move(window_helper),
-        [this](const double* samples, size_t frames, bool) { MeasureWindows(samples, frames); });
+        [this](const double* samples, size_t frames) { MeasureWindows(samples, frames); });
   }
 }
 
