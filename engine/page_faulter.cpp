@@ -42,20 +42,21 @@ void PageFaulter::Stop() {
 }
 
 void PageFaulter::Run(uintptr_t base, uint64_t from, uint64_t to) {
-  // Whole pages only: the partial ones at either end are the writer's or another allocation's.
-  uintptr_t at = RoundUp(base + from, kPage);
+  // The writer is about to begin: what comes before the first large page is its own. Whole
+  // pages only at the end: the partial one may be another allocation's.
+  uintptr_t at = RoundUp(base + from, kStep);
   const uintptr_t end = RoundDown(base + to, kPage);
   while (!stop_.load(std::memory_order_relaxed)) {
     const uintptr_t writer = base + written_.load(std::memory_order_relaxed);
-    // Once the writer has caught up, on from the first large page it has not begun: racing it
-    // there costs it no more than faulting alone.
-    at = std::max(at, RoundUp(writer, kStep));
+    // A writer that has overtaken is the faster: it keeps the next large page too, so that the
+    // two share the clearing instead of both clearing the same page.
+    if (writer > at) at = RoundUp(writer, kStep) + kStep;
     if (at >= end) return;
     if (at >= writer + kLead) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
-    const uintptr_t next = std::min(end, RoundDown(at, kStep) + kStep);
+    const uintptr_t next = std::min(end, at + kStep);
     // Faults the pages in as a write would, without writing. A kernel that refuses (older than
     // 5.14) or memory that runs short leaves the writer to fault them, as without a helper.
     if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0) return;
