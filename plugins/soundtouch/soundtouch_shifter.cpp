@@ -12,7 +12,6 @@ namespace {
 constexpr int kChannels = 2;
 constexpr double kMinRatio = 0.25;
 constexpr double kMaxRatio = 4.0;
-constexpr int kOutputChunkFrames = 4096;
 constexpr double kMaxSampleRate = 1e6;
 // SoundTouch throws for a higher rate. The rate only sets its window lengths, so faster streams are
 // processed with the windows of this rate.
@@ -27,7 +26,7 @@ double ClampRatio(double ratio) {
 
 }  // namespace
 
-SoundTouchShifter::SoundTouchShifter() : output_floats_(kOutputChunkFrames * kChannels) {
+SoundTouchShifter::SoundTouchShifter() {
   st_.setChannels(kChannels);
   ApplyMusicTuning(st_);
 }
@@ -100,18 +99,14 @@ int SoundTouchShifter::ReceiveSamples(int max_frames, double* out) {
 }
 
 int SoundTouchShifter::Receive(int max_frames, double* out) {
-  int written = 0;
-  // Through a fixed float buffer, a chunk at a time, so a large request allocates nothing.
-  while (written < max_frames) {
-    const unsigned chunk =
-        static_cast<unsigned>(std::min(max_frames - written, kOutputChunkFrames));
-    const unsigned n = st_.receiveSamples(output_floats_.data(), chunk);
-    std::copy_n(output_floats_.begin(), static_cast<size_t>(n) * kChannels,
-                out + static_cast<size_t>(written) * kChannels);
-    written += static_cast<int>(n);
-    if (n < chunk) break;
-  }
-  return written;
+  // Converted straight out of SoundTouch's output queue, then dropped from it: no float copy in
+  // between, and nothing allocated however large the request.
+  const unsigned wanted = static_cast<unsigned>(std::max(max_frames, 0));
+  const unsigned n = std::min(st_.numSamples(), wanted);
+  if (n == 0) return 0;
+  std::copy_n(st_.ptrBegin(), static_cast<size_t>(n) * kChannels, out);
+  st_.receiveSamples(n);
+  return static_cast<int>(n);
 }
 
 }  // namespace axo::soundtouch

@@ -23,14 +23,20 @@ class SoundTouchShifter final : public PitchShifter {
   int ReceiveSamples(int max_frames, double* out) override;
 
  private:
+  // SoundTouch with its output queue readable in place, so that samples go from there straight
+  // into the caller's doubles.
+  class OutputReadable : public ::soundtouch::SoundTouch {
+   public:
+    using FIFOProcessor::ptrBegin;
+  };
+
   int Receive(int max_frames, double* out);
 
-  ::soundtouch::SoundTouch st_;
+  OutputReadable st_;
   // The room handed out by BeginInput and its float copy for SoundTouch; both only grow, so a
   // steady block size allocates once.
   std::vector<double> input_;
   std::vector<float> input_floats_;
-  std::vector<float> output_floats_;
   int input_frames_ = 0;
   double sample_rate_ = 0.0;
   double pitch_ = 1.0;
