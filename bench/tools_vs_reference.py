@@ -160,7 +160,9 @@ def pairs(tool, inputs, out):
 
 
 def main():
-    tool, work = sys.argv[1], sys.argv[2]
+    # Absolute: a relative XDG_CACHE_HOME is ignored, as the XDG rules say, so the first-open
+    # row's cache folder would not be used.
+    tool, work = sys.argv[1], os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     os.makedirs(work, exist_ok=True)
     for needed in ("sox", "flac", "lame", "ffmpeg", "mpg123", "soundstretch"):
