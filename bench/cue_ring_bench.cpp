@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "plugins/portaudio/cue_ring.h"
 
 namespace {
@@ -36,8 +37,7 @@ void BM_CueRing(benchmark::State& state) {
     read += kBlock;
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kBlock / kRate);
 }
 BENCHMARK(BM_CueRing)->UseRealTime();
 
@@ -59,8 +59,7 @@ void BM_CueRing_Reference(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   soxr_delete(soxr);
-  state.counters["x_realtime"] =
-      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kBlock / kRate);
 }
 BENCHMARK(BM_CueRing_Reference)->UseRealTime();
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "engine/antidote.h"
 #include "engine/core_budget.h"
 #include "engine/loudness_meter.h"
@@ -61,15 +62,10 @@ struct Loader {
   RenderSystem render;
 };
 
-void SetRealtime(benchmark::State& state) {
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void BM_Load(benchmark::State& state) {
   Loader loader(LoadSettings(3));
   for (auto _ : state) loader.Load();
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 void BM_Load_Reference(benchmark::State& state) {
@@ -103,13 +99,13 @@ void BM_Load_Reference(benchmark::State& state) {
     benchmark::DoNotOptimize(meter.figures().integrated);
     benchmark::DoNotOptimize(points.count());
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 void BM_LoadMode(benchmark::State& state) {
   Loader loader(LoadSettings(static_cast<int>(state.range(0))));
   for (auto _ : state) loader.Load();
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 // The 5-minute tone, whole.
@@ -134,7 +130,7 @@ void MeasureAlone(benchmark::State& state, int flags) {
     benchmark::DoNotOptimize(value);
     ebur128_destroy(&meter);
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 void BM_LoadMode_Reference(benchmark::State& state) {
@@ -163,7 +159,7 @@ void BM_TruePeak(benchmark::State& state) {
     meter.Finish(&peaks);
     benchmark::DoNotOptimize(peaks);
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 // Run beside each of ours for the table; the argument changes nothing.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "plugins/flac/flac_format.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
@@ -107,8 +108,7 @@ void BM_FlacDecode(benchmark::State& state) {
     ours += Seconds(std::chrono::steady_clock::now() - start);
     if (doubles != static_cast<size_t>(kSeconds * kRate) * 2) state.SkipWithError("short decode");
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
   // Our throughput as a share of libFLAC's own (1.0 = as fast).
   state.counters["ratio"] = reference / ours;
 }
@@ -116,8 +116,7 @@ void BM_FlacDecode(benchmark::State& state) {
 void BM_FlacDecode_Reference(benchmark::State& state) {
   const std::string& path = Fixture(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(DecodeReference(path));
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 BENCHMARK(BM_FlacDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);

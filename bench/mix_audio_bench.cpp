@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "engine/antidote.h"
 #include "engine/mix_ring.h"
 #include "engine/render_system.h"
@@ -79,8 +80,7 @@ void BM_MixAudio(benchmark::State& state) {
   deck.render.SetRecordingRing(nullptr);
   ring.Disarm();
   if (ring.dropped_frames() != 0) state.SkipWithError("the ring overran");
-  state.counters["x_realtime"] =
-      benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kFrames / kRate);
 }
 
 // The bare scale-and-add, and when recording a plain 24-bit copy of channels 1-2 after it.
@@ -116,8 +116,7 @@ void BM_MixAudio_Reference(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kFrames / kRate);
 }
 
 BENCHMARK(BM_MixAudio)->ArgsProduct({{2, 4}, {0, 1}})->UseRealTime();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/mp3_bench_inputs.h"
+#include "bench/realtime_counter.h"
 #include "plugins/mp3/mp3_source.h"
 
 namespace {
@@ -65,8 +66,7 @@ void BM_Mp3Decode(benchmark::State& state) {
     ours += Seconds(t1 - t0);
     reference += Seconds(t2 - t1);
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
   // Throughput of ours relative to libmpg123 alone; 1.0 is as fast.
   state.counters["throughput_vs_mpg123"] = reference / ours;
   std::printf("ratio: %.3f (MP3 decode throughput, ours / libmpg123)\n", reference / ours);
@@ -75,8 +75,7 @@ void BM_Mp3Decode(benchmark::State& state) {
 void BM_Mp3Decode_Reference(benchmark::State& state) {
   const std::string& path = axo::mp3::bench::FiveMinutes320();
   for (auto _ : state) benchmark::DoNotOptimize(DecodeReference(path));
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 BENCHMARK(BM_Mp3Decode)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "plugins/common/resampler.h"
 #include "tests/fixtures/tone_analysis.h"
 
@@ -59,8 +60,7 @@ size_t Convert(const axo::HostResampleMode& mode, double in_rate, double out_rat
 void BM_Resample(benchmark::State& state) {
   const axo::HostResampleMode& mode = kModes[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(Convert(mode, kInRate, kOutRate, Input(), nullptr));
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 void BM_Resample_Reference(benchmark::State& state) {
@@ -75,8 +75,7 @@ void BM_Resample_Reference(benchmark::State& state) {
                  out.size() / 2, &done, &io, &quality, &runtime);
     benchmark::DoNotOptimize(done);
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 double Db(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-30)); }

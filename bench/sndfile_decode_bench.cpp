@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "plugins/sndfile/sndfile_format.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/run_program.h"
@@ -78,8 +79,7 @@ void BM_SndfileDecode(benchmark::State& state) {
     if (DecodeOurs(input) < static_cast<size_t>((kSeconds - 0.1) * input.rate) * 2)
       state.SkipWithError("short decode");
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 // ffmpeg's decode of the same file into 16-bit WAV on the same disk.
@@ -93,8 +93,7 @@ void BM_SndfileDecode_Reference(benchmark::State& state) {
     }
   }
   std::remove(out.c_str());
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 // Arg 0: the WAV file, 1: the Opus file.

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "plugin_host/plugin_api.h"
 #include "plugins/soundtouch/soundtouch_tuning.h"
 
@@ -66,11 +67,6 @@ bool LoadPlugin() {
   return entry != nullptr && entry(library, &info) == 1 && registration != nullptr;
 }
 
-void SetRealtime(benchmark::State& state) {
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void BM_SoundTouchTempo(benchmark::State& state) {
   if (registration == nullptr && !LoadPlugin()) {
     state.SkipWithError("axo-soundtouch.so did not load");
@@ -93,7 +89,7 @@ void BM_SoundTouchTempo(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(produced);
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 void BM_SoundTouchTempo_Reference(benchmark::State& state) {
@@ -113,7 +109,7 @@ void BM_SoundTouchTempo_Reference(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(produced);
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 BENCHMARK(BM_SoundTouchTempo)->Unit(benchmark::kMillisecond)->Iterations(3);

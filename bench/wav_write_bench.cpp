@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/realtime_counter.h"
 #include "platform/wav_file.h"
 
 namespace {
@@ -29,11 +30,6 @@ const std::vector<double>& Samples() {
   return samples;
 }
 
-void SetRealtime(benchmark::State& state) {
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void BM_WavWrite16(benchmark::State& state) {
   const std::vector<double>& samples = Samples();
   const size_t frames = samples.size() / 2;
@@ -47,7 +43,7 @@ void BM_WavWrite16(benchmark::State& state) {
       writer.Write(samples.data() + 2 * at, std::min(kBlockFrames, frames - at));
     writer.Close();
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 void BM_WavWrite16_Reference(benchmark::State& state) {
@@ -70,7 +66,7 @@ void BM_WavWrite16_Reference(benchmark::State& state) {
     }
     sf_close(file);
   }
-  SetRealtime(state);
+  axo::bench::SetRealtime(state, kSeconds);
 }
 
 BENCHMARK(BM_WavWrite16)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
