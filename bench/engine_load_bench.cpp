@@ -177,7 +177,14 @@ void BM_SlotMemory(benchmark::State& state) {
 }
 
 void HelperThreads(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark->Arg(1)
+      ->Arg(2)
+      ->Arg(4)
+      ->Arg(6)
+      ->Arg(8)
+      ->Arg(10)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark->Iterations(3);
 }
 
