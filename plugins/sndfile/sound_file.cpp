@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugins/sndfile/sndfile_format.h"
+#include "plugins/sndfile/wav_list_chunks.h"
 
 namespace axo::sndfile {
 namespace {
@@ -22,7 +23,8 @@ SoundFile::~SoundFile() {
 
 bool SoundFile::Open(BufferedReader* reader) {
   reader_ = reader;
-  patch_ = RealDataSize(*reader_);
+  patches_ = ListChunksAsJunk(*reader_);
+  if (const auto data_size = RealDataSize(*reader_)) patches_.push_back(*data_size);
   position_ = 0;
   SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
   SF_INFO info{};
@@ -103,9 +105,8 @@ sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
   if (self.reader_->GetPosition() != from && self.reader_->SetPosition(from) != from) return 0;
   const int64_t n = self.reader_->Read(dest, bytes);
   self.position_ += n;
-  if (self.patch_) {
+  for (const HeaderPatch& patch : self.patches_) {
     // The overlap of [from, from + n) with the patched bytes.
-    const HeaderPatch& patch = *self.patch_;
     for (int64_t at = std::max(from, patch.offset); at < std::min(from + n, patch.offset + 4);
          ++at) {
       static_cast<uint8_t*>(dest)[at - from] = patch.bytes[at - patch.offset];

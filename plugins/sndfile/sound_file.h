@@ -4,7 +4,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 #include "platform/buffered_reader.h"
 #include "plugins/sndfile/wav_data_size.h"
@@ -19,7 +19,8 @@ class SoundFile {
   SoundFile& operator=(const SoundFile&) = delete;
 
   // Opens the stream `reader` holds (read from its start; the reader must outlive this object). A
-  // WAV data size that stops short of audio that follows it is read as reaching the file's end.
+  // WAV data size that stops short of audio that follows it is read as reaching the file's end,
+  // and a WAV file's LIST chunks are kept from libsndfile (wav_list_chunks.h).
   // False unless it is WAV (RIFF, RF64, Wave64), AIFF/AIFC, Ogg Vorbis or Ogg Opus with a
   // positive rate and at least one channel: libsndfile reads many more formats by their contents,
   // and a file named .wav that holds one of those is not what the name promises.
@@ -49,8 +50,8 @@ class SoundFile {
   static sf_count_t Tell(void* user);
 
   BufferedReader* reader_ = nullptr;
-  std::optional<HeaderPatch> patch_;
-  int64_t position_ = 0;  // libsndfile's file position, which the reader follows
+  std::vector<HeaderPatch> patches_;  // bytes libsndfile reads in place of the file's
+  int64_t position_ = 0;              // libsndfile's file position, which the reader follows
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
 };

@@ -187,6 +187,27 @@ TEST_F(SndfileBadInput, AWavHeaderThatLiesAboutItsLengthIsDecodedToTheRealEnd) {
   EXPECT_EQ(ReadToEnd(*source).size(), 2000u);
 }
 
+// A damaged INFO list (here an odd-sized INAM followed by subchunks with sizes near 4 GB) kept
+// libsndfile 1.2 busy for minutes on opening. The audio around it plays as in the undamaged file.
+TEST_F(SndfileBadInput, ADamagedListChunkNeitherHangsNorHidesTheAudio) {
+  const Good good = Make("good.wav");
+  const auto data_at =
+      std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
+  ASSERT_NE(data_at, good.bytes.end());
+  const uint8_t list[] = {'L',  'I',  'S',  'T',  0x28, 0,    0,    0,    'I',  'N',  'F',
+                          'O',  'I',  'N',  'A',  'M',  5,    0,    0,    0,    0,    'd',
+                          0,    'I',  'e',  'e',  'S',  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                          0xFF, 0xFF, 0xFF, 0xFF};
+  std::vector<uint8_t> bytes = good.bytes;
+  bytes.insert(bytes.begin() + (data_at - good.bytes.begin()), std::begin(list), std::end(list));
+  const uint32_t riff_size = static_cast<uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff_size >> (8 * i));
+  std::unique_ptr<MediaSource> source = Open(bytes, "damaged-list.wav");
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(ReadToEnd(*source), good.whole);
+}
+
 TEST_F(SndfileBadInput, AFileTruncatedWhileOpenEnds) {
   SoxFile longer{44100, 2};
   longer.seconds = 5.0;

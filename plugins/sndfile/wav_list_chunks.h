@@ -1,0 +1,17 @@
+// libsndfile 1.2 reads a WAV file's LIST chunks (INFO strings, cue labels) on opening, and some
+// damaged INFO lists send it into a loop that runs for minutes. The decoder needs none of them
+// (the tag reader walks LIST chunks itself), so libsndfile is shown each as a JUNK chunk of the
+// same size, which it skips.
+#pragma once
+
+#include <vector>
+
+#include "platform/buffered_reader.h"
+#include "plugins/sndfile/wav_data_size.h"
+
+namespace axo::sndfile {
+
+// For a RIFF WAVE file: one patch per top-level LIST chunk, renaming it JUNK. Nothing for others.
+std::vector<HeaderPatch> ListChunksAsJunk(BufferedReader& reader);
+
+}  // namespace axo::sndfile
