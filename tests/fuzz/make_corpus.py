@@ -122,6 +122,9 @@ def sndfile_seeds(tmp):
         "info": (0, riff_info(wav, [("INAM", "Seed"), ("IART", "AXO"), ("ITRK", "3")])),
         "stated0": (1, wav[:40] + b"\0\0\0\0" + wav[44:]),
         "id3chunk": (0, with_chunk(wav, b"id3 ", id3v2([("TIT2", "Seed"), ("TRCK", "2")]))),
+        # An INFO list that kept libsndfile 1.2 busy for minutes on opening.
+        "wavbadinfo": (0, with_chunk(wav, b"LIST", b"INFOINAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
+                                     + b"\xf7" + b"\xff" * 9)),
         "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
         "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
         "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),
