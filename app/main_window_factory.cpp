@@ -6,8 +6,8 @@
 #include "library/scan_services.h"
 #include "platform/thread_priority.h"
 #include "plugin_host/plugin_host.h"
-#include "preferences/engine_settings_from_preferences.h"
-#include "preferences/library_settings_from_preferences.h"
+#include "settings_from_preferences/engine_settings_from_preferences.h"
+#include "settings_from_preferences/library_settings_from_preferences.h"
 #include "ui/library_window.h"
 #include "ui/main_window.h"
 

@@ -11,8 +11,8 @@
 #include "platform/stale_temporaries.h"
 #include "platform/utf8_text.h"
 #include "plugin_host/plugin_host.h"
-#include "preferences/host_settings_from_preferences.h"
 #include "preferences/preferences.h"
+#include "settings_from_preferences/host_settings_from_preferences.h"
 
 namespace axo {
 namespace {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/engine_bench_source.h"
 #include "bench/realtime_counter.h"
 #include "engine/antidote.h"
 #include "engine/core_budget.h"
@@ -25,7 +26,6 @@
 #include "engine/sample_format.h"
 #include "engine/true_peak_meter.h"
 #include "engine/waveform_points.h"
-#include "engine_bench_source.h"
 
 namespace axo::bench {
 namespace {

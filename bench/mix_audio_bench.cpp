@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/engine_bench_source.h"
 #include "bench/realtime_counter.h"
 #include "engine/antidote.h"
 #include "engine/mix_ring.h"
 #include "engine/render_system.h"
-#include "engine_bench_source.h"
 
 namespace axo::bench {
 namespace {

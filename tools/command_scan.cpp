@@ -5,7 +5,7 @@
 #include "library/library_scanner.h"
 #include "library/scan_services.h"
 #include "plugin_host/plugin_host.h"
-#include "preferences/library_settings_from_preferences.h"
+#include "settings_from_preferences/library_settings_from_preferences.h"
 #include "tools/commands.h"
 #include "tools/json_line.h"
 #include "tools/library_database.h"

@@ -5,9 +5,9 @@
 #include "platform/text_file.h"
 #include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
-#include "preferences/engine_settings_from_preferences.h"
-#include "preferences/host_settings_from_preferences.h"
 #include "preferences/preferences_texts.h"
+#include "settings_from_preferences/engine_settings_from_preferences.h"
+#include "settings_from_preferences/host_settings_from_preferences.h"
 
 namespace axo::tool {
 namespace {

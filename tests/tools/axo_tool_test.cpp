@@ -19,7 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/wav_file.h"
 #include "plugin_host/plugin_host.h"
-#include "preferences/host_settings_from_preferences.h"
+#include "settings_from_preferences/host_settings_from_preferences.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/mp3/mp3_fixture.h"

@@ -1,4 +1,4 @@
-#include "preferences/engine_settings_from_preferences.h"
+#include "settings_from_preferences/engine_settings_from_preferences.h"
 
 namespace axo {
 

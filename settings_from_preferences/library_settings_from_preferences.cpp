@@ -1,4 +1,4 @@
-#include "preferences/library_settings_from_preferences.h"
+#include "settings_from_preferences/library_settings_from_preferences.h"
 
 #include "library/scan_pass.h"
 

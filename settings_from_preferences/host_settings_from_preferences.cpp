@@ -1,4 +1,4 @@
-#include "preferences/host_settings_from_preferences.h"
+#include "settings_from_preferences/host_settings_from_preferences.h"
 
 namespace axo {
 
