@@ -1,11 +1,11 @@
 // True peak and sample peak beside the rest of the measuring: libebur128 states with only the
-// peak flags, fed the blocks the loudness state gets. True peak's 4× oversampling costs several times the
-// rest of the measuring, so it is split in time into runs of blocks: the calling thread copies each
-// run into a queue that every helper takes the oldest run from, and measures a run itself instead
-// while the helpers have enough queued to stay busy meanwhile. So no thread waits for another until
-// Finish. The interpolator only remembers the last few input frames, so a state that first gets
-// the kLeadInFrames before a run measures the run as one state fed everything would; the peak of
-// each call (lead-ins left out) gives the same maximum.
+// peak flags, fed the blocks the loudness state gets. True peak's 4× oversampling costs several
+// times the rest of the measuring, so it is split in time into runs of blocks: the calling thread
+// copies each run into a queue that every helper takes the oldest run from, and measures a run
+// itself instead while the helpers have enough queued to stay busy meanwhile. So no thread waits
+// for another until Finish. The interpolator only remembers the last few input frames, so a state
+// that first gets the kLeadInFrames before a run measures the run as one state fed everything
+// would; the peak of each call (lead-ins left out) gives the same maximum.
 #pragma once
 
 #include <algorithm>

@@ -194,11 +194,10 @@ TEST_F(SndfileBadInput, ADamagedListChunkNeitherHangsNorHidesTheAudio) {
   const auto data_at =
       std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
   ASSERT_NE(data_at, good.bytes.end());
-  const uint8_t list[] = {'L',  'I',  'S',  'T',  0x28, 0,    0,    0,    'I',  'N',  'F',
-                          'O',  'I',  'N',  'A',  'M',  5,    0,    0,    0,    0,    'd',
-                          0,    'I',  'e',  'e',  'S',  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                          0xFF, 0xFF, 0xFF, 0xFF};
+  const uint8_t list[] = {'L',  'I',  'S',  'T',  0x28, 0,    0,    0,    'I',  'N',  'F',  'O',
+                          'I',  'N',  'A',  'M',  5,    0,    0,    0,    0,    'd',  0,    'I',
+                          'e',  'e',  'S',  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                          0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   std::vector<uint8_t> bytes = good.bytes;
   bytes.insert(bytes.begin() + (data_at - good.bytes.begin()), std::begin(list), std::end(list));
   const uint32_t riff_size = static_cast<uint32_t>(bytes.size() - 8);
