@@ -10,6 +10,29 @@ function(axo_subdirectory dir)
   add_subdirectory(${dir})
 endfunction()
 
+# Plug-in code keeps its symbols to itself: a module exports only axo_plugin_entry, and the static
+# libraries linked into it define nothing the host or another module could bind to.
+function(axo_hide_plugin_symbols target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# axo_add_plugin_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [KEEPS_MODULE_MAPPED]):
+# plug-in code as a static library, so that tests, fuzzers and benchmarks link the code the module
+# links. KEEPS_MODULE_MAPPED: a library it links keeps process-wide state that must outlive
+# dlclose (libsoxr's filter caches, and the thread-local state of the OpenMP runtime it brings), so
+# every module linking this one stays mapped after the host frees it.
+function(axo_add_plugin_library name)
+  cmake_parse_arguments(L "KEEPS_MODULE_MAPPED" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_link_libraries(${name} PUBLIC axo_plugin_api ${L_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  axo_hide_plugin_symbols(${name})
+  if(L_KEEPS_MODULE_MAPPED)
+    target_link_options(${name} INTERFACE
+      $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>:-Wl,-z,nodelete>)
+  endif()
+endfunction()
+
 # axo_add_plugin(<name> SOURCES ... LIBS ...): a plug-in module ext/<name>.so that exports only
 # axo_plugin_entry and cannot reach into host symbols.
 function(axo_add_plugin name)
@@ -20,9 +43,8 @@ function(axo_add_plugin name)
   add_library(${name} MODULE ${P_SOURCES})
   target_link_libraries(${name} PRIVATE axo_plugin_api ${P_LIBS})
   set_target_properties(${name} PROPERTIES
-    PREFIX "" SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR}
-    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR})
+  axo_hide_plugin_symbols(${name})
   # The static libraries' symbols stay inside the module as well.
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   if(NOT AXO_SANITIZE AND NOT AXO_TSAN)

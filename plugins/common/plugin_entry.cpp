@@ -37,6 +37,27 @@ int Enter(void* module, PluginInfo* info, InputRegistration* input, TagRegistrat
   return 1;
 }
 
+// The plug-in whose creation functions the records below call; set by its entry call.
+const InputPlugin* g_plugin = nullptr;
+
+MediaSource* CreateFromType(const char* type) {
+  return CatchAll(static_cast<MediaSource*>(nullptr),
+                  [type] { return g_plugin->create_unopened(type); });
+}
+
+MediaSource* CreateFromFile(const char* path) {
+  return CatchAll(static_cast<MediaSource*>(nullptr),
+                  [path] { return g_plugin->create_source(path, g_host); });
+}
+
+TagReader* CreateTagReader(const char* path) {
+  return CatchAll(static_cast<TagReader*>(nullptr),
+                  [path] { return g_plugin->create_tag_reader(path, g_host); });
+}
+
+InputRegistration g_input{CreateFromType, CreateFromFile};
+TagRegistration g_tag{CreateTagReader};
+
 }  // namespace
 
 const HostServices& PluginHost() { return g_host; }
@@ -44,6 +65,12 @@ const HostServices& PluginHost() { return g_host; }
 int RunInputPluginEntry(void* module, PluginInfo* info, InputRegistration* input,
                         TagRegistration* tag, std::span<const InputFileTypeName> file_types) {
   return CatchAll(0, [&] { return Enter(module, info, input, tag, file_types); });
+}
+
+int RunInputPluginEntry(void* module, PluginInfo* info, const InputPlugin& plugin) {
+  if (plugin.at_load != nullptr) CatchAll(plugin.at_load);
+  g_plugin = &plugin;
+  return RunInputPluginEntry(module, info, &g_input, &g_tag, plugin.file_types);
 }
 
 }  // namespace axo

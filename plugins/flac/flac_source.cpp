@@ -1,6 +1,7 @@
 #include "plugins/flac/flac_source.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "plugins/common/creation.h"
 #include "plugins/flac/flac_format.h"
@@ -180,6 +181,11 @@ void FlacSource::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stream
 }
 
 void FlacSource::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+MediaSource* CreateUnopenedFlacSource(const char* type) {
+  return type != nullptr && std::strcmp(type, kFlacType) == 0 ? CreateUnopened<FlacSource>()
+                                                              : nullptr;
+}
 
 MediaSource* CreateFlacSource(const char* path, const HostServices& host) {
   return CreateOpened<FlacSource>(path, kFlacExtension, host);

@@ -1,7 +1,9 @@
 #include "plugins/mp3/mp3_source.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "plugins/common/creation.h"
 #include "plugins/mp3/tag_location.h"
 
 namespace axo::mp3 {
@@ -130,6 +132,15 @@ int Mp3Source::ReadSamples(double* buffer, int count) {
   const int n = InputSource::ReadSamples(buffer, count);
   if (stream_ended_ && queue_.Available() == 0) position_ = GetLength();
   return n;
+}
+
+MediaSource* CreateUnopenedMp3Source(const char* type) {
+  return type != nullptr && std::strcmp(type, kMp3Type) == 0 ? CreateUnopened<Mp3Source>()
+                                                             : nullptr;
+}
+
+MediaSource* CreateMp3Source(const char* path, const HostServices& host) {
+  return CreateOpened<Mp3Source>(path, kMp3Extension, host);
 }
 
 }  // namespace axo::mp3

@@ -9,13 +9,14 @@
 #include "plugins/common/input_source.h"
 #include "plugins/mp3/frame_decoder.h"
 #include "plugins/mp3/frame_index.h"
+#include "plugins/mp3/mp3_format.h"
 #include "plugins/mp3/mpg123_core.h"
 
 namespace axo::mp3 {
 
 class Mp3Source : public InputSource {
  public:
-  Mp3Source() : InputSource("MP3"), decoder_(&core_) {}
+  Mp3Source() : InputSource(kMp3Type), decoder_(&core_) {}
   ~Mp3Source() override;
 
   // False when the file cannot be opened or no two consistent frame headers are found.

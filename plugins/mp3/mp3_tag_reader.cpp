@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "plugins/common/creation.h"
 #include "plugins/common/id3v2_parser.h"
 #include "plugins/mp3/ape_parser.h"
 #include "plugins/mp3/id3v1_parser.h"
+#include "plugins/mp3/mp3_format.h"
 #include "plugins/mp3/tag_location.h"
 
 namespace axo::mp3 {
@@ -24,7 +26,7 @@ std::vector<uint8_t> ReadAt(BufferedReader* reader, int64_t offset, int64_t size
 
 }  // namespace
 
-Mp3TagReader::Mp3TagReader() : TagReaderBase("MP3", kMp3Keys) {}
+Mp3TagReader::Mp3TagReader() : TagReaderBase(kMp3Type, kMp3Keys) {}
 
 bool Mp3TagReader::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host)) return false;
@@ -59,6 +61,10 @@ bool Mp3TagReader::Open(const char* path, const HostServices& host) {
     ParseId3v1(tag, &tags_);
   }
   return true;
+}
+
+TagReader* CreateMp3TagReader(const char* path, const HostServices& host) {
+  return CreateOpened<Mp3TagReader>(path, kMp3Extension, host);
 }
 
 }  // namespace axo::mp3

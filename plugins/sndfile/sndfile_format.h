@@ -1,4 +1,5 @@
-// What the sndfile plug-in answers to: its type names, its extensions and its creation functions.
+// What the sndfile plug-in answers to: its type names, its extensions, its kinds of file and its
+// creation functions.
 #pragma once
 
 #include <string_view>
@@ -25,6 +26,9 @@ inline constexpr InputFileTypeName kFileTypes[] = {{"WAV files", ".wav .wave"},
 
 // The static type name equal to `type` (case-sensitive, whole string); null for any other text.
 const char* KnownType(const char* type);
+
+// An unopened source for one of the type names above, else null.
+MediaSource* CreateUnopenedSndfileSource(const char* type);
 
 // Null unless `path` has one of kExtensions and holds a WAV, AIFF, Ogg Vorbis or Opus stream
 // that opens.

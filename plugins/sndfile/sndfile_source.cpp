@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "plugins/common/catch_all.h"
 #include "plugins/common/creation.h"
 #include "plugins/sndfile/sndfile_format.h"
 #include "plugins/sndfile/stereo_frames.h"
@@ -68,6 +69,12 @@ void SndfileSource::SeekFile(double seconds) {
   if (!file_.SeekFrame(frame)) return;
   RestartAt(seconds);
   ended_ = false;
+}
+
+MediaSource* CreateUnopenedSndfileSource(const char* type) {
+  const char* known = KnownType(type);
+  if (known == nullptr) return nullptr;
+  return CatchAll(static_cast<MediaSource*>(nullptr), [known] { return new SndfileSource(known); });
 }
 
 MediaSource* CreateSndfileSource(const char* path, const HostServices& host) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,50 @@ TEST(PluginEntry, NamesItsFileTypesOnceRegisteredWhenTheHostTakesThem) {
   PluginInfo older = RecordingHost::Info();
   EXPECT_EQ(RunInputPluginEntry(nullptr, &older, &g_input, &g_tag, types), 1);
   EXPECT_EQ(RecordingHost::registered.size(), 2u);
+}
+
+// An input plug-in's creation functions, keeping what they were handed; the source throws.
+struct RecordingPlugin {
+  static inline std::string type;
+  static inline std::vector<double> host_rates;
+  static inline int loads = 0;
+  static MediaSource* Unopened(const char* name) {
+    type = name;
+    return nullptr;
+  }
+  static MediaSource* Source(const char*, const HostServices& host) {
+    host_rates.push_back(host.DeviceRate());
+    throw std::bad_alloc();
+  }
+  static TagReader* Tags(const char*, const HostServices& host) {
+    host_rates.push_back(host.DeviceRate());
+    return nullptr;
+  }
+  static void AtLoad() { ++loads; }
+};
+
+TEST(PluginEntry, RegistersRecordsThatCallThePluginsFunctionsWithTheHost) {
+  const InputFileTypeName types[] = {{"FLAC files", ".flac"}};
+  const InputPlugin plugin{RecordingPlugin::Unopened, RecordingPlugin::Source,
+                           RecordingPlugin::Tags, types, RecordingPlugin::AtLoad};
+  PluginInfo info = RecordingHost::Info();
+  info.GetFunc = FileTypeHost::GetFunc;
+  FileTypeHost::named.clear();
+  ASSERT_EQ(RunInputPluginEntry(nullptr, &info, plugin), 1);
+  EXPECT_EQ(RecordingPlugin::loads, 1);
+  EXPECT_EQ(FileTypeHost::named,
+            (std::vector<std::pair<std::string, std::string>>{{"FLAC files", ".flac"}}));
+  ASSERT_EQ(RecordingHost::registered.size(), 2u);
+  ASSERT_EQ(RecordingHost::registered[0].first, "input");
+  ASSERT_EQ(RecordingHost::registered[1].first, "tag");
+  const auto* input = static_cast<const InputRegistration*>(RecordingHost::registered[0].second);
+  const auto* tag = static_cast<const TagRegistration*>(RecordingHost::registered[1].second);
+
+  EXPECT_EQ(input->CreateFromType("FLAC"), nullptr);
+  EXPECT_EQ(RecordingPlugin::type, "FLAC");
+  EXPECT_EQ(input->CreateFromFile("a.flac"), nullptr) << "what the plug-in throws ends there";
+  EXPECT_EQ(tag->CreateTagReader("a.flac"), nullptr);
+  EXPECT_EQ(RecordingPlugin::host_rates, (std::vector<double>{96000.0, 96000.0}));
 }
 
 }  // namespace
