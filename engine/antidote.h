@@ -1,5 +1,6 @@
-// The bank of twelve antidote slots; slot N - 1 belongs to track N. Lives from start-up to
-// shutdown; the slots never move.
+// The antidote: AXO's in-memory sample store, a bank of twelve slots that each hold one whole
+// decoded file; slot N - 1 belongs to track N. Lives from start-up to shutdown; the slots never
+// move.
 #pragma once
 
 #include <array>

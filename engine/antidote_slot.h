@@ -1,5 +1,5 @@
-// One slot of the antidote: a whole decoded file kept in memory in one storage format, read
-// forwards or backwards, with its loudness figures and waveform outline.
+// One slot of the antidote (the in-memory sample store): a whole decoded file kept in memory in one
+// storage format, read forwards or backwards, with its loudness figures and waveform outline.
 //
 // Threads: the disk I/O thread fills it (Reset, Reserve, Append, Finish), the render thread reads
 // and seeks it, the user-interface thread seeks it and draws its images. Every operation takes the

@@ -1,4 +1,4 @@
-// The part of a MediaSource both input plug-ins share: file, rates, delivery and ReadSamples.
+// The part of a MediaSource the three input plug-ins share: file, rates, delivery and ReadSamples.
 #pragma once
 
 #include <cstdint>

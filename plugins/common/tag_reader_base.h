@@ -1,4 +1,4 @@
-// The part of a TagReader both input plug-ins share: the file facts and the tag operations.
+// The part of a TagReader the three input plug-ins share: the file facts and the tag operations.
 #pragma once
 
 #include <cstdint>
