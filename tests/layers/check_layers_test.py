@@ -27,6 +27,8 @@ CASES = [
      "plugins/flac/flac_entry.cpp:1: plugins/flac/ must not include plugin_host/plugin_host.h"),
     ("preferences/preferences.cpp", '#include "engine/engine_settings.h"',
      "preferences/preferences.cpp:1: preferences/ must not include engine/engine_settings.h"),
+    ("ui/track_panel.cpp", '#include "engine/render_system.h"',
+     "ui/track_panel.cpp:1: ui/ must not include engine/render_system.h"),
     ("engine/track.cpp", "#include <QObject>",
      "engine/track.cpp:1: engine/ must not include QObject"),
     # A path from the including file's folder is the same arrow.
