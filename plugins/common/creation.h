@@ -1,6 +1,7 @@
 // The creation rule of every input plug-in object: foreign extensions and failed opens give null.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -32,6 +33,12 @@ T* CreateOpened(const char* path, std::string_view extension, const HostServices
 template <class T>
 T* CreateUnopened() {
   return CatchAll(static_cast<T*>(nullptr), [] { return new T(); });
+}
+
+// CreateUnopened when `type` is `own_type` (case-sensitive, whole string), else null.
+template <class T>
+T* CreateUnopenedOfType(const char* type, const char* own_type) {
+  return type != nullptr && std::strcmp(type, own_type) == 0 ? CreateUnopened<T>() : nullptr;
 }
 
 }  // namespace axo

@@ -1,7 +1,6 @@
 #include "plugins/flac/flac_source.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "plugins/common/creation.h"
 #include "plugins/flac/flac_format.h"
@@ -183,8 +182,7 @@ void FlacSource::MetadataCallback(const FLAC__StreamDecoder*, const FLAC__Stream
 void FlacSource::ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
 
 MediaSource* CreateUnopenedFlacSource(const char* type) {
-  return type != nullptr && std::strcmp(type, kFlacType) == 0 ? CreateUnopened<FlacSource>()
-                                                              : nullptr;
+  return CreateUnopenedOfType<FlacSource>(type, kFlacType);
 }
 
 MediaSource* CreateFlacSource(const char* path, const HostServices& host) {

@@ -1,7 +1,6 @@
 #include "plugins/mp3/mp3_source.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "plugins/common/creation.h"
 #include "plugins/mp3/tag_location.h"
@@ -135,8 +134,7 @@ int Mp3Source::ReadSamples(double* buffer, int count) {
 }
 
 MediaSource* CreateUnopenedMp3Source(const char* type) {
-  return type != nullptr && std::strcmp(type, kMp3Type) == 0 ? CreateUnopened<Mp3Source>()
-                                                             : nullptr;
+  return CreateUnopenedOfType<Mp3Source>(type, kMp3Type);
 }
 
 MediaSource* CreateMp3Source(const char* path, const HostServices& host) {
