@@ -1,5 +1,6 @@
 #include "library/library_query.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "library/debug_trace.h"
@@ -68,7 +69,7 @@ bool LibraryQuery::QuerySearch(std::string_view text) {
 }
 
 bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
-  const char* sort_name = kColumns[column].sort_name;
+  const char* sort_name = kLibraryColumns[column].name;
   if (!sort_name) return false;
   statement_.Finalize();
   const bool search = searching();
@@ -86,17 +87,24 @@ bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
   return FirstStep();
 }
 
+// A file written before the table had its last columns lacks them: they keep their empty values.
 LibraryRow LibraryQuery::CurrentRow() const {
   LibraryRow row;
-  static constexpr std::pair<int, TextColumn> kTextPositions[] = {
-      {0, kTypeText},     {1, kTitleText},    {2, kArtistText},  {3, kAlbumText},   {5, kGenreText},
-      {7, kFileNameText}, {8, kFilePathText}, {9, kFileExtText}, {11, kCommentText}};
-  for (const auto& [position, column] : kTextPositions)
-    row.texts[column] = statement_.ColumnText(position);
-  row.length = statement_.ColumnDouble(4);
-  row.samplerate = statement_.ColumnDouble(6);
-  row.file_size = statement_.ColumnInt64(10);
+  const int columns = std::min(kTableColumnCount, statement_.ColumnCount());
+  for (int c = 0; c < columns; ++c) row.value(TableColumn(c)) = ColumnValueAt(c);
   return row;
+}
+
+ColumnValue LibraryQuery::ColumnValueAt(int position) const {
+  switch (kTableColumnKinds[position]) {
+    case ValueKind::kReal:
+      return statement_.ColumnDouble(position);
+    case ValueKind::kInteger:
+      return statement_.ColumnInt64(position);
+    case ValueKind::kText:
+      break;
+  }
+  return std::string(statement_.ColumnText(position));
 }
 
 void LibraryQuery::ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit) {

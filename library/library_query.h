@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/column_table.h"
+#include "library/library_columns.h"
 #include "library/library_row.h"
 #include "library/sqlite_connection.h"
 
@@ -43,6 +43,7 @@ class LibraryQuery {
   void BindPattern();
   bool FirstStep();
   LibraryRow CurrentRow() const;
+  ColumnValue ColumnValueAt(int position) const;
 
   const std::string db_path_;
   const int64_t limit_;

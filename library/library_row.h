@@ -1,35 +1,36 @@
-// One row of the table `metadata`: a file's facts and tags, in table order.
+// One row of the table `metadata`: a file's facts and tags, one value per column in table order.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "library/library_columns.h"
+
 namespace axo::library {
 
-// The text columns in table order (length, sample rate and file size are numbers).
-enum TextColumn : int {
-  kTypeText,
-  kTitleText,
-  kArtistText,
-  kAlbumText,
-  kGenreText,
-  kFileNameText,
-  kFilePathText,
-  kFileExtText,
-  kCommentText,
-  kTextColumnCount
-};
+class LibraryRow {
+ public:
+  LibraryRow();  // each column's empty value: "", 0.0 or 0
 
-struct LibraryRow {
-  std::array<std::string, kTextColumnCount> texts;
-  // A reader that answered null for a text: the insert of such a row fails, as NOT NULL demands.
-  std::array<bool, kTextColumnCount> text_missing{};
-  double length = 0.0;
-  double samplerate = 44100.0;
-  int64_t file_size = 0;
+  // "" for a text that is missing.
+  const std::string& text(TextColumn column) const;
+  double real(RealColumn column) const;
+  int64_t integer(IntegerColumn column) const;
 
-  const std::string& text(TextColumn column) const { return texts[column]; }
+  // A null text stays missing: the insert of the row then fails, as NOT NULL demands.
+  void SetText(TextColumn column, const char* text);
+  void SetReal(RealColumn column, double value) { values_[column.column()] = value; }
+  void SetInteger(IntegerColumn column, int64_t value) { values_[column.column()] = value; }
+
+  // By place, for the code that treats every column alike.
+  const ColumnValue& value(TableColumn column) const { return values_[column]; }
+  ColumnValue& value(TableColumn column) { return values_[column]; }
+
+  bool operator==(const LibraryRow& other) const = default;
+
+ private:
+  std::array<ColumnValue, kTableColumnCount> values_;
 };
 
 }  // namespace axo::library

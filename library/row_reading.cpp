@@ -12,14 +12,6 @@ struct PluginObjectDeleter {
 template <typename T>
 using PluginObject = std::unique_ptr<T, PluginObjectDeleter<T>>;
 
-void SetText(LibraryRow& row, TextColumn column, const char* text) {
-  if (text) {
-    row.texts[column] = text;
-  } else {
-    row.text_missing[column] = true;
-  }
-}
-
 }  // namespace
 
 std::optional<LibraryRow> ReadLibraryRow(const std::string& path, const ScanServices& services) {
@@ -28,18 +20,18 @@ std::optional<LibraryRow> ReadLibraryRow(const std::string& path, const ScanServ
   PluginObject<MediaSource> source(services.create_source(path.c_str()));
   if (!source) return std::nullopt;
   LibraryRow row;
-  SetText(row, kTypeText, tags->GetType());
-  SetText(row, kTitleText, tags->GetTitle());
-  SetText(row, kArtistText, tags->GetArtist());
-  SetText(row, kAlbumText, tags->GetAlbum());
-  SetText(row, kGenreText, tags->GetGenre());
-  SetText(row, kFileNameText, tags->GetFileName());
-  SetText(row, kFilePathText, tags->GetFilePath());
-  SetText(row, kFileExtText, tags->GetFileExtension());
-  SetText(row, kCommentText, tags->GetComment());
-  row.file_size = tags->GetFileSize();
-  row.length = source->GetLength();
-  row.samplerate = source->GetSampleRate();
+  row.SetText("type", tags->GetType());
+  row.SetText("title", tags->GetTitle());
+  row.SetText("artist", tags->GetArtist());
+  row.SetText("album", tags->GetAlbum());
+  row.SetReal("length", source->GetLength());
+  row.SetText("genre", tags->GetGenre());
+  row.SetReal("samplerate", source->GetSampleRate());
+  row.SetText("file_name", tags->GetFileName());
+  row.SetText("file_path", tags->GetFilePath());
+  row.SetText("file_ext", tags->GetFileExtension());
+  row.SetInteger("file_size", tags->GetFileSize());
+  row.SetText("comment", tags->GetComment());
   return row;
 }
 

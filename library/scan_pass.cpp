@@ -8,6 +8,7 @@
 #include "library/library_sql.h"
 #include "library/media_walk.h"
 #include "library/ordered_work.h"
+#include "library/row_inserter.h"
 #include "library/row_reading.h"
 #include "platform/program_folder.h"
 
@@ -19,44 +20,6 @@ namespace {
 constexpr size_t kWindowPerWorker = 32;
 
 void Trace(const char* format, const std::string& text) { DebugTrace(format, text.c_str()); }
-
-class RowInserter {
- public:
-  explicit RowInserter(SqliteConnection& db) : statement_(db.Prepare(kInsertSql)) {
-    if (!statement_.valid()) Trace("cannot prepare statement %s\n", kInsertSql);
-  }
-
-  // True when the row is in the table.
-  bool Insert(const LibraryRow& row) {
-    BindText(1, row, kTypeText);
-    BindText(2, row, kTitleText);
-    BindText(3, row, kArtistText);
-    BindText(4, row, kAlbumText);
-    Bound(statement_.BindDouble(5, row.length));
-    BindText(6, row, kGenreText);
-    Bound(statement_.BindDouble(7, row.samplerate));
-    BindText(8, row, kFileNameText);
-    BindText(9, row, kFilePathText);
-    BindText(10, row, kFileExtText);
-    Bound(statement_.BindInt64(11, row.file_size));
-    BindText(12, row, kCommentText);
-    const bool inserted = statement_.StepOnce() == SqliteStatement::Step::kDone;
-    if (!inserted) Trace("cannot insert statement %s\n", statement_.error());
-    if (!statement_.Reset() && inserted) Trace("cannot bind value %s\n", statement_.error());
-    return inserted;
-  }
-
- private:
-  void BindText(int index, const LibraryRow& row, TextColumn column) {
-    Bound(row.text_missing[column] ? statement_.BindNull(index)
-                                   : statement_.BindText(index, row.text(column)));
-  }
-  void Bound(bool ok) {
-    if (!ok) Trace("cannot bind value %s\n", statement_.error());
-  }
-
-  SqliteStatement statement_;
-};
 
 void Execute(SqliteConnection& db, const char* sql) {
   if (!db.Execute(sql)) Trace("cannot execute sql command (%s)\n", db.error());
@@ -107,7 +70,7 @@ size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
   while (!cancel.load() && work.Next(&row)) {
     bool inserted = false;
     if (row) {
-      status.SetFileName(std::string(FileNameOfPath(row->text(kFilePathText))));
+      status.SetFileName(std::string(FileNameOfPath(row->text("file_path"))));
       inserted = inserter.Insert(*row);
       rows += inserted ? 1 : 0;
     }

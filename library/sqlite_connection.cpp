@@ -117,6 +117,8 @@ SqliteStatement::Step SqliteStatement::StepOnce() {
 
 bool SqliteStatement::Reset() { return stmt_ && Check(sqlite3_reset(stmt_)); }
 
+int SqliteStatement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
 std::string_view SqliteStatement::ColumnText(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (!text) return {};

@@ -64,6 +64,7 @@ class SqliteStatement {
   bool Reset();
 
   // Columns of the current row, counting from 0. A NULL text reads as "".
+  int ColumnCount() const;
   std::string_view ColumnText(int column) const;
   double ColumnDouble(int column) const;
   int64_t ColumnInt64(int column) const;

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "library/column_table.h"
 #include "library/library_query.h"
 #include "tools/commands.h"
 #include "tools/json_line.h"
@@ -9,21 +10,20 @@
 namespace axo::tool {
 namespace {
 
+void AddValue(JsonLine& line, const char* key, const library::ColumnValue& value) {
+  std::visit(library::Overloaded{[&](std::monostate) { line.Null(key); },
+                                 [&](const std::string& text) { line.String(key, text); },
+                                 [&](double real) { line.Number(key, real); },
+                                 [&](int64_t integer) { line.Integer(key, integer); }},
+             value);
+}
+
+// Every column of the table in its order, under its JSON key.
 std::string RowLine(const library::LibraryRow& row) {
-  using namespace library;
   JsonLine line;
-  line.String("type", row.text(kTypeText))
-      .String("title", row.text(kTitleText))
-      .String("artist", row.text(kArtistText))
-      .String("album", row.text(kAlbumText))
-      .Number("length", row.length)
-      .String("genre", row.text(kGenreText))
-      .Number("samplerate", row.samplerate)
-      .String("file_name", row.text(kFileNameText))
-      .String("file_path", row.text(kFilePathText))
-      .String("file_ext", row.text(kFileExtText))
-      .Integer("file_size", row.file_size)
-      .String("comment", row.text(kCommentText));
+  for (int c = 0; c < library::kTableColumnCount; ++c) {
+    AddValue(line, library::kTableColumns[c].json_key, row.value(library::TableColumn(c)));
+  }
   return line.Text();
 }
 

@@ -16,18 +16,16 @@
 namespace axo::ui {
 namespace {
 
-using library::kColumnCount;
-using library::kColumns;
+using library::kLibraryColumns;
+using library::kListColumnCount;
 using library::ListColumn;
+
+// Loading reads this cell, even while its column is hidden.
+constexpr ListColumn kFilePathColumn = library::ListColumnNamed("file_path");
 
 const QColor kBackground(51, 51, 51);
 const QColor kText(210, 210, 210);
 constexpr int kSearchBoxWidth = 300;
-
-const char* const kSortItemTexts[kColumnCount] = {
-    "&Type",           "",           "&Title",       "&Artist",    "&Album",
-    "&Length",         "&Genre",     "&Sample rate", "&File name", "&File path",
-    "&File extension", "&File size", "&Comment"};
 
 std::string IniKey(const char* format, int index) {
   char key[40];
@@ -36,7 +34,8 @@ std::string IniKey(const char* format, int index) {
 }
 
 Qt::Alignment ColumnAlignment(int column) {
-  return (kColumns[column].right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  const bool right = kLibraryColumns[column].alignment == library::Alignment::kRight;
+  return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 QAction* AddCommand(QMenu& menu, const QString& text, int command) {
@@ -79,7 +78,7 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
   setAutoFillBackground(true);
 
   list_->setObjectName(QStringLiteral("library_list"));
-  list_->setColumnCount(kColumnCount);
+  list_->setColumnCount(kListColumnCount);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setAllColumnsShowFocus(true);
@@ -94,8 +93,8 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
   header->setMinimumSectionSize(0);
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* header_item = new QTreeWidgetItem;
-  for (int c = 0; c < kColumnCount; ++c) {
-    header_item->setText(c, QString::fromUtf8(kColumns[c].header));
+  for (int c = 0; c < kListColumnCount; ++c) {
+    header_item->setText(c, QString::fromUtf8(kLibraryColumns[c].label));
     header_item->setTextAlignment(c, ColumnAlignment(c));
   }
   list_->setHeaderItem(header_item);
@@ -134,15 +133,15 @@ LibraryWindow::~LibraryWindow() {
 
 void LibraryWindow::ApplyStoredColumns() {
   QHeaderView* header = list_->header();
-  std::array<int, kColumnCount> stored;
-  for (int c = 0; c < kColumnCount; ++c) {
+  std::array<int, kListColumnCount> stored;
+  for (int c = 0; c < kListColumnCount; ++c) {
     header->resizeSection(
-        c, library::ColumnWidthFromStored(
-               ini_.ReadInt(IniKey("library_column_width_%02d", c), kColumns[c].default_width)));
+        c, library::ColumnWidthFromStored(ini_.ReadInt(IniKey("library_column_width_%02d", c),
+                                                       kLibraryColumns[c].default_width)));
     stored[c] = ini_.ReadInt(IniKey("library_column_order_%02d", c), c);
   }
-  const std::array<int, kColumnCount> order = library::ColumnOrderFromStored(stored);
-  for (int position = 0; position < kColumnCount; ++position) {
+  const std::array<int, kListColumnCount> order = library::ColumnOrderFromStored(stored);
+  for (int position = 0; position < kListColumnCount; ++position) {
     header->moveSection(header->visualIndex(order[position]), position);
   }
   if (ini_.ReadInt("library_defcol", 1) != 0) ApplyDefaultColumns();
@@ -151,22 +150,22 @@ void LibraryWindow::ApplyStoredColumns() {
 void LibraryWindow::SaveColumns() {
   const QHeaderView* header = list_->header();
   IniStore::Batch batch(ini_);
-  for (int position = 0; position < kColumnCount; ++position) {
+  for (int position = 0; position < kListColumnCount; ++position) {
     ini_.WriteInt(IniKey("library_column_order_%02d", position), header->logicalIndex(position));
   }
-  for (int c = 0; c < kColumnCount; ++c)
+  for (int c = 0; c < kListColumnCount; ++c)
     ini_.WriteInt(IniKey("library_column_width_%02d", c), header->sectionSize(c));
 }
 
 void LibraryWindow::ApplyDefaultColumns() {
-  for (int c = 0; c < kColumnCount; ++c)
+  for (int c = 0; c < kListColumnCount; ++c)
     list_->header()->resizeSection(c, library::DefaultSetWidth(ListColumn(c)));
 }
 
 void LibraryWindow::ShowOrHideColumn(ListColumn column) {
   QHeaderView* header = list_->header();
-  header->resizeSection(column,
-                        header->sectionSize(column) != 0 ? 0 : kColumns[column].default_width);
+  header->resizeSection(
+      column, header->sectionSize(column) != 0 ? 0 : kLibraryColumns[column].default_width);
   ini_.WriteInt("library_defcol", 0);
 }
 
@@ -229,7 +228,7 @@ void LibraryWindow::FillList(library::LibraryQuery& query) {
   QList<QTreeWidgetItem*> items;
   query.ReadRows([&](size_t index, const library::LibraryRow& row) {
     auto* item = new QTreeWidgetItem;
-    for (int c = 0; c < kColumnCount; ++c) {
+    for (int c = 0; c < kListColumnCount; ++c) {
       item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), index)));
       item->setTextAlignment(c, ColumnAlignment(c));
     }
@@ -242,7 +241,7 @@ void LibraryWindow::FillList(library::LibraryQuery& query) {
 void LibraryWindow::EmptyList() { list_->clear(); }
 
 void LibraryWindow::ClickHeader(int column) {
-  if (column < 0 || column >= kColumnCount || !kColumns[column].sort_name) return;
+  if (column < 0 || column >= kListColumnCount || !kLibraryColumns[column].in_table()) return;
   const bool ascending = !(sort_column_ == ListColumn(column) && sort_ascending_);
   SortBy(ListColumn(column), ascending);
 }
@@ -271,7 +270,7 @@ QTreeWidgetItem* LibraryWindow::SelectedFocusedItem() const {
 
 void LibraryWindow::LoadPath(QTreeWidgetItem* item) {
   // The cell's whole text, however long, and also while the column is hidden.
-  if (item) load_file_(item->text(library::kFilePathColumn).toStdString());
+  if (item) load_file_(item->text(kFilePathColumn).toStdString());
 }
 
 void LibraryWindow::LoadSelectionIntoCurrentTrack() { LoadPath(SelectedFocusedItem()); }
@@ -290,8 +289,9 @@ void LibraryWindow::StartScan() {
 std::unique_ptr<QMenu> LibraryWindow::HeaderMenu() {
   auto menu = std::make_unique<QMenu>(this);
   AddCommand(*menu, QStringLiteral("Show/hide column:"), kCmdShowHideLabel)->setEnabled(false);
-  for (int c = 0; c < kColumnCount; ++c) {
-    QAction* action = AddCommand(*menu, QString::fromUtf8(kColumns[c].header), kColumns[c].command);
+  for (int c = 0; c < kListColumnCount; ++c) {
+    QAction* action =
+        AddCommand(*menu, QString::fromUtf8(kLibraryColumns[c].label), kLibraryColumns[c].command);
     action->setCheckable(true);
     action->setChecked(list_->header()->sectionSize(c) != 0);
   }
@@ -314,9 +314,10 @@ std::unique_ptr<QMenu> LibraryWindow::ItemMenu() {
   AddCommand(*menu, QStringLiteral("&Open file location"), kCmdOpenFileLocation);
   menu->addSeparator();
   QMenu* sort_by = menu->addMenu(QStringLiteral("Sort by"));
-  for (int c = 0; c < kColumnCount; ++c) {
-    if (kColumns[c].sort_name)
-      AddCommand(*sort_by, QString::fromUtf8(kSortItemTexts[c]), kColumns[c].sort_command);
+  for (int c = 0; c < kListColumnCount; ++c) {
+    const library::LibraryColumn& column = kLibraryColumns[c];
+    if (column.in_table())
+      AddCommand(*sort_by, "&" + QString::fromUtf8(column.label), column.sort_command);
   }
   return menu;
 }
@@ -354,7 +355,7 @@ void LibraryWindow::RunCommand(int command) {
     LoadPath(FirstSelectedItem());
   } else if (command == kCmdOpenFileLocation) {
     if (QTreeWidgetItem* item = SelectedFocusedItem()) {
-      open_folder_(FolderToOpen(item->text(library::kFilePathColumn).toStdString()));
+      open_folder_(FolderToOpen(item->text(kFilePathColumn).toStdString()));
     }
   }
 }

@@ -4,27 +4,32 @@
 
 #include <cmath>
 
+#include "tests/library/library_fixtures.h"
+
 namespace axo::library {
 namespace {
 
+using testing::ListColumnLabelled;
+
 TEST(ColumnTableTest, CellTexts) {
-  LibraryRow row;
-  row.texts = {"FLAC",   "Title",     "Artist", "Album",  "Genre",
-               "a.flac", "/m/a.flac", ".flac",  "Comment"};
-  row.length = 75.9;
-  row.samplerate = 44100.0;
-  row.file_size = 5242880;
-  const std::pair<ListColumn, const char*> cells[] = {
-      {kTypeColumn, "FLAC"},           {kNumberColumn, "8"},
-      {kTitleColumn, "Title"},         {kArtistColumn, "Artist"},
-      {kAlbumColumn, "Album"},         {kLengthColumn, "1:15"},
-      {kGenreColumn, "Genre"},         {kSampleRateColumn, "44100 Hz"},
-      {kFileNameColumn, "a.flac"},     {kFilePathColumn, "/m/a.flac"},
-      {kFileExtensionColumn, ".flac"}, {kFileSizeColumn, "5.00 MB"},
-      {kCommentColumn, "Comment"},
+  const LibraryRow row = testing::SampleRow();
+  const std::pair<const char*, const char*> cells[] = {
+      {"Type", "FLAC"},
+      {"#", "8"},
+      {"Title", "Title"},
+      {"Artist", "Artist"},
+      {"Album", "Album"},
+      {"Length", "1:15"},
+      {"Genre", "Genre"},
+      {"Sample rate", "44100 Hz"},
+      {"File name", "a.flac"},
+      {"File path", "/m/a.flac"},
+      {"File extension", ".flac"},
+      {"File size", "5.00 MB"},
+      {"Comment", "Comment"},
   };
-  for (const auto& [column, text] : cells)
-    EXPECT_EQ(CellText(row, column, 7), text) << kColumns[column].header;
+  for (const auto& [label, text] : cells)
+    EXPECT_EQ(CellText(row, ListColumnLabelled(label), 7), text) << label;
 }
 
 TEST(ColumnTableTest, NumberTexts) {
@@ -43,11 +48,11 @@ TEST(ColumnTableTest, NumberTexts) {
 }
 
 TEST(ColumnTableTest, StoredOrderIsUsedOnlyWhenItIsAPermutation) {
-  const std::array<int, kColumnCount> natural = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  const std::array<int, kColumnCount> moved = {2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::array<int, kListColumnCount> natural = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::array<int, kListColumnCount> moved = {2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   EXPECT_EQ(ColumnOrderFromStored(moved), moved);
   EXPECT_EQ(ColumnOrderFromStored(natural), natural);
-  const std::array<std::array<int, kColumnCount>, 3> broken = {{
+  const std::array<std::array<int, kListColumnCount>, 3> broken = {{
       {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},   // a column twice
       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13},   // beyond the last
       {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},  // negative
@@ -58,16 +63,16 @@ TEST(ColumnTableTest, StoredOrderIsUsedOnlyWhenItIsAPermutation) {
 }
 
 TEST(ColumnTableTest, CommandsFindTheirColumns) {
-  EXPECT_EQ(ColumnOfCommand(40049), kFilePathColumn);
-  EXPECT_EQ(ColumnOfCommand(40037), kNumberColumn);
+  EXPECT_EQ(ColumnOfCommand(40049), ListColumnNamed("file_path"));
+  EXPECT_EQ(ColumnOfCommand(40037), ListColumnLabelled("#"));
   EXPECT_EQ(ColumnOfCommand(40043), std::nullopt);
-  EXPECT_EQ(ColumnOfSortCommand(40117), kTypeColumn);
-  EXPECT_EQ(ColumnOfSortCommand(40128), kCommentColumn);
+  EXPECT_EQ(ColumnOfSortCommand(40117), ListColumnNamed("type"));
+  EXPECT_EQ(ColumnOfSortCommand(40128), ListColumnNamed("comment"));
   EXPECT_EQ(ColumnOfSortCommand(0), std::nullopt);
-  EXPECT_EQ(ColumnOfSortName("file_size"), kFileSizeColumn);
+  EXPECT_EQ(ColumnOfSortName("file_size"), ListColumnNamed("file_size"));
   EXPECT_EQ(ColumnOfSortName("title; DROP TABLE metadata"), std::nullopt);
-  EXPECT_EQ(DefaultSetWidth(kTitleColumn), 200);
-  EXPECT_EQ(DefaultSetWidth(kFilePathColumn), 0);
+  EXPECT_EQ(DefaultSetWidth(ListColumnNamed("title")), 200);
+  EXPECT_EQ(DefaultSetWidth(ListColumnNamed("file_path")), 0);
 }
 
 }  // namespace

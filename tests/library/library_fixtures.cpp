@@ -1,9 +1,12 @@
 #include "tests/library/library_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
 #include "library/library_sql.h"
+#include "library/row_inserter.h"
 #include "library/sqlite_connection.h"
 #include "platform/program_folder.h"
 #include "tests/plugin_host/fixed_source.h"
@@ -21,22 +24,51 @@ class NullArtistReader : public axo::testing::FixedTagReader {
 
 }  // namespace
 
+ListColumn ListColumnLabelled(std::string_view label) {
+  for (int c = 0; c < kListColumnCount; ++c) {
+    if (label == kLibraryColumns[c].label) return ListColumn(c);
+  }
+  ADD_FAILURE() << "no column labelled " << label;
+  return {};
+}
+
+LibraryRow SampleRow() {
+  LibraryRow row;
+  row.SetText("type", "FLAC");
+  row.SetText("title", "Title");
+  row.SetText("artist", "Artist");
+  row.SetText("album", "Album");
+  row.SetReal("length", 75.9);
+  row.SetText("genre", "Genre");
+  row.SetReal("samplerate", 44100.0);
+  row.SetText("file_name", "a.flac");
+  row.SetText("file_path", "/m/a.flac");
+  row.SetText("file_ext", ".flac");
+  row.SetInteger("file_size", 5242880);
+  row.SetText("comment", "Comment");
+  return row;
+}
+
 bool WriteLibraryFile(const std::string& path, const std::vector<Entry>& entries) {
   SqliteConnection db;
   if (!db.Open(path) || !db.Execute(kCreateTableSql) || !db.Execute(kBeginSql)) return false;
-  SqliteStatement insert = db.Prepare(kInsertSql);
+  RowInserter inserter(db);
   for (const Entry& e : entries) {
     const std::string file_path = e.file_path.empty() ? "/music/" + e.title + ".flac" : e.file_path;
-    const std::string file_name(FileNameOfPath(file_path));
-    const std::string texts[] = {"FLAC",    e.title,   e.artist, e.album, "Genre",
-                                 file_name, file_path, ".flac",  ""};
-    const int text_index[] = {1, 2, 3, 4, 6, 8, 9, 10, 12};
-    bool bound = true;
-    for (int i = 0; i < 9; ++i) bound = insert.BindText(text_index[i], texts[i]) && bound;
-    bound = insert.BindDouble(5, e.length) && insert.BindDouble(7, 44100) &&
-            insert.BindInt64(11, 5767168) && bound;
-    if (!bound || insert.StepOnce() != SqliteStatement::Step::kDone || !insert.Reset())
-      return false;
+    LibraryRow row;
+    row.SetText("type", "FLAC");
+    row.SetText("title", e.title.c_str());
+    row.SetText("artist", e.artist.c_str());
+    row.SetText("album", e.album.c_str());
+    row.SetReal("length", e.length);
+    row.SetText("genre", "Genre");
+    row.SetReal("samplerate", 44100);
+    row.SetText("file_name", std::string(FileNameOfPath(file_path)).c_str());
+    row.SetText("file_path", file_path.c_str());
+    row.SetText("file_ext", ".flac");
+    row.SetInteger("file_size", 5767168);
+    row.SetText("comment", "");
+    if (!inserter.Insert(row)) return false;
   }
   return db.Execute(kCommitSql);
 }

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "library/library_columns.h"
+#include "library/library_row.h"
 #include "library/scan_services.h"
 
 namespace axo::library::testing {
@@ -15,6 +18,12 @@ struct Entry {
   double length = 0;
   std::string file_path;  // empty: "/music/" + title + ".flac"
 };
+
+// The list column with this header ("#" too, which no name of the table finds).
+ListColumn ListColumnLabelled(std::string_view label);
+
+// A row with a value in every column: "/m/a.flac", FLAC, 75.9 s at 44.1 kHz, 5 MB, every tag set.
+LibraryRow SampleRow();
 
 // A new table `metadata` in `path` holding the entries, in their order. False on any failure.
 bool WriteLibraryFile(const std::string& path, const std::vector<Entry>& entries);

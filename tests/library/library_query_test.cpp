@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "library/library_sql.h"
+#include "library/row_inserter.h"
+#include "library/sqlite_connection.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/library/library_fixtures.h"
 
@@ -11,6 +14,9 @@ namespace axo::library {
 namespace {
 
 using testing::Entry;
+
+constexpr ListColumn kTitle = ListColumnNamed("title");
+constexpr ListColumn kLength = ListColumnNamed("length");
 
 class LibraryQueryTest : public ::testing::Test {
  protected:
@@ -23,9 +29,19 @@ class LibraryQueryTest : public ::testing::Test {
     std::vector<std::string> titles;
     query.ReadRows([&](size_t index, const LibraryRow& row) {
       EXPECT_EQ(index, titles.size());
-      titles.push_back(row.text(kTitleText));
+      titles.push_back(row.text("title"));
     });
     return titles;
+  }
+
+  // The rows of a whole table.
+  std::vector<LibraryRow> AllRows() {
+    LibraryQuery query(path_, -1);
+    EXPECT_TRUE(query.Open());
+    query.QueryAll();
+    std::vector<LibraryRow> rows;
+    query.ReadRows([&](size_t, const LibraryRow& row) { rows.push_back(row); });
+    return rows;
   }
 
   fixtures::TempDir dir_;
@@ -57,17 +73,17 @@ TEST_F(LibraryQueryTest, SearchSortAndTheirCombinations) {
   LibraryQuery query(path_, 300);
   ASSERT_TRUE(query.Open());
 
-  ASSERT_TRUE(query.QuerySorted(kTitleColumn, true));
+  ASSERT_TRUE(query.QuerySorted(kTitle, true));
   EXPECT_EQ(Titles(query),
             (std::vector<std::string>{"a_c", "abc", "Alpha", "beta", "delta", "gamma"}))
       << "ordered without regard to case";
-  ASSERT_TRUE(query.QuerySorted(kLengthColumn, false));
+  ASSERT_TRUE(query.QuerySorted(kLength, false));
   EXPECT_EQ(Titles(query).front(), "Alpha");
 
   ASSERT_TRUE(query.QuerySearch("beat"));
   EXPECT_EQ(Titles(query), (std::vector<std::string>{"Alpha", "gamma"}))
       << "artist and album match too";
-  ASSERT_TRUE(query.QuerySorted(kTitleColumn, false));
+  ASSERT_TRUE(query.QuerySorted(kTitle, false));
   EXPECT_EQ(Titles(query), (std::vector<std::string>{"gamma", "Alpha"}))
       << "the sort keeps the search";
 
@@ -77,13 +93,43 @@ TEST_F(LibraryQueryTest, SearchSortAndTheirCombinations) {
   EXPECT_EQ(Titles(query), (std::vector<std::string>{"a_c", "abc"})) << "_ is a wildcard, as typed";
 
   EXPECT_FALSE(query.QuerySearch("nothing like it"));
-  EXPECT_FALSE(query.QuerySorted(kTitleColumn, true))
-      << "an unmatched search stays empty when sorted";
-  EXPECT_FALSE(query.QuerySorted(kNumberColumn, true)) << "# has no column to sort by";
+  EXPECT_FALSE(query.QuerySorted(kTitle, true)) << "an unmatched search stays empty when sorted";
+  EXPECT_FALSE(query.QuerySorted(testing::ListColumnLabelled("#"), true))
+      << "# has no column to sort by";
 
   ASSERT_TRUE(query.QueryAll());
   EXPECT_FALSE(query.searching());
   EXPECT_EQ(Titles(query).size(), 6u);
+}
+
+// Each value is bound and read back at its column's place, as its column's kind.
+TEST_F(LibraryQueryTest, ARowComesBackAsItWasInserted) {
+  LibraryRow row = testing::SampleRow();
+  row.SetReal("samplerate", 22050.5);
+  row.SetInteger("file_size", int64_t{1} << 40);
+  {
+    SqliteConnection db;
+    ASSERT_TRUE(db.Open(path_) && db.Execute(kCreateTableSql));
+    ASSERT_TRUE(RowInserter(db).Insert(row));
+  }
+  EXPECT_EQ(AllRows(), std::vector<LibraryRow>{row});
+}
+
+// A file made before its table had the last columns: those read as empty values.
+TEST_F(LibraryQueryTest, ColumnsAnOlderFileLacksReadAsEmpty) {
+  {
+    SqliteConnection db;
+    ASSERT_TRUE(db.Open(path_));
+    ASSERT_TRUE(
+        db.Execute("CREATE TABLE metadata (type TEXT NOT NULL,title TEXT NOT NULL);"
+                   "INSERT INTO metadata VALUES ('FLAC', 'Old');"));
+  }
+  const std::vector<LibraryRow> read = AllRows();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].text("title"), "Old");
+  EXPECT_EQ(read[0].text("comment"), "");
+  EXPECT_EQ(read[0].integer("file_size"), 0);
+  EXPECT_EQ(read[0].real("length"), 0.0);
 }
 
 TEST_F(LibraryQueryTest, OpenCreatesAMissingFileAndAClosedQueryGivesNoRow) {

@@ -80,7 +80,7 @@ class LibraryScanTest : public ::testing::Test {
     std::vector<std::string> paths;
     query.QueryAll();
     query.ReadRows([&](size_t, const LibraryRow& row) {
-      paths.push_back(row.text(kFilePathText));
+      paths.push_back(row.text("file_path"));
       rows_.push_back(row);
     });
     EXPECT_EQ(scanner.last_rows(), paths.size());
@@ -98,27 +98,25 @@ TEST_F(LibraryScanTest, RowsForFilesATagReaderAndASourceAccept) {
   EXPECT_EQ(paths, (std::vector<std::string>{root + "/.hidden/h.flac", root + "/a.FLAC",
                                              root + "/sub/b.Mp3"}));
 
-  const auto song_b = std::find_if(rows_.begin(), rows_.end(), [](const LibraryRow& r) {
-    return r.text(kTitleText) == "Song B";
-  });
+  const auto song_b = std::find_if(rows_.begin(), rows_.end(),
+                                   [](const LibraryRow& r) { return r.text("title") == "Song B"; });
   ASSERT_NE(song_b, rows_.end());
-  EXPECT_EQ(song_b->text(kTypeText), "MP3");
-  EXPECT_EQ(song_b->text(kArtistText), "Mp3 Artist");
-  EXPECT_EQ(song_b->text(kFileNameText), "b.Mp3");
-  EXPECT_EQ(song_b->text(kFileExtText), ".Mp3");
-  EXPECT_EQ(song_b->file_size,
+  EXPECT_EQ(song_b->text("type"), "MP3");
+  EXPECT_EQ(song_b->text("artist"), "Mp3 Artist");
+  EXPECT_EQ(song_b->text("file_name"), "b.Mp3");
+  EXPECT_EQ(song_b->text("file_ext"), ".Mp3");
+  EXPECT_EQ(song_b->integer("file_size"),
             static_cast<int64_t>(std::filesystem::file_size(root + "/sub/b.Mp3")));
-  EXPECT_GT(song_b->length, 0.5);
-  EXPECT_EQ(song_b->samplerate, 44100.0);
-  const auto song_a = std::find_if(rows_.begin(), rows_.end(), [](const LibraryRow& r) {
-    return r.text(kTitleText) == "Song A";
-  });
+  EXPECT_GT(song_b->real("length"), 0.5);
+  EXPECT_EQ(song_b->real("samplerate"), 44100.0);
+  const auto song_a = std::find_if(rows_.begin(), rows_.end(),
+                                   [](const LibraryRow& r) { return r.text("title") == "Song A"; });
   ASSERT_NE(song_a, rows_.end());
-  EXPECT_EQ(song_a->text(kTypeText), "FLAC");
-  EXPECT_EQ(song_a->text(kAlbumText), "Album");
-  EXPECT_EQ(song_a->text(kGenreText), "Genre");
-  EXPECT_EQ(song_a->text(kCommentText), "Note");
-  EXPECT_NEAR(song_a->length, 0.1, 0.01);
+  EXPECT_EQ(song_a->text("type"), "FLAC");
+  EXPECT_EQ(song_a->text("album"), "Album");
+  EXPECT_EQ(song_a->text("genre"), "Genre");
+  EXPECT_EQ(song_a->text("comment"), "Note");
+  EXPECT_NEAR(song_a->real("length"), 0.1, 0.01);
 }
 
 TEST_F(LibraryScanTest, ManyWorkersGiveTheTableOfOneAndARootTwiceGivesEveryFileTwice) {

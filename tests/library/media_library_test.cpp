@@ -23,8 +23,7 @@ class RecordingList : public LibraryList {
  public:
   void FillList(LibraryQuery& query) override {
     titles.clear();
-    query.ReadRows(
-        [this](size_t, const LibraryRow& row) { titles.push_back(row.text(kTitleText)); });
+    query.ReadRows([this](size_t, const LibraryRow& row) { titles.push_back(row.text("title")); });
     ++fills;
   }
   void EmptyList() override {
