@@ -79,12 +79,14 @@ inline constexpr int kTableColumnCount =
 enum ListColumn : int {};   // a row of kLibraryColumns: a column's place in the list
 enum TableColumn : int {};  // a column's place in table `metadata`, in a row and in `SELECT *`
 
-// The columns of table `metadata`, in its order.
-inline constexpr std::array<LibraryColumn, kTableColumnCount> kTableColumns = [] {
+consteval std::array<LibraryColumn, kTableColumnCount> ColumnsInTable() {
   std::array<LibraryColumn, kTableColumnCount> table{};
   std::ranges::copy_if(kLibraryColumns, table.begin(), &LibraryColumn::in_table);
   return table;
-}();
+}
+
+// The columns of table `metadata`, in its order.
+inline constexpr std::array<LibraryColumn, kTableColumnCount> kTableColumns = ColumnsInTable();
 
 // Never defined: a lookup when compiled that reaches it fails, naming it.
 void NoLibraryColumnOfThisNameAndKind();
@@ -96,13 +98,14 @@ consteval ValueKind KindOfSqlType(std::string_view sql_type) {
   return ValueKind::kInteger;
 }
 
-// The kind of value each column of table `metadata` holds, from its SQL type.
-inline constexpr std::array<ValueKind, kTableColumnCount> kTableColumnKinds = []() consteval {
+consteval std::array<ValueKind, kTableColumnCount> KindsOfTableColumns() {
   std::array<ValueKind, kTableColumnCount> kinds{};
   for (int c = 0; c < kTableColumnCount; ++c) kinds[c] = KindOfSqlType(kTableColumns[c].sql_type);
   return kinds;
 }
-();
+
+// The kind of value each column of table `metadata` holds, from its SQL type.
+inline constexpr std::array<ValueKind, kTableColumnCount> kTableColumnKinds = KindsOfTableColumns();
 
 // The place in table `metadata` of a list column; none for "#".
 constexpr std::optional<TableColumn> TableColumnOf(ListColumn column) {
@@ -110,40 +113,6 @@ constexpr std::optional<TableColumn> TableColumnOf(ListColumn column) {
   return TableColumn(
       std::ranges::count_if(kLibraryColumns, kLibraryColumns + column, &LibraryColumn::in_table));
 }
-
-// The list column of a name of table `metadata`; a name it lacks fails to compile.
-consteval ListColumn ListColumnNamed(std::string_view name) {
-  for (int c = 0; c < kListColumnCount; ++c) {
-    if (kLibraryColumns[c].in_table() && name == kLibraryColumns[c].name) return ListColumn(c);
-  }
-  NoLibraryColumnOfThisNameAndKind();
-  return {};
-}
-
-// A column of table `metadata` named in the source, holding values of `kKind`. A name the table
-// lacks, or one of a column of another kind, fails to compile.
-template <ValueKind kKind>
-class NamedColumn {
- public:
-  // Not explicit, so that a name can stand for its column: row.text("title").
-  consteval NamedColumn(const char* name) : column_(Find(name)) {}
-  constexpr TableColumn column() const { return column_; }
-
- private:
-  static consteval TableColumn Find(std::string_view name) {
-    for (int c = 0; c < kTableColumnCount; ++c) {
-      if (name == kTableColumns[c].name && kTableColumnKinds[c] == kKind) return TableColumn(c);
-    }
-    NoLibraryColumnOfThisNameAndKind();
-    return {};
-  }
-
-  TableColumn column_;
-};
-
-using TextColumn = NamedColumn<ValueKind::kText>;
-using RealColumn = NamedColumn<ValueKind::kReal>;
-using IntegerColumn = NamedColumn<ValueKind::kInteger>;
 
 namespace column_checks {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/library_columns.h"
+#include "library/column_names.h"
 
 namespace axo::library {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "library/column_names.h"
 #include "ui/scan_progress_dialog.h"
 
 namespace axo::ui {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "library/column_names.h"
 #include "tests/library/library_fixtures.h"
 
 namespace axo::library {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "library/column_names.h"
 #include "library/library_sql.h"
 #include "library/row_inserter.h"
 #include "library/sqlite_connection.h"
