@@ -1,5 +1,6 @@
 #include "plugins/mp3/frame_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,6 +84,9 @@ ScanResult ScanFrames(BufferedReader* reader, FrameOffsetSink* sink) {
     return got;
   };
 
+  // A frame that runs into a tag at the end is cut short: the source stops reading where the tag
+  // begins, so the frame is neither delivered nor counted.
+  const int64_t audio_end = LocateTagsIn(reader).end;
   reader->SetPosition(0);
   fill();
   const int64_t tag_length =
@@ -96,8 +100,12 @@ ScanResult ScanFrames(BufferedReader* reader, FrameOffsetSink* sink) {
 
   for (;;) {
     while (!exhausted && buffer.size() - pos < static_cast<size_t>(kReadSize)) fill();
-    const size_t left = buffer.size() - pos;
-    if (left <= 32) break;
+    // The audio buffered from here on. However short the last frame, it counts when it ends by
+    // the end of the audio.
+    const int64_t remaining = std::min(static_cast<int64_t>(buffer.size() - pos),
+                                       audio_end - buffer_start - static_cast<int64_t>(pos));
+    if (remaining < 4) break;
+    const size_t left = static_cast<size_t>(remaining);
 
     const uint8_t* p = buffer.data() + pos;
     const uint32_t word = ReadHeaderWord(p);

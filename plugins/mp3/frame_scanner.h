@@ -25,7 +25,9 @@ struct ScanResult {
   Trims trims;
 };
 
-// Reads `reader` from offset 0 in 32768-byte reads (skipping an ID3v2 tag at the start).
+// Reads `reader` from offset 0 in 32768-byte reads (skipping an ID3v2 tag at the start). Counts the
+// frames that end by the end of the audio (where an APEv2 or ID3v1 tag at the end begins), as the
+// source delivers them.
 ScanResult ScanFrames(BufferedReader* reader, FrameOffsetSink* sink);
 
 // The trims from a first frame of `frame_length` bytes at `frame`; fields outside the frame are

@@ -10,20 +10,6 @@ namespace {
 
 constexpr int64_t kFeedSize = 4096;
 
-// Reads the first and last bytes the tag location looks at.
-TagLocation LocateFileTags(BufferedReader* reader) {
-  const int64_t size = reader->GetSize();
-  uint8_t head[kId3v2HeaderSize] = {};
-  uint8_t tail[kTagTailSize] = {};
-  // The tail first: the buffer then holds the head, where the probe usually reads next.
-  const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
-  reader->SetPosition(tail_start);
-  const int tail_len = static_cast<int>(reader->Read(tail, size - tail_start));
-  reader->SetPosition(0);
-  const int head_len = static_cast<int>(reader->Read(head, kId3v2HeaderSize));
-  return LocateTags(head, head_len, tail, tail_len, size);
-}
-
 }  // namespace
 
 Mp3Source::~Mp3Source() { ReleaseFrameIndex(frame_index_); }
@@ -38,7 +24,7 @@ bool Mp3Source::Open(const char* path, const HostServices& host) {
   if (!probe_reader.Open(path, 0, kFeedSize, 1)) return false;
   start_offset_ = 0;
   end_offset_ = probe_reader.GetSize();
-  const TagLocation tags = LocateFileTags(&probe_reader);
+  const TagLocation tags = LocateTagsIn(&probe_reader);
   if (tags.tags_found >= 1) {
     start_offset_ = tags.start;
     end_offset_ = tags.end;

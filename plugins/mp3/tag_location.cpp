@@ -1,5 +1,6 @@
 #include "plugins/mp3/tag_location.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace axo::mp3 {
@@ -47,6 +48,20 @@ TagLocation LocateTags(const uint8_t* head, int head_len, const uint8_t* tail, i
     ++loc.tags_found;
   }
   return loc;
+}
+
+TagLocation LocateTagsIn(BufferedReader* reader) {
+  const int64_t size = reader->GetSize();
+  uint8_t head[kId3v2HeaderSize] = {};
+  uint8_t tail[kTagTailSize] = {};
+  // The tail first: the buffer then holds the head, where the next reads usually are.
+  const int64_t tail_start = std::max<int64_t>(0, size - kTagTailSize);
+  reader->SetPosition(tail_start);
+  const int tail_len =
+      static_cast<int>(std::max<int64_t>(0, reader->Read(tail, size - tail_start)));
+  reader->SetPosition(0);
+  const int head_len = static_cast<int>(std::max<int64_t>(0, reader->Read(head, kId3v2HeaderSize)));
+  return LocateTags(head, head_len, tail, tail_len, size);
 }
 
 }  // namespace axo::mp3

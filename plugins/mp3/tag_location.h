@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/buffered_reader.h"
 #include "plugins/common/byte_order.h"
 #include "plugins/common/id3v2_parser.h"
 
@@ -31,5 +32,9 @@ struct TagLocation {
 // Every length stays within the file: a tag whose size points past the file's bounds is not a tag.
 TagLocation LocateTags(const uint8_t* head, int head_len, const uint8_t* tail, int tail_len,
                        int64_t file_size);
+
+// The same for the file `reader` holds, read at its tail and then its head; the reader is left
+// just after the head.
+TagLocation LocateTagsIn(BufferedReader* reader);
 
 }  // namespace axo::mp3

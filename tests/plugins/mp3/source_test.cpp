@@ -208,17 +208,53 @@ TEST_F(Mp3SourceTest, TagsAndJunkAroundTheAudio) {
   ExpectSameSamples(ReadAll(source.get()), plain, "junk in front");
 }
 
-TEST_F(Mp3SourceTest, ATruncatedLastFrameIsNotDelivered) {
+// A last frame cut short does not play, and the length does not count it, whatever follows it:
+// also where the tag after it is longer than what is missing.
+TEST_F(Mp3SourceTest, ATruncatedLastFrameIsNeitherDeliveredNorCounted) {
   const FrameSpec spec;  // 128 kbit/s at 44100 Hz: 417 bytes a frame
   const Bytes frames = testing::SilentFrames(spec, 6);
-  const Bytes part(frames.begin(), frames.begin() + 100);
   const Bytes v1 = testing::Id3v1Tag({"t", "a", "", "", "", 0, 255});
-  for (const Bytes& tail : {Bytes{}, v1}) {
-    SCOPED_TRACE(tail.empty() ? "at the file end" : "before an id3v1 tag");
-    auto source = OpenAt(Write("cut.mp3", testing::Concat({frames, part, tail})), 44100);
-    ASSERT_NE(source, nullptr);
-    EXPECT_DOUBLE_EQ(source->GetLength(), 6 * 1152 / 44100.0);
-    EXPECT_EQ(ReadAll(source.get()).size(), 6u * 1152 * 2);
+  const Bytes ape = testing::ApeTag({{"Comment", std::string(600, 'c')}});
+  const struct {
+    const char* name;
+    size_t kept;  // bytes of the seventh frame
+    Bytes tail;
+  } cases[] = {{"at the file end", 100, {}},
+               {"before an id3v1 tag", 100, v1},
+               {"before an id3v1 tag longer than the missing part", 350, v1},
+               {"before an apev2 tag", 100, ape},
+               {"a header alone before an apev2 tag", 4, ape}};
+  for (const auto& c : cases) {
+    const Bytes part(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(c.kept));
+    auto source = OpenAt(Write("cut.mp3", testing::Concat({frames, part, c.tail})), 44100);
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(source->GetLength(), 6 * 1152 / 44100.0) << c.name;
+    EXPECT_EQ(ReadAll(source.get()).size(), 6u * 1152 * 2) << c.name;
+  }
+}
+
+// Frames of 32 bytes and less (MPEG-2 at 8 kbit/s, here also after lame's Xing frame): the last
+// one, ending at the end of the file or where a tag begins, plays and is counted.
+TEST_F(Mp3SourceTest, AShortLastFrameIsCountedAsItIsDelivered) {
+  const FrameSpec low{Version::kMpeg2, 3, 1, 1, true, false};  // 8 kbit/s at 24000 Hz
+  ASSERT_LE(testing::FrameLength(low), 32);
+  const Bytes v1 = testing::Id3v1Tag({"t", "a", "", "", "", 0, 255});
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"lame vbr", testing::EncodeWithLame({22050, 1, 0.5, 440, {"-V", "9"}})},
+      {"hand-built", testing::SilentFrames(low, 20)},
+      {"hand-built before an id3v1 tag", testing::Concat({testing::SilentFrames(low, 20), v1})}};
+  for (const auto& c : cases) {
+    const std::string path = Write("short.mp3", c.file);
+    long rate = 0;
+    const std::vector<double> reference = ReferenceStereo(path, &rate);
+    auto source = OpenAt(path, static_cast<double>(rate));
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(source->GetLength(), static_cast<double>(reference.size() / 2) / rate)
+        << c.name;
+    ExpectSameSamples(ReadAll(source.get()), reference, c.name);
   }
 }
 
