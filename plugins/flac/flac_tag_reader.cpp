@@ -7,6 +7,7 @@
 #include "plugins/common/creation.h"
 #include "plugins/common/vorbis_comment.h"
 #include "plugins/flac/flac_format.h"
+#include "plugins/flac/flac_source.h"
 
 namespace axo::flac {
 
@@ -27,6 +28,14 @@ FlacTagReader::FlacTagReader() : TagReaderBase(kFlacType, kVorbisCommentKeys) {}
 
 bool FlacTagReader::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host)) return false;
+  if (ReadComments(path)) return true;
+  // Without "fLaC" and the stream information there is no metadata to read, yet the stream plays
+  // from its first frame: it gets a reader without tags, as an untagged file does.
+  FlacSource source;
+  return source.Open(path, host);
+}
+
+bool FlacTagReader::ReadComments(const char* path) {
   std::unique_ptr<FLAC__Metadata_Chain, ChainDeleter> chain(FLAC__metadata_chain_new());
   if (chain == nullptr || !FLAC__metadata_chain_read(chain.get(), path)) return false;
   std::unique_ptr<FLAC__Metadata_Iterator, IteratorDeleter> iterator(FLAC__metadata_iterator_new());

@@ -36,6 +36,12 @@ class FlacBadInput : public ::testing::Test {
     return std::unique_ptr<MediaSource>(CreateFlacSource(path.c_str(), TestHost::Services(44100)));
   }
 
+  // The tag reader of the file Open wrote last under `name`.
+  std::unique_ptr<TagReader> TagsOf(const char* name = "bad.flac") {
+    return std::unique_ptr<TagReader>(
+        CreateFlacTagReader(dir_.File(name).c_str(), TestHost::Services(44100)));
+  }
+
   // The delivered doubles must be a prefix of the undamaged stream's first `trusted` doubles.
   void ExpectPrefix(const std::vector<double>& got, size_t trusted) {
     const size_t n = std::min(got.size(), trusted);
@@ -56,6 +62,7 @@ TEST_F(FlacBadInput, NotAStreamGivesNoSource) {
   std::vector<uint8_t> noise(100000);
   for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
   EXPECT_EQ(Open(noise), nullptr) << "random bytes";
+  EXPECT_EQ(TagsOf(), nullptr) << "random bytes";
 
   // MPEG audio frames (whose sync word also matches a FLAC frame sync) behind an ID3v2 tag.
   std::vector<uint8_t> mp3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -65,6 +72,7 @@ TEST_F(FlacBadInput, NotAStreamGivesNoSource) {
     for (int i = 0; i < 413; ++i) mp3.push_back(static_cast<uint8_t>(random()));
   }
   EXPECT_EQ(Open(mp3, "song.flac"), nullptr) << "MP3 named .flac";
+  EXPECT_EQ(TagsOf("song.flac"), nullptr) << "MP3 named .flac";
 }
 
 TEST_F(FlacBadInput, WhatIsNotAFileGivesNoSource) {
@@ -155,7 +163,7 @@ size_t FirstFrameOffset(const std::vector<uint8_t>& flac) {
   return at;
 }
 
-TEST_F(FlacBadInput, AStreamWithoutMarkerOrStreamInfoPlaysFromItsFirstFrame) {
+TEST_F(FlacBadInput, AStreamWithoutMarkerOrStreamInfoPlaysFromItsFirstFrameAndHasATagReader) {
   const std::vector<uint8_t> frames(
       good_.begin() + static_cast<std::ptrdiff_t>(FirstFrameOffset(good_)), good_.end());
   std::vector<uint8_t> garbage(3000);
@@ -198,6 +206,13 @@ TEST_F(FlacBadInput, AStreamWithoutMarkerOrStreamInfoPlaysFromItsFirstFrame) {
     const std::vector<double> got = testing::ReadToEnd(*source);
     EXPECT_EQ(got.size(), whole_.size()) << c.name;
     ExpectPrefix(got, whole_.size());
+    // Like any FLAC file that plays it has a tag reader, so the library lists it: no tags.
+    const std::unique_ptr<TagReader> tags = TagsOf();
+    ASSERT_NE(tags, nullptr) << c.name;
+    EXPECT_STREQ(tags->GetType(), "FLAC") << c.name;
+    EXPECT_STREQ(tags->GetTitle(), "bad.flac") << c.name;
+    EXPECT_STREQ(tags->GetArtist(), "") << c.name;
+    EXPECT_STREQ(tags->GetComment(), "") << c.name;
   }
 }
 
