@@ -7,7 +7,7 @@ namespace {
 
 // Tested in this order.
 constexpr std::string_view kFields[] = {
-    "TITLE=", "ALBUM=", "TRACKNUMBER=", "ARTIST=", "DESCRIPTION=", "GENRE=", "DATE="};
+    "TITLE=", "ALBUM=", "TRACKNUMBER=", "ARTIST=", "DESCRIPTION=", "COMMENT=", "GENRE=", "DATE="};
 
 // The 32-bit little-endian length at `at`, when four bytes are left.
 bool TakeLength(const uint8_t* data, size_t size, size_t* at, uint32_t* length) {

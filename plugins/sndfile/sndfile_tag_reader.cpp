@@ -47,6 +47,10 @@ bool SndfileTagReader::Open(const char* path, const HostServices& host) {
   return true;
 }
 
+const char* SndfileTagReader::GetComment() {
+  return tags_.Has(kOggCommentKey) ? tags_.Get(kOggCommentKey) : TagReaderBase::GetComment();
+}
+
 TagReader* CreateSndfileTagReader(const char* path, const HostServices& host) {
   return CreateOpened<SndfileTagReader>(path, kExtensions, host);
 }

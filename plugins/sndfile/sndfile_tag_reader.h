@@ -15,6 +15,8 @@ class SndfileTagReader final : public TagReaderBase {
   bool Open(const char* path, const HostServices& host);
   // The type the contents name: "WAV", "AIFF", "OGG" or "OPUS".
   const char* GetType() override { return type_; }
+  // An Ogg file's COMMENT, else the DESCRIPTION or the comment chunk.
+  const char* GetComment() override;
 
  private:
   const char* type_ = "";

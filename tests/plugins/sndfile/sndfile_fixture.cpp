@@ -23,12 +23,23 @@ bool SoxFile::Write(const std::string& path) const {
       "/usr/bin/sox", "-q", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels)};
   const std::string type = SoxType(path);
   if (type != "ogg") argv.insert(argv.end(), {"-b", std::to_string(bits), "-e", encoding});
+  // Without this sox names itself in the comment of every Ogg file.
+  argv.insert(argv.end(), {"--comment", ""});
   argv.insert(argv.end(), {"-t", type, path, "synth", std::to_string(seconds)});
   if (noise) {
     argv.insert(argv.end(), {"whitenoise", "vol", "0.7"});
   } else {
     argv.insert(argv.end(), {"sine", "440", "vol", "0.7"});
   }
+  return fixtures::RunQuietly(argv);
+}
+
+bool WriteVorbis(const std::string& path, const std::vector<std::string>& comments) {
+  fixtures::TempDir dir;
+  if (!SoxFile{}.Write(dir.File("source.wav"))) return false;
+  std::vector<std::string> argv = {"/usr/bin/sox", "-q", dir.File("source.wav"), "--comment", ""};
+  for (const std::string& comment : comments) argv.insert(argv.end(), {"--add-comment", comment});
+  argv.push_back(path);
   return fixtures::RunQuietly(argv);
 }
 

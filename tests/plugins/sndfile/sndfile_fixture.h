@@ -23,6 +23,10 @@ struct SoxFile {
   bool Write(const std::string& path) const;
 };
 
+// Ogg Vorbis from sox: a 44100 Hz stereo sox file, each "FIELD=value" of `comments` written as a
+// comment.
+bool WriteVorbis(const std::string& path, const std::vector<std::string>& comments);
+
 // Opus from opusenc: a 48 kHz sox file of `channels` encoded, each "FIELD=value" of `comments`
 // written as a comment.
 bool WriteOpus(const std::string& path, int channels, double seconds,

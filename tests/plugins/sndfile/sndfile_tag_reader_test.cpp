@@ -75,6 +75,17 @@ TEST(SndfileTags, EachFormatFillsTheSevenOperations) {
               "TRACKNUMBERS=9", "DATE=1999"});
        },
        {"OPUS", "Tit", "Second", "", "Rock", "", "1999", "Desc"}},
+      // COMMENT is the Ogg formats' comment field; DESCRIPTION counts only where it is absent.
+      {"comment-field.ogg",
+       [](auto&, auto& path) {
+         return testing::WriteVorbis(path, {"TITLE=Tit", "DESCRIPTION=Desc", "Comment=Com"});
+       },
+       {"OGG", "Tit", "", "", "", "", "", "Com"}},
+      {"comment-field.opus",
+       [](auto&, auto& path) {
+         return testing::WriteOpus(path, 1, 0.1, {"comment=Com", "DESCRIPTION=Desc"});
+       },
+       {"OPUS", "comment-field.opus", "", "", "", "", "", "Com"}},
       {"untagged.wav",
        [](auto&, auto& path) { return SoxFile{}.Write(path); },
        {"WAV", "untagged.wav", "", "", "", "", "", ""}},
