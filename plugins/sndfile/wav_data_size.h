@@ -16,10 +16,11 @@ struct HeaderPatch {
   uint8_t bytes[4];
 };
 
-// For a RIFF WAVE file whose data chunk states fewer bytes than follow it, where no chunk
-// header follows the stated end: the data size that reaches the end of the file (at most
-// 0xFFFFFFFF). Nothing for other files and honest headers (a size beyond the end is cut by
-// libsndfile itself).
+// For a RIFF WAVE file whose data chunk states fewer bytes than follow it, where the data chunk
+// is the form's last (the RIFF size reaches no further, or lies beyond the file's end) and
+// neither a chunk header nor an appended ID3 tag follows the stated end: the data size that
+// reaches the end of the file (at most 0xFFFFFFFF). Nothing for other files and honest headers
+// (a size beyond the end is cut by libsndfile itself).
 std::optional<HeaderPatch> RealDataSize(BufferedReader& reader);
 
 }  // namespace axo::sndfile

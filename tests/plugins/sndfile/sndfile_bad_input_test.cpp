@@ -160,31 +160,87 @@ TEST_F(SndfileBadInput, CorruptOggPagesNeverHang) {
   }
 }
 
-// Writers that stream leave the data size at 0 or at an early count, or at 0xFFFFFFFF; each
-// such file is decoded to its real end. A chunk after an honest data size is not audio.
+// Where a sox file's data size is, and the file with `value` written there in little-endian.
+size_t DataSizeOffset(const std::vector<uint8_t>& wav) {
+  const auto data_at =
+      std::search(wav.begin(), wav.end(), std::begin("data"), std::end("data") - 1);
+  EXPECT_NE(data_at, wav.end());
+  return static_cast<size_t>(data_at - wav.begin()) + 4;
+}
+
+std::vector<uint8_t> WithSize(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+// Writers that stream leave the data size (and the form's) at 0 or at an early count, or at
+// 0xFFFFFFFF; each such file is decoded to its real end. A chunk after an honest data size is not
+// audio.
 TEST_F(SndfileBadInput, AWavHeaderThatLiesAboutItsLengthIsDecodedToTheRealEnd) {
   const Good good = Make("good.wav");
-  const auto data_at =
-      std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
-  ASSERT_NE(data_at, good.bytes.end());
-  const size_t size_at = static_cast<size_t>(data_at - good.bytes.begin()) + 4;
+  const size_t size_at = DataSizeOffset(good.bytes);
   for (uint32_t stated : {0u, 4000u, 4001u, 0xFFFFFFFFu, 0x7FFFF000u}) {
-    std::vector<uint8_t> bytes = good.bytes;
-    for (int i = 0; i < 4; ++i) bytes[size_at + i] = static_cast<uint8_t>(stated >> (8 * i));
+    // Both sizes as the writer last wrote them: the form ends with the data it counted.
+    const uint64_t form = std::min<uint64_t>(size_at - 4 + uint64_t{stated}, 0xFFFFFFFF);
+    const std::vector<uint8_t> bytes =
+        WithSize(WithSize(good.bytes, size_at, stated), 4, static_cast<uint32_t>(form));
     std::unique_ptr<MediaSource> source = Open(bytes, "lying.wav");
     ASSERT_NE(source, nullptr) << stated;
     EXPECT_DOUBLE_EQ(source->GetLength(), 0.5) << stated;
     EXPECT_EQ(ReadToEnd(*source), good.whole) << stated;
   }
 
-  std::vector<uint8_t> with_chunk = good.bytes;
-  for (int i = 0; i < 4; ++i) with_chunk[size_at + i] = static_cast<uint8_t>(4000 >> (8 * i));
+  std::vector<uint8_t> with_chunk = WithSize(good.bytes, size_at, 4000);
   const uint8_t list[] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
   with_chunk.insert(with_chunk.begin() + static_cast<std::ptrdiff_t>(size_at + 4 + 4000),
                     std::begin(list), std::end(list));
   std::unique_ptr<MediaSource> source = Open(with_chunk, "chunk-after.wav");
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(ReadToEnd(*source).size(), 2000u);
+}
+
+// What follows a data chunk that the form does not end with is a chunk, however damaged; tags
+// appended after the form are no audio either. Only the data chunk plays, as stated.
+TEST_F(SndfileBadInput, BytesAfterTheDataChunkThatAreNotAudioDoNotPlay) {
+  const Good good = Make("good.wav");
+  const size_t size_at = DataSizeOffset(good.bytes);
+  std::vector<uint8_t> body(580);
+  std::mt19937 random(3);
+  for (uint8_t& b : body) b = static_cast<uint8_t>(random());
+  const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  // `trailer` after the sox file, the form's size covering it or not.
+  const auto appended = [&](const std::vector<uint8_t>& trailer, bool in_form) {
+    const std::vector<uint8_t> bytes = join({good.bytes, trailer});
+    return in_form ? WithSize(bytes, 4, static_cast<uint32_t>(bytes.size() - 8)) : bytes;
+  };
+  const std::vector<uint8_t> id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x04, 0x36};
+  std::vector<uint8_t> id3v1(128, ' ');
+  std::copy_n("TAGSong", 7, id3v1.begin());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t doubles;
+  } cases[] = {
+      {"a chunk whose size runs past the end",
+       appended(join({{'L', 'I', 'S', 'T', 0, 0, 1, 0}, body}), true), good.whole.size()},
+      {"a chunk header of garbage",
+       appended(join({{1, 0x9C, 'I', 0, 0xF0, 0xFF, 0xFF, 0x7F}, body}), true), good.whole.size()},
+      {"an appended id3v2 tag", appended(join({id3v2, body}), false), good.whole.size()},
+      {"an appended id3v1 tag", appended(id3v1, false), good.whole.size()},
+      {"a short data size in a form that goes on", WithSize(good.bytes, size_at, 4000), 2000},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<MediaSource> source = Open(c.bytes, "trailer.wav");
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(source->GetLength(), static_cast<double>(c.doubles / 2) / 44100) << c.name;
+    const std::vector<double> got = ReadToEnd(*source);
+    EXPECT_EQ(got, std::vector<double>(good.whole.begin(), good.whole.begin() + c.doubles))
+        << c.name;
+  }
 }
 
 // A damaged INFO list (here an odd-sized INAM followed by subchunks with sizes near 4 GB) kept
