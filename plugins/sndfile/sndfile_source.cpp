@@ -5,6 +5,7 @@
 
 #include "plugins/common/catch_all.h"
 #include "plugins/common/creation.h"
+#include "plugins/sndfile/front_channels.h"
 #include "plugins/sndfile/sndfile_format.h"
 #include "plugins/sndfile/stereo_frames.h"
 
@@ -24,6 +25,7 @@ SndfileSource::SndfileSource() : InputSource(kWavType) {}
 bool SndfileSource::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host)) return false;
   if (!file_.Open(&reader_)) return false;
+  front_ = FrontChannels(reader_, file_);
   file_rate_ = static_cast<double>(file_.SampleRate());
   bits_per_sample_ = file_.BitsPerSample();
   // libsndfile states SF_COUNT_MAX when it cannot tell the length.
@@ -50,11 +52,11 @@ void SndfileSource::DecodeFor(int count) {
       return;
     }
     if (double* room = DirectRoom(static_cast<int>(frames))) {
-      TakeStereo(interleaved_.data(), channels, frames, room);
+      TakeStereo(interleaved_.data(), channels, front_, frames, room);
       continue;
     }
     stereo_.resize(static_cast<size_t>(frames) * 2);
-    TakeStereo(interleaved_.data(), channels, frames, stereo_.data());
+    TakeStereo(interleaved_.data(), channels, front_, frames, stereo_.data());
     DeliverFrames(stereo_.data(), static_cast<int>(frames));
   }
 }

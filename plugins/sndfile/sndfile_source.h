@@ -6,6 +6,7 @@
 
 #include "plugins/common/input_source.h"
 #include "plugins/sndfile/sound_file.h"
+#include "plugins/sndfile/stereo_frames.h"
 
 namespace axo::sndfile {
 
@@ -30,6 +31,7 @@ class SndfileSource final : public InputSource {
 
  private:
   SoundFile file_;
+  StereoPair front_;  // the channels delivered, front_channels.h
   bool ended_ = false;
   std::vector<double> interleaved_;  // one block as libsndfile gives it, kept between blocks
   std::vector<double> stereo_;       // the same block as stereo, when it is resampled

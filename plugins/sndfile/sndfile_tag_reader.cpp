@@ -6,7 +6,7 @@
 #include "plugins/common/creation.h"
 #include "plugins/common/vorbis_comment.h"
 #include "plugins/sndfile/chunk_tags.h"
-#include "plugins/sndfile/ogg_comment_packet.h"
+#include "plugins/sndfile/ogg_header_packet.h"
 #include "plugins/sndfile/sndfile_format.h"
 
 namespace axo::sndfile {
@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kMaxCommentPacket = 4 << 20;
 
 void ReadOggComments(BufferedReader& reader, TagMap* tags) {
-  const std::vector<uint8_t> packet = ReadOggCommentPacket(reader, kMaxCommentPacket);
+  const std::vector<uint8_t> packet = ReadOggHeaderPacket(reader, 1, kMaxCommentPacket);
   for (std::string_view signature :
        {std::string_view("\x03vorbis", 7), std::string_view("OpusTags")}) {
     if (packet.size() >= signature.size() &&

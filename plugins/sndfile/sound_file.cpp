@@ -71,6 +71,15 @@ int SoundFile::BitsPerSample() const {
   }
 }
 
+std::vector<int> SoundFile::ChannelMap() const {
+  std::vector<int> map(static_cast<size_t>(info_.channels));
+  if (file_ == nullptr || map.empty() ||
+      sf_command(file_, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                 static_cast<int>(map.size() * sizeof(int))) != SF_TRUE)
+    return {};
+  return map;
+}
+
 int64_t SoundFile::ReadFrames(double* out, int64_t frames) {
   if (file_ == nullptr || frames <= 0) return 0;
   const sf_count_t n = sf_readf_double(file_, out, frames);

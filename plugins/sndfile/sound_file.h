@@ -36,6 +36,9 @@ class SoundFile {
   int SampleRate() const { return info_.samplerate; }
   // Frames per channel as libsndfile counts them (a data size beyond the file's end is cut to it).
   int64_t Frames() const { return info_.frames; }
+  // One SF_CHANNEL_MAP_* position per channel as libsndfile reads them (a WAV channel mask);
+  // empty when it has none.
+  std::vector<int> ChannelMap() const;
 
   // Up to `frames` interleaved frames of Channels() doubles, full scale ±1; 0 at the end.
   int64_t ReadFrames(double* out, int64_t frames);

@@ -4,16 +4,15 @@
 
 namespace axo::sndfile {
 
-void TakeStereo(const double* in, int channels, int64_t frames, double* out) {
-  if (channels == 2) {
+void TakeStereo(const double* in, int channels, StereoPair pair, int64_t frames, double* out) {
+  if (channels == 2 && pair.left == 0 && pair.right == 1) {
     if (out != in) std::memcpy(out, in, static_cast<size_t>(frames) * 2 * sizeof(double));
     return;
   }
-  const int right = channels >= 2 ? 1 : 0;
   for (int64_t i = 0; i < frames; ++i) {
     const double* frame = in + i * channels;
-    out[2 * i] = frame[0];
-    out[2 * i + 1] = frame[right];
+    out[2 * i] = frame[pair.left];
+    out[2 * i + 1] = frame[pair.right];
   }
 }
 

@@ -85,14 +85,27 @@ LibsndfileRead ReadWithLibsndfile(const std::string& path) {
   return read;
 }
 
-std::vector<double> Stereo(const LibsndfileRead& read) {
+std::vector<double> Stereo(const LibsndfileRead& read, int left, int right) {
   std::vector<double> out;
   const size_t channels = static_cast<size_t>(read.channels);
   for (size_t at = 0; channels > 0 && at + channels <= read.samples.size(); at += channels) {
-    out.push_back(read.samples[at]);
-    out.push_back(read.samples[at + (channels >= 2 ? 1 : 0)]);
+    out.push_back(read.samples[at + static_cast<size_t>(left)]);
+    out.push_back(read.samples[at + static_cast<size_t>(channels >= 2 ? right : 0)]);
   }
   return out;
+}
+
+double ChannelToneHz(int channel) { return 400.0 + 300.0 * channel; }
+
+bool WriteChannelTones(const std::string& path, int channels) {
+  std::vector<std::string> argv = {"/usr/bin/sox",          "-q", "-n", "-r", "48000", "-c",
+                                   std::to_string(channels)};
+  if (SoxType(path) != "ogg") argv.insert(argv.end(), {"-b", "16"});
+  argv.insert(argv.end(), {"--comment", "", "-t", SoxType(path), path, "synth", "0.5"});
+  for (int channel = 0; channel < channels; ++channel)
+    argv.insert(argv.end(), {"sine", std::to_string(ChannelToneHz(channel))});
+  argv.insert(argv.end(), {"vol", "0.5"});
+  return fixtures::RunQuietly(argv);
 }
 
 }  // namespace axo::sndfile::testing

@@ -49,7 +49,15 @@ struct LibsndfileRead {
 // sf_open and sf_readf_double to the end.
 LibsndfileRead ReadWithLibsndfile(const std::string& path);
 
-// The delivered form: the first two channels, one channel on both sides.
-std::vector<double> Stereo(const LibsndfileRead& read);
+// The delivered form: channels `left` and `right` (the first two unless named), one channel on
+// both sides.
+std::vector<double> Stereo(const LibsndfileRead& read, int left = 0, int right = 1);
+
+// The frequency of channel `channel` in the files WriteChannelTones makes.
+double ChannelToneHz(int channel);
+
+// `channels` sines of 0.5 s at 48000 Hz, channel k at ChannelToneHz(k), from sox: the container
+// follows the path's extension (16-bit PCM, or Vorbis), channels in the order given.
+bool WriteChannelTones(const std::string& path, int channels);
 
 }  // namespace axo::sndfile::testing

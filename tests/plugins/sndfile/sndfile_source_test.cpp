@@ -20,14 +20,19 @@ using axo::testing::ReadToEnd;
 using axo::testing::TestHost;
 using testing::SoxFile;
 
-TEST(TakeStereo, KeepsTheFirstTwoChannelsAndCopiesMono) {
+TEST(TakeStereo, KeepsTheNamedChannelsAndCopiesMono) {
   const double mono[] = {0.25, -1.0};
   double out[12];
-  TakeStereo(mono, 1, 2, out);
+  TakeStereo(mono, 1, {0, 0}, 2, out);
   EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{0.25, 0.25, -1.0, -1.0}));
   const double six[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  TakeStereo(six, 6, 2, out);
+  TakeStereo(six, 6, {}, 2, out);
   EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{1, 2, 7, 8}));
+  TakeStereo(six, 6, {0, 2}, 2, out);
+  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{1, 3, 7, 9}));
+  const double swapped[] = {1, 2, 3, 4};
+  TakeStereo(swapped, 2, {1, 0}, 2, out);
+  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{2, 1, 4, 3}));
 }
 
 struct PcmCase {
@@ -94,6 +99,7 @@ struct LossyCase {
   int channels;
   int rate;
   const char* type;
+  int right = 1;  // the channel delivered on the right: Vorbis's order puts the centre second
 };
 
 class LossyFiles : public ::testing::TestWithParam<LossyCase> {};
@@ -112,7 +118,7 @@ TEST_P(LossyFiles, DecodeAsLibsndfileDoes) {
   }
   const testing::LibsndfileRead reference = testing::ReadWithLibsndfile(path);
   ASSERT_TRUE(reference.ok);
-  const std::vector<double> expected = testing::Stereo(reference);
+  const std::vector<double> expected = testing::Stereo(reference, 0, c.right);
 
   std::unique_ptr<MediaSource> source(
       CreateSndfileSource(path.c_str(), TestHost::Services(reference.rate)));
@@ -129,10 +135,10 @@ TEST_P(LossyFiles, DecodeAsLibsndfileDoes) {
 INSTANTIATE_TEST_SUITE_P(Table, LossyFiles,
                          ::testing::Values(LossyCase{"stereo.ogg", 2, 44100, "OGG"},
                                            LossyCase{"mono.oga", 1, 22050, "OGG"},
-                                           LossyCase{"surround.ogg", 6, 48000, "OGG"},
+                                           LossyCase{"surround.ogg", 6, 48000, "OGG", 2},
                                            LossyCase{"stereo.opus", 2, 48000, "OPUS"},
                                            LossyCase{"mono.opus", 1, 48000, "OPUS"},
-                                           LossyCase{"surround.opus", 6, 48000, "OPUS"}),
+                                           LossyCase{"surround.opus", 6, 48000, "OPUS", 2}),
                          [](const ::testing::TestParamInfo<LossyCase>& info) {
                            std::string name = info.param.name;
                            for (char& ch : name) ch = ch == '.' ? '_' : ch;

@@ -1,4 +1,4 @@
-#include "plugins/sndfile/ogg_comment_packet.h"
+#include "plugins/sndfile/ogg_header_packet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ uint32_t Serial(const uint8_t* header) {
 
 }  // namespace
 
-std::vector<uint8_t> ReadOggCommentPacket(BufferedReader& reader, size_t limit) {
+std::vector<uint8_t> ReadOggHeaderPacket(BufferedReader& reader, int index, size_t limit) {
   std::vector<uint8_t> packet;
   reader.SetPosition(0);
   bool first_page = true;
@@ -38,10 +38,10 @@ std::vector<uint8_t> ReadOggCommentPacket(BufferedReader& reader, size_t limit) 
     const uint8_t* at = body.data();
     for (int i = 0; i < count; ++i) {
       const size_t take = std::min<size_t>(segments[i], limit - std::min(limit, packet.size()));
-      if (packets_done == 1) packet.insert(packet.end(), at, at + take);
+      if (packets_done == index) packet.insert(packet.end(), at, at + take);
       at += segments[i];
       // A segment shorter than 255 bytes ends its packet.
-      if (segments[i] < 255 && ++packets_done == 2) return packet;
+      if (segments[i] < 255 && ++packets_done > index) return packet;
     }
   }
   return {};
