@@ -11,6 +11,7 @@
 #include "plugins/sndfile/sndfile_format.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/plugins/mp3/mp3_fixture.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/support/read_to_end.h"
 #include "tests/support/test_host.h"
@@ -207,29 +208,26 @@ TEST_F(SndfileBadInput, BytesAfterTheDataChunkThatAreNotAudioDoNotPlay) {
   std::vector<uint8_t> body(580);
   std::mt19937 random(3);
   for (uint8_t& b : body) b = static_cast<uint8_t>(random());
-  const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-  };
   // `trailer` after the sox file, the form's size covering it or not.
   const auto appended = [&](const std::vector<uint8_t>& trailer, bool in_form) {
-    const std::vector<uint8_t> bytes = join({good.bytes, trailer});
+    const std::vector<uint8_t> bytes = mp3::testing::Concat({good.bytes, trailer});
     return in_form ? WithSize(bytes, 4, static_cast<uint32_t>(bytes.size() - 8)) : bytes;
   };
-  const std::vector<uint8_t> id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x04, 0x36};
-  std::vector<uint8_t> id3v1(128, ' ');
-  std::copy_n("TAGSong", 7, id3v1.begin());
+  const std::vector<uint8_t> id3v2 = mp3::testing::Id3v2Tag(
+      3, {{"TIT2", mp3::testing::TextFrameBody(0, mp3::testing::Latin1("Song"))}});
+  const std::vector<uint8_t> id3v1 = mp3::testing::Id3v1Tag({"Song", "", "", "", "", 0, 255});
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
     size_t doubles;
   } cases[] = {
       {"a chunk whose size runs past the end",
-       appended(join({{'L', 'I', 'S', 'T', 0, 0, 1, 0}, body}), true), good.whole.size()},
+       appended(mp3::testing::Concat({{'L', 'I', 'S', 'T', 0, 0, 1, 0}, body}), true),
+       good.whole.size()},
       {"a chunk header of garbage",
-       appended(join({{1, 0x9C, 'I', 0, 0xF0, 0xFF, 0xFF, 0x7F}, body}), true), good.whole.size()},
-      {"an appended id3v2 tag", appended(join({id3v2, body}), false), good.whole.size()},
+       appended(mp3::testing::Concat({{1, 0x9C, 'I', 0, 0xF0, 0xFF, 0xFF, 0x7F}, body}), true),
+       good.whole.size()},
+      {"an appended id3v2 tag", appended(id3v2, false), good.whole.size()},
       {"an appended id3v1 tag", appended(id3v1, false), good.whole.size()},
       {"a short data size in a form that goes on", WithSize(good.bytes, size_at, 4000), 2000},
   };
