@@ -6,7 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "platform/spsc_ring.h"
 
 namespace axo {
 
@@ -22,8 +23,8 @@ class MixRing {
 
   // The reader: the oldest unread samples (interleaved L, R) in one piece, up to the wrap.
   // `count` frames of it are then released by Consume.
-  const int32_t* Peek(size_t* frames) const;
-  void Consume(size_t frames);
+  const int32_t* Peek(size_t* frames) const { return frames_.Run(frames); }
+  void Consume(size_t frames) { frames_.Pop(frames); }
 
   // Arm drops whatever an earlier recording left and counts afresh; Disarm stops taking frames.
   // A Write that began just before Disarm may still land, to be dropped by the next Arm. Both are
@@ -35,19 +36,13 @@ class MixRing {
   int64_t dropped_frames() const { return dropped_.load(std::memory_order_relaxed); }
   // Callbacks that had to drop frames.
   int64_t overruns() const { return overruns_.load(std::memory_order_relaxed); }
-  size_t capacity_frames() const { return capacity_; }
-  size_t free_frames() const {
-    return capacity_ - static_cast<size_t>(head_.load(std::memory_order_acquire) -
-                                           tail_.load(std::memory_order_acquire));
-  }
+  size_t capacity_frames() const { return frames_.capacity(); }
+  size_t free_frames() const { return frames_.capacity() - frames_.size(); }
 
   static int32_t To24Bit(double sample);
 
  private:
-  const size_t capacity_;
-  std::vector<int32_t> samples_;   // capacity_ frames of two samples
-  std::atomic<uint64_t> head_{0};  // frames written, ever (the writer's)
-  std::atomic<uint64_t> tail_{0};  // frames read, ever (the reader's)
+  SpscRing<int32_t, 2> frames_;  // the callback writes, the reader reads
   std::atomic<bool> armed_{false};
   std::atomic<int64_t> written_{0};
   std::atomic<int64_t> dropped_{0};

@@ -23,29 +23,19 @@ constexpr double kSmoothingFrames = 48000.0 * 0.5;
 }  // namespace
 
 CueRing::CueRing(size_t capacity_frames, size_t target_frames)
-    : capacity_(std::max<size_t>(capacity_frames, 1)),
-      target_(static_cast<double>(std::clamp<size_t>(target_frames, 1, capacity_))),
-      frames_(2 * capacity_),
+    : frames_(capacity_frames),
+      target_(static_cast<double>(std::clamp<size_t>(target_frames, 1, frames_.capacity()))),
       smoothed_fill_(target_) {}
 
 void CueRing::Write(const double* interleaved, size_t frames, int channels, int first) {
-  const uint64_t written = written_.load(std::memory_order_relaxed);
-  const uint64_t used = written - read_.load(std::memory_order_acquire);
-  const size_t room = capacity_ - static_cast<size_t>(std::min<uint64_t>(used, capacity_));
-  const size_t n = std::min(frames, room);
-  if (n < frames) overruns_.fetch_add(1, std::memory_order_relaxed);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t at = 2 * static_cast<size_t>((written + i) % capacity_);
-    frames_[at] = interleaved[i * channels + first];
-    frames_[at + 1] = interleaved[i * channels + first + 1];
-  }
-  written_.store(written + n, std::memory_order_release);
+  const size_t taken = frames_.Push(frames, [interleaved, channels, first](double* to, size_t i) {
+    to[0] = interleaved[i * channels + first];
+    to[1] = interleaved[i * channels + first + 1];
+  });
+  if (taken < frames) overruns_.fetch_add(1, std::memory_order_relaxed);
 }
 
-size_t CueRing::fill() const {
-  return static_cast<size_t>(written_.load(std::memory_order_acquire) -
-                             read_.load(std::memory_order_acquire));
-}
+size_t CueRing::fill() const { return frames_.size(); }
 
 void CueRing::Steer(double frames) {
   const double error = (smoothed_fill_ - target_) / target_;
@@ -62,9 +52,9 @@ double CueRing::Sample(const double* h, double t) const {
 }
 
 void CueRing::Read(double* stereo, size_t frames) {
-  const uint64_t written = written_.load(std::memory_order_acquire);
-  uint64_t read = read_.load(std::memory_order_relaxed);
-  const double available = static_cast<double>(written - read);
+  const size_t readable = frames_.readable();
+  size_t taken = 0;
+  const double available = static_cast<double>(readable);
   if (!playing_) {
     if (available < target_) {
       std::fill_n(stereo, 2 * frames, 0.0);
@@ -87,15 +77,14 @@ void CueRing::Read(double* stereo, size_t frames) {
     phase_ += step_;
     bool dry = false;
     while (phase_ >= 1.0) {
-      if (read == written) {
+      if (taken == readable) {
         dry = true;
         break;
       }
       std::copy(history_ + 2, history_ + 8, history_);
-      const size_t at = 2 * static_cast<size_t>(read % capacity_);
-      history_[6] = frames_[at];
-      history_[7] = frames_[at + 1];
-      ++read;
+      const double* frame = frames_.Item(taken++);
+      history_[6] = frame[0];
+      history_[7] = frame[1];
       phase_ -= 1.0;
     }
     if (dry) {
@@ -108,7 +97,7 @@ void CueRing::Read(double* stereo, size_t frames) {
     playing_ = false;
     std::fill(stereo + 2 * i, stereo + 2 * frames, 0.0);
   }
-  read_.store(read, std::memory_order_release);
+  frames_.Pop(taken);
 }
 
 }  // namespace axo::portaudio

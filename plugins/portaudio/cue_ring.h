@@ -8,7 +8,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "platform/spsc_ring.h"
 
 namespace axo::portaudio {
 
@@ -38,11 +39,8 @@ class CueRing {
   void Steer(double fill);
   double Sample(const double* history, double t) const;
 
-  const size_t capacity_;
+  SpscRing<double, 2> frames_;
   const double target_;
-  std::vector<double> frames_;  // capacity_ stereo frames
-  std::atomic<uint64_t> written_{0};
-  std::atomic<uint64_t> read_{0};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<uint64_t> overruns_{0};
 
