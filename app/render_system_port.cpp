@@ -73,9 +73,9 @@ int RenderSystemPort::CurrentTrack() { return render_ ? render_->current_track()
 void RenderSystemPort::SetCurrentTrack(int track_number) {
   if (render_) render_->SetCurrentTrack(track_number);
 }
-bool RenderSystemPort::CanLoad() { return render_ && render_->CanLoad(); }
+bool RenderSystemPort::CanLoad() { return render_ && render_->loader().CanLoad(); }
 std::string RenderSystemPort::LoadFile(const std::string& path) {
-  if (!render_ || render_->LoadFile(path.c_str()) != RenderSystem::LoadResult::kCannotOpen)
+  if (!render_ || render_->loader().LoadFile(path.c_str()) != TrackLoader::LoadResult::kCannotOpen)
     return {};
   const std::string unreadable = UnreadableReason(path);
   return unreadable.empty() ? "no plug-in can open this file" : unreadable;
@@ -97,10 +97,10 @@ TrackSnapshot RenderSystemPort::Snapshot(int track_number) {
   return snapshot;
 }
 
-bool RenderSystemPort::HasPendingLoad() { return render_ && render_->HasPendingLoad(); }
-int RenderSystemPort::LoadProgress() { return render_ ? render_->load_progress() : 0; }
+bool RenderSystemPort::HasPendingLoad() { return render_ && render_->loader().HasPendingLoad(); }
+int RenderSystemPort::LoadProgress() { return render_ ? render_->loader().progress() : 0; }
 void RenderSystemPort::CancelLoad() {
-  if (render_) render_->CancelLoad();
+  if (render_) render_->loader().Cancel();
 }
 
 AntidoteSlot* RenderSystemPort::CompleteSlot(int track_number) const {

@@ -55,8 +55,8 @@ struct Loader {
     return services;
   }
   void Load() {
-    render.LoadFile("tone");
-    render.LoadStep();
+    render.loader().LoadFile("tone");
+    render.loader().Step();
   }
   Antidote antidote;
   RenderSystem render;

@@ -28,12 +28,12 @@ struct Deck {
   Deck() : antidote(Settings()), render(antidote, Settings(), Services()) {
     for (int number = 1; number <= kTracks; ++number) {
       render.SetCurrentTrack(number);
-      render.LoadFile("tone");
-      render.LoadStep();
-      render.ToggleRepeat();
-      render.SetVolume(-1.0 * number);
-      if (number % 3 == 0) render.ToggleHeadphones();
-      render.Play();
+      render.loader().LoadFile("tone");
+      render.loader().Step();
+      render.Run({TrackAction::kToggleRepeat});
+      render.Run({TrackAction::kSetVolume, -1.0 * number});
+      if (number % 3 == 0) render.Run({TrackAction::kToggleHeadphones});
+      render.Run({TrackAction::kPlay});
     }
     render.RenderPass();
   }

@@ -6,19 +6,15 @@ namespace axo {
 
 RenderSystem::RenderSystem(Antidote& antidote, const EngineSettings& settings,
                            EngineServices services)
-    : antidote_(antidote), settings_(settings), services_(std::move(services)) {}
+    : antidote_(antidote),
+      settings_(settings),
+      services_(std::move(services)),
+      loader_(*this, antidote_, settings_, services_) {}
 
 RenderSystem::~RenderSystem() {
   StopThreads();
-  delete pending_source_.exchange(nullptr);
   std::lock_guard lock(render_lock_);
   while (map_.size() > 0) RemoveTrack(map_.entries().front().first);
-}
-
-template <typename Command>
-void RenderSystem::WithCurrentTrack(Command command) {
-  std::lock_guard lock(render_lock_);
-  if (Track* track = map_.Find(current_track())) command(*track);
 }
 
 void RenderSystem::SetCurrentTrack(int number) {
@@ -26,119 +22,97 @@ void RenderSystem::SetCurrentTrack(int number) {
                        std::memory_order_relaxed);
 }
 
+void RenderSystem::StartThreads() {
+  render_thread_.Start(services_.set_thread_priority, settings_.render_priority,
+                       settings_.render_sleep_ms, [this] { RenderPass(); });
+  loader_.StartThread();
+}
+
+void RenderSystem::StopThreads() {
+  render_thread_.Stop();
+  loader_.StopThread();
+}
+
+bool RenderSystem::Playing(int number) const {
+  const Track* track = map_.Find(number);
+  return track != nullptr && track->playing();
+}
+
 void RenderSystem::RemoveTrack(int number) {
   if (std::unique_ptr<Track> removed = map_.Remove(number))
     snapshots_.Publish(map_, std::move(removed));
 }
 
-void RenderSystem::InsertTrack(int number, std::unique_ptr<Track> track) {
+int RenderSystem::LoadableTrack() const {
+  std::lock_guard lock(render_lock_);
+  const int number = current_track();
+  return number != 0 && !Playing(number) ? number : 0;
+}
+
+bool RenderSystem::RemoveStoppedTrack(int number) {
+  std::lock_guard lock(render_lock_);
+  if (Playing(number)) return false;
+  RemoveTrack(number);
+  return true;
+}
+
+void RenderSystem::InsertLoadedTrack(int number, std::unique_ptr<Track> track) {
+  std::lock_guard lock(render_lock_);
   std::unique_ptr<Track> replaced = map_.Insert(number, std::move(track));
   snapshots_.Publish(map_, std::move(replaced));
 }
 
-void RenderSystem::Play() {
-  WithCurrentTrack([](Track& track) { track.Play(); });
-}
-void RenderSystem::PlayReverse() {
-  WithCurrentTrack([](Track& track) { track.PlayReverse(); });
-}
-void RenderSystem::Stop() {
-  WithCurrentTrack([](Track& track) { track.Stop(); });
-}
-void RenderSystem::TogglePause() {
-  WithCurrentTrack([](Track& track) { track.TogglePause(); });
-}
-void RenderSystem::Cue(bool held) {
-  WithCurrentTrack([held](Track& track) { track.Cue(held); });
-}
-void RenderSystem::FastRewind(bool held) {
-  WithCurrentTrack([held](Track& track) { track.FastRewind(held); });
-}
-void RenderSystem::FastForward(bool held) {
-  WithCurrentTrack([held](Track& track) { track.FastForward(held); });
-}
-void RenderSystem::SeekTo(double seconds) {
-  WithCurrentTrack([seconds](Track& track) { track.SeekTo(seconds); });
-}
-void RenderSystem::ToggleReverse() {
-  WithCurrentTrack([](Track& track) { track.ToggleReverse(); });
-}
-void RenderSystem::ToggleHeadphones() {
-  WithCurrentTrack([](Track& track) { track.ToggleHeadphones(); });
+void RenderSystem::RemoveLoadedTrack(int number) {
+  std::lock_guard lock(render_lock_);
+  RemoveTrack(number);
 }
 
-// The steps below change single values that the render and mixing threads read without a lock;
-// the lock is held only so that the Track cannot be destroyed meanwhile.
-void RenderSystem::PitchDown(bool alt) {
-  StepRatio(&Track::StepPitch, -(alt ? settings_.shift_altstep : settings_.shift_step));
-}
-void RenderSystem::PitchUp(bool alt) {
-  StepRatio(&Track::StepPitch, alt ? settings_.shift_altstep : settings_.shift_step);
-}
-void RenderSystem::TempoDown(bool alt) {
-  StepRatio(&Track::StepTempo, -(alt ? settings_.tempo_altstep : settings_.tempo_step));
-}
-void RenderSystem::TempoUp(bool alt) {
-  StepRatio(&Track::StepTempo, alt ? settings_.tempo_altstep : settings_.tempo_step);
-}
-
-void RenderSystem::StepRatio(void (Track::*step)(double), double delta) {
-  WithCurrentTrack([step, delta](Track& track) { (track.*step)(delta); });
-}
-
-void RenderSystem::ResetPitchTempo() {
-  WithCurrentTrack([](Track& track) { track.ResetPitchTempo(); });
-}
-void RenderSystem::StepVolume(int direction) {
-  WithCurrentTrack([direction](Track& track) { track.StepVolume(direction); });
-}
-void RenderSystem::SetVolume(double db) {
-  WithCurrentTrack([db](Track& track) { track.SetVolume(db); });
-}
-void RenderSystem::ToggleRepeat() {
-  WithCurrentTrack([](Track& track) { track.ToggleRepeat(); });
-}
-
+// The steps and the volume change single values that the render and mixing threads read without
+// a lock; for them the lock is held only so that the Track cannot be destroyed meanwhile.
 void RenderSystem::Run(TrackCommand command) {
-  const double value = command.value;
-  const bool on = value != 0;
+  const bool on = command.value != 0;
+  const double shift = on ? settings_.shift_altstep : settings_.shift_step;
+  const double tempo = on ? settings_.tempo_altstep : settings_.tempo_step;
+  std::lock_guard lock(render_lock_);
+  Track* track = map_.Find(current_track());
+  if (track == nullptr) return;
   switch (command.action) {
     case TrackAction::kPlay:
-      return Play();
+      return track->Play();
     case TrackAction::kPlayReverse:
-      return PlayReverse();
+      return track->PlayReverse();
     case TrackAction::kStop:
-      return Stop();
+      return track->Stop();
     case TrackAction::kTogglePause:
-      return TogglePause();
+      return track->TogglePause();
     case TrackAction::kToggleReverse:
-      return ToggleReverse();
+      return track->ToggleReverse();
     case TrackAction::kToggleHeadphones:
-      return ToggleHeadphones();
+      return track->ToggleHeadphones();
     case TrackAction::kCue:
-      return Cue(on);
+      return track->Cue(on);
     case TrackAction::kFastRewind:
-      return FastRewind(on);
+      return track->FastRewind(on);
     case TrackAction::kFastForward:
-      return FastForward(on);
+      return track->FastForward(on);
     case TrackAction::kSeekTo:
-      return SeekTo(value);
+      return track->SeekTo(command.value);
     case TrackAction::kPitchDown:
-      return PitchDown(on);
+      return track->StepPitch(-shift);
     case TrackAction::kPitchUp:
-      return PitchUp(on);
+      return track->StepPitch(shift);
     case TrackAction::kTempoDown:
-      return TempoDown(on);
+      return track->StepTempo(-tempo);
     case TrackAction::kTempoUp:
-      return TempoUp(on);
+      return track->StepTempo(tempo);
     case TrackAction::kResetPitchTempo:
-      return ResetPitchTempo();
+      return track->ResetPitchTempo();
     case TrackAction::kStepVolume:
-      return StepVolume(value < 0 ? -1 : 1);
+      return track->StepVolume(command.value < 0 ? -1 : 1);
     case TrackAction::kSetVolume:
-      return SetVolume(value);
+      return track->SetVolume(command.value);
     case TrackAction::kToggleRepeat:
-      return ToggleRepeat();
+      return track->ToggleRepeat();
   }
 }
 

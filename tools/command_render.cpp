@@ -49,13 +49,13 @@ void PlayToEnd(RenderSystem& render, int running_frames, QueuedWavOutput& wav,
 std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments,
                      const std::function<void(double)>& progress) {
   RenderSystem& render = engine.render();
-  render.PitchUp(false);
-  render.TempoUp(false);
-  render.SetVolume(arguments.volume_db);
+  render.Run({TrackAction::kPitchUp});
+  render.Run({TrackAction::kTempoUp});
+  render.Run({TrackAction::kSetVolume, arguments.volume_db});
   if (arguments.reverse) {
-    render.PlayReverse();
+    render.Run({TrackAction::kPlayReverse});
   } else {
-    render.Play();
+    render.Run({TrackAction::kPlay});
   }
   const EngineSettings& settings = engine.settings();
   std::string error;

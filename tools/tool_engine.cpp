@@ -19,7 +19,7 @@ class LoadWatcher {
       : thread_([this, &render, &progress] {
           std::unique_lock lock(mutex_);
           while (!done_) {
-            progress(render.load_progress() / 100.0);
+            progress(render.loader().progress() / 100.0);
             wake_.wait_for(lock, std::chrono::milliseconds(100));
           }
         }) {}
@@ -68,8 +68,8 @@ std::unique_ptr<ToolEngine> ToolEngine::Open(const ToolHost& host, const std::st
   auto engine = std::make_unique<ToolEngine>(settings, std::move(services), stated);
   RenderSystem& render = engine->render_;
   render.SetCurrentTrack(kTrack);
-  render.LoadFile(path.c_str());
-  if (!render.HasPendingLoad()) {
+  render.loader().LoadFile(path.c_str());
+  if (!render.loader().HasPendingLoad()) {
     *error = "the engine did not take the file";
     return nullptr;
   }
@@ -87,7 +87,7 @@ std::unique_ptr<ToolEngine> ToolEngine::Load(const ToolHost& host, const std::st
 bool ToolEngine::LoadHere(const std::function<void(double)>& progress, std::string* error) {
   {
     LoadWatcher watcher(render_, progress);
-    render_.LoadStep();
+    render_.loader().Step();
   }
   *error = LoadedReason();
   return error->empty();
@@ -103,7 +103,7 @@ bool ToolEngine::StartLoadBeside(CoreLease core) {
           if (!told) track_in_map.set_value(in_map);
           told = true;
         };
-        render_.LoadStepPlayingAlong(std::move(core), [&] { tell(true); });
+        render_.loader().StepPlayingAlong(std::move(core), [&] { tell(true); });
         tell(false);
       });
   return ready.get();

@@ -38,7 +38,7 @@ class ToolEngine {
   // The pending load on the calling thread, as Load does; false with the reason.
   bool LoadHere(const std::function<void(double)>& progress, std::string* error);
   // The pending load on a thread of its own that holds `core`. Returns once track 1 is in the map
-  // (it plays what is stored so far: RenderSystem::LoadStepPlayingAlong), or false once the load
+  // (it plays what is stored so far: TrackLoader::StepPlayingAlong), or false once the load
   // has ended without it (EndLoadBeside then gives the reason).
   bool StartLoadBeside(CoreLease core);
   // Waits for the load started beside; "" when it gave a result, else the reason as Load gives it.

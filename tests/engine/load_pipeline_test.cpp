@@ -177,7 +177,9 @@ EngineSettings NoiseSettings(int storage_format) {
 LoadedFile LoadInto(TestEngine& engine, SourceScript script) {
   LoadedFile file;
   RenderSystem* render = engine.render.get();
-  script.before_read = [render, &file](int) { file.progress.push_back(render->load_progress()); };
+  script.before_read = [render, &file](int) {
+    file.progress.push_back(render->loader().progress());
+  };
   EXPECT_TRUE(engine.Load(1, script));
   AntidoteSlot& slot = *engine.antidote.slot(0);
   file.figures = slot.loudness();
@@ -257,7 +259,7 @@ TEST(LoadPipeline, FaultingTheSlotInChangesNoLoadAndEndsWithIt) {
   cancelled.before_read = [render](int read) {
     if (read != 3) return;
     EXPECT_TRUE(Eventually([] { return CoreBudget::Shared().free() == 0; }));
-    render->CancelLoad();
+    render->loader().Cancel();
   };
   EXPECT_FALSE(engine.Load(1, cancelled));
   EXPECT_EQ(engine.antidote.slot(0)->filled_bytes(), 0u);

@@ -56,8 +56,8 @@ TEST(Load, MakesAStoppedTrackWithTheTagsOfTheFile) {
     EXPECT_FALSE(s.playing);
     EXPECT_TRUE(s.complete);
     EXPECT_DOUBLE_EQ(s.length_seconds, 1.5);
-    EXPECT_FALSE(engine.render->HasPendingLoad());
-    EXPECT_EQ(engine.render->load_progress(), 100);
+    EXPECT_FALSE(engine.render->loader().HasPendingLoad());
+    EXPECT_EQ(engine.render->loader().progress(), 100);
     EXPECT_EQ(TestSource::live_count, 0);
   }
 }
@@ -77,7 +77,7 @@ TEST(Load, ProgressFollowsEveryBlockRead) {
   script.chunk = 2000;
   std::vector<int> seen;
   RenderSystem* render = engine.render.get();
-  script.before_read = [render, &seen](int) { seen.push_back(render->load_progress()); };
+  script.before_read = [render, &seen](int) { seen.push_back(render->loader().progress()); };
   ASSERT_TRUE(engine.Load(1, script));
   EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
@@ -86,11 +86,11 @@ TEST(Load, APlayingOrPausedTrackIsNotReplaced) {
   for (bool pause : {false, true}) {
     TestEngine engine;
     ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
-    engine.render->Play();
-    if (pause) engine.render->TogglePause();
+    engine.render->Run({TrackAction::kPlay});
+    if (pause) engine.render->Run({TrackAction::kTogglePause});
     engine.AddFile("/music/other.flac", Script(Constant(10, 0.1, 0.1)));
-    engine.render->LoadFile("/music/other.flac");
-    EXPECT_FALSE(engine.render->HasPendingLoad());
+    engine.render->loader().LoadFile("/music/other.flac");
+    EXPECT_FALSE(engine.render->loader().HasPendingLoad());
     EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
   }
 }
@@ -99,8 +99,9 @@ TEST(Load, AFileThatDoesNotOpenKeepsTheTrack) {
   for (bool loaded : {true, false}) {
     TestEngine engine;
     if (loaded) ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
-    EXPECT_EQ(engine.render->LoadFile("/music/unknown.xyz"), RenderSystem::LoadResult::kCannotOpen);
-    EXPECT_FALSE(engine.render->HasPendingLoad());
+    EXPECT_EQ(engine.render->loader().LoadFile("/music/unknown.xyz"),
+              TrackLoader::LoadResult::kCannotOpen);
+    EXPECT_FALSE(engine.render->loader().HasPendingLoad());
     EXPECT_EQ(engine.Snapshot(1).loaded, loaded);
     if (loaded) EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
   }
@@ -112,10 +113,11 @@ TEST(Load, TheStoppedTrackGivesWayOnlyOnceTheNewFileHasOpened) {
   engine.AddFile("/music/other.flac", Script(Constant(10, 0.1, 0.1)));
   bool loaded_while_opening = false;
   engine.before_open = [&] { loaded_while_opening = engine.Snapshot(1).loaded; };
-  EXPECT_EQ(engine.render->LoadFile("/music/other.flac"), RenderSystem::LoadResult::kLoading);
+  EXPECT_EQ(engine.render->loader().LoadFile("/music/other.flac"),
+            TrackLoader::LoadResult::kLoading);
   EXPECT_TRUE(loaded_while_opening);
   EXPECT_FALSE(engine.Snapshot(1).loaded);  // gone while the new file loads
-  engine.render->LoadStep();
+  engine.render->loader().Step();
   EXPECT_EQ(engine.Snapshot(1).path, "/music/other.flac");
 }
 
@@ -123,9 +125,10 @@ TEST(Load, ATrackStartedWhileTheFileOpensIsKept) {
   TestEngine engine;
   ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
   engine.AddFile("/music/other.flac", Script(Constant(10, 0.1, 0.1)));
-  engine.before_open = [&] { engine.render->Play(); };
-  EXPECT_EQ(engine.render->LoadFile("/music/other.flac"), RenderSystem::LoadResult::kRefused);
-  EXPECT_FALSE(engine.render->HasPendingLoad());
+  engine.before_open = [&] { engine.render->Run({TrackAction::kPlay}); };
+  EXPECT_EQ(engine.render->loader().LoadFile("/music/other.flac"),
+            TrackLoader::LoadResult::kRefused);
+  EXPECT_FALSE(engine.render->loader().HasPendingLoad());
   EXPECT_EQ(engine.Snapshot(1).path, "/music/track1.flac");
   EXPECT_EQ(TestSource::live_count, 0);
 }
@@ -136,14 +139,14 @@ TEST(Load, CancelLeavesTheNumberEmptyAndTheSlotReset) {
   script.chunk = 1000;
   RenderSystem* render = engine.render.get();
   script.before_read = [render](int read) {
-    if (read == 3) render->CancelLoad();
+    if (read == 3) render->loader().Cancel();
   };
   EXPECT_FALSE(engine.Load(2, script));
   const AntidoteSlot& slot = *engine.antidote.slot(1);
   EXPECT_EQ(slot.filled_bytes(), 0u);
   EXPECT_FALSE(slot.complete());
-  EXPECT_FALSE(engine.render->load_cancel());
-  EXPECT_FALSE(engine.render->HasPendingLoad());
+  EXPECT_FALSE(engine.render->loader().cancel_requested());
+  EXPECT_FALSE(engine.render->loader().HasPendingLoad());
   EXPECT_EQ(TestSource::live_count, 0);
 }
 
@@ -158,7 +161,7 @@ TEST(Load, AnAllocationFailureFailsOnlyThatLoad) {
   };
   EXPECT_FALSE(engine.Load(2, script));
   EXPECT_EQ(engine.antidote.slot(1)->filled_bytes(), 0u);
-  EXPECT_FALSE(engine.render->HasPendingLoad());
+  EXPECT_FALSE(engine.render->loader().HasPendingLoad());
   EXPECT_EQ(TestSource::live_count, 0);
   EXPECT_TRUE(engine.Load(2, Script(Constant(1000, 0.5, 0.5))));
 }
@@ -167,10 +170,10 @@ TEST(Load, TheTrackNumberTravelsWithThePendingSource) {
   TestEngine engine;
   engine.AddFile("/music/a.flac", Script(Constant(100, 0.5, 0.5)));
   engine.render->SetCurrentTrack(3);
-  engine.render->LoadFile("/music/a.flac");
-  EXPECT_EQ(engine.render->pending_track(), 3);
+  engine.render->loader().LoadFile("/music/a.flac");
+  EXPECT_EQ(engine.render->loader().pending_track(), 3);
   engine.render->SetCurrentTrack(5);  // typed while the file opens
-  engine.render->LoadStep();
+  engine.render->loader().Step();
   EXPECT_TRUE(engine.Snapshot(3).loaded);
   EXPECT_FALSE(engine.Snapshot(5).loaded);
   EXPECT_EQ(engine.antidote.slot(4)->filled_bytes(), 0u);
@@ -181,11 +184,11 @@ TEST(Load, OneLoadAtATime) {
   engine.AddFile("/music/a.flac", Script(Constant(100, 0.5, 0.5)));
   engine.AddFile("/music/b.flac", Script(Constant(100, 0.5, 0.5)));
   engine.render->SetCurrentTrack(1);
-  engine.render->LoadFile("/music/a.flac");
+  engine.render->loader().LoadFile("/music/a.flac");
   engine.render->SetCurrentTrack(2);
-  engine.render->LoadFile("/music/b.flac");
-  EXPECT_EQ(engine.render->pending_track(), 1);
-  engine.render->LoadStep();
+  engine.render->loader().LoadFile("/music/b.flac");
+  EXPECT_EQ(engine.render->loader().pending_track(), 1);
+  engine.render->loader().Step();
   EXPECT_EQ(engine.render->track_count(), 1);
   EXPECT_EQ(TestSource::live_count, 0);
 }
@@ -194,22 +197,22 @@ TEST(Load, CanLoadNeedsTheThreadsAndAFreeCurrentTrack) {
   TestEngine engine;
   ASSERT_TRUE(engine.Load(1, Script(Constant(1500, 0.5, 0.5))));
   RenderSystem& render = *engine.render;
-  EXPECT_FALSE(render.CanLoad());  // nothing would ever read the pending source
+  EXPECT_FALSE(render.loader().CanLoad());  // nothing would ever read the pending source
   render.StartThreads();
-  EXPECT_TRUE(render.CanLoad());
-  render.Play();
-  EXPECT_FALSE(render.CanLoad());
+  EXPECT_TRUE(render.loader().CanLoad());
+  render.Run({TrackAction::kPlay});
+  EXPECT_FALSE(render.loader().CanLoad());
   render.SetCurrentTrack(2);
-  EXPECT_TRUE(render.CanLoad());
+  EXPECT_TRUE(render.loader().CanLoad());
   render.SetCurrentTrack(0);
-  EXPECT_FALSE(render.CanLoad());
+  EXPECT_FALSE(render.loader().CanLoad());
   render.StopThreads();
-  EXPECT_FALSE(render.CanLoad());
+  EXPECT_FALSE(render.loader().CanLoad());
 }
 
 TEST(Load, ANewLoadClearsAStaleCancel) {
   TestEngine engine;
-  engine.render->CancelLoad();  // the dialog's cancel came after the last load had ended
+  engine.render->loader().Cancel();  // the dialog's cancel came after the last load had ended
   ASSERT_TRUE(engine.Load(1, Script(Constant(100, 0.5, 0.5))));
 }
 
@@ -274,7 +277,7 @@ TEST(Load, MisbehavingSourcesLeaveAConsistentSlotAndNoNaN) {
     EXPECT_GE(static_cast<double>(slot.capacity_bytes()), static_cast<double>(slot.filled_bytes()))
         << c.name;
     EXPECT_TRUE(std::isfinite(slot.length_seconds())) << c.name;
-    engine.render->Play();
+    engine.render->Run({TrackAction::kPlay});
     for (int step = 0; step < 10; ++step) {
       engine.render->RenderPass();
       for (double v : engine.Mix(500)) ASSERT_TRUE(std::isfinite(v)) << c.name;
@@ -287,7 +290,7 @@ TEST(Load, AZeroSampleRateLoadsNothing) {
   settings.sample_rate = 0.0;
   TestEngine engine(settings);
   EXPECT_FALSE(engine.Load(1, Script(Constant(100, 0.5, 0.5))));
-  EXPECT_FALSE(engine.render->HasPendingLoad());
+  EXPECT_FALSE(engine.render->loader().HasPendingLoad());
   EXPECT_EQ(TestSource::live_count, 0);
 }
 
@@ -302,8 +305,8 @@ TEST(Load, PlayingDecksDoNotDropOutWhileAnotherLoads) {
   Gate reading;
   TestEngine engine(settings);
   ASSERT_TRUE(engine.Load(1, Script(Constant(44100, 0.5, 0.5))));
-  engine.render->ToggleRepeat();
-  engine.render->Play();
+  engine.render->Run({TrackAction::kToggleRepeat});
+  engine.render->Run({TrackAction::kPlay});
   SourceScript script = Script(Constant(44100, 0.25, 0.25));
   script.before_read = [&reading](int read) {
     if (read == 1) reading.Wait();  // inside the load step, disk_lock held
@@ -330,7 +333,7 @@ TEST(Load, PlayingDecksDoNotDropOutWhileAnotherLoads) {
 
   std::thread loader([&render] {
     render.SetCurrentTrack(2);
-    render.LoadFile("/music/slow.flac");
+    render.loader().LoadFile("/music/slow.flac");
   });
   opening.AwaitArrival();
   EXPECT_EQ(missing_while_mixing(800), 0) << "while the file opens";

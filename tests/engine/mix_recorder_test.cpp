@@ -68,10 +68,11 @@ TEST(MixRecording, FileHoldsExactlyWhatMixAudioHandedTheOutput) {
                                    [](size_t i) { return -0.6 * std::cos(i * 0.031); }))));
     ASSERT_TRUE(engine.Load(2, Script(Constant(3000, 0.3, 0.4))));  // the sum clips at full scale
     engine.render->SetCurrentTrack(2);
-    engine.render->ToggleHeadphones();  // on channels 3-4 with four: not in the recording then
-    engine.render->Play();
+    // On channels 3-4 with four: not in the recording then.
+    engine.render->Run({TrackAction::kToggleHeadphones});
+    engine.render->Run({TrackAction::kPlay});
     engine.render->SetCurrentTrack(1);
-    engine.render->Play();
+    engine.render->Run({TrackAction::kPlay});
 
     MixRecorder recorder(1000.0);
     engine.render->SetRecordingRing(&recorder.ring());
@@ -154,7 +155,7 @@ TEST(MixRecording, StalledEncoderDropsIntoTheCountWithoutHoldingUpMixAudio) {
   ASSERT_TRUE(engine.Load(1, Script(Frames(
                                  20000, [](size_t i) { return ((i * 7) % 1001) / 1001.0 - 0.5; },
                                  [](size_t i) { return ((i * 13) % 997) / 997.0 - 0.5; }))));
-  engine.render->Play();
+  engine.render->Run({TrackAction::kPlay});
   MixRecorder recorder(44100.0, 0.5);
   engine.render->SetRecordingRing(&recorder.ring());
   std::string error;

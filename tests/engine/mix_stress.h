@@ -50,25 +50,26 @@ inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFun
       render.SetCurrentTrack(number);
       switch (random() % 4) {
         case 0: {  // replaced: one Track destroyed, a new one inserted
-          render.Stop();
+          render.Run({TrackAction::kStop});
           if (random() % 2) render.Eject(number);
-          render.LoadFile(("/music/other" + std::to_string(random() % 3) + ".flac").c_str());
-          for (int wait = 0; wait < 2000 && render.HasPendingLoad(); ++wait)
+          render.loader().LoadFile(
+              ("/music/other" + std::to_string(random() % 3) + ".flac").c_str());
+          for (int wait = 0; wait < 2000 && render.loader().HasPendingLoad(); ++wait)
             std::this_thread::sleep_for(1ms);
           PlayOnItsPair(render, number);
           break;
         }
         case 1:
-          render.SeekTo(random() % 50 / 100.0);
+          render.Run({TrackAction::kSeekTo, random() % 50 / 100.0});
           break;  // flushes the queue
         case 2:
-          render.ToggleReverse();
-          render.TempoUp(false);
+          render.Run({TrackAction::kToggleReverse});
+          render.Run({TrackAction::kTempoUp});
           break;
         default:
-          render.TogglePause();
-          render.TogglePause();
-          render.StepVolume(random() % 2 ? 1 : -1);
+          render.Run({TrackAction::kTogglePause});
+          render.Run({TrackAction::kTogglePause});
+          render.Run({TrackAction::kStepVolume, static_cast<double>(random() % 2 ? 1 : -1)});
           break;
       }
       std::this_thread::sleep_for(2ms);

@@ -52,9 +52,9 @@ SourceScript Song(bool slow) {
 // every pass, single frames once the Track has ended.
 std::vector<double> PlayToEnd(TestEngine& engine, const Playback& playback) {
   RenderSystem& render = *engine.render;
-  render.TempoUp(false);
-  render.SetVolume(-3.0);
-  playback.reverse ? render.PlayReverse() : render.Play();
+  render.Run({TrackAction::kTempoUp});
+  render.Run({TrackAction::kSetVolume, -3.0});
+  render.Run({playback.reverse ? TrackAction::kPlayReverse : TrackAction::kPlay});
   std::vector<double> played;
   for (;;) {
     render.RenderPass();
@@ -69,12 +69,12 @@ std::vector<double> PlayToEnd(TestEngine& engine, const Playback& playback) {
 // in the map.
 std::thread LoadBeside(TestEngine& engine, SourceScript script) {
   engine.AddFile("/music/song.flac", std::move(script));
-  engine.render->LoadFile("/music/song.flac");
+  engine.render->loader().LoadFile("/music/song.flac");
   std::atomic<bool> in_map{false};
   std::thread loading([&engine, &in_map] {
-    engine.render->LoadStepPlayingAlong(CoreLease(), [&in_map] { in_map = true; });
+    engine.render->loader().StepPlayingAlong(CoreLease(), [&in_map] { in_map = true; });
   });
-  while (!in_map && engine.render->HasPendingLoad()) std::this_thread::yield();
+  while (!in_map && engine.render->loader().HasPendingLoad()) std::this_thread::yield();
   return loading;
 }
 
@@ -128,14 +128,14 @@ TEST(PlayWhileLoading, ALoadThatEndsBadlyLetsTheWaitingReadGoAndLeavesNoTrack) {
       // Long enough for the render to have caught up and to wait.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (end == End::kNoMemory) throw std::bad_alloc();
-      render->CancelLoad();
+      render->loader().Cancel();
     };
     std::thread loading = LoadBeside(engine, script);
     const std::vector<double> played = PlayToEnd(engine, {});
     loading.join();
     EXPECT_FALSE(engine.Snapshot(1).loaded);
     EXPECT_EQ(engine.antidote.slot(0)->filled_bytes(), 0u);
-    EXPECT_FALSE(engine.render->HasPendingLoad());
+    EXPECT_FALSE(engine.render->loader().HasPendingLoad());
     EXPECT_EQ(TestSource::live_count, 0);
     EXPECT_LT(played.size(), 2u * 80000);
   }

@@ -29,8 +29,8 @@ inline EngineSettings RepeatingSettings(double sample_rate, int buffer_ms) {
 
 inline void PlayOnItsPair(RenderSystem& render, int number) {
   render.SetCurrentTrack(number);
-  render.Play();
-  if (number % 2 == 0) render.ToggleHeadphones();
+  render.Run({TrackAction::kPlay});
+  if (number % 2 == 0) render.Run({TrackAction::kToggleHeadphones});
 }
 
 inline void LoadTwelvePlayingTracks(TestEngine& engine, size_t frames) {

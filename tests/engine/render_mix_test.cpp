@@ -27,7 +27,7 @@ TEST(Render, ForwardPlayDeliversTheSlotThroughTheShifterThenStops) {
   TestEngine engine;
   const std::vector<double> samples = Ramp(5000);
   ASSERT_TRUE(engine.Load(1, Script(samples)));
-  engine.render->Play();
+  engine.render->Run({TrackAction::kPlay});
   std::vector<double> heard;
   for (int step = 0; step < 200 && engine.Snapshot(1).playing; ++step) {
     engine.render->RenderPass();
@@ -57,10 +57,10 @@ TEST(Render, TempoSetsTheFrameCountAndPitchKeepsIt) {
     TestEngine engine;
     ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.25))));
     RenderSystem& render = *engine.render;
-    while (engine.Snapshot(1).pitch < c.pitch - 1e-9) render.PitchUp(false);
-    while (engine.Snapshot(1).tempo < c.tempo - 1e-9) render.TempoUp(false);
-    while (engine.Snapshot(1).tempo > c.tempo + 1e-9) render.TempoDown(false);
-    render.Play();
+    while (engine.Snapshot(1).pitch < c.pitch - 1e-9) render.Run({TrackAction::kPitchUp});
+    while (engine.Snapshot(1).tempo < c.tempo - 1e-9) render.Run({TrackAction::kTempoUp});
+    while (engine.Snapshot(1).tempo > c.tempo + 1e-9) render.Run({TrackAction::kTempoDown});
+    render.Run({TrackAction::kPlay});
     render.RenderPass();  // one block of 2048 frames: more than the 200 ms queue
     EXPECT_EQ(AudibleFrames(engine.Mix(8192), 2), c.frames) << c.pitch << " " << c.tempo;
     EXPECT_NEAR(engine.last_shifter.load()->pitch, c.pitch, 1e-9);
@@ -119,9 +119,9 @@ TEST(Render, ShifterIsFedInItsOrderAndAskedForTheFramesTheTempoGives) {
   TestEngine engine(settings, [&log] { return new Recording(log); });
   ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.5))));
   RenderSystem& render = *engine.render;
-  render.PitchUp(false);
-  render.TempoUp(false);
-  render.Play();
+  render.Run({TrackAction::kPitchUp});
+  render.Run({TrackAction::kTempoUp});
+  render.Run({TrackAction::kPlay});
   EXPECT_EQ(log, (std::vector<std::string>{"Clear 0"}));  // Play flushes
   log.clear();
   render.RenderPass();  // one block of 2048 frames at tempo 2 gives 1024: more than 200 ms
@@ -173,7 +173,7 @@ TEST(Render, NothingIsQueuedWhileTheShifterGivesNothingBack) {
   };
   TestEngine engine(TestSettings(), [] { return new Silent; });
   ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.5))));
-  engine.render->Play();
+  engine.render->Run({TrackAction::kPlay});
   engine.render->RenderPass();
   EXPECT_EQ(AudibleFrames(engine.Mix(8192), 2), 0u);
 }
@@ -181,8 +181,8 @@ TEST(Render, NothingIsQueuedWhileTheShifterGivesNothingBack) {
 TEST(Render, WithoutAShifterBlocksPassUnchanged) {
   TestEngine engine(TestSettings(), [] { return nullptr; });
   ASSERT_TRUE(engine.Load(1, Script(Ramp(1000))));
-  engine.render->TempoUp(false);  // no shifter: no effect
-  engine.render->Play();
+  engine.render->Run({TrackAction::kTempoUp});  // no shifter: no effect
+  engine.render->Run({TrackAction::kPlay});
   engine.render->RenderPass();
   const std::vector<double> out = engine.Mix(1000);
   EXPECT_EQ(out, Ramp(1000));
@@ -192,13 +192,13 @@ TEST(Render, PausedTrackKeepsItsQueueAndResumesWithIt) {
   TestEngine engine;
   ASSERT_TRUE(engine.Load(1, Script(Ramp(5000))));
   RenderSystem& render = *engine.render;
-  render.Play();
+  render.Run({TrackAction::kPlay});
   render.RenderPass();
   std::vector<double> first = engine.Mix(10);
-  render.TogglePause();
+  render.Run({TrackAction::kTogglePause});
   render.RenderPass();
   EXPECT_EQ(AudibleFrames(engine.Mix(100), 2), 0u);
-  render.TogglePause();
+  render.Run({TrackAction::kTogglePause});
   const std::vector<double> resumed = engine.Mix(10);
   EXPECT_EQ(resumed[0], Ramp(5000)[20]);  // frame 10 follows frame 9
 }
@@ -209,7 +209,7 @@ TEST(Render, ReverseWithoutRepeatPlaysOutTheQueueAndStopsAtTheStart) {
   const std::vector<double> samples = Ramp(3000);
   ASSERT_TRUE(engine.Load(1, Script(samples)));
   RenderSystem& render = *engine.render;
-  render.PlayReverse();
+  render.Run({TrackAction::kPlayReverse});
   render.RenderPass();  // frames 2999 .. 952
   std::vector<double> out = engine.Mix(1);
   EXPECT_EQ(out[0], samples[2 * 2999]);
@@ -234,8 +234,8 @@ TEST(Render, RepeatWrapsAtBothEnds) {
     const std::vector<double> samples = Ramp(2048);  // exactly one block
     ASSERT_TRUE(engine.Load(1, Script(samples)));
     RenderSystem& render = *engine.render;
-    render.ToggleRepeat();
-    reverse ? render.PlayReverse() : render.Play();
+    render.Run({TrackAction::kToggleRepeat});
+    render.Run({reverse ? TrackAction::kPlayReverse : TrackAction::kPlay});
     std::vector<double> heard;
     for (int step = 0; step < 12; ++step) {
       // The pass that meets an end only wraps; the next one reads.
@@ -259,7 +259,7 @@ TEST(Render, AutoEjectRemovesATrackThatPlayedToItsEnd) {
     settings.auto_eject = auto_eject;
     TestEngine engine(settings);
     ASSERT_TRUE(engine.Load(2, Script(Constant(500, 0.5, 0.5))));
-    engine.render->Play();
+    engine.render->Run({TrackAction::kPlay});
     for (int step = 0; step < 5; ++step) {
       engine.render->RenderPass();
       engine.Mix(300);
@@ -285,8 +285,8 @@ TEST(Mix, RoutesByHeadphonesOnFourChannelsOnly) {
   for (const Case& c : cases) {
     TestEngine engine;
     ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.25))));
-    if (c.headphones) engine.render->ToggleHeadphones();
-    engine.render->Play();
+    if (c.headphones) engine.render->Run({TrackAction::kToggleHeadphones});
+    engine.render->Run({TrackAction::kPlay});
     engine.render->RenderPass();
     const std::vector<double> out = engine.Mix(2048, c.channels);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -300,12 +300,12 @@ TEST(Mix, SumsTracksWithTheirVolumeUnclipped) {
   TestEngine engine;
   for (int number : {1, 2, 3}) {
     ASSERT_TRUE(engine.Load(number, Script(Constant(3000, 0.75, -0.75))));
-    engine.render->Play();
+    engine.render->Run({TrackAction::kPlay});
   }
   engine.render->SetCurrentTrack(2);
-  engine.render->SetVolume(-150.0);
+  engine.render->Run({TrackAction::kSetVolume, -150.0});
   engine.render->SetCurrentTrack(3);
-  engine.render->SetVolume(-6.0);
+  engine.render->Run({TrackAction::kSetVolume, -6.0});
   engine.render->RenderPass();
   int tracks = 0;
   const std::vector<double> out = engine.Mix(100, 2, &tracks);
@@ -323,7 +323,7 @@ TEST(Mix, ConsumesBlocksAcrossCallsWithoutLosingOrRepeatingFrames) {
   TestEngine engine(settings);
   const std::vector<double> samples = Ramp(6000);
   ASSERT_TRUE(engine.Load(1, Script(samples)));
-  engine.render->Play();
+  engine.render->Run({TrackAction::kPlay});
   engine.render->RenderPass();
   std::vector<double> heard;
   for (int frames : {7, 2041, 1, 2048, 1890, 13}) {
@@ -339,7 +339,7 @@ TEST(Mix, ConsumesBlocksAcrossCallsWithoutLosingOrRepeatingFrames) {
 TEST(Mix, OnlyTwoOrFourChannelsAndOnlyTheGivenBuffer) {
   TestEngine engine;
   ASSERT_TRUE(engine.Load(1, Script(Constant(3000, 0.5, 0.5))));
-  engine.render->Play();
+  engine.render->Run({TrackAction::kPlay});
   engine.render->RenderPass();
   int tracks = 0;
   std::vector<double> out = engine.Mix(10, 3, &tracks);

@@ -27,9 +27,9 @@ size_t FramesHeard(double pitch_steps, double tempo_steps, PitchShifterRegistrat
   };
   EXPECT_TRUE(engine.Load(1, Script(Frames(static_cast<size_t>(kRate * kSeconds), sine, sine))));
   RenderSystem& render = *engine.render;
-  for (int i = 0; i < pitch_steps; ++i) render.PitchUp(false);
-  for (int i = 0; i < tempo_steps; ++i) render.TempoUp(false);
-  render.Play();
+  for (int i = 0; i < pitch_steps; ++i) render.Run({TrackAction::kPitchUp});
+  for (int i = 0; i < tempo_steps; ++i) render.Run({TrackAction::kTempoUp});
+  render.Run({TrackAction::kPlay});
   size_t mixed = 0;
   size_t last_heard = 0;
   for (int pass = 0; pass < 1000 && engine.Snapshot(1).playing; ++pass) {
@@ -80,8 +80,8 @@ size_t FramesDelivered(double tempo, bool reverse, size_t frames,
   };
   EXPECT_TRUE(engine.Load(1, Script(Frames(frames, sine, sine))));
   RenderSystem& render = *engine.render;
-  if (tempo != 1.0) render.TempoUp(false);
-  reverse ? render.PlayReverse() : render.Play();
+  if (tempo != 1.0) render.Run({TrackAction::kTempoUp});
+  render.Run({reverse ? TrackAction::kPlayReverse : TrackAction::kPlay});
   const int running = static_cast<int>(settings.buffer_ms * kRate / 1000.0);
   size_t delivered = 0;
   *last_heard = 0;

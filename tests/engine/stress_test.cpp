@@ -67,52 +67,53 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
         switch (random() % 16) {
           case 0:
           case 1:
-            render.LoadFile(("/music/other" + std::to_string(random() % 4) + ".flac").c_str());
+            render.loader().LoadFile(
+                ("/music/other" + std::to_string(random() % 4) + ".flac").c_str());
             break;
           case 2:
-            render.Play();
+            render.Run({TrackAction::kPlay});
             break;
           case 3:
-            render.PlayReverse();
+            render.Run({TrackAction::kPlayReverse});
             break;
           case 4:
-            render.Stop();
+            render.Run({TrackAction::kStop});
             break;
           case 5:
-            render.TogglePause();
+            render.Run({TrackAction::kTogglePause});
             break;
           case 6:
-            render.Cue(random() % 2);
+            render.Run({TrackAction::kCue, random() % 2 ? 1.0 : 0.0});
             break;
           case 7:
-            render.FastForward(random() % 2);
+            render.Run({TrackAction::kFastForward, random() % 2 ? 1.0 : 0.0});
             break;
           case 8:
-            render.FastRewind(random() % 2);
+            render.Run({TrackAction::kFastRewind, random() % 2 ? 1.0 : 0.0});
             break;
           case 9:
             render.Eject(number);
             break;
           case 10:
-            render.SeekTo(random() % 300 / 100.0);
+            render.Run({TrackAction::kSeekTo, random() % 300 / 100.0});
             break;
           case 11:
-            render.ToggleHeadphones();
-            render.ToggleRepeat();
+            render.Run({TrackAction::kToggleHeadphones});
+            render.Run({TrackAction::kToggleRepeat});
             break;
           case 12:
-            render.TempoUp(false);
-            render.PitchDown(true);
+            render.Run({TrackAction::kTempoUp});
+            render.Run({TrackAction::kPitchDown, 1});
             break;
           case 13:
-            render.StepVolume(random() % 2 ? 1 : -1);
-            render.ResetPitchTempo();
+            render.Run({TrackAction::kStepVolume, static_cast<double>(random() % 2 ? 1 : -1)});
+            render.Run({TrackAction::kResetPitchTempo});
             break;
           case 14:
-            if (random() % 8 == 0) render.CancelLoad();
+            if (random() % 8 == 0) render.loader().Cancel();
             break;
           default:
-            render.ToggleReverse();
+            render.Run({TrackAction::kToggleReverse});
             break;
         }
       }
@@ -144,7 +145,7 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
       {
         std::lock_guard lock(ui);
         render.SetCurrentTrack(1);
-        if (!render.HasPendingLoad()) render.LoadFile(path.c_str());
+        if (!render.loader().HasPendingLoad()) render.loader().LoadFile(path.c_str());
       }
       std::this_thread::sleep_for(2ms);
       TrackSnapshot s;
@@ -154,7 +155,7 @@ TEST(Stress, TracksComeAndGoWhileEveryThreadRuns) {
     {
       std::lock_guard lock(ui);
       render.SetCurrentTrack(1);
-      render.Play();
+      render.Run({TrackAction::kPlay});
     }
     ASSERT_TRUE(await([&] {
       TrackSnapshot s;

@@ -68,8 +68,8 @@ class TestEngine {
     const std::string path = "/music/track" + std::to_string(number) + ".flac";
     AddFile(path, std::move(script));
     render->SetCurrentTrack(number);
-    render->LoadFile(path.c_str());
-    render->LoadStep();
+    render->loader().LoadFile(path.c_str());
+    render->loader().Step();
     TrackSnapshot snapshot;
     return render->GetTrackSnapshot(number, &snapshot);
   }

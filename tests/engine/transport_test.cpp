@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "test_engine.h"
@@ -32,19 +33,20 @@ enum class From { kStopped, kRunning, kPaused, kEnded };
 enum class Where { kStart, kEnd, kKept, kSeekPoint };
 
 using Command = std::function<void(RenderSystem&)>;
-const Command kPlay = [](RenderSystem& r) { r.Play(); };
-const Command kPlayReverse = [](RenderSystem& r) { r.PlayReverse(); };
-const Command kStop = [](RenderSystem& r) { r.Stop(); };
-const Command kTogglePause = [](RenderSystem& r) { r.TogglePause(); };
-const Command kCueDown = [](RenderSystem& r) { r.Cue(true); };
-const Command kCueUp = [](RenderSystem& r) { r.Cue(false); };
-const Command kForwardDown = [](RenderSystem& r) { r.FastForward(true); };
-const Command kForwardUp = [](RenderSystem& r) { r.FastForward(false); };
-const Command kRewindDown = [](RenderSystem& r) { r.FastRewind(true); };
-const Command kRewindUp = [](RenderSystem& r) { r.FastRewind(false); };
+const Command kPlay = [](RenderSystem& r) { r.Run({TrackAction::kPlay}); };
+const Command kPlayReverse = [](RenderSystem& r) { r.Run({TrackAction::kPlayReverse}); };
+const Command kStop = [](RenderSystem& r) { r.Run({TrackAction::kStop}); };
+const Command kTogglePause = [](RenderSystem& r) { r.Run({TrackAction::kTogglePause}); };
+const Command kCueDown = [](RenderSystem& r) { r.Run({TrackAction::kCue, 1}); };
+const Command kCueUp = [](RenderSystem& r) { r.Run({TrackAction::kCue}); };
+const Command kForwardDown = [](RenderSystem& r) { r.Run({TrackAction::kFastForward, 1}); };
+const Command kForwardUp = [](RenderSystem& r) { r.Run({TrackAction::kFastForward}); };
+const Command kRewindDown = [](RenderSystem& r) { r.Run({TrackAction::kFastRewind, 1}); };
+const Command kRewindUp = [](RenderSystem& r) { r.Run({TrackAction::kFastRewind}); };
 const Command kEject = [](RenderSystem& r) { r.Eject(1); };
 const Command kRenderPass = [](RenderSystem& r) { r.RenderPass(); };
-const Command kSeek = [](RenderSystem& r) { r.SeekTo(1.5); };  // also the cue point
+// Also the cue point.
+const Command kSeek = [](RenderSystem& r) { r.Run({TrackAction::kSeekTo, 1.5}); };
 
 constexpr size_t kFileFrames = 3000;  // 3 s at the test rate, so a block of 2048 frames leaves some
 
@@ -54,9 +56,9 @@ std::unique_ptr<TestEngine> EngineAt(From from, const EngineSettings& settings =
   EXPECT_TRUE(engine->Load(1, Script(Constant(kFileFrames, 0.5, 0.5))));
   RenderSystem& render = *engine->render;
   if (from == From::kStopped) return engine;
-  render.Play();
+  render.Run({TrackAction::kPlay});
   render.RenderPass();  // reads one block: the position is inside the file
-  if (from == From::kPaused) render.TogglePause();
+  if (from == From::kPaused) render.Run({TrackAction::kTogglePause});
   if (from != From::kEnded) return engine;
   // Drained in small steps, so the end is met with audio still queued.
   while (!engine->Snapshot(1).ended) {
@@ -243,15 +245,15 @@ TEST(Transport, EjectRemovesOnlyAStoppedTrack) {
 TEST(Transport, FastScanSwapsInRatioFourAndRestoresTheSettings) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
   RenderSystem& render = *engine->render;
-  render.PitchUp(false);
-  render.TempoDown(true);
-  render.FastForward(true);
+  render.Run({TrackAction::kPitchUp});
+  render.Run({TrackAction::kTempoDown, 1});
+  render.Run({TrackAction::kFastForward, 1});
   TrackSnapshot s = engine->Snapshot(1);
   EXPECT_EQ(s.pitch, 4.0);
   EXPECT_EQ(s.tempo, 4.0);
   EXPECT_TRUE(s.fast_forward_held);
-  render.FastForward(true);  // a repeated press changes nothing
-  render.FastForward(false);
+  render.Run({TrackAction::kFastForward, 1});  // a repeated press changes nothing
+  render.Run({TrackAction::kFastForward});
   s = engine->Snapshot(1);
   EXPECT_DOUBLE_EQ(s.pitch, 1.1);
   EXPECT_DOUBLE_EQ(s.tempo, 0.99);
@@ -260,13 +262,13 @@ TEST(Transport, FastScanSwapsInRatioFourAndRestoresTheSettings) {
 
   // Both keys held at once: whichever is let go last brings the settings back.
   for (bool rewind_last : {false, true}) {
-    render.FastRewind(true);
-    render.FastForward(true);
-    render.FastRewind(!rewind_last);
-    render.FastForward(rewind_last);
+    render.Run({TrackAction::kFastRewind, 1});
+    render.Run({TrackAction::kFastForward, 1});
+    render.Run({TrackAction::kFastRewind, rewind_last ? 0.0 : 1.0});
+    render.Run({TrackAction::kFastForward, rewind_last ? 1.0 : 0.0});
     EXPECT_EQ(engine->Snapshot(1).pitch, 4.0) << rewind_last;
-    render.FastRewind(false);
-    render.FastForward(false);
+    render.Run({TrackAction::kFastRewind});
+    render.Run({TrackAction::kFastForward});
     s = engine->Snapshot(1);
     EXPECT_DOUBLE_EQ(s.pitch, 1.1) << rewind_last;
     EXPECT_DOUBLE_EQ(s.tempo, 0.99) << rewind_last;
@@ -277,26 +279,26 @@ TEST(Transport, FlushingCommandsEmptyTheShifterAndFastScanDoesNot) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
   StubPitchShifter* shifter = engine->last_shifter;
   const int clears = shifter->clears;
-  engine->render->FastRewind(true);
-  engine->render->FastRewind(false);
-  engine->render->ToggleReverse();
-  engine->render->SeekTo(1.0);
+  engine->render->Run({TrackAction::kFastRewind, 1});
+  engine->render->Run({TrackAction::kFastRewind});
+  engine->render->Run({TrackAction::kToggleReverse});
+  engine->render->Run({TrackAction::kSeekTo, 1.0});
   EXPECT_EQ(shifter->clears, clears);
-  engine->render->Play();
+  engine->render->Run({TrackAction::kPlay});
   EXPECT_EQ(shifter->clears, clears + 1);
 }
 
 TEST(Transport, PauseAndSeekSetTheCuePoint) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
   RenderSystem& render = *engine->render;
-  render.TogglePause();
+  render.Run({TrackAction::kTogglePause});
   // 2048 frames read, less the 200 ms queue.
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).cue_position, 2.048 - 0.2);
-  render.SeekTo(1.5);
+  render.Run({TrackAction::kSeekTo, 1.5});
   EXPECT_EQ(engine->Snapshot(1).cue_position, 1.5);
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
-  render.Cue(true);
-  render.Cue(false);
+  render.Run({TrackAction::kCue, 1});
+  render.Run({TrackAction::kCue});
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
 }
 
@@ -304,10 +306,10 @@ TEST(Transport, PlayPositionLagsTheReadPositionByTheQueueWithinTheFile) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
   RenderSystem& render = *engine->render;
   EXPECT_EQ(engine->Snapshot(1).position_seconds, 0.0);
-  render.Play();
+  render.Run({TrackAction::kPlay});
   render.RenderPass();
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 2.048 - 0.2);
-  render.SeekTo(100.0);
+  render.Run({TrackAction::kSeekTo, 100.0});
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0 - 0.2);
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).length_seconds, 3.0);
 
@@ -315,7 +317,7 @@ TEST(Transport, PlayPositionLagsTheReadPositionByTheQueueWithinTheFile) {
   SourceScript longer = Script(Constant(1500, 0.5, 0.5));
   longer.length = 1.2;
   ASSERT_TRUE(engine->Load(2, longer));
-  render.SeekTo(100.0);
+  render.Run({TrackAction::kSeekTo, 100.0});
   EXPECT_DOUBLE_EQ(engine->Snapshot(2).position_seconds, 1.2);
 }
 
@@ -343,35 +345,103 @@ TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {
       for (int i = 0; i < n; ++i) f(r);
     };
   };
-  const Step pitch_up = [](RenderSystem& r) { r.PitchUp(false); };
-  const Step pitch_down = [](RenderSystem& r) { r.PitchDown(false); };
-  const Step tempo_up = [](RenderSystem& r) { r.TempoUp(false); };
-  const Step tempo_down = [](RenderSystem& r) { r.TempoDown(false); };
+  const Step pitch_up = [](RenderSystem& r) { r.Run({TrackAction::kPitchUp}); };
+  const Step pitch_down = [](RenderSystem& r) { r.Run({TrackAction::kPitchDown}); };
+  const Step tempo_up = [](RenderSystem& r) { r.Run({TrackAction::kTempoUp}); };
+  const Step tempo_down = [](RenderSystem& r) { r.Run({TrackAction::kTempoDown}); };
   const Row rows[] = {
       {"pitch up", {}, pitch_up, pitch, 1.2},
       {"pitch down", {}, pitch_down, pitch, 0.8},
-      {"pitch up alt", {}, [](RenderSystem& r) { r.PitchUp(true); }, pitch, 1.02},
-      {"pitch down alt", {}, [](RenderSystem& r) { r.PitchDown(true); }, pitch, 0.98},
+      {"pitch up alt",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kPitchUp, 1});
+       },
+       pitch,
+       1.02},
+      {"pitch down alt",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kPitchDown, 1});
+       },
+       pitch,
+       0.98},
       {"pitch up stops at 4", times(15, pitch_up), pitch_up, pitch, 4.0},
       {"pitch down stops at 0.25", times(3, pitch_down), pitch_down, pitch, 0.25},
       {"tempo up", {}, tempo_up, tempo, 1.3},
       {"tempo down", {}, tempo_down, tempo, 0.7},
-      {"tempo up alt", {}, [](RenderSystem& r) { r.TempoUp(true); }, tempo, 1.03},
-      {"tempo down alt", {}, [](RenderSystem& r) { r.TempoDown(true); }, tempo, 0.97},
+      {"tempo up alt",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kTempoUp, 1});
+       },
+       tempo,
+       1.03},
+      {"tempo down alt",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kTempoDown, 1});
+       },
+       tempo,
+       0.97},
       {"tempo up stops at 4", times(10, tempo_up), tempo_up, tempo, 4.0},
       {"tempo down stops at 0.25", times(2, tempo_down), tempo_down, tempo, 0.25},
-      {"reset pitch", pitch_up, [](RenderSystem& r) { r.ResetPitchTempo(); }, pitch, 1.0},
-      {"reset tempo", tempo_up, [](RenderSystem& r) { r.ResetPitchTempo(); }, tempo, 1.0},
-      {"volume -200", {}, [](RenderSystem& r) { r.SetVolume(-200.0); }, volume, -150.0},
-      {"volume 3", {}, [](RenderSystem& r) { r.SetVolume(3.0); }, volume, 0.0},
-      {"volume NaN ignored", [](RenderSystem& r) { r.SetVolume(-6.0); },
-       [](RenderSystem& r) { r.SetVolume(std::nan("")); }, volume, -6.0},
-      {"volume step down", {}, [](RenderSystem& r) { r.StepVolume(-1); }, volume, -1.5},
-      {"volume step up", [](RenderSystem& r) { r.SetVolume(-6.0); },
-       [](RenderSystem& r) { r.StepVolume(1); }, volume, -4.5},
-      {"volume step up at 0", {}, [](RenderSystem& r) { r.StepVolume(1); }, volume, 0.0},
-      {"volume step down at -149", [](RenderSystem& r) { r.SetVolume(-149.0); },
-       [](RenderSystem& r) { r.StepVolume(-1); }, volume, -150.0},
+      {"reset pitch", pitch_up, [](RenderSystem& r) { r.Run({TrackAction::kResetPitchTempo}); },
+       pitch, 1.0},
+      {"reset tempo", tempo_up, [](RenderSystem& r) { r.Run({TrackAction::kResetPitchTempo}); },
+       tempo, 1.0},
+      {"volume -200",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetVolume, -200.0});
+       },
+       volume,
+       -150.0},
+      {"volume 3",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetVolume, 3.0});
+       },
+       volume,
+       0.0},
+      {"volume NaN ignored",
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetVolume, -6.0});
+       },
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetVolume, std::nan("")});
+       },
+       volume, -6.0},
+      {"volume step down",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kStepVolume, -1});
+       },
+       volume,
+       -1.5},
+      {"volume step up",
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetVolume, -6.0});
+       },
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kStepVolume, 1});
+       },
+       volume, -4.5},
+      {"volume step up at 0",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kStepVolume, 1});
+       },
+       volume,
+       0.0},
+      {"volume step down at -149",
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetVolume, -149.0});
+       },
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kStepVolume, -1});
+       },
+       volume, -150.0},
   };
   for (const Row& row : rows) {
     std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped, settings);
@@ -387,12 +457,12 @@ TEST(Transport, CommandsWithoutATrackOrCurrentTrackDoNothing) {
   RenderSystem& render = *engine->render;
   for (int current : {0, 7}) {
     render.SetCurrentTrack(current);
-    render.Play();
-    render.TogglePause();
-    render.SetVolume(-10.0);
-    render.ToggleRepeat();
-    render.PitchUp(false);
-    render.ToggleHeadphones();
+    render.Run({TrackAction::kPlay});
+    render.Run({TrackAction::kTogglePause});
+    render.Run({TrackAction::kSetVolume, -10.0});
+    render.Run({TrackAction::kToggleRepeat});
+    render.Run({TrackAction::kPitchUp});
+    render.Run({TrackAction::kToggleHeadphones});
   }
   render.SetCurrentTrack(13);
   EXPECT_EQ(render.current_track(), 0);
@@ -404,56 +474,26 @@ TEST(Transport, CommandsWithoutATrackOrCurrentTrackDoNothing) {
   EXPECT_EQ(s.pitch, 1.0);
 }
 
-// Run carries each command to the method of its name: both leave the same Track behind.
-TEST(Transport, RunDoesWhatTheNamedMethodDoes) {
-  using A = TrackAction;
-  struct Case {
-    TrackCommand command;
-    Command named;
+// Each toggle flips its own flag, and only that one, whether the Track plays or not.
+TEST(Transport, TogglesFlipTheirOwnFlag) {
+  // (reverse, repeat, headphones) of the Track.
+  const auto flags = [](const TrackSnapshot& s) {
+    return std::make_tuple(s.reverse, s.repeat, s.headphones);
   };
-  const Case cases[] = {
-      {{A::kPlay}, kPlay},
-      {{A::kPlayReverse}, kPlayReverse},
-      {{A::kStop}, kStop},
-      {{A::kTogglePause}, kTogglePause},
-      {{A::kToggleReverse}, [](RenderSystem& r) { r.ToggleReverse(); }},
-      {{A::kToggleHeadphones}, [](RenderSystem& r) { r.ToggleHeadphones(); }},
-      {{A::kCue, 1}, kCueDown},
-      {{A::kCue, 0}, kCueUp},
-      {{A::kFastRewind, 1}, kRewindDown},
-      {{A::kFastRewind, 0}, kRewindUp},
-      {{A::kFastForward, 1}, kForwardDown},
-      {{A::kFastForward, 0}, kForwardUp},
-      {{A::kSeekTo, 1.5}, kSeek},
-      {{A::kPitchDown, 0}, [](RenderSystem& r) { r.PitchDown(false); }},
-      {{A::kPitchUp, 1}, [](RenderSystem& r) { r.PitchUp(true); }},
-      {{A::kTempoDown, 1}, [](RenderSystem& r) { r.TempoDown(true); }},
-      {{A::kTempoUp, 0}, [](RenderSystem& r) { r.TempoUp(false); }},
-      {{A::kResetPitchTempo}, [](RenderSystem& r) { r.ResetPitchTempo(); }},
-      {{A::kStepVolume, -1}, [](RenderSystem& r) { r.StepVolume(-1); }},
-      {{A::kStepVolume, 1}, [](RenderSystem& r) { r.StepVolume(1); }},
-      {{A::kSetVolume, -150}, [](RenderSystem& r) { r.SetVolume(-150); }},
-      {{A::kToggleRepeat}, [](RenderSystem& r) { r.ToggleRepeat(); }},
+  using Flags3 = std::tuple<bool, bool, bool>;
+  const std::pair<TrackAction, Flags3> toggles[] = {
+      {TrackAction::kToggleReverse, {true, false, false}},
+      {TrackAction::kToggleRepeat, {false, true, false}},
+      {TrackAction::kToggleHeadphones, {false, false, true}},
   };
-  auto state = [](const TrackSnapshot& s) {
-    return std::make_tuple(s.playing, s.paused, s.ended, s.reverse, s.repeat, s.headphones,
-                           s.fast_rewind_held, s.fast_forward_held, s.cue_held, s.volume_db,
-                           s.pitch, s.tempo, s.position_seconds, s.cue_position);
-  };
-  for (const Case& c : cases) {
-    const int action = static_cast<int>(c.command.action);
+  for (const auto& [action, once] : toggles) {
     for (From from : {From::kStopped, From::kRunning}) {
-      std::unique_ptr<TestEngine> by_run = EngineAt(from);
-      std::unique_ptr<TestEngine> by_name = EngineAt(from);
-      // Off their start values, so that a reset or a step shows.
-      for (TestEngine* engine : {by_run.get(), by_name.get()}) {
-        engine->render->PitchUp(false);
-        engine->render->TempoDown(false);
-      }
-      by_run->render->Run(c.command);
-      c.named(*by_name->render);
-      EXPECT_EQ(state(by_run->Snapshot(1)), state(by_name->Snapshot(1)))
-          << "action " << action << " value " << c.command.value;
+      std::unique_ptr<TestEngine> engine = EngineAt(from);
+      engine->render->Run({action});
+      EXPECT_EQ(flags(engine->Snapshot(1)), once) << static_cast<int>(action);
+      engine->render->Run({action});
+      EXPECT_EQ(flags(engine->Snapshot(1)), Flags3(false, false, false))
+          << static_cast<int>(action);
     }
   }
 }
@@ -461,7 +501,7 @@ TEST(Transport, RunDoesWhatTheNamedMethodDoes) {
 TEST(Transport, StopAllStopsAndRemovesEveryTrack) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
   ASSERT_TRUE(engine->Load(4, Script(Constant(100, 0.1, 0.1))));
-  engine->render->Play();
+  engine->render->Run({TrackAction::kPlay});
   EXPECT_EQ(engine->render->FirstPlayingTrack(), 1);
   engine->render->StopAll();
   EXPECT_EQ(engine->render->track_count(), 0);
