@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -189,6 +190,34 @@ TEST(Load, OneLoadAtATime) {
   engine.render->loader().LoadFile("/music/b.flac");
   EXPECT_EQ(engine.render->loader().pending_track(), 1);
   engine.render->loader().Step();
+  EXPECT_EQ(engine.render->track_count(), 1);
+  EXPECT_EQ(TestSource::live_count, 0);
+}
+
+// A LoadFile from another thread while the first one's file is still opening: refused without
+// opening its file, and the first load goes on as if alone.
+TEST(Load, ASecondLoadWhileTheFirstFileOpensIsRefused) {
+  TestEngine engine;
+  engine.AddFile("/music/a.flac", Script(Constant(100, 0.5, 0.5)));
+  engine.AddFile("/music/b.flac", Script(Constant(100, 0.5, 0.5)));
+  Gate opening;
+  std::atomic<int> opens{0};
+  engine.before_open = [&] {
+    if (opens++ == 0) opening.Wait();
+  };
+  TrackLoader& loader = engine.render->loader();
+  TrackLoader::LoadResult first = TrackLoader::LoadResult::kRefused;
+  std::thread ui([&] { first = loader.LoadFile("/music/a.flac"); });
+  opening.AwaitArrival();
+  engine.render->SetCurrentTrack(2);
+  EXPECT_EQ(loader.LoadFile("/music/b.flac"), TrackLoader::LoadResult::kRefused);
+  opening.Open();
+  ui.join();
+  EXPECT_EQ(first, TrackLoader::LoadResult::kLoading);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(loader.pending_track(), 1);
+  loader.Step();
+  EXPECT_EQ(engine.Snapshot(1).path, "/music/a.flac");
   EXPECT_EQ(engine.render->track_count(), 1);
   EXPECT_EQ(TestSource::live_count, 0);
 }
