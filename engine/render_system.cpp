@@ -70,11 +70,13 @@ void RenderSystem::RemoveLoadedTrack(int number) {
 // The steps and the volume change single values that the render and mixing threads read without
 // a lock; for them the lock is held only so that the Track cannot be destroyed meanwhile.
 void RenderSystem::Run(TrackCommand command) {
+  const int number = command.track != 0 ? command.track : current_track();
+  if (command.action == TrackAction::kEject) return Eject(number);
   const bool on = command.value != 0;
   const double shift = on ? settings_.shift_altstep : settings_.shift_step;
   const double tempo = on ? settings_.tempo_altstep : settings_.tempo_step;
   std::lock_guard lock(render_lock_);
-  Track* track = map_.Find(current_track());
+  Track* track = map_.Find(number);
   if (track == nullptr) return;
   switch (command.action) {
     case TrackAction::kPlay:
@@ -113,6 +115,12 @@ void RenderSystem::Run(TrackCommand command) {
       return track->SetVolume(command.value);
     case TrackAction::kToggleRepeat:
       return track->ToggleRepeat();
+    case TrackAction::kSetPitch:
+      return track->SetPitch(command.value);
+    case TrackAction::kSetTempo:
+      return track->SetTempo(command.value);
+    case TrackAction::kEject:
+      return;  // the map's business, not the Track's: above
   }
 }
 
@@ -150,6 +158,8 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   out->pitch = track->pitch();
   out->tempo = track->tempo();
   out->position_seconds = track->PlayPosition();
+  out->next_mix_position_seconds = track->NextMixPosition();
+  out->queued_frames = track->queued_frames();
   out->cue_position = track->cue_position();
   out->slot_exists = antidote_.slot(number - 1) != nullptr;
   if (const AntidoteSlot* slot = track->slot()) {

@@ -46,7 +46,7 @@ class RenderSystem : private TrackLoader::Target {
   TrackLoader& loader() { return loader_; }
   const TrackLoader& loader() const { return loader_; }
 
-  // The windows' commands on the current track, if it has a Track.
+  // The one command entry: `command` on its track, or on the current track when it names none.
   void Run(TrackCommand command);
 
   // Removes the Track of `number` when it is not playing.

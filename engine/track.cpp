@@ -175,6 +175,14 @@ void Track::StepTempo(double delta) {
                std::memory_order_relaxed);
 }
 
+void Track::SetPitch(double ratio) {
+  pitch_.store(ClampedOr(ratio, kMinRatio, kMaxRatio, pitch()), std::memory_order_relaxed);
+}
+
+void Track::SetTempo(double ratio) {
+  tempo_.store(ClampedOr(ratio, kMinRatio, kMaxRatio, tempo()), std::memory_order_relaxed);
+}
+
 void Track::ResetPitchTempo() {
   pitch_.store(1.0, std::memory_order_relaxed);
   tempo_.store(1.0, std::memory_order_relaxed);
@@ -185,6 +193,16 @@ double Track::PlayPosition() const {
   const double length = slot_->length_seconds();
   if (length < 0.0) return 0.0;
   const double position = slot_->PositionSeconds() - buffer_ms_ / 1000.0;
+  return std::clamp(position, 0.0, length);
+}
+
+double Track::NextMixPosition() const {
+  if (slot_ == nullptr) return 0.0;
+  const double length = slot_->length_seconds();
+  if (length < 0.0) return 0.0;
+  const double queued =
+      sample_rate_ > 0.0 ? static_cast<double>(queued_frames()) * tempo() / sample_rate_ : 0.0;
+  const double position = slot_->PositionSeconds() + (reverse() ? queued : -queued);
   return std::clamp(position, 0.0, length);
 }
 

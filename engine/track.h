@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,16 +15,17 @@
 #include "engine/antidote_slot.h"
 #include "engine/block_queue.h"
 #include "engine/engine_settings.h"
+#include "engine/track_command.h"
 #include "plugin_host/plugin_api.h"
 
 namespace axo {
 
 class Track {
  public:
-  static constexpr double kMinRatio = 0.25;
-  static constexpr double kMaxRatio = 4.0;
-  static constexpr double kMinVolumeDb = -150.0;
-  static constexpr double kMaxVolumeDb = 0.0;
+  static constexpr double kMinRatio = kMinTrackRatio;
+  static constexpr double kMaxRatio = kMaxTrackRatio;
+  static constexpr double kMinVolumeDb = kMinTrackVolumeDb;
+  static constexpr double kMaxVolumeDb = kMaxTrackVolumeDb;
   static constexpr int kRenderBlockDoubles = 4096;  // 2048 stereo frames read per block
 
   // Reads the tags of `path` and creates the pitch shifter through `services`; `slot` may be null.
@@ -50,11 +52,19 @@ class Track {
   void SetVolume(double db);
   void StepPitch(double delta);
   void StepTempo(double delta);
+  void SetPitch(double ratio);
+  void SetTempo(double ratio);
   void ToggleRepeat() { repeat_.store(!repeat(), std::memory_order_relaxed); }
   void ResetPitchTempo();
 
   // The audible position in seconds: the slot's position less the queue, within 0..length.
   double PlayPosition() const;
+  // Where the audio the mixer takes next comes from, in seconds: the slot's position less the
+  // audio actually queued (at the tempo now), within 0..length. Exact without a pitch shifter;
+  // with one it is ahead by the shifter's latency.
+  double NextMixPosition() const;
+  // Stereo frames rendered and not yet mixed.
+  int64_t queued_frames() const { return queue_.queued_bytes() / (2 * sizeof(double)); }
 
   // Render thread.
   bool NeedsRender() const;

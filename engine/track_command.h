@@ -1,8 +1,15 @@
-// A command on the current track as the windows send it; RenderSystem::Run carries it out. A new
-// command is one action here, its case in Run and the keys or buttons that send it.
+// A command on a track as the windows and axo-tool session send it; RenderSystem::Run carries it
+// out. A new command is one action here, its case in Run and its row of the deck controls
+// (controls/deck_controls.cpp), which gives it its keys and its name in session scripts.
 #pragma once
 
 namespace axo {
+
+// The ranges a Track keeps its parameters in.
+inline constexpr double kMinTrackVolumeDb = -150.0;
+inline constexpr double kMaxTrackVolumeDb = 0.0;
+inline constexpr double kMinTrackRatio = 0.25;  // of pitch and tempo
+inline constexpr double kMaxTrackRatio = 4.0;
 
 enum class TrackAction {
   kPlay,
@@ -23,11 +30,15 @@ enum class TrackAction {
   kStepVolume,  // value: the direction, -1 or 1
   kSetVolume,   // value: the volume in dB
   kToggleRepeat,
+  kSetPitch,  // value: the ratio
+  kSetTempo,  // value: the ratio
+  kEject,     // removes the Track when it is not playing
 };
 
 struct TrackCommand {
   TrackAction action = TrackAction::kPlay;
   double value = 0.0;
+  int track = 0;  // the track number it acts on; 0 for the current track
 };
 
 }  // namespace axo

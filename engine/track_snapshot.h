@@ -26,7 +26,9 @@ struct TrackSnapshot {
   double volume_db = 0.0;
   double pitch = 1.0;
   double tempo = 1.0;
-  double position_seconds = 0.0;  // PlayPosition
+  double position_seconds = 0.0;           // PlayPosition
+  double next_mix_position_seconds = 0.0;  // NextMixPosition
+  int64_t queued_frames = 0;               // rendered, not yet mixed
   double cue_position = 0.0;
   bool slot_exists = false;  // the sample store holds a slot for the number
   // Of the slot; length 0 and complete false when the Track has no slot.

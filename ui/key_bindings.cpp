@@ -8,15 +8,15 @@
 namespace axo::ui {
 namespace {
 
-using A = KeyAction;
-using T = TrackAction;
-constexpr bool kDown = true;
-constexpr bool kUp = false;
+// The deck controls name their keys without Qt, by Qt's own values.
+static_assert(keys::kEscape == Qt::Key_Escape && keys::kReturn == Qt::Key_Return &&
+              keys::kSpace == Qt::Key_Space && keys::kSlash == Qt::Key_Slash);
+static_assert(keys::kF1 == Qt::Key_F1 && keys::kF12 == Qt::Key_F12 &&
+              keys::Function(12) == Qt::Key_F12);
+static_assert(keys::kA == Qt::Key_A && keys::kZ == Qt::Key_Z && keys::Letter('V') == Qt::Key_V);
 
-// A key that sends one command to the current track.
-KeyBinding TrackKey(int key, int modifiers, bool key_down, TrackAction action, double value = 0) {
-  return {key, modifiers, key_down, A::kTrack, 0, {action, value}};
-}
+using A = KeyAction;
+constexpr bool kDown = true;
 
 std::vector<KeyBinding> MainWindowBindings() {
   std::vector<KeyBinding> table = {
@@ -29,41 +29,17 @@ std::vector<KeyBinding> MainWindowBindings() {
       {Qt::Key_G, kCtrl, kDown, A::kCommand, kCmdSystemStats},
       {Qt::Key_R, kCtrl | kShift, kDown, A::kCommand, kCmdRecordMix},
       {Qt::Key_K, kCtrl, kDown, A::kCommand, kCmdKeyboardMap},
-      TrackKey(Qt::Key_Q, kNoModifier, kDown, T::kPitchDown),
-      TrackKey(Qt::Key_Q, kShift, kDown, T::kPitchDown, 1),
-      TrackKey(Qt::Key_W, kNoModifier, kDown, T::kPitchUp),
-      TrackKey(Qt::Key_W, kShift, kDown, T::kPitchUp, 1),
-      TrackKey(Qt::Key_E, kNoModifier, kDown, T::kTempoDown),
-      TrackKey(Qt::Key_E, kShift, kDown, T::kTempoDown, 1),
-      TrackKey(Qt::Key_R, kNoModifier, kDown, T::kTempoUp),
-      TrackKey(Qt::Key_R, kShift, kDown, T::kTempoUp, 1),
-      TrackKey(Qt::Key_R, kCtrl, kDown, T::kToggleRepeat),
-      TrackKey(Qt::Key_T, kNoModifier, kDown, T::kResetPitchTempo),
-      TrackKey(Qt::Key_D, kNoModifier, kDown, T::kStepVolume, -1),
-      TrackKey(Qt::Key_F, kNoModifier, kDown, T::kStepVolume, 1),
-      TrackKey(Qt::Key_D, kCtrl, kDown, T::kSetVolume, -150),
-      TrackKey(Qt::Key_F, kCtrl, kDown, T::kSetVolume, 0),
-      TrackKey(Qt::Key_S, kNoModifier, kDown, T::kCue, 1),
-      TrackKey(Qt::Key_Z, kNoModifier, kDown, T::kTogglePause),
-      {Qt::Key_X, kNoModifier, kDown, A::kRewindHeld, 0},
-      {Qt::Key_C, kNoModifier, kDown, A::kForwardHeld, 0},
-      TrackKey(Qt::Key_V, kNoModifier, kDown, T::kPlay),
-      TrackKey(Qt::Key_V, kCtrl, kDown, T::kToggleReverse),
-      TrackKey(Qt::Key_V, kCtrl | kShift, kDown, T::kPlayReverse),
-      TrackKey(Qt::Key_B, kNoModifier, kDown, T::kStop),
       {Qt::Key_Space, kNoModifier, kDown, A::kToggleCompactView, 0},
       {Qt::Key_Return, kNoModifier, kDown, A::kLoadLibrarySelection, 0},
       {Qt::Key_L, kCtrl, kDown, A::kShowSearch, 0},
       {Qt::Key_D, kAlt, kDown, A::kShowSearch, 0},
       {Qt::Key_Escape, kNoModifier, kDown, A::kHideSearch, 0},
-      TrackKey(Qt::Key_Slash, kNoModifier, kDown, T::kToggleHeadphones),
-      TrackKey(Qt::Key_S, kNoModifier, kUp, T::kCue, 0),
-      TrackKey(Qt::Key_X, kNoModifier, kUp, T::kFastRewind, 0),
-      TrackKey(Qt::Key_C, kNoModifier, kUp, T::kFastForward, 0),
   };
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= 12; ++k)
     table.push_back({Qt::Key_F1 + k - 1, kNoModifier, kDown, A::kSelectTrack, k});
-    table.push_back({Qt::Key_F1 + k - 1, kShift, kDown, A::kEject, k});
+  for (const DeckControl& control : DeckControls()) {
+    if (control.key != 0)
+      table.push_back({control.key, control.modifiers, control.key_down, A::kDeck, 0, &control});
   }
   return table;
 }

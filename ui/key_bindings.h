@@ -1,22 +1,20 @@
-// The main window's keyboard: which key, with exactly which modifiers, does what.
+// The main window's keyboard: which key, with exactly which modifiers, does what. The keys that
+// send deck commands come from the deck controls (controls/deck_controls.h); the ones here open
+// windows, choose the track and drive the library.
 #pragma once
 
 #include <optional>
 #include <vector>
 
-#include "engine/track_command.h"
+#include "controls/deck_controls.h"
+#include "controls/key_codes.h"
 
 namespace axo::ui {
 
-enum KeyModifier : int { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
-
 enum class KeyAction {
   kSelectTrack,  // argument: track number
-  kEject,        // argument: track number
   kCommand,      // argument: command number
-  kTrack,        // the binding's track command
-  kRewindHeld,   // fast forward released, then fast rewind held
-  kForwardHeld,  // fast rewind released, then fast forward held
+  kDeck,         // the binding's deck control
   kToggleCompactView,
   kLoadLibrarySelection,
   kShowSearch,  // show the library's search box, select its text, focus it
@@ -31,7 +29,7 @@ struct KeyBinding {
   bool key_down;  // false: key release
   KeyAction action;
   int argument;
-  TrackCommand track{};  // of kTrack
+  const DeckControl* deck = nullptr;  // of kDeck
 };
 
 // Where the keyboard focus is decides which table applies.

@@ -1,7 +1,7 @@
 #include "ui/key_labels.h"
 
-#include <Qt>
-#include <utility>
+#include <cmath>
+#include <string>
 
 #include "ui/main_commands.h"
 
@@ -73,44 +73,20 @@ std::string TrackLabel(const TrackCommand& command) {
     case T::kStepVolume:
       return command.value < 0 ? "volume down" : "volume up";
     case T::kSetVolume:
-      return command.value <= -150 ? "volume -150 dB" : "volume 0 dB";
+      return "volume " + std::to_string(std::lround(command.value)) + " dB";
     case T::kToggleRepeat:
       return "repeat";
+    case T::kSetPitch:
+      return "pitch";
+    case T::kSetTempo:
+      return "tempo";
+    case T::kEject:
+      return "eject " + std::to_string(command.track);
   }
   return "";
 }
 
 }  // namespace
-
-std::string ModifierName(int modifiers) {
-  std::string name;
-  for (const auto& [bit, text] :
-       {std::pair{kCtrl, "Ctrl"}, std::pair{kShift, "Shift"}, std::pair{kAlt, "Alt"}}) {
-    if (modifiers & bit) name += (name.empty() ? "" : "+") + std::string(text);
-  }
-  return name;
-}
-
-std::string KeyName(int key, int modifiers) {
-  std::string name = ModifierName(modifiers);
-  if (!name.empty()) name += "+";
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-    return name + "F" + std::to_string(key - Qt::Key_F1 + 1);
-  if (key >= Qt::Key_A && key <= Qt::Key_Z)
-    return name + static_cast<char>('A' + (key - Qt::Key_A));
-  switch (key) {
-    case Qt::Key_Escape:
-      return name + "Esc";
-    case Qt::Key_Return:
-      return name + "Enter";
-    case Qt::Key_Space:
-      return name + "Space";
-    case Qt::Key_Slash:
-      return name + "/";
-    default:
-      return name + "key " + std::to_string(key);
-  }
-}
 
 std::string BindingName(const KeyBinding& binding) {
   return KeyName(binding.key, binding.modifiers);
@@ -121,16 +97,10 @@ std::string BindingLabel(const KeyBinding& binding) {
   switch (binding.action) {
     case A::kSelectTrack:
       return "track " + std::to_string(binding.argument);
-    case A::kEject:
-      return "eject " + std::to_string(binding.argument);
     case A::kCommand:
       return CommandLabel(binding.argument);
-    case A::kTrack:
-      return TrackLabel(binding.track);
-    case A::kRewindHeld:
-      return "rewind (hold)";
-    case A::kForwardHeld:
-      return "forward (hold)";
+    case A::kDeck:
+      return TrackLabel(binding.deck->command);
     case A::kToggleCompactView:
       return "compact view";
     case A::kLoadLibrarySelection:
@@ -143,6 +113,23 @@ std::string BindingLabel(const KeyBinding& binding) {
       return "run search";
     case A::kSelectSearchText:
       return "select search text";
+  }
+  return "";
+}
+
+std::string CommandKeyName(int command) {
+  for (const KeyBinding& binding : KeyTable(KeyContext::kMainWindow)) {
+    if (binding.key_down && binding.action == KeyAction::kCommand && binding.argument == command)
+      return BindingName(binding);
+  }
+  return "";
+}
+
+std::string TrackActionKeyName(TrackAction action) {
+  for (const KeyBinding& binding : KeyTable(KeyContext::kMainWindow)) {
+    if (binding.key_down && binding.action == KeyAction::kDeck &&
+        binding.deck->command.action == action && binding.deck->command.track == 0)
+      return BindingName(binding);
   }
   return "";
 }

@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "controls/key_names.h"
 #include "ui/key_bindings.h"
 
 namespace axo::ui {
 
-// "Ctrl", "Shift", "Alt" joined by "+" in that order; "" for none.
-std::string ModifierName(int modifiers);
-// "Esc", "Enter", "Space", "/", "F1" .. "F12", "A" .. "Z"; with the modifiers in front.
-std::string KeyName(int key, int modifiers = kNoModifier);
 std::string BindingName(const KeyBinding& binding);  // KeyName of its key and modifiers
 std::string BindingLabel(const KeyBinding& binding);
+
+// The main window's key-down that runs the menu command `command` ("Ctrl+A"), or "" for none.
+std::string CommandKeyName(int command);
+// The main window's key-down that sends `action` to the current track, or "" for none.
+std::string TrackActionKeyName(TrackAction action);
 
 }  // namespace axo::ui

@@ -468,22 +468,12 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
     case KeyAction::kSelectTrack:
       engine.SetCurrentTrack(argument);
       break;
-    case KeyAction::kEject:
-      engine.Eject(argument);
-      break;
     case KeyAction::kCommand:
       RunCommand(argument);
       break;
-    case KeyAction::kTrack:
-      engine.Run(binding.track);
-      break;
-    case KeyAction::kRewindHeld:
-      engine.Run({TrackAction::kFastForward, 0});
-      engine.Run({TrackAction::kFastRewind, 1});
-      break;
-    case KeyAction::kForwardHeld:
-      engine.Run({TrackAction::kFastRewind, 0});
-      engine.Run({TrackAction::kFastForward, 1});
+    case KeyAction::kDeck:
+      if (binding.deck->first) engine.Run(*binding.deck->first);
+      engine.Run(binding.deck->command);
       break;
     case KeyAction::kToggleCompactView:
       ToggleCompactView();

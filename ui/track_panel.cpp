@@ -7,8 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <span>
 
 #include "ui/button_skin.h"
+#include "ui/key_labels.h"
 #include "ui/main_commands.h"
 #include "ui/panel_text.h"
 #include "ui/waveform_views.h"
@@ -62,24 +64,47 @@ void DrawFittedText(QPainter& painter, QFont font, const QRect& rect, int align,
 
 constexpr const char* kButtonTexts[kButtonCount] = {"PAUSE", "<", ">", "PLAY", "STOP", "LOAD"};
 
+// Menu 118 below its eject and load items: the transport of the panel's track, in two groups.
+struct TransportItem {
+  int command;
+  const char* text;
+  TrackAction action;
+};
+
+constexpr TransportItem kPlaybackItems[] = {
+    {kCmdTrackPause, "&Pause", TrackAction::kTogglePause},
+    {kCmdTrackPlay, "&Play", TrackAction::kPlay},
+    {kCmdTrackStop, "&Stop", TrackAction::kStop},
+};
+constexpr TransportItem kRoutingItems[] = {
+    {kCmdTrackHeadphones, "&Headphones", TrackAction::kToggleHeadphones},
+    {kCmdTrackPlayReverse, "&Play reverse", TrackAction::kPlayReverse},
+    {kCmdTrackReverse, "&Reverse playback", TrackAction::kToggleReverse},
+};
+constexpr std::span<const TransportItem> kTransportGroups[] = {kPlaybackItems, kRoutingItems};
+
+// The item's text with the key that does the same after a tab, as the key table binds it.
+QString WithKey(const char* text, const std::string& key) {
+  QString item = QString::fromUtf8(text);
+  if (!key.empty()) item += QStringLiteral("\t ") + QString::fromStdString(key);
+  return item;
+}
+
 }  // namespace
 
 void BuildTrackMenu(QMenu& menu, const TrackSnapshot& view) {
-  auto add = [&menu](const char* text, int command, bool enabled) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
+  auto add = [&menu](const QString& text, int command, bool enabled) {
+    QAction* action = menu.addAction(text);
     action->setData(command);
     action->setEnabled(enabled);
   };
-  add("&Eject track", kCmdEjectTrack, view.loaded && !view.playing);
-  add("Lo&ad track...\t Ctrl+A", kCmdTrackLoad, !view.playing);
-  menu.addSeparator();
-  add("&Pause\t Z", kCmdTrackPause, view.loaded);
-  add("&Play\t V", kCmdTrackPlay, view.loaded);
-  add("&Stop\t B", kCmdTrackStop, view.loaded);
-  menu.addSeparator();
-  add("&Headphones\t /", kCmdTrackHeadphones, view.loaded);
-  add("&Play reverse\t Ctrl+Shift+V", kCmdTrackPlayReverse, view.loaded);
-  add("&Reverse playback\t Ctrl+V", kCmdTrackReverse, view.loaded);
+  add(WithKey("&Eject track", ""), kCmdEjectTrack, view.loaded && !view.playing);
+  add(WithKey("Lo&ad track...", CommandKeyName(kCmdLoadTrack)), kCmdTrackLoad, !view.playing);
+  for (const auto group : kTransportGroups) {
+    menu.addSeparator();
+    for (const TransportItem& item : group)
+      add(WithKey(item.text, TrackActionKeyName(item.action)), item.command, view.loaded);
+  }
 }
 
 TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host,
@@ -338,33 +363,12 @@ void TrackPanel::RunTrackMenu(const QPoint& global_position) {
   BuildTrackMenu(menu, view);
   const QAction* chosen = menu.exec(global_position);
   if (!chosen) return;
-  switch (chosen->data().toInt()) {
-    case kCmdEjectTrack:
-      engine_.Eject(track_number_);
-      break;
-    case kCmdTrackLoad:
-      host_.RunCommand(kCmdLoadTrack);
-      break;
-    case kCmdTrackPause:
-      engine_.Run({TrackAction::kTogglePause});
-      break;
-    case kCmdTrackPlay:
-      engine_.Run({TrackAction::kPlay});
-      break;
-    case kCmdTrackStop:
-      engine_.Run({TrackAction::kStop});
-      break;
-    case kCmdTrackHeadphones:
-      engine_.Run({TrackAction::kToggleHeadphones});
-      break;
-    case kCmdTrackPlayReverse:
-      engine_.Run({TrackAction::kPlayReverse});
-      break;
-    case kCmdTrackReverse:
-      engine_.Run({TrackAction::kToggleReverse});
-      break;
-    default:
-      break;
+  const int command = chosen->data().toInt();
+  if (command == kCmdEjectTrack) return engine_.Eject(track_number_);
+  if (command == kCmdTrackLoad) return host_.RunCommand(kCmdLoadTrack);
+  for (const auto group : kTransportGroups) {
+    for (const TransportItem& item : group)
+      if (item.command == command) engine_.Run({item.action});
   }
 }
 

@@ -442,6 +442,35 @@ TEST(Transport, SteppedValuesUseTheirOwnStepsAndStayInRange) {
          r.Run({TrackAction::kStepVolume, -1});
        },
        volume, -150.0},
+      {"set pitch", pitch_up,
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetPitch, 1.3});
+       },
+       pitch, 1.3},
+      {"set pitch stops at 0.25",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetPitch, 0});
+       },
+       pitch,
+       0.25},
+      {"set tempo", tempo_up,
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetTempo, 0.92});
+       },
+       tempo, 0.92},
+      {"set tempo stops at 4",
+       {},
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetTempo, 9});
+       },
+       tempo,
+       4.0},
+      {"set tempo NaN ignored", tempo_up,
+       [](RenderSystem& r) {
+         r.Run({TrackAction::kSetTempo, std::nan("")});
+       },
+       tempo, 1.3},
   };
   for (const Row& row : rows) {
     std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped, settings);
@@ -495,6 +524,56 @@ TEST(Transport, TogglesFlipTheirOwnFlag) {
       EXPECT_EQ(flags(engine->Snapshot(1)), Flags3(false, false, false))
           << static_cast<int>(action);
     }
+  }
+}
+
+// A command that names its track acts on that one, whichever is current; eject too.
+TEST(Transport, ACommandNamingItsTrackLeavesTheCurrentOneAlone) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
+  RenderSystem& render = *engine->render;
+  ASSERT_TRUE(engine->Load(2, Script(Constant(100, 0.1, 0.1))));
+  render.SetCurrentTrack(1);
+  render.Run({TrackAction::kPlay, 0, 2});
+  render.Run({TrackAction::kSetVolume, -6, 2});
+  EXPECT_TRUE(engine->Snapshot(2).playing);
+  EXPECT_EQ(engine->Snapshot(2).volume_db, -6.0);
+  EXPECT_FALSE(engine->Snapshot(1).playing);
+  EXPECT_EQ(engine->Snapshot(1).volume_db, 0.0);
+  render.Run({TrackAction::kEject, 0, 2});  // playing: kept
+  render.Run({TrackAction::kEject, 0, 1});
+  EXPECT_TRUE(engine->Snapshot(2).loaded);
+  EXPECT_FALSE(engine->Snapshot(1).loaded);
+  EXPECT_EQ(render.current_track(), 1);
+  render.Run({TrackAction::kPlay, 0, 13});  // no such track: nothing
+}
+
+// What the mixer plays next: the read position less the frames queued, at the tempo they were
+// made at (ahead of it backwards). The stub shifter makes 1 / tempo frames of each frame read.
+TEST(Transport, NextMixPositionIsTheReadPositionLessTheQueue) {
+  struct Row {
+    const char* name;
+    Command start;
+    double tempo;
+    int mixed;
+    int64_t queued;
+    double want;
+  };
+  const Row rows[] = {
+      {"forward, nothing mixed", kPlay, 1.0, 0, 2048, 0.0},
+      {"forward, 500 mixed", kPlay, 1.0, 500, 1548, 0.5},
+      {"tempo 2, 100 mixed", kPlay, 2.0, 100, 924, 0.2},
+      {"backwards, 500 mixed", kPlayReverse, 1.0, 500, 1548, 2.5},
+  };
+  for (const Row& row : rows) {
+    std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
+    RenderSystem& render = *engine->render;
+    render.Run({TrackAction::kSetTempo, row.tempo});
+    row.start(render);
+    render.RenderPass();
+    if (row.mixed > 0) engine->Mix(row.mixed);
+    const TrackSnapshot s = engine->Snapshot(1);
+    EXPECT_EQ(s.queued_frames, row.queued) << row.name;
+    EXPECT_NEAR(s.next_mix_position_seconds, row.want, 1e-12) << row.name;
   }
 }
 

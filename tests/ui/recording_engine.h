@@ -133,6 +133,12 @@ class RecordingEngine : public EnginePort {
         return "SetVolume(" + Int(v) + ")";
       case TrackAction::kToggleRepeat:
         return "ToggleRepeat";
+      case TrackAction::kSetPitch:
+        return "SetPitch(" + std::to_string(v) + ")";
+      case TrackAction::kSetTempo:
+        return "SetTempo(" + std::to_string(v) + ")";
+      case TrackAction::kEject:
+        return "Eject(" + std::to_string(command.track) + ")";
     }
     return "?";
   }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "recording_engine.h"
+#include "ui/key_labels.h"
 #include "ui/main_commands.h"
 #include "ui/waveform_views.h"
 
@@ -332,6 +333,39 @@ TEST_F(TrackPanelTest, ContextMenuOnlyOnTheTrackLabelAndItsCommands) {
   }
   EXPECT_TRUE(ContextMenuPick(panel_, on_l1, kCmdTrackLoad));
   EXPECT_EQ(host_.commands, std::vector<int>{kCmdLoadTrack});
+}
+
+// Each key named after a tab is the main window's key for what the item does: the key table's
+// binding of that name sends the same call (or runs the same command) as choosing the item.
+TEST_F(TrackPanelTest, ContextMenuKeysAreTheKeyTablesKeysForTheSameCommand) {
+  Show(LoadedTrack());
+  const QPoint on_l1 = panel_.panel_geometry().labels[kL1Track].center();
+  QMenu menu;
+  BuildTrackMenu(menu, engine_.Snapshot(3));
+  int named = 0;
+  for (const QAction* item : menu.actions()) {
+    const qsizetype tab = item->text().indexOf('\t');
+    if (tab < 0) continue;
+    const std::string key = item->text().mid(tab + 1).trimmed().toStdString();
+    SCOPED_TRACE(key);
+    const KeyBinding* bound = nullptr;
+    for (const KeyBinding& binding : KeyTable(KeyContext::kMainWindow))
+      if (binding.key_down && BindingName(binding) == key) bound = &binding;
+    ASSERT_NE(bound, nullptr);
+    host_.commands.clear();
+    engine_.current_track = 3;
+    ASSERT_TRUE(ContextMenuPick(panel_, on_l1, item->data().toInt()));
+    const Calls chosen = engine_.TakeCalls();
+    if (bound->action == KeyAction::kCommand) {
+      EXPECT_EQ(host_.commands, std::vector<int>{bound->argument});
+    } else {
+      ASSERT_EQ(bound->action, KeyAction::kDeck);
+      engine_.Run(bound->deck->command);
+      EXPECT_EQ(chosen, (Calls{"SetCurrentTrack(3)", engine_.TakeCalls().at(0)}));
+    }
+    ++named;
+  }
+  EXPECT_EQ(named, 7);  // every item but "Eject track"
 }
 
 class OverviewDragTest : public TrackPanelTest {

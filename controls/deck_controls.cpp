@@ -1,0 +1,125 @@
+#include "controls/deck_controls.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace axo {
+namespace {
+
+using T = TrackAction;
+using keys::Letter;
+
+// The range of the script's number and how it becomes the command's value.
+struct ArgumentSpec {
+  std::string_view placeholder;
+  std::string_view expected;
+  double low;
+  double high;
+  double divisor;  // value = offset + argument / divisor
+  double offset;
+};
+
+constexpr double kPercent = 100.0;
+
+constexpr ArgumentSpec kArguments[] = {
+    {"", "nothing", 0, 0, 1, 0},
+    {"DB", "a gain in dB from -150 to 0", kMinTrackVolumeDb, kMaxTrackVolumeDb, 1, 0},
+    {"PERCENT", "a change in percent from -75 to 300", (kMinTrackRatio - 1) * kPercent,
+     (kMaxTrackRatio - 1) * kPercent, kPercent, 1},
+};
+
+const ArgumentSpec& Spec(ControlArgument kind) { return kArguments[static_cast<int>(kind)]; }
+
+DeckControl Press(std::string_view name, int key, int modifiers, TrackCommand command,
+                  ControlArgument argument = ControlArgument::kNone) {
+  return {name, key, modifiers, true, command, argument};
+}
+
+DeckControl Release(std::string_view name, int key, TrackCommand command) {
+  return {name, key, kNoModifier, false, command};
+}
+
+// A key that first lets go of the other scan key.
+DeckControl PressReleasing(std::string_view name, int key, TrackCommand command,
+                           TrackCommand first) {
+  DeckControl control = Press(name, key, kNoModifier, command);
+  control.first = first;
+  return control;
+}
+
+// Scripts set pitch and tempo outright, rather than count key presses.
+DeckControl Scripted(std::string_view name, TrackCommand command, ControlArgument argument) {
+  return {name, 0, kNoModifier, true, command, argument};
+}
+
+std::vector<DeckControl> Rows() {
+  constexpr int kNone = kNoModifier;
+  constexpr ControlArgument kDb = ControlArgument::kDecibels;
+  std::vector<DeckControl> rows = {
+      Press("pitch-down", Letter('Q'), kNone, {T::kPitchDown}),
+      Press("pitch-down-fine", Letter('Q'), kShift, {T::kPitchDown, 1}),
+      Press("pitch-up", Letter('W'), kNone, {T::kPitchUp}),
+      Press("pitch-up-fine", Letter('W'), kShift, {T::kPitchUp, 1}),
+      Press("tempo-down", Letter('E'), kNone, {T::kTempoDown}),
+      Press("tempo-down-fine", Letter('E'), kShift, {T::kTempoDown, 1}),
+      Press("tempo-up", Letter('R'), kNone, {T::kTempoUp}),
+      Press("tempo-up-fine", Letter('R'), kShift, {T::kTempoUp, 1}),
+      Press("repeat", Letter('R'), kCtrl, {T::kToggleRepeat}),
+      Press("reset-pitch-tempo", Letter('T'), kNone, {T::kResetPitchTempo}),
+      Press("volume-down", Letter('D'), kNone, {T::kStepVolume, -1}),
+      Press("volume-up", Letter('F'), kNone, {T::kStepVolume, 1}),
+      Press("volume", Letter('D'), kCtrl, {T::kSetVolume, kMinTrackVolumeDb}, kDb),
+      Press("volume", Letter('F'), kCtrl, {T::kSetVolume, kMaxTrackVolumeDb}, kDb),
+      Press("cue-down", Letter('S'), kNone, {T::kCue, 1}),
+      Release("cue-up", Letter('S'), {T::kCue, 0}),
+      Press("pause", Letter('Z'), kNone, {T::kTogglePause}),
+      PressReleasing("fast-rewind-down", Letter('X'), {T::kFastRewind, 1}, {T::kFastForward, 0}),
+      Release("fast-rewind-up", Letter('X'), {T::kFastRewind, 0}),
+      PressReleasing("fast-forward-down", Letter('C'), {T::kFastForward, 1}, {T::kFastRewind, 0}),
+      Release("fast-forward-up", Letter('C'), {T::kFastForward, 0}),
+      Press("play", Letter('V'), kNone, {T::kPlay}),
+      Press("reverse", Letter('V'), kCtrl, {T::kToggleReverse}),
+      Press("play-reverse", Letter('V'), kCtrl | kShift, {T::kPlayReverse}),
+      Press("stop", Letter('B'), kNone, {T::kStop}),
+      Press("headphones", keys::kSlash, kNone, {T::kToggleHeadphones}),
+      Scripted("pitch", {T::kSetPitch, 1}, ControlArgument::kPercent),
+      Scripted("tempo", {T::kSetTempo, 1}, ControlArgument::kPercent),
+  };
+  // Shift+F1 .. Shift+F12 eject their own track, whichever is current.
+  for (int number = 1; number <= 12; ++number)
+    rows.push_back(Press("eject", keys::Function(number), kShift, {T::kEject, 0, number}));
+  return rows;
+}
+
+}  // namespace
+
+std::span<const DeckControl> DeckControls() {
+  static const std::vector<DeckControl> rows = Rows();
+  return rows;
+}
+
+const DeckControl* FindDeckControl(std::string_view name) {
+  for (const DeckControl& row : DeckControls()) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+bool ControlValue(ControlArgument kind, std::string_view argument, double* value) {
+  if (kind == ControlArgument::kNone) return false;
+  const ArgumentSpec& spec = Spec(kind);
+  double number = 0;
+  const char* end = argument.data() + argument.size();
+  const auto parsed = std::from_chars(argument.data(), end, number);
+  if (parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(number)) return false;
+  if (number < spec.low || number > spec.high) return false;
+  *value = spec.offset + number / spec.divisor;
+  return true;
+}
+
+std::string_view ArgumentPlaceholder(ControlArgument kind) { return Spec(kind).placeholder; }
+
+std::string_view ArgumentExpected(ControlArgument kind) { return Spec(kind).expected; }
+
+}  // namespace axo
