@@ -18,9 +18,23 @@ import time
 SECONDS = 300
 
 
+def commands(argv):
+    """A side is one command, or a list of commands run one after the other."""
+    return argv if isinstance(argv[0], list) else [argv]
+
+
+def side_name(argv):
+    """The program of a one-command side; of a list, each program with its command."""
+    if len(commands(argv)) == 1:
+        return os.path.basename(argv[0])
+    return " + ".join(f"{os.path.basename(command[0])} {command[1]}" for command in commands(argv))
+
+
 def run(argv, env=None):
     started = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    for command in commands(argv):
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=env)
     return time.perf_counter() - started
 
 
@@ -56,16 +70,17 @@ class FirstOpen:
 def remove_outputs(argv, out):
     """Deletes what the command is about to write: truncating the last run's file instead (115 MB
     for the 48 kHz rows) costs up to 0.1 s, and unevenly."""
-    for arg in argv:
+    for arg in (arg for command in commands(argv) for arg in command):
         if arg.startswith(out + os.sep) and os.path.isfile(arg):
             os.remove(arg)
 
 
 def make_inputs(work):
     """A 5-minute 44.1 kHz/16-bit stereo FLAC (a sweep on the left, pink noise on the right), its
-    WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind; and a 320 kb/s MP3 of 6
-    minutes, long enough (over 12 MB) for axo-tool to keep its frame index in a cache file."""
-    names = ("cd.wav", "cd.flac", "cd.mp3", "hi.flac", "long.mp3")
+    WAV, a 320 kb/s MP3 of it and a 96 kHz/24-bit FLAC of the same kind; a second 5-minute FLAC
+    (a falling sweep) for the second deck of the sessions; and a 320 kb/s MP3 of 6 minutes, long
+    enough (over 12 MB) for axo-tool to keep its frame index in a cache file."""
+    names = ("cd.wav", "cd.flac", "cd.mp3", "hi.flac", "long.mp3", "deck2.flac")
     paths = {name: os.path.join(work, name) for name in names}
     for mode in (2, 5):
         paths[f"mode{mode}.txt"] = os.path.join(work, f"mode{mode}.txt")
@@ -83,7 +98,41 @@ def make_inputs(work):
                     str(SECONDS * 6 // 5), *synth[2:]], check=True)
     subprocess.run(["lame", "--quiet", "-b", "320", long_wav, paths["long.mp3"]], check=True)
     os.remove(long_wav)
+    subprocess.run(["sox", "-n", "-r", "44100", "-b", "16", "-c", "2", paths["deck2.flac"], "synth",
+                    str(SECONDS), "sine", "1760:55", "pinknoise", "gain", "-8"], check=True)
     return paths
+
+
+# Two decks through 5 minutes with tempo changes on both: the second loaded while the first plays,
+# as a DJ loads the next track, or both loaded at the start and playing throughout.
+SESSIONS = {
+    "mix.txt": """0 1 load cd.flac
+0 1 play
+20 2 load deck2.flac
+40 2 tempo 2
+40 2 play
+90 1 tempo 4
+150 2 tempo -3
+210 1 tempo 0
+300 end
+""",
+    "both.txt": """0 1 load cd.flac
+0 2 load deck2.flac
+0 1 play
+0 2 play
+60 1 tempo 4
+120 2 tempo -3
+180 1 tempo 0
+240 2 tempo 2
+300 end
+""",
+}
+
+
+def write_sessions(work):
+    for name, script in SESSIONS.items():
+        with open(os.path.join(work, name), "w") as f:
+            f.write(script)
 
 
 # Our resample modes are libsoxr filters; ffmpeg's soxr with the same precision and passband end
@@ -151,6 +200,14 @@ def pairs(tool, inputs, out):
          resample_reference(inputs["hi.flac"], soxr_options, resampled_outputs(out, prefs)[1]), goal)
         for name, prefs, soxr_options, goal in SAME_RESAMPLING
     ] + [
+        (f"5-minute two-deck session with tempo changes ({what}), against render of both files "
+         "one after the other",
+         [tool, "session", os.path.join(os.path.dirname(inputs["cd.flac"]), script), "-o", wav],
+         [[tool, "render", inputs["cd.flac"], "-o", wav],
+          [tool, "render", inputs["deck2.flac"], "-o", ref_wav]], 0.5)
+        for what, script in (("deck 2 loaded while deck 1 plays", "mix.txt"),
+                             ("both loaded at 0:00, playing throughout", "both.txt"))
+    ] + [
         (f"engine load, ebur128_mode {mode}, against decode alone",
          [tool, "--rate", "native", "loudness", "--mode", str(mode), inputs["cd.flac"]],
          [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", os.devnull, "--format", "s16"],
@@ -169,6 +226,7 @@ def main():
         if shutil.which(needed) is None:
             sys.exit(f"tools_vs_reference.py: {needed} is missing (scripts/install-deps.sh installs it)")
     inputs = make_inputs(work)
+    write_sessions(work)
     out = os.path.join(work, "out")
     os.makedirs(out, exist_ok=True)
     table = pairs(tool, inputs, out)
@@ -193,7 +251,7 @@ def main():
         ratio = a / b
         goal_text = f"≤ {goal}" if goal is not None else "–"
         met = "–" if goal is None else ("yes" if ratio <= goal else "no")
-        ref_name = os.path.basename(reference[0])
+        ref_name = side_name(reference)
         print(f"| {work_name} | {a:.3f} s | {b:.3f} s ({ref_name}) | {ratio:.2f} | {goal_text} | {met} |")
     print()
     for name, prefs, soxr_options, _ in SAME_RESAMPLING:

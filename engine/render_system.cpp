@@ -1,5 +1,6 @@
 #include "engine/render_system.h"
 
+#include <array>
 #include <utility>
 
 namespace axo {
@@ -185,9 +186,15 @@ int RenderSystem::track_count() const {
   return static_cast<int>(map_.size());
 }
 
-void RenderSystem::RenderPass() {
+void RenderSystem::RenderPass() { RunRenderPass(nullptr); }
+
+void RenderSystem::RenderPass(RenderCrew& crew) { RunRenderPass(&crew); }
+
+void RenderSystem::RunRenderPass(RenderCrew* crew) {
   std::lock_guard lock(render_lock_);
   const auto& entries = map_.entries();
+  std::array<Track*, kTrackCount> due{};
+  size_t count = 0;
   for (size_t i = 0; i < entries.size();) {
     Track& track = *entries[i].second;
     if (track.EndedAndDrained()) {
@@ -197,10 +204,19 @@ void RenderSystem::RenderPass() {
         continue;
       }
     }
+    if (track.NeedsRender() && count < due.size()) due[count++] = &track;
+    ++i;
+  }
+  const auto render = [&due](int i) {
+    Track& track = *due[i];
     while (track.NeedsRender()) {
       if (!(track.reverse() ? track.RenderReverse() : track.RenderForward())) break;
     }
-    ++i;
+  };
+  if (crew != nullptr && count > 1) {
+    crew->Run(static_cast<int>(count), render);
+  } else {
+    for (size_t i = 0; i < count; ++i) render(static_cast<int>(i));
   }
   snapshots_.Reclaim();
 }

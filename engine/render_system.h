@@ -20,6 +20,7 @@
 #include "engine/engine_thread.h"
 #include "engine/mix_ring.h"
 #include "engine/mix_snapshots.h"
+#include "engine/render_crew.h"
 #include "engine/track_command.h"
 #include "engine/track_loader.h"
 #include "engine/track_map.h"
@@ -68,6 +69,8 @@ class RenderSystem : private TrackLoader::Target {
 
   // One pass of the render thread (takes render_lock).
   void RenderPass();
+  // The same pass with each Track that needs rendering on a thread of `crew` (or the caller's).
+  void RenderPass(RenderCrew& crew);
   // The mixing callback: fills `sample_count` doubles (frames x channels, 2 or 4) of the buffer and
   // returns the number of Tracks. Never blocks, allocates or frees.
   int MixAudio(MixBuffer* buffer, int sample_count, int channels);
@@ -87,6 +90,7 @@ class RenderSystem : private TrackLoader::Target {
   // render_lock held.
   void RemoveTrack(int number);
   void MixTrack(Track& track, double* out, size_t count, int channels);
+  void RunRenderPass(RenderCrew* crew);
 
   Antidote& antidote_;
   const EngineSettings settings_;

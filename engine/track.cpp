@@ -200,8 +200,8 @@ double Track::NextMixPosition() const {
   if (slot_ == nullptr) return 0.0;
   const double length = slot_->length_seconds();
   if (length < 0.0) return 0.0;
-  const double queued =
-      sample_rate_ > 0.0 ? static_cast<double>(queued_frames()) * tempo() / sample_rate_ : 0.0;
+  const double frames = static_cast<double>(queued_frames()) + shifter_owed_frames_;
+  const double queued = sample_rate_ > 0.0 ? frames * tempo() / sample_rate_ : 0.0;
   const double position = slot_->PositionSeconds() + (reverse() ? queued : -queued);
   return std::clamp(position, 0.0, length);
 }

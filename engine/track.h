@@ -59,9 +59,9 @@ class Track {
 
   // The audible position in seconds: the slot's position less the queue, within 0..length.
   double PlayPosition() const;
-  // Where the audio the mixer takes next comes from, in seconds: the slot's position less the
-  // audio actually queued (at the tempo now), within 0..length. Exact without a pitch shifter;
-  // with one it is ahead by the shifter's latency.
+  // Where the audio the mixer takes next comes from, in seconds: the slot's position less what is
+  // queued and what the shifter still owes (at the tempo now), within 0..length. With
+  // render_lock held: the render thread changes what the shifter owes under it.
   double NextMixPosition() const;
   // Stereo frames rendered and not yet mixed.
   int64_t queued_frames() const { return queue_.queued_bytes() / (2 * sizeof(double)); }

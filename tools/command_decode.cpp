@@ -68,7 +68,7 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
     const double length = source->GetLength();
     const StatedLength stated = StatedLengthOf(*source);
     WavOutput wav;
-    if (!wav.Open(arguments.output, static_cast<int>(std::lround(rate)), arguments.format,
+    if (!wav.Open(arguments.output, static_cast<int>(std::lround(rate)), 2, arguments.format,
                   length * rate, &error)) {
       return JobResult{false, error};
     }

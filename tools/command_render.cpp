@@ -26,10 +26,13 @@ void PlayToEnd(RenderSystem& render, int running_frames, QueuedWavOutput& wav,
     TrackSnapshot track;
     if (!render.GetTrackSnapshot(kTrack, &track) || !track.playing) return;
     // After a pass, a Track that has not ended holds at least buffer_ms of audio, so a mix of
-    // that many frames is all real audio. Once it has ended, frames go one at a time until the
-    // render pass finds the queue drained and stops the Track, so the file ends exactly where
-    // the audio does.
-    const int frames = track.ended ? 1 : running_frames;
+    // that many frames is all real audio. Once it has ended, what it still holds is mixed and the
+    // next pass finds the queue drained and stops the Track, so the file ends exactly where the
+    // audio does.
+    const int frames =
+        track.ended ? static_cast<int>(std::min<int64_t>(track.queued_frames, running_frames))
+                    : running_frames;
+    if (frames == 0) continue;
     double* out = wav.Room(frames);
     if (out == nullptr) return;
     MixBuffer mix{out, 0, static_cast<int32_t>(frames * 2 * sizeof(double))};
@@ -64,7 +67,7 @@ std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments,
   WavOutput wav;
   // While the load runs beside, this is the length the file states.
   const double frames = engine.slot().length_seconds() * settings.sample_rate / arguments.tempo;
-  bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)),
+  bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)), 2,
                      arguments.format, frames, &error);
   if (ok) {
     const int running_frames =

@@ -94,4 +94,10 @@ JsonLine& JsonLine::Null(std::string_view key) {
   return *this;
 }
 
+JsonLine& JsonLine::Bool(std::string_view key, bool value) {
+  Key(key);
+  text_ += value ? "true" : "false";
+  return *this;
+}
+
 }  // namespace axo::tool

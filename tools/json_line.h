@@ -19,6 +19,7 @@ class JsonLine {
   JsonLine& Number(std::string_view key, double value);
   JsonLine& Number(std::string_view key, std::optional<double> value);
   JsonLine& Null(std::string_view key);
+  JsonLine& Bool(std::string_view key, bool value);
   JsonLine& Strings(std::string_view key, const std::vector<std::string>& values);
   // The finished line, without a line feed.
   std::string Text() const { return text_ + "}"; }

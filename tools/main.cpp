@@ -37,6 +37,8 @@ int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& argumen
       return axo::tool::RunScan(host, arguments);
     case Command::kLibrary:
       return axo::tool::RunLibrary(host, arguments);
+    case Command::kSession:
+      return axo::tool::RunSession(host, arguments);
   }
   return 2;
 }
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     case axo::tool::ParsedArguments::Outcome::kRun:
       break;
   }
+  if (parsed.arguments.list_commands) return axo::tool::ListSessionCommands();
   if (OutputIsAnInput(parsed.arguments)) return 1;
   axo::tool::ToolHost host;
   std::string warnings, error;

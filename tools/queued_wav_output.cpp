@@ -12,7 +12,9 @@ constexpr size_t kMinBlockDoubles = 65536;
 
 QueuedWavOutput::QueuedWavOutput(WavOutput& wav, int max_frames, CoreLease helper)
     : wav_(wav),
-      block_doubles_(std::max(kMinBlockDoubles, 2 * static_cast<size_t>(std::max(max_frames, 1)))),
+      channels_(static_cast<size_t>(wav.channels())),
+      block_doubles_(
+          std::max(kMinBlockDoubles, channels_ * static_cast<size_t>(std::max(max_frames, 1)))),
       ring_(helper.granted() ? kBlocks : 0, helper.granted() ? block_doubles_ : 0),
       helper_(std::move(helper)),
       threaded_(helper_.granted()) {
@@ -28,7 +30,7 @@ QueuedWavOutput::~QueuedWavOutput() { Drain(); }
 double* QueuedWavOutput::Room(int frames) {
   if (failed_.load(std::memory_order_relaxed)) return nullptr;
   if (!threaded_) return own_.data();
-  const size_t wanted = 2 * static_cast<size_t>(std::max(frames, 0));
+  const size_t wanted = channels_ * static_cast<size_t>(std::max(frames, 0));
   if (filling_ != nullptr && filling_->count + wanted > block_doubles_) {
     ring_.Commit();
     filling_ = nullptr;
@@ -46,7 +48,7 @@ void QueuedWavOutput::Commit(int frames) {
     if (!wav_.Write(own_.data(), static_cast<size_t>(frames))) failed_ = true;
     return;
   }
-  if (filling_ != nullptr) filling_->count += 2 * frames;
+  if (filling_ != nullptr) filling_->count += static_cast<int>(channels_) * frames;
 }
 
 bool QueuedWavOutput::Drain() {
@@ -61,7 +63,8 @@ bool QueuedWavOutput::Drain() {
 
 void QueuedWavOutput::WriteQueued() {
   while (const RingBlock* block = ring_.BeginRead()) {
-    const bool written = wav_.Write(block->samples.data(), static_cast<size_t>(block->count) / 2);
+    const bool written =
+        wav_.Write(block->samples.data(), static_cast<size_t>(block->count) / channels_);
     ring_.Release();
     if (!written) {
       failed_ = true;

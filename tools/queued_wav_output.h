@@ -18,7 +18,8 @@ class QueuedWavOutput {
   // 4 blocks: with the default 200 ms mixes, about 3 s of audio in flight at most.
   static constexpr int kBlocks = 4;
 
-  // `wav` is open; `max_frames` is the most one Room asks for. `helper` is the core the writing
+  // `wav` is open, for as many channels as the blocks hold; `max_frames` is the most one Room
+  // asks for. `helper` is the core the writing
   // thread runs on; without one, Commit writes.
   QueuedWavOutput(WavOutput& wav, int max_frames, CoreLease helper);
   QueuedWavOutput(const QueuedWavOutput&) = delete;
@@ -26,7 +27,7 @@ class QueuedWavOutput {
   // Writes what is queued and waits for the thread.
   ~QueuedWavOutput();
 
-  // Room for `frames` interleaved stereo frames (at most max_frames), null once a write has
+  // Room for `frames` interleaved frames (at most max_frames), null once a write has
   // failed. Valid until Commit.
   double* Room(int frames);
   // The `frames` frames of the last Room are filled.
@@ -39,6 +40,7 @@ class QueuedWavOutput {
   void WriteQueued();
 
   WavOutput& wav_;
+  const size_t channels_;
   const size_t block_doubles_;
   BlockRing ring_;
   CoreLease helper_;

@@ -11,7 +11,7 @@ namespace axo::tool {
 namespace {
 
 constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
-constexpr unsigned kAllCommands = 0x1FFu;
+constexpr unsigned kAllCommands = (Bit(Command::kSession) << 1) - 1;  // up to the last
 
 struct CommandName {
   std::string_view name;
@@ -33,6 +33,7 @@ constexpr CommandName kCommands[] = {
     {"render", Command::kRender, 1, 1, true},
     {"scan", Command::kScan, 0, 0, false},
     {"library", Command::kLibrary, 0, 0, false, false},
+    {"session", Command::kSession, 1, 1, true},
 };
 
 bool ParseDouble(const std::string& text, double* value) {
@@ -111,19 +112,21 @@ const OptionSpec kOptions[] = {
     {"--rate", "", kAllCommands,
      [](const std::string& v, ToolArguments* a) { return ParseRate(v, &a->rate); },
      "a whole rate in Hz (1000 to 768000) or \"native\""},
-    {"--output", "-o", Bit(Command::kDecode) | Bit(Command::kWaveform) | Bit(Command::kRender),
+    {"--output", "-o",
+     Bit(Command::kDecode) | Bit(Command::kWaveform) | Bit(Command::kRender) |
+         Bit(Command::kSession),
      [](const std::string& v, ToolArguments* a) {
        a->output = v;
        return !v.empty();
      },
      "a file"},
-    {"--record", "", Bit(Command::kRender),
+    {"--record", "", Bit(Command::kRender) | Bit(Command::kSession),
      [](const std::string& v, ToolArguments* a) {
        a->record = v;
        return !v.empty();
      },
      "a file"},
-    {"--format", "", Bit(Command::kDecode) | Bit(Command::kRender),
+    {"--format", "", Bit(Command::kDecode) | Bit(Command::kRender) | Bit(Command::kSession),
      [](const std::string& v, ToolArguments* a) { return ParseFormat(v, &a->format); },
      "f32, f64 or s16"},
     {"--mode", "", Bit(Command::kLoudness),
@@ -151,6 +154,12 @@ const OptionSpec kOptions[] = {
      [](const std::string& v, ToolArguments* a) { return ParseRange(v, -150, 0, &a->volume_db); },
      "a gain in dB from -150 to 0"},
     {"--reverse", "", Bit(Command::kRender), nullptr, "", &ToolArguments::reverse},
+    {"--channels", "", Bit(Command::kSession),
+     [](const std::string& v, ToolArguments* a) {
+       return (v == "2" || v == "4") && (a->channels = v[0] - '0', true);
+     },
+     "2 or 4"},
+    {"--list-commands", "", Bit(Command::kSession), nullptr, "", &ToolArguments::list_commands},
     {"--storage", "", Bit(Command::kWaveform) | Bit(Command::kRender),
      [](const std::string& v, ToolArguments* a) {
        int s;
@@ -277,6 +286,15 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   const std::string name(command->name);
+  if (a.list_commands) {
+    if (!a.files.empty() || !a.output.empty() || !a.record.empty())
+      return UsageError("'--list-commands' takes no SCRIPT and writes no file");
+    parsed.outcome = ParsedArguments::Outcome::kRun;
+    return parsed;
+  }
+  if (a.command == Command::kSession && a.rate.kind == RateChoice::Kind::kNative)
+    return UsageError(
+        "'session' plays every file at one device rate: --rate native does not apply");
   if (a.files.size() < command->min_files) return UsageError("'" + name + "' needs a FILE");
   if (command->max_files != 0 && a.files.size() > command->max_files) {
     return UsageError("'" + name + "' takes one FILE");
@@ -329,6 +347,18 @@ Commands:
                                 (default: the preferences' media_library_paths) into a new
                                 media library FILE (default: axo.db in the data folder), as the
                                 player's scan does; prints {"db", "rows", "seconds"} at the end
+  session SCRIPT -o OUT.wav [--format f32|f64|s16] [--channels 2|4] [--record OUT.flac]
+                                plays SCRIPT, a timed list of deck commands (a line each: TIME
+                                DECK COMMAND [ARGUMENT], or TIME end), through the player's render
+                                pass and mixing callback into OUT.wav, offline and as fast as
+                                possible: each command acts at the first frame at or after its
+                                TIME, a load completes before the time moves on; 4 channels add
+                                the headphone pair; one JSON line per command (line, time, frame,
+                                command, deck, state, position, ...) and a last one with
+                                length_seconds, peak and clipped_samples
+  session --list-commands       the commands a script may give: load FILE, one per deck control
+                                with its keys (volume DB, tempo PERCENT, pitch PERCENT set the
+                                value), end
   library [--db FILE] [--search TEXT] [--sort COLUMN [--desc]] [--limit N]
                                 one JSON line per library row, keyed by the table's column names,
                                 through the player's queries: TEXT as typed ("%" and "_" match
@@ -344,7 +374,10 @@ Options:
   --rate HZ|native              device sample rate the plug-ins deliver at, in whole hertz;
                                 native = each file's own (default: the preferences'
                                 audio_device_samplerate)
-  -o, --output FILE             where decode, waveform and render write
+  -o, --output FILE             where decode, waveform, render and session write
+  --channels 2|4                the channels of session's output: the main mix, or the main mix
+                                and the headphone pair (default: 2)
+  --list-commands               session: list the script commands instead of playing a script
   --storage 0-4                 the track's sample format: 16-bit, 24-bit, 32-bit, 32-bit float,
                                 64-bit float (default: the preferences' antidote_bit_depth)
   -h, --help                    this text
@@ -356,6 +389,7 @@ Examples:
   axo-tool --rate native decode song.flac -o song.wav --format s16
   axo-tool render song.mp3 -o faster.wav --tempo 1.08
   axo-tool scan ~/Music && axo-tool library --search love --sort artist
+  axo-tool session mix.txt -o mix.wav --channels 4
 
 Exit status: 0 when everything succeeded, 1 when any file failed (the others are still done),
 2 for a usage error.

@@ -20,7 +20,8 @@ enum class Command {
   kWaveform,
   kRender,
   kScan,
-  kLibrary
+  kLibrary,
+  kSession
 };
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
@@ -36,7 +37,7 @@ struct ToolArguments {
   Command command = Command::kPlugins;
   std::vector<std::string> files;
   std::string output;
-  std::string record;  // render: also the recording of the mix, as FLAC
+  std::string record;  // render, session: also the recording of the mix, as FLAC
   WavFormat format = WavFormat::kFloat32;
   std::optional<int> loudness_mode;      // 0-5 as the preference; unset: the preferences' one
   std::optional<double> reference_lufs;  // unset: the preferences' one
@@ -46,6 +47,8 @@ struct ToolArguments {
   double pitch = 1.0;
   double volume_db = 0.0;
   bool reverse = false;
+  int channels = 2;                   // session: 2, or 4 with the headphone pair
+  bool list_commands = false;         // session: print the script's commands instead
   std::optional<int> storage_format;  // 0-4 as the preference; unset: the preferences' one
   // The media library's commands; `files` are the folders scan reads.
   std::string db_file;  // empty: axo.db in the data folder

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <utility>
 
@@ -41,6 +40,17 @@ class LoadWatcher {
 
 }  // namespace
 
+std::string LoadedReason(const RenderSystem& render, int number, const StatedLength& stated) {
+  TrackSnapshot track;
+  const AntidoteSlot* slot = render.antidote().slot(number - 1);
+  if (!render.GetTrackSnapshot(number, &track) || !track.complete || slot == nullptr)
+    return "loading the file into a track failed";
+  // The Track keeps the stated length, as the player shows it; a command's result would not.
+  const double loaded = static_cast<double>(slot->filled_bytes()) /
+                        (2.0 * slot->bytes_per_sample() * slot->sample_rate());
+  return ShortStreamReason(stated, loaded);
+}
+
 ToolEngine::ToolEngine(const EngineSettings& settings, EngineServices services,
                        const StatedLength& stated)
     : settings_(settings),
@@ -48,9 +58,7 @@ ToolEngine::ToolEngine(const EngineSettings& settings, EngineServices services,
       antidote_(settings_),
       render_(antidote_, settings_, std::move(services)) {}
 
-ToolEngine::~ToolEngine() {
-  if (loader_.joinable()) loader_.join();
-}
+ToolEngine::~ToolEngine() = default;
 
 std::unique_ptr<ToolEngine> ToolEngine::Open(const ToolHost& host, const std::string& path,
                                              const std::function<void(EngineSettings&)>& adjust,
@@ -89,39 +97,15 @@ bool ToolEngine::LoadHere(const std::function<void(double)>& progress, std::stri
     LoadWatcher watcher(render_, progress);
     render_.loader().Step();
   }
-  *error = LoadedReason();
+  *error = LoadedReason(render_, kTrack, stated_);
   return error->empty();
 }
 
-bool ToolEngine::StartLoadBeside(CoreLease core) {
-  std::promise<bool> track_in_map;
-  std::future<bool> ready = track_in_map.get_future();
-  loader_ =
-      std::thread([this, core = std::move(core), track_in_map = std::move(track_in_map)]() mutable {
-        bool told = false;
-        const auto tell = [&](bool in_map) {
-          if (!told) track_in_map.set_value(in_map);
-          told = true;
-        };
-        render_.loader().StepPlayingAlong(std::move(core), [&] { tell(true); });
-        tell(false);
-      });
-  return ready.get();
-}
+bool ToolEngine::StartLoadBeside(CoreLease core) { return loader_.Start(render_, std::move(core)); }
 
 std::string ToolEngine::EndLoadBeside() {
-  if (loader_.joinable()) loader_.join();
-  return LoadedReason();
-}
-
-std::string ToolEngine::LoadedReason() {
-  TrackSnapshot track;
-  if (!render_.GetTrackSnapshot(kTrack, &track) || !track.complete)
-    return "loading the file into a track failed";
-  // The Track keeps the stated length, as the player shows it; a command's result would not.
-  const double loaded = static_cast<double>(slot().filled_bytes()) /
-                        (2.0 * slot().bytes_per_sample() * settings_.sample_rate);
-  return ShortStreamReason(stated_, loaded);
+  loader_.Wait();
+  return LoadedReason(render_, kTrack, stated_);
 }
 
 }  // namespace axo::tool

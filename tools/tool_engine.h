@@ -6,15 +6,19 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/antidote.h"
 #include "engine/core_budget.h"
 #include "engine/render_system.h"
+#include "tools/load_beside.h"
 #include "tools/stream_length.h"
 #include "tools/tool_host.h"
 
 namespace axo::tool {
+
+// After a load into track `number` of `render`: "" when its Track holds the whole file, else why
+// not (the load failed, or the audio ended clearly before the length `stated`).
+std::string LoadedReason(const RenderSystem& render, int number, const StatedLength& stated);
 
 class ToolEngine {
  public:
@@ -50,14 +54,11 @@ class ToolEngine {
   AntidoteSlot& slot() { return *antidote_.slot(0); }
 
  private:
-  // After the load: "" when track 1 holds the whole file, else why not.
-  std::string LoadedReason();
-
   const EngineSettings settings_;
   const StatedLength stated_;
   Antidote antidote_;
   RenderSystem render_;
-  std::thread loader_;
+  LoadBeside loader_;
 };
 
 }  // namespace axo::tool

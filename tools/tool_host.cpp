@@ -95,10 +95,14 @@ bool ToolHost::Start(const ToolArguments& arguments, std::string* warnings, std:
   return true;
 }
 
+double ToolHost::DeviceRate() const {
+  return rate_.kind == RateChoice::Kind::kHertz ? rate_.hertz
+                                                : preferences_->audio_device_samplerate();
+}
+
 SourcePtr ToolHost::OpenSource(const std::string& path, double* delivered_rate,
                                std::string* error) const {
-  double hz = preferences_->audio_device_samplerate();
-  if (rate_.kind == RateChoice::Kind::kHertz) hz = rate_.hertz;
+  double hz = DeviceRate();
   // The file's own rate is known only once a plug-in has opened it.
   SourcePtr probe;
   if (rate_.kind == RateChoice::Kind::kNative) {
@@ -135,10 +139,7 @@ HostResampleMode ToolHost::ResampleMode() const {
 }
 
 SourcePtr ToolHost::OpenSourceForFacts(const std::string& path, std::string* error) const {
-  const double hz = rate_.kind == RateChoice::Kind::kHertz
-                        ? rate_.hertz
-                        : preferences_->audio_device_samplerate();
-  return OpenAt(path, hz, error);
+  return OpenAt(path, DeviceRate(), error);
 }
 
 TagReaderPtr ToolHost::OpenTagReader(const std::string& path, std::string* error) const {

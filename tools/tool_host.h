@@ -37,6 +37,8 @@ class ToolHost {
   bool Start(const ToolArguments& arguments, std::string* warnings, std::string* error);
 
   const Preferences& preferences() const { return *preferences_; }
+  // The device rate of --rate HZ, or else the preferences' audio_device_samplerate.
+  double DeviceRate() const;
 
   // A source for `path` delivering at the rate of the command line: for "native" the file is
   // opened once to learn its own rate and, unless that is the rate it was opened at, again at that

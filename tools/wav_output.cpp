@@ -13,16 +13,16 @@ namespace {
 // A WAV file states its sizes in 32 bits; the headers take the rest.
 constexpr double kMaxDataBytes = UINT32_MAX - 4096.0;
 
-size_t FrameBytes(WavFormat format) {
+size_t SampleBytes(WavFormat format) {
   switch (format) {
     case WavFormat::kInt16:
-      return 2 * 2;
+      return 2;
     case WavFormat::kFloat32:
-      return 2 * 4;
+      return 4;
     case WavFormat::kFloat64:
-      return 2 * 8;
+      return 8;
   }
-  return 2 * 8;
+  return 8;
 }
 
 std::string SystemReason() {
@@ -40,17 +40,18 @@ std::string TooLarge(double bytes) {
 
 }  // namespace
 
-bool WavOutput::Open(const std::string& path, int sample_rate, WavFormat format,
+bool WavOutput::Open(const std::string& path, int sample_rate, int channels, WavFormat format,
                      double expected_frames, std::string* error) {
   path_ = path;
-  frame_bytes_ = FrameBytes(format);
+  channels_ = channels;
+  frame_bytes_ = SampleBytes(format) * static_cast<size_t>(channels);
   const double expected_bytes = expected_frames * static_cast<double>(frame_bytes_);
   if (expected_bytes > kMaxDataBytes) {
     *error = "cannot write " + path + ": " + TooLarge(expected_bytes);
     return false;
   }
   errno = 0;
-  if (!writer_.Open(path, sample_rate, 2, format)) {
+  if (!writer_.Open(path, sample_rate, channels, format)) {
     *error = "cannot write " + path + ": " + SystemReason();
     if (writer_.is_open()) RemovePartialOutput(path);
     return false;

@@ -662,6 +662,22 @@ TEST_F(AxoToolTest, RenderPlaysThroughTheShifterAndTheMixer) {
   EXPECT_GT(energy / plain.samples.size(), 0.05);  // a 0.5 sine is 0.125
 }
 
+// Without a pitch shifter the Track hands the mixer the stored samples: a 16-bit file, stored
+// without loss, plays as the plug-in delivers it, to the last frame and not one frame more. One
+// second is five mixes of the 200 ms buffer: the queue runs empty just as the end is found.
+TEST_F(AxoToolTest, RenderWithoutAShifterIsTheStreamToTheFrame) {
+  FlacFixtureOptions options;
+  options.seconds = 1.0;
+  const std::string path = Flac("exact.flac", options);
+  const std::string plain = dir_.File("plain");
+  std::filesystem::create_directory(plain);
+  std::filesystem::create_symlink(ExtFolder() + "axo-flac.so", plain + "/axo-flac.so");
+  const ToolRun run =
+      RunTool({"--ext", plain, "render", path, "-o", dir_.File("exact.wav"), "--format", "f64"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWav(dir_.File("exact.wav")).samples, Delivered(path, 44100));
+}
+
 // Pins the calling thread, and so the tools it starts, to the first of its cores.
 class OneCore {
  public:

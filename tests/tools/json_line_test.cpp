@@ -66,10 +66,13 @@ TEST(JsonLineTest, WritesMembersInOrderWithNullForMissingFigures) {
       .Number("gain", std::nan(""))
       .Number("range", std::optional<double>())
       .Number("peak", std::optional<double>(0.1))
-      .Null("other");
+      .Null("other")
+      .Bool("paused", true)
+      .Bool("reverse", false);
   EXPECT_EQ(line.Text(),
             "{\"type\":\"FLAC\",\"file_size\":9876543210,\"length\":2.5,\"integrated\":null,"
-            "\"gain\":null,\"range\":null,\"peak\":0.1,\"other\":null}");
+            "\"gain\":null,\"range\":null,\"peak\":0.1,\"other\":null,\"paused\":true,"
+            "\"reverse\":false}");
 }
 
 TEST(JsonLineTest, NumbersReadBackExactly) {

@@ -6,8 +6,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/text_file.h"
+#include "tools/session_script.h"
 #include "tools/tool_arguments.h"
 
 namespace axo::tool {
@@ -47,26 +49,57 @@ std::string PlainRoff(const std::string& roff) {
   return std::regex_replace(std::regex_replace(roff, kFont, ""), std::regex(R"(\\-)"), "-");
 }
 
-// The first word of the line after each ".TP" in the COMMANDS section.
-Names ManCommands(const std::string& plain) {
+// The line after each ".TP" in the section `heading` (".SH COMMANDS").
+std::vector<std::string> ItemLines(const std::string& plain, const std::string& heading) {
   std::istringstream lines(plain);
-  Names names;
-  bool in_commands = false;
+  std::vector<std::string> items;
+  bool in_section = false;
   bool item_follows = false;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind(".SH", 0) == 0) {
-      in_commands = line == ".SH COMMANDS";
-    } else if (in_commands && line == ".TP") {
+      in_section = line == heading;
+    } else if (in_section && line == ".TP") {
       item_follows = true;
     } else if (item_follows) {
       item_follows = false;
-      std::istringstream words(line);
-      std::string word;
-      words >> word;
-      if (!word.empty() && word[0] == '.') words >> word;  // .B, .BI, .BR
-      names.insert(word);
+      items.push_back(line);
     }
   }
+  return items;
+}
+
+// The first word of each item line of the COMMANDS section.
+Names ManCommands(const std::string& plain) {
+  Names names;
+  for (const std::string& line : ItemLines(plain, ".SH COMMANDS")) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (!word.empty() && word[0] == '.') words >> word;  // .B, .BI, .BR
+    names.insert(word);
+  }
+  return names;
+}
+
+// The lower-case words of the item lines of the SESSION SCRIPTS section: the command names; the
+// placeholders (FILE, DB) are upper case.
+Names ManSessionCommands(const std::string& plain) {
+  static const std::regex kName(R"(^[a-z][a-z-]*$)");
+  static const std::regex kMarkup(R"(^\.[A-Z]+ |"|,)");
+  Names names;
+  for (const std::string& line : ItemLines(plain, ".SH SESSION SCRIPTS")) {
+    std::istringstream words(std::regex_replace(line, kMarkup, " "));
+    for (std::string word; words >> word;)
+      if (std::regex_match(word, kName)) names.insert(word);
+  }
+  return names;
+}
+
+// The first word of each line of `axo-tool session --list-commands`.
+Names ListedSessionCommands() {
+  Names names;
+  for (const std::string& line : SessionCommandLines())
+    names.insert(line.substr(0, line.find(' ')));
   return names;
 }
 
@@ -102,6 +135,14 @@ TEST_F(ManPageTest, NamesTheSameCommandsAsHelp) {
   EXPECT_EQ(help, man) << "commands in 'axo-tool --help' but not in " << kPage
                        << "'s COMMANDS: " << Missing(help, man) << "\ncommands in " << kPage
                        << "'s COMMANDS but not in 'axo-tool --help': " << Missing(man, help);
+}
+
+TEST_F(ManPageTest, NamesEverySessionCommand) {
+  const Names listed = ListedSessionCommands();
+  const Names man = ManSessionCommands(PlainRoff(roff_));
+  EXPECT_EQ(listed, man) << "session commands not in " << kPage
+                         << "'s SESSION SCRIPTS: " << Missing(listed, man) << "\nin " << kPage
+                         << " but not a session command: " << Missing(man, listed);
 }
 
 }  // namespace

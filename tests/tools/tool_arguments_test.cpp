@@ -64,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"rate_with_unit", "--rate 44k info a.flac", "native"},
         ErrorCase{"rate_too_low", "--rate 10 info a.flac", "1000 to 768000"},
         // A WAV header states whole hertz only.
-        ErrorCase{"rate_not_whole", "--rate 44100.5 decode a.flac -o x.wav", "whole rate"}),
+        ErrorCase{"rate_not_whole", "--rate 44100.5 decode a.flac -o x.wav", "whole rate"},
+        ErrorCase{"session_without_output", "session mix.txt", "needs -o"},
+        ErrorCase{"session_of_two_scripts", "session a.txt b.txt -o x.wav", "takes one FILE"},
+        ErrorCase{"three_channels", "session mix.txt -o x.wav --channels 3", "2 or 4"},
+        ErrorCase{"channels_for_render", "render a.flac -o x.wav --channels 4", "does not apply"},
+        ErrorCase{"session_at_each_files_rate", "--rate native session mix.txt -o x.wav",
+                  "one device rate"},
+        ErrorCase{"list_with_a_script", "session mix.txt --list-commands", "takes no SCRIPT"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ToolArgumentsTest, ReadsEveryOptionOfRender) {
@@ -130,6 +137,24 @@ TEST(ToolArgumentsTest, HelpWins) {
   EXPECT_EQ(ParseArguments({"-h"}).outcome, ParsedArguments::Outcome::kHelp);
   EXPECT_EQ(ParseArguments({"tags", "--version"}).outcome, ParsedArguments::Outcome::kVersion);
   EXPECT_EQ(ParseArguments({"tags", "--", "--version"}).outcome, ParsedArguments::Outcome::kRun);
+}
+
+TEST(ToolArgumentsTest, SessionOptions) {
+  ParsedArguments parsed = ParseArguments(
+      Split("--rate 48000 session mix.txt -o mix.wav --channels 4 --record mix.flac --format s16"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  const ToolArguments& a = parsed.arguments;
+  EXPECT_EQ(a.command, Command::kSession);
+  EXPECT_EQ(a.files, std::vector<std::string>{"mix.txt"});
+  EXPECT_EQ(a.output, "mix.wav");
+  EXPECT_EQ(a.channels, 4);
+  EXPECT_EQ(a.record, "mix.flac");
+  EXPECT_EQ(a.format, WavFormat::kInt16);
+  EXPECT_FALSE(a.list_commands);
+  parsed = ParseArguments(Split("session --list-commands"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_TRUE(parsed.arguments.list_commands);
+  EXPECT_EQ(parsed.arguments.channels, 2);
 }
 
 TEST(ToolArgumentsTest, WaveformSize) {
