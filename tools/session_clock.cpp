@@ -22,7 +22,7 @@ void SessionClock::RenderPass() {
   if (crew_ != nullptr) {
     render_.RenderPass(*crew_);
   } else {
-    RenderPass();
+    render_.RenderPass();
   }
 }
 
