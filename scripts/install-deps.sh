@@ -6,6 +6,7 @@ packages=(
   # build tools: a fresh Debian 12 has no compiler
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev clang-format
+  llvm  # llvm-symbolizer: sanitizer reports and leak suppressions name their frames
   # libraries AXO links
   qt6-base-dev libgl-dev
   libsqlite3-dev libcjson-dev libebur128-dev

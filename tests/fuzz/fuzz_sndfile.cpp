@@ -11,8 +11,9 @@
 #include "tests/fuzz/fuzz_input_file.h"
 
 // libsndfile 1.2 does not free the Vorbis state when it refuses a damaged Ogg Vorbis header: a
-// leak of the library's, not of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+// leak of the library's, not of ours. Matched by module (as in tests/lsan-suppressions.txt), since
+// without a symbolizer the frame has no function name.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
