@@ -17,13 +17,16 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 class Walk {
  public:
   Walk(const std::vector<std::string>& extensions,
-       const std::function<bool(const std::string&)>& visit)
-      : extensions_(extensions), visit_(visit) {}
+       const std::function<bool(const std::string&)>& visit, const WalkControl& control)
+      : extensions_(extensions), visit_(visit), control_(control) {}
 
   // False once the walk is to end.
   bool Folder(const std::string& folder) {
+    if (Cancelled()) return false;
     if (!EnterOnce(folder)) return true;
-    for (const DirectoryEntry& entry : ListDirectory(folder.empty() ? "/" : folder)) {
+    if (control_.folder_entered) control_.folder_entered();
+    for (const DirectoryEntry& entry : ListDirectory(folder.empty() ? "/" : folder, control_.cancel)) {
+      if (Cancelled()) return false;
       const std::string path = folder + "/" + entry.name;
       if (entry.is_directory) {
         if (!Folder(path)) return false;
@@ -35,6 +38,8 @@ class Walk {
   }
 
  private:
+  bool Cancelled() const { return control_.cancel != nullptr && control_.cancel->load(); }
+
   bool EnterOnce(const std::string& folder) {
     struct stat info {};
     if (stat(folder.empty() ? "/" : folder.c_str(), &info) != 0) return false;
@@ -43,6 +48,7 @@ class Walk {
 
   const std::vector<std::string>& extensions_;
   const std::function<bool(const std::string&)>& visit_;
+  const WalkControl& control_;
   std::set<FolderIdentity> entered_;
 };
 
@@ -74,11 +80,12 @@ bool HasListedExtension(std::string_view path, const std::vector<std::string>& e
 }
 
 void WalkMediaFiles(const std::string& root, const std::vector<std::string>& extensions,
-                    const std::function<bool(const std::string& path)>& visit) {
+                    const std::function<bool(const std::string& path)>& visit,
+                    const WalkControl& control) {
   std::string folder = root;
-  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
   if (folder.empty() && root.empty()) return;
-  Walk(extensions, visit).Folder(folder);
+  Walk(extensions, visit, control).Folder(folder);
 }
 
 }  // namespace axo::library

@@ -43,16 +43,24 @@ size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
   };
   std::thread walker([&] {
     prioritise();
+    WalkControl control;
+    control.cancel = &cancel;
+    control.folder_entered = [&] { status.FolderWalked(); };
     for (const std::string& root : settings.roots) {
       bool go_on = true;
-      WalkMediaFiles(root, settings.extensions, [&](const std::string& path) {
+      const auto push = [&](const std::string& path) {
         status.FileFound();
-        go_on = !cancel.load() && work.Push(path);
-        return go_on;
-      });
-      if (!go_on) break;
+        return go_on = work.Push(path);
+      };
+      WalkMediaFiles(root, settings.extensions, push, control);
+      if (!go_on || cancel.load()) break;
     }
-    work.EndOfInput();
+    // The inserter may be waiting for a file this walk will never find: a cancel wakes it.
+    if (cancel.load()) {
+      work.Cancel();
+    } else {
+      work.EndOfInput();
+    }
   });
   std::vector<std::thread> readers;
   for (unsigned i = 0; i < workers; ++i) {

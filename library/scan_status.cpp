@@ -25,6 +25,11 @@ void ScanStatus::SetFileName(std::string name) {
   progress_.file_name = std::move(name);
 }
 
+void ScanStatus::FolderWalked() {
+  std::lock_guard lock(mutex_);
+  ++progress_.folders_walked;
+}
+
 void ScanStatus::FileFound() {
   std::lock_guard lock(mutex_);
   ++progress_.files_found;

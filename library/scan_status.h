@@ -17,8 +17,9 @@ inline constexpr const char* kStatusDone = "Done";
 struct ScanProgress {
   std::string status;
   std::string file_name;
-  size_t files_found = 0;    // matching files the walk has listed so far
-  size_t files_handled = 0;  // of those, files the inserter is past (row or not)
+  size_t folders_walked = 0;  // folders the walk has entered so far
+  size_t files_found = 0;     // matching files the walk has listed so far
+  size_t files_handled = 0;   // of those, files the inserter is past (row or not)
   size_t rows_inserted = 0;
 };
 
@@ -28,6 +29,7 @@ class ScanStatus {
   void Begin();  // the status for a new pass, counts at 0
   void SetStatus(const char* status);
   void SetFileName(std::string name);
+  void FolderWalked();
   void FileFound();
   void FileHandled(bool inserted);
 

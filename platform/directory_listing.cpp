@@ -23,11 +23,13 @@ void ReadKind(DIR* dir, const dirent* entry, DirectoryEntry* out) {
 
 }  // namespace
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& folder) {
+std::vector<DirectoryEntry> ListDirectory(const std::string& folder,
+                                          const std::atomic<bool>* stop) {
   std::vector<DirectoryEntry> entries;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return entries;
   while (const dirent* entry = readdir(dir)) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
     DirectoryEntry listed;
     listed.name = entry->d_name;
     if (listed.name == "." || listed.name == "..") continue;

@@ -1,6 +1,7 @@
 // The entries of one folder, in the order the system gives them.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ struct DirectoryEntry {
   bool is_regular_file = false;
 };
 
-// Without "." and ".."; empty when the folder cannot be read.
-std::vector<DirectoryEntry> ListDirectory(const std::string& folder);
+// Without "." and ".."; empty when the folder cannot be read. Once `stop` (checked per entry) is
+// true, the listing ends with the entries read so far.
+std::vector<DirectoryEntry> ListDirectory(const std::string& folder,
+                                          const std::atomic<bool>* stop = nullptr);
 
 }  // namespace axo

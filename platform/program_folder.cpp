@@ -19,12 +19,12 @@ std::string ProgramFolder() {
 }
 
 std::string FolderOfPath(const std::string& path) {
-  size_t cut = path.find_last_of("/\\");
+  const size_t cut = path.rfind('/');
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 std::string_view FileNameOfPath(std::string_view path) {
-  const size_t cut = path.find_last_of("/\\");
+  const size_t cut = path.rfind('/');
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 

@@ -10,11 +10,13 @@ namespace axo {
 // "" when the link cannot be read.
 std::string ProgramFolder();
 
-// The folder part of `path`, cut after its last "/" or "\" (separator kept); "" when it has none.
+// Paths are split at "/" alone: on Linux "\" is a character of a file name like any other.
+
+// The folder part of `path`, cut after its last "/" (separator kept); "" when it has none.
 std::string FolderOfPath(const std::string& path);
 
-// The text after the last "/" or "\" of `path`; the whole path when it has none. A view into
-// `path`, so it lives as long as the text it was cut from.
+// The text after the last "/" of `path`; the whole path when it has none. A view into `path`, so
+// it lives as long as the text it was cut from.
 std::string_view FileNameOfPath(std::string_view path);
 
 }  // namespace axo

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 
 #include "library/column_names.h"
+#include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
 
 namespace axo::ui {
@@ -27,6 +27,8 @@ constexpr ListColumn kFilePathColumn = library::ListColumnNamed("file_path");
 const QColor kBackground(51, 51, 51);
 const QColor kText(210, 210, 210);
 constexpr int kSearchBoxWidth = 300;
+// The row's path as stored: its bytes, which need not be UTF-8. The cell shows them decoded.
+constexpr int kPathBytesRole = Qt::UserRole;
 
 std::string IniKey(const char* format, int index) {
   char key[40];
@@ -39,6 +41,10 @@ Qt::Alignment ColumnAlignment(int column) {
   return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+std::string StoredPath(const QTreeWidgetItem& item) {
+  return item.data(kFilePathColumn, kPathBytesRole).toByteArray().toStdString();
+}
+
 QAction* AddCommand(QMenu& menu, const QString& text, int command) {
   QAction* action = menu.addAction(text);
   action->setData(command);
@@ -48,8 +54,9 @@ QAction* AddCommand(QMenu& menu, const QString& text, int command) {
 }  // namespace
 
 std::string FolderToOpen(const std::string& path) {
-  const size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+  const size_t separator = path.rfind('/');
+  if (separator == std::string::npos) return std::string();
+  return separator == 0 ? std::string("/") : path.substr(0, separator);
 }
 
 LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine,
@@ -68,7 +75,7 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
   if (!load_file_) load_file_ = [this](const std::string& path) { engine_.LoadFile(path); };
   if (!open_folder_) {
     open_folder_ = [](const std::string& folder) {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+      QDesktopServices::openUrl(LocalFileUrl(folder));
     };
   }
   QPalette palette = this->palette();
@@ -233,6 +240,7 @@ void LibraryWindow::FillList(library::LibraryQuery& query) {
       item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), index)));
       item->setTextAlignment(c, ColumnAlignment(c));
     }
+    item->setData(kFilePathColumn, kPathBytesRole, QByteArray::fromStdString(row.text("file_path")));
     items.append(item);
   });
   list_->addTopLevelItems(items);
@@ -270,8 +278,8 @@ QTreeWidgetItem* LibraryWindow::SelectedFocusedItem() const {
 }
 
 void LibraryWindow::LoadPath(QTreeWidgetItem* item) {
-  // The cell's whole text, however long, and also while the column is hidden.
-  if (item) load_file_(item->text(kFilePathColumn).toStdString());
+  // The whole path, however long, and also while its column is hidden.
+  if (item) load_file_(StoredPath(*item));
 }
 
 void LibraryWindow::LoadSelectionIntoCurrentTrack() { LoadPath(SelectedFocusedItem()); }
@@ -356,7 +364,7 @@ void LibraryWindow::RunCommand(int command) {
     LoadPath(FirstSelectedItem());
   } else if (command == kCmdOpenFileLocation) {
     if (QTreeWidgetItem* item = SelectedFocusedItem()) {
-      open_folder_(FolderToOpen(item->text(kFilePathColumn).toStdString()));
+      open_folder_(FolderToOpen(StoredPath(*item)));
     }
   }
 }

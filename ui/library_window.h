@@ -102,7 +102,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   bool sort_ascending_ = true;
 };
 
-// The folder part of a path: cut before its last "/" or "\"; "" when it has none.
+// The folder part of a path: cut before its last "/" ("/" for a file at the root); "" when it has
+// none.
 std::string FolderToOpen(const std::string& path);
 
 }  // namespace axo::ui

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/program_folder.h"
+
 namespace axo::ui {
 namespace {
 
@@ -29,8 +31,7 @@ std::string TrackLabelText(int track_number) { return "F" + std::to_string(track
 
 std::string TitleText(const TrackSnapshot& view) {
   if (!view.title.empty()) return view.title;
-  const size_t separator = view.path.find_last_of("/\\");
-  return separator == std::string::npos ? view.path : view.path.substr(separator + 1);
+  return std::string(FileNameOfPath(view.path));
 }
 
 std::string TimeText(double position_seconds, double length_seconds) {

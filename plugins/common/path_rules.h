@@ -1,4 +1,4 @@
-// Path rules shared by the input plug-ins: both separators count, whatever the platform.
+// Path rules shared by the input plug-ins; paths split at "/" alone, as on every Linux file system.
 #pragma once
 
 #include <span>

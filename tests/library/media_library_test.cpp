@@ -3,6 +3,7 @@
 #include "library/media_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -89,6 +90,30 @@ TEST_F(MediaLibraryTest, ACancelLeavesTheLibraryEmpty) {
   EXPECT_EQ(library.scanner().Progress().status, "Abort");
   EXPECT_EQ(list_.empties, 1);
   EXPECT_TRUE(list_.titles.empty());
+}
+
+// Folders without a single file keep the walk busy for seconds on a large tree: a cancel must
+// not wait for it (nor for a file it would never find).
+TEST_F(MediaLibraryTest, ACancelDuringAWalkOfManyEmptyFoldersEndsWithin200Ms) {
+  constexpr size_t kFolders = 1 + 250 * 200;  // the root, 250 folders, 199 in each
+  const std::string tree = dir_.File("tree");
+  ASSERT_EQ(mkdir(tree.c_str(), 0700), 0);
+  for (int i = 0; i < 250; ++i) {
+    const std::string parent = tree + "/" + std::to_string(i);
+    ASSERT_EQ(mkdir(parent.c_str(), 0700), 0);
+    for (int j = 0; j < 199; ++j) mkdir((parent + "/" + std::to_string(j)).c_str(), 0700);
+  }
+  MediaLibrarySettings settings = Settings(20);
+  settings.scanner.pass.roots = {tree};
+  MediaLibrary library(settings, plugins_.Services());
+  ASSERT_TRUE(library.StartScan());
+  while (library.scanner().Progress().folders_walked < 200) std::this_thread::sleep_for(1ms);
+  const auto start = Clock::now();
+  library.CancelScan(list_);
+  EXPECT_LT(Clock::now() - start, 200ms);
+  EXPECT_FALSE(library.ScanRunning());
+  EXPECT_EQ(library.scanner().Progress().status, "Abort");
+  EXPECT_LT(library.scanner().Progress().folders_walked, kFolders) << "the walk ended early";
 }
 
 TEST_F(MediaLibraryTest, ALongSleepStepNeitherDelaysTheScanNorTheStop) {

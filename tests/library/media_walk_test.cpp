@@ -68,7 +68,8 @@ TEST_F(MediaWalkTreeTest, FindsEveryListedFileOnceDotFoldersIncludedAndEndsAtACy
 
 TEST_F(MediaWalkTreeTest, OneTrailingSeparatorOfTheRootIsDropped) {
   EXPECT_EQ(Walk(dir_.File("root") + "/"), Walk(dir_.File("root")));
-  EXPECT_EQ(Walk(dir_.File("root") + "\\"), Walk(dir_.File("root")));
+  // A backslash is part of the folder's name: another folder, and it does not exist.
+  EXPECT_TRUE(Walk(dir_.File("root") + "\\").empty());
   EXPECT_TRUE(Walk(dir_.File("missing")).empty());
   EXPECT_TRUE(Walk("").empty());
 }
@@ -77,6 +78,38 @@ TEST_F(MediaWalkTreeTest, AFalseAnswerEndsTheWalk) {
   int visits = 0;
   WalkMediaFiles(dir_.File("root"), kExtensions, [&](const std::string&) { return ++visits < 2; });
   EXPECT_EQ(visits, 2);
+}
+
+// The cancel is looked at per folder entered and per entry listed, whatever the visits answer.
+TEST_F(MediaWalkTreeTest, ACancelEndsTheWalkAtTheNextFolderOrEntry) {
+  std::atomic<bool> cancel{false};
+  int folders = 0;
+  int visits_after_cancel = 0;
+  WalkControl control;
+  control.cancel = &cancel;
+  control.folder_entered = [&] {
+    if (++folders == 2) cancel = true;
+  };
+  WalkMediaFiles(
+      dir_.File("root"), kExtensions,
+      [&](const std::string&) {
+        visits_after_cancel += cancel ? 1 : 0;
+        return true;
+      },
+      control);
+  EXPECT_EQ(folders, 2);
+  EXPECT_EQ(visits_after_cancel, 0);
+
+  cancel = false;
+  int visits = 0;
+  WalkMediaFiles(
+      dir_.File("root"), kExtensions,
+      [&](const std::string&) {
+        cancel = true;
+        return ++visits > 0;
+      },
+      WalkControl{&cancel, {}});
+  EXPECT_EQ(visits, 1);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestBinary) {
   EXPECT_TRUE(std::filesystem::exists(folder + "platform_test"));
 }
 
-TEST(ProgramFolderTest, PathsSplitAtTheLastSlashOrBackslash) {
+// A backslash is a character of a name on Linux, not a separator.
+TEST(ProgramFolderTest, PathsSplitAtTheLastSlashOnly) {
   struct Case {
     const char* path;
     const char* folder;
@@ -23,7 +24,8 @@ TEST(ProgramFolderTest, PathsSplitAtTheLastSlashOrBackslash) {
   };
   const Case cases[] = {
       {"/usr/bin/axo", "/usr/bin/", "axo"},
-      {"C:\\AXO\\ext\\a.dll", "C:\\AXO\\ext\\", "a.dll"},
+      {"C:\\AXO\\ext\\a.dll", "", "C:\\AXO\\ext\\a.dll"},
+      {"/music/back\\slash.flac", "/music/", "back\\slash.flac"},
       {"/mixed\\sep/x.so", "/mixed\\sep/", "x.so"},
       {"plain", "", "plain"},
       {"/ends/", "/ends/", ""},

@@ -18,6 +18,7 @@
 #include "recording_engine.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/library/library_fixtures.h"
+#include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
 
 namespace axo::ui {
@@ -204,8 +205,33 @@ TEST_F(LibraryWindowTest, ItemMenuLoadsAndOpensTheFolder) {
 
   window.RunCommand(40118);
   EXPECT_EQ(Cell(0, 2), "Alpha");
-  EXPECT_EQ(FolderToOpen("D:\\music\\song.flac"), "D:\\music");
+  EXPECT_EQ(FolderToOpen("/music/back\\slash.flac"), "/music");
+  EXPECT_EQ(FolderToOpen("D:\\music\\song.flac"), "");
+  EXPECT_EQ(FolderToOpen("/song.flac"), "/");
   EXPECT_EQ(FolderToOpen("song.flac"), "");
+}
+
+// Paths are bytes: a name that is not UTF-8 shows a replacement character but is loaded and opened
+// with the bytes stored; a backslash is part of a name.
+TEST_F(LibraryWindowTest, PathsAreLoadedAndOpenedWithTheirStoredBytes) {
+  const std::string odd_folder = "/music/odd\xff" "dir";
+  const std::string odd_path = odd_folder + "/bad\xff" "name.flac";
+  ASSERT_TRUE(library::testing::WriteLibraryFile(
+      db_, {{"bytes", "n", "n", 1, odd_path}, {"slash", "n", "n", 1, "/music/back\\slash.flac"}}));
+  LibraryWindow& window = Open();
+  ASSERT_EQ(window.list()->topLevelItemCount(), 306);
+  EXPECT_EQ(Cell(304, 8), QStringLiteral(u"bad\uFFFDname.flac"));
+  EXPECT_EQ(Cell(305, 8), QStringLiteral("back\\slash.flac"));
+  for (int row : {304, 305}) {
+    Select(row);
+    window.LoadSelectionIntoCurrentTrack();
+    window.RunCommand(kCmdOpenFileLocation);
+  }
+  EXPECT_EQ(engine_.TakeCalls(),
+            (Calls{"LoadFile(" + odd_path + ")", "LoadFile(/music/back\\slash.flac)"}));
+  EXPECT_EQ(opened_folders_, (std::vector<std::string>{odd_folder, "/music"}));
+  EXPECT_EQ(LocalFileUrl(odd_folder).toEncoded(), "file:///music/odd%FFdir");
+  EXPECT_EQ(LocalFileUrl("/a b/c#d").toEncoded(), "file:///a%20b/c%23d");
 }
 
 TEST_F(LibraryWindowTest, LoadsGoThroughTheLoaderItIsGiven) {

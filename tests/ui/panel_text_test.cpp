@@ -30,7 +30,7 @@ TEST(PanelText, ATrackWithoutATitleShowsItsFileName) {
   const Case cases[] = {
       {"Tagged Title", "/music/untagged.mp3", "Tagged Title"},
       {"", "/music/set/untagged.mp3", "untagged.mp3"},
-      {"", "D:\\music\\untagged.flac", "untagged.flac"},
+      {"", "/music/back\\slash.flac", "back\\slash.flac"},
       {"", "bare.mp3", "bare.mp3"},
   };
   for (const Case& c : cases) {

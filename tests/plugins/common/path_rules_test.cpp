@@ -17,7 +17,8 @@ struct PathCase {
 TEST(PathRules, FileNameAndExtensionParts) {
   const PathCase cases[] = {
       {"/music/Song.FLAC", "Song.FLAC", ".FLAC"},
-      {"C:\\a.b\\c", "c", ""},
+      {"C:\\a.b\\c", "C:\\a.b\\c", ".b\\c"},
+      {"/music/back\\slash.flac", "back\\slash.flac", ".flac"},
       {"/a.b/c", "c", ""},
       {"mixed\\dir/x.y.flac", "x.y.flac", ".flac"},
       {"noext", "noext", ""},
