@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace axo {
 namespace {
 
@@ -38,6 +41,13 @@ std::vector<DirectoryEntry> ListDirectory(const std::string& folder,
   }
   closedir(dir);
   return entries;
+}
+
+std::string UnlistableReason(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return std::strerror(errno);
+  closedir(dir);
+  return "";
 }
 
 }  // namespace axo

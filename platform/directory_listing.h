@@ -19,4 +19,8 @@ struct DirectoryEntry {
 std::vector<DirectoryEntry> ListDirectory(const std::string& folder,
                                           const std::atomic<bool>* stop = nullptr);
 
+// Why `folder` cannot be listed, for a person: the system's text ("No such file or directory",
+// "Not a directory", "Permission denied"); "" when it can.
+std::string UnlistableReason(const std::string& folder);
+
 }  // namespace axo

@@ -11,6 +11,7 @@ namespace {
 
 struct Printing {
   bool printed = true;
+  int devices = 0;
 };
 
 void PrintDevice(const AudioDeviceInfo* device, void* context) {
@@ -21,6 +22,7 @@ void PrintDevice(const AudioDeviceInfo* device, void* context) {
       .Number("default_sample_rate", device->default_sample_rate);
   auto* printing = static_cast<Printing*>(context);
   printing->printed = PrintResultLine(line.Text()) && printing->printed;
+  ++printing->devices;
 }
 
 }  // namespace
@@ -34,8 +36,16 @@ int RunDevices(const ToolHost&, const ToolArguments&) {
     if (registration->List != nullptr && registration->List(&PrintDevice, &printing) != 0)
       listed = true;
   }
-  if (!listed) std::fprintf(stderr, "axo-tool: no audio output plug-in could list its devices\n");
-  return listed && printing.printed ? 0 : 1;
+  if (!listed) {
+    std::fprintf(stderr, "axo-tool: no audio output plug-in could list its devices\n");
+    return 1;
+  }
+  // An empty list is no answer to "which device": nothing would play.
+  if (printing.devices == 0) {
+    std::fprintf(stderr, "axo-tool: no audio output device found\n");
+    return 1;
+  }
+  return printing.printed ? 0 : 1;
 }
 
 }  // namespace axo::tool

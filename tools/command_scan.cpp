@@ -11,6 +11,7 @@
 #include "tools/library_database.h"
 #include "tools/per_file_runner.h"
 #include "tools/progress_bar.h"
+#include "tools/scan_roots.h"
 
 namespace axo::tool {
 
@@ -24,6 +25,7 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
     return 1;
   }
   if (!arguments.files.empty()) settings.pass.roots = arguments.files;
+  if (!CheckScanRoots(settings.pass.roots)) return 1;
 
   const auto start = std::chrono::steady_clock::now();
   library::LibraryScanner scanner(settings, library::PluginHostScanServices());

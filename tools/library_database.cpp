@@ -5,10 +5,15 @@
 
 namespace axo::tool {
 
+std::string PlayerDataFolder() {
+  const std::optional<DataFolder> folder = ResolveDataFolder(ProgramFolder(), ProcessEnvironment());
+  return folder ? folder->path : "";
+}
+
 std::string LibraryDatabasePath(const ToolArguments& arguments) {
   if (!arguments.db_file.empty()) return arguments.db_file;
-  const std::optional<DataFolder> folder = ResolveDataFolder(ProgramFolder(), ProcessEnvironment());
-  return folder ? folder->path + "axo.db" : "";
+  const std::string folder = PlayerDataFolder();
+  return folder.empty() ? "" : folder + "axo.db";
 }
 
 }  // namespace axo::tool

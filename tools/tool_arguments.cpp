@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -11,7 +12,6 @@ namespace axo::tool {
 namespace {
 
 constexpr unsigned Bit(Command c) { return 1u << static_cast<unsigned>(c); }
-constexpr unsigned kAllCommands = (Bit(Command::kSession) << 1) - 1;  // up to the last
 
 struct CommandName {
   std::string_view name;
@@ -35,6 +35,14 @@ constexpr CommandName kCommands[] = {
     {"library", Command::kLibrary, 0, 0, false, false},
     {"session", Command::kSession, 1, 1, true},
 };
+static_assert(std::size(kCommands) <= 32, "a command set is one bit per command in an unsigned");
+
+// The global options' command set, made from the table above: a command added there takes them.
+constexpr unsigned kAllCommands = [] {
+  unsigned all = 0;
+  for (const CommandName& c : kCommands) all |= Bit(c.command);
+  return all;
+}();
 
 bool ParseDouble(const std::string& text, double* value) {
   const char* end = text.data() + text.size();
@@ -223,6 +231,12 @@ struct PendingOption {
 
 }  // namespace
 
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const CommandName& c : kCommands) names.push_back(c.name);
+  return names;
+}
+
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
   ToolArguments& a = parsed.arguments;
@@ -319,7 +333,8 @@ Commands:
   plugins                       one JSON line per loaded plug-in: file, path, registered,
                                 extensions (of the files it opens)
   devices                       one JSON line per audio output device: name, host_api, channels,
-                                default_sample_rate; a name is what headphones_device takes
+                                default_sample_rate; a name is what headphones_device takes;
+                                exit status 1 when there is none
   info FILE...                  one JSON line per file: type, path, sample_rate, length_seconds,
                                 bits_per_sample, channels
   tags FILE...                  one JSON line per file: title, artist, album, genre, track, date,
@@ -346,7 +361,9 @@ Commands:
   scan [--db FILE] [FOLDER...]  scans the files of the plug-ins' extensions in the FOLDERs
                                 (default: the preferences' media_library_paths) into a new
                                 media library FILE (default: axo.db in the data folder), as the
-                                player's scan does; prints {"db", "rows", "seconds"} at the end
+                                player's scan does; prints {"db", "rows", "seconds"} at the end.
+                                A FOLDER that cannot be read is a warning; with no FOLDER to
+                                read, FILE is left as it was (exit status 1)
   session SCRIPT -o OUT.wav [--format f32|f64|s16] [--channels 2|4] [--record OUT.flac]
                                 plays SCRIPT, a timed list of deck commands (a line each: TIME
                                 DECK COMMAND [ARGUMENT], or TIME end), through the player's render
@@ -370,7 +387,9 @@ Commands:
 Options:
   --ext DIR                     plug-in folder (default: "ext" beside axo-tool)
   --prefs FILE                  preferences file, read as the player reads it; one that does not
-                                parse gives way to the defaults (default: the default preferences)
+                                parse gives way to the defaults (default: the player's own
+                                preferences.txt in the data folder, the defaults while there is
+                                none)
   --rate HZ|native              device sample rate the plug-ins deliver at, in whole hertz;
                                 native = each file's own (default: the preferences'
                                 audio_device_samplerate)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/wav_file.h"
@@ -66,6 +67,9 @@ struct ParsedArguments {
 
 // `args` without the program name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+// Every command's name, in the order the usage text lists them.
+std::vector<std::string_view> CommandNames();
 
 std::string UsageText();
 

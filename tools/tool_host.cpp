@@ -8,6 +8,7 @@
 #include "preferences/preferences_texts.h"
 #include "settings_from_preferences/engine_settings_from_preferences.h"
 #include "settings_from_preferences/host_settings_from_preferences.h"
+#include "tools/library_database.h"
 
 namespace axo::tool {
 namespace {
@@ -51,7 +52,42 @@ SourcePtr OpenAt(const std::string& path, double hz, std::string* error) {
   return source;
 }
 
+// The preferences file a command reads: the one named, else the player's own; "" when there is
+// no data folder.
+std::string PreferencesFileToRead(const std::string& named_file) {
+  if (!named_file.empty()) return named_file;
+  const std::string folder = PlayerDataFolder();
+  return folder.empty() ? "" : folder + "preferences.txt";
+}
+
 }  // namespace
+
+bool ToolHost::LoadPreferences(const std::string& named_file, std::string* warnings,
+                               std::string* error) {
+  preferences_ = std::make_unique<Preferences>(std::string());
+  const std::string path = PreferencesFileToRead(named_file);
+  std::string text;
+  bool missing = false;
+  if (!path.empty() && ReadWholeFile(path, &text, &missing)) {
+    // Read as the player reads it: a text that does not parse gives way to the default text.
+    if (preferences_->LoadFromText(text)) return true;
+    std::string reason = preferences_->parse_error();
+    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+    *warnings += path + ": " + reason + "; using the default preferences\n";
+  } else if (!path.empty()) {
+    std::string reason = UnreadableReason(path);
+    if (reason.empty()) reason = "cannot be read";
+    // A file named on the command line that cannot be read is a mistake, not an empty file. The
+    // player's own file appears at its first start; until then the defaults hold.
+    if (!named_file.empty()) {
+      *error = path + ": " + reason;
+      return false;
+    }
+    if (!missing) *warnings += path + ": " + reason + "; using the default preferences\n";
+  }
+  preferences_->LoadFromText(kDefaultPreferencesText);
+  return true;
+}
 
 ToolHost::~ToolHost() {
   if (plugins_loaded_) UnloadPlugins();
@@ -60,26 +96,7 @@ ToolHost::~ToolHost() {
 
 bool ToolHost::Start(const ToolArguments& arguments, std::string* warnings, std::string* error) {
   rate_ = arguments.rate;
-  // Read as the player reads "preferences.txt": a text that does not parse gives way to the
-  // default text.
-  preferences_ = std::make_unique<Preferences>(std::string());
-  bool parsed = false;
-  if (!arguments.prefs_file.empty()) {
-    // A file named on the command line that cannot be read is a mistake, not an empty file.
-    std::string text;
-    const std::string unreadable = UnreadableReason(arguments.prefs_file);
-    if (!unreadable.empty() || !ReadWholeFile(arguments.prefs_file, &text)) {
-      *error = arguments.prefs_file + ": " + (unreadable.empty() ? "cannot be read" : unreadable);
-      return false;
-    }
-    parsed = preferences_->LoadFromText(text);
-    if (!parsed) {
-      std::string reason = preferences_->parse_error();
-      while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-      *warnings += arguments.prefs_file + ": " + reason + "; using the default preferences\n";
-    }
-  }
-  if (!parsed) preferences_->LoadFromText(kDefaultPreferencesText);
+  if (!LoadPreferences(arguments.prefs_file, warnings, error)) return false;
   SetHostSettings(HostSettingsFromPreferences(*preferences_));
 
   std::string folder = arguments.ext_dir.empty() ? ProgramFolder() + "ext/" : arguments.ext_dir;

@@ -30,8 +30,9 @@ class ToolHost {
   // Frees the plug-ins; every object they made must be gone.
   ~ToolHost();
 
-  // Loads the preferences and the plug-ins. False, with the reason, when a preferences file was
-  // named but cannot be read, or when no plug-in loaded.
+  // Loads the preferences (the named file, else the player's preferences.txt, else the defaults)
+  // and the plug-ins. False, with the reason, when a preferences file was named but cannot be
+  // read, or when no plug-in loaded.
   // Problems the player would only warn about (a preferences parse error, a library or plug-in
   // that did not load) go to `warnings`, one line each.
   bool Start(const ToolArguments& arguments, std::string* warnings, std::string* error);
@@ -60,6 +61,8 @@ class ToolHost {
   EngineServices ServicesAt(double sample_rate) const;
 
  private:
+  bool LoadPreferences(const std::string& named_file, std::string* warnings, std::string* error);
+
   RateChoice rate_;
   std::unique_ptr<Preferences> preferences_;
   bool plugins_loaded_ = false;

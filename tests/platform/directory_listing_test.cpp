@@ -44,9 +44,20 @@ TEST(DirectoryListingTest, ListsNamesAndTheKindOfEach) {
                                      {"link-to-file", false, true}}));
 }
 
-TEST(DirectoryListingTest, AMissingFolderListsNothing) {
+TEST(DirectoryListingTest, AMissingFolderListsNothingAndSaysWhy) {
   fixtures::TempDir folder;
+  fixtures::WriteTextFile(folder.File("file"), "");
   EXPECT_TRUE(ListDirectory(folder.File("missing")).empty());
+  EXPECT_EQ(UnlistableReason(folder.File("missing")), "No such file or directory");
+  EXPECT_EQ(UnlistableReason(folder.File("file")), "Not a directory");
+  EXPECT_EQ(UnlistableReason(folder.Folder()), "");
+}
+
+TEST(DirectoryListingTest, AStopEndsTheListing) {
+  fixtures::TempDir folder;
+  for (const char* name : {"a", "b", "c"}) fixtures::WriteTextFile(folder.File(name), "");
+  const std::atomic<bool> stop{true};
+  EXPECT_TRUE(ListDirectory(folder.Folder(), &stop).empty());
 }
 
 }  // namespace

@@ -188,6 +188,13 @@ TEST_F(AxoToolTest, DevicesListsEachOutputByTheNameHeadphonesDeviceTakes) {
   EXPECT_THAT(names, ::testing::IsSupersetOf({"default", "phones"}));
 }
 
+TEST_F(AxoToolTest, DevicesWithoutAnyDeviceIsAnError) {
+  const ToolRun run = RunTool({"--ext", AXO_NO_DEVICES_EXT_DIR, "devices"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "axo-tool: no audio output device found\n");
+}
+
 TEST_F(AxoToolTest, AnEmptyPluginFolderIsAnError) {
   std::filesystem::create_directory(dir_.File("ext"));
   const ToolRun run = RunTool({"--ext", dir_.File("ext"), "plugins"});

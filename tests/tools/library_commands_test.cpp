@@ -110,5 +110,67 @@ TEST_F(LibraryCommandsTest, FoldersComeFromThePreferencesAndMistakesAreReported)
   EXPECT_EQ(RunTool({"scan", "--db", dir_.File("missing/lib.db"), dir_.File("one")}).status, 1);
 }
 
+// Without --prefs and --db every command works on the player's own files: its preferences.txt and
+// its axo.db in its data folder.
+TEST_F(LibraryCommandsTest, CommandsUseThePlayersPreferencesAndLibrary) {
+  const std::string data_home = dir_.File("data");
+  const std::string player = data_home + "/AXO/";
+  std::filesystem::create_directories(player);
+  fixtures::WriteTextFile(player + "preferences.txt",
+                          "{ \"media_library_paths\": [\"" + dir_.File("one") +
+                              "\"], \"media_library_query_limit\": 1 }");
+  const ToolRun scan = RunTool({"scan"}, "", data_home);
+  ASSERT_EQ(scan.status, 0) << scan.err;
+  EXPECT_EQ(Text(ParseLine(scan.OutLines().at(0)), "db"), player + "axo.db");
+  EXPECT_EQ(Number(ParseLine(scan.OutLines().at(0)), "rows"), 2);
+  EXPECT_EQ(RunTool({"library"}, "", data_home).OutLines().size(), 1u) << "the player's limit";
+  EXPECT_EQ(RunTool({"--ext", ExtFolder(), "library", "--limit", "-1"}, "", data_home)
+                .OutLines()
+                .size(),
+            2u);
+
+  // A preferences file that does not parse: the defaults, with a warning, as the player would.
+  fixtures::WriteTextFile(player + "preferences.txt", "{ oops");
+  const ToolRun broken = RunTool({"library"}, "", data_home);
+  EXPECT_EQ(broken.status, 0) << broken.err;
+  EXPECT_EQ(broken.OutLines().size(), 2u) << "the default limit of 300";
+  EXPECT_NE(broken.err.find(player + "preferences.txt: Parse error"), std::string::npos)
+      << broken.err;
+}
+
+// A scan that could read nothing would only empty the library: it leaves the file alone.
+TEST_F(LibraryCommandsTest, AScanWithNoFolderToReadLeavesTheLibraryAlone) {
+  ASSERT_EQ(RunTool({"scan", "--db", db_, dir_.File("one")}).status, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> folders;  // none: the preferences' empty list
+    std::string message;
+  };
+  const std::string missing = dir_.File("missing");
+  const std::string file = dir_.File("one/a.flac");
+  const Case cases[] = {
+      {"no folder anywhere", {}, "no folder to scan"},
+      {"folders that cannot be read",
+       {missing, file},
+       missing + ": cannot be scanned: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"scan", "--db", db_};
+    args.insert(args.end(), c.folders.begin(), c.folders.end());
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(Titles({"--limit", "-1"}).size(), 2u) << c.name << ": the library is as it was";
+  }
+  const ToolRun some = RunTool({"scan", "--db", db_, missing, dir_.File("two")});
+  EXPECT_EQ(some.status, 0) << some.err;
+  EXPECT_NE(some.err.find("warning: " + missing + ": cannot be scanned"), std::string::npos)
+      << some.err;
+  EXPECT_EQ(Titles({"--limit", "-1"}), (std::vector<std::string>{"Beta Blue"}));
+  EXPECT_NE(RunTool({"scan", "--db", db_, file}).err.find(file + ": cannot be scanned: Not a directory"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace axo::tool::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -124,6 +125,35 @@ TEST(ToolArgumentsTest, LibraryCommands) {
   EXPECT_FALSE(parsed.arguments.limit.has_value());
   parsed = ParseArguments(Split("scan a b/"));
   EXPECT_EQ(parsed.arguments.files, (std::vector<std::string>{"a", "b/"}));
+}
+
+// Every global option, before or after the command, with every command there is.
+TEST(ToolArgumentsTest, GlobalOptionsApplyToEveryCommand) {
+  const std::map<std::string_view, std::string> least_line = {
+      {"plugins", "plugins"},
+      {"devices", "devices"},
+      {"info", "info a.flac"},
+      {"tags", "tags a.flac"},
+      {"decode", "decode a.flac -o x.wav"},
+      {"loudness", "loudness a.flac"},
+      {"waveform", "waveform a.flac -o w.png"},
+      {"render", "render a.flac -o r.wav"},
+      {"scan", "scan"},
+      {"library", "library"}};
+  const std::pair<const char*, const char*> globals[] = {
+      {"--ext /x/ext", "/x/ext"}, {"--prefs p.txt", "p.txt"}, {"--rate 48000", ""}};
+  for (const std::string_view command : CommandNames()) {
+    ASSERT_EQ(least_line.count(command), 1u) << command << " needs a line here";
+    for (const auto& [option, value] : globals) {
+      for (const std::string& line : {std::string(option) + " " + least_line.at(command),
+                                      least_line.at(command) + " " + option}) {
+        const ParsedArguments parsed = ParseArguments(Split(line));
+        ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << line << ": " << parsed.error;
+        EXPECT_EQ(parsed.arguments.ext_dir + parsed.arguments.prefs_file, value) << line;
+        EXPECT_EQ(parsed.arguments.rate.hertz, *value ? 0 : 48000) << line;
+      }
+    }
+  }
 }
 
 TEST(ToolArgumentsTest, DoubleDashEndsOptions) {

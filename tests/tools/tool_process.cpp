@@ -36,11 +36,12 @@ std::string DrainTerminal(int master) {
 // Runs axo-tool with stdout to a file (`stdout_path`, or one read back into `out`) and stderr to a
 // file or, when `terminal` is given, to the terminal's other side, whose output it collects.
 ToolRun Run(const std::vector<std::string>& args, const std::string& stdout_path,
-            const int* terminal) {
+            const std::string& data_home, const int* terminal) {
   fixtures::TempDir dir;
   const std::string out_path = stdout_path.empty() ? dir.File("stdout") : stdout_path;
   const std::string err_path = dir.File("stderr");
   const std::string cache = "XDG_CACHE_HOME=" + dir.File("cache");
+  const std::string data = "XDG_DATA_HOME=" + (data_home.empty() ? dir.File("data") : data_home);
 
   std::vector<std::string> words = {AXO_TOOL_PATH};
   words.insert(words.end(), args.begin(), args.end());
@@ -50,11 +51,13 @@ ToolRun Run(const std::vector<std::string>& args, const std::string& stdout_path
   std::vector<char*> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("XDG_CACHE_HOME=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0) {
+    if (entry.rfind("XDG_CACHE_HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
+        entry.rfind("ASAN_OPTIONS=", 0) != 0) {
       env.push_back(*e);
     }
   }
   env.push_back(const_cast<char*>(cache.c_str()));
+  env.push_back(const_cast<char*>(data.c_str()));
 #if defined(__SANITIZE_ADDRESS__)
   // libsoxr's OpenMP runtime, loaded with the input plug-ins, keeps an allocation that becomes
   // unreachable once the plug-ins are unloaded at exit. Memory errors are still caught.
@@ -107,8 +110,9 @@ std::vector<std::string> ToolRun::OutLines() const {
 
 std::string ExtFolder() { return AXO_TOOL_EXT_DIR "/"; }
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path) {
-  return Run(args, stdout_path, nullptr);
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path,
+                const std::string& data_home) {
+  return Run(args, stdout_path, data_home, nullptr);
 }
 
 bool CanOpenTerminal() {
@@ -124,7 +128,7 @@ ToolRun RunToolOnTerminal(const std::vector<std::string>& args) {
   termios raw{};
   cfmakeraw(&raw);  // the bytes exactly as written, no "\r" added before line feeds
   if (openpty(&terminal[0], &terminal[1], nullptr, &raw, nullptr) != 0) return ToolRun{};
-  return Run(args, "", terminal);
+  return Run(args, "", "", terminal);
 }
 
 }  // namespace axo::tool::testing

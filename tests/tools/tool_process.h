@@ -16,8 +16,10 @@ struct ToolRun {
 
 // Runs axo-tool with `args` (argv, no shell); its stderr is a file, never a terminal, and its
 // frame-index cache lives in a temporary folder. Its stdout goes to `stdout_path` when one is
-// given (and `out` stays empty), else into `out`.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path = "");
+// given (and `out` stays empty), else into `out`. Its XDG_DATA_HOME is `data_home`, or an empty
+// temporary folder: the player's files of whoever runs the tests are never read or written.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path = "",
+                const std::string& data_home = "");
 
 // The same with stderr a terminal; `err` is what the terminal received.
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args);
