@@ -1,7 +1,7 @@
-// libsndfile 1.2 reads a WAV file's LIST chunks (INFO strings, cue labels) on opening, and some
-// damaged INFO lists send it into a loop that runs for minutes. The decoder needs none of them
-// (the tag reader walks LIST chunks itself), so libsndfile is shown each as a JUNK chunk of the
-// same size, which it skips.
+// libsndfile 1.2 reads a WAV file's LIST chunks (INFO strings, cue labels) on opening, and also an
+// INFO chunk standing alone at the top level; some damaged ones send it into a loop that runs for
+// minutes. The decoder needs none of them (the tag reader walks LIST chunks itself), so libsndfile
+// is shown each as a JUNK chunk of the same size, which it skips.
 #pragma once
 
 #include <vector>
@@ -11,7 +11,8 @@
 
 namespace axo::sndfile {
 
-// For a RIFF WAVE file: one patch per top-level LIST chunk, renaming it JUNK. Nothing for others.
+// For a RIFF WAVE file: one patch per top-level LIST or INFO chunk, renaming it JUNK. Nothing for
+// others.
 std::vector<HeaderPatch> ListChunksAsJunk(BufferedReader& reader);
 
 }  // namespace axo::sndfile

@@ -125,6 +125,9 @@ def sndfile_seeds(tmp):
         # An INFO list that kept libsndfile 1.2 busy for minutes on opening.
         "wavbadinfo": (0, with_chunk(wav, b"LIST", b"INFOINAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
                                      + b"\xf7" + b"\xff" * 9)),
+        # The same damaged list in an INFO chunk of its own, which libsndfile 1.2 reads as well.
+        "wavbadinfochunk": (0, with_chunk(wav, b"INFO", b"INAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
+                                          + b"\xf7" + b"\xff" * 9)),
         "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
         "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
         "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),

@@ -242,23 +242,34 @@ TEST_F(SndfileBadInput, BytesAfterTheDataChunkThatAreNotAudioDoNotPlay) {
 }
 
 // A damaged INFO list (here an odd-sized INAM followed by subchunks with sizes near 4 GB) kept
-// libsndfile 1.2 busy for minutes on opening. The audio around it plays as in the undamaged file.
-TEST_F(SndfileBadInput, ADamagedListChunkNeitherHangsNorHidesTheAudio) {
+// libsndfile 1.2 busy for minutes on opening, in a LIST chunk and in an INFO chunk of its own at
+// the top level alike. The audio around it plays as in the undamaged file.
+TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
   const Good good = Make("good.wav");
   const auto data_at =
       std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
   ASSERT_NE(data_at, good.bytes.end());
-  const uint8_t list[] = {'L',  'I',  'S',  'T',  0x28, 0,    0,    0,    'I',  'N',  'F',  'O',
-                          'I',  'N',  'A',  'M',  5,    0,    0,    0,    0,    'd',  0,    'I',
-                          'e',  'e',  'S',  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                          0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  std::vector<uint8_t> bytes = good.bytes;
-  bytes.insert(bytes.begin() + (data_at - good.bytes.begin()), std::begin(list), std::end(list));
-  const uint32_t riff_size = static_cast<uint32_t>(bytes.size() - 8);
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff_size >> (8 * i));
-  std::unique_ptr<MediaSource> source = Open(bytes, "damaged-list.wav");
-  ASSERT_NE(source, nullptr);
-  EXPECT_EQ(ReadToEnd(*source), good.whole);
+  const std::vector<uint8_t> damaged = {
+      'I', 'N', 'A', 'M', 5,    0,    0,    0,    0,    'd',  0,    'I',  'e',  'e',  'S',  0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> chunk;
+  };
+  std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 0x28, 0, 0, 0, 'I', 'N', 'F', 'O'};
+  list.insert(list.end(), damaged.begin(), damaged.end());
+  std::vector<uint8_t> info = {'I', 'N', 'F', 'O', 0x24, 0, 0, 0};
+  info.insert(info.end(), damaged.begin(), damaged.end());
+  for (const Case& c : {Case{"list.wav", list}, Case{"info.wav", info}}) {
+    std::vector<uint8_t> bytes = good.bytes;
+    bytes.insert(bytes.begin() + (data_at - good.bytes.begin()), c.chunk.begin(), c.chunk.end());
+    const uint32_t riff_size = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff_size >> (8 * i));
+    std::unique_ptr<MediaSource> source = Open(bytes, c.name);
+    ASSERT_NE(source, nullptr) << c.name;
+    EXPECT_EQ(ReadToEnd(*source), good.whole) << c.name;
+  }
 }
 
 TEST_F(SndfileBadInput, AFileTruncatedWhileOpenEnds) {
