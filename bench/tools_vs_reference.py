@@ -1,21 +1,31 @@
 #!/usr/bin/env python3
 """Times axo-tool against the command-line tools a user would pick instead, on files made here
 with sox, flac and lame, and prints one markdown table: the median wall time of each over
-interleaved runs, the ratio and its goal. Then the engine load (axo-tool loudness) in each
+interleaved runs, the ratio and its goal, and the CPU seconds (user + system) of each. Then the engine load (axo-tool loudness) in each
 ebur128_mode against decoding alone: the same reads and decoding, and the same conversion to
 16 bits the load stores, written to /dev/null (the load keeps the audio in memory and writes no
-file, so neither side pays the file system).
+file, so neither side pays the file system). And a library scan of 2,000 small tagged files
+against mutagen reading the same tags and stream facts in one Python process.
 
 Usage: tools_vs_reference.py AXO_TOOL WORK_DIR [RUNS]
 The cores are those the process may run on: run it under taskset to measure on fewer."""
 import os
+import resource
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import time
 
 SECONDS = 300
+LIBRARY_FOLDERS = 20
+LIBRARY_FILES_PER_FORMAT = 50  # per folder: this many MP3 and as many FLAC files
+
+
+def cpu_of_children():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
 
 
 def commands(argv):
@@ -24,18 +34,21 @@ def commands(argv):
 
 
 def side_name(argv):
-    """The program of a one-command side; of a list, each program with its command."""
+    """The program of a one-command side (the script, for Python); of a list, each program with its
+    command."""
     if len(commands(argv)) == 1:
-        return os.path.basename(argv[0])
+        return os.path.basename(argv[1] if os.path.basename(argv[0]).startswith("python") else argv[0])
     return " + ".join(f"{os.path.basename(command[0])} {command[1]}" for command in commands(argv))
 
 
 def run(argv, env=None):
+    """Wall seconds and CPU seconds (user + system) of one run."""
+    cpu = cpu_of_children()
     started = time.perf_counter()
     for command in commands(argv):
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=env)
-    return time.perf_counter() - started
+    return time.perf_counter() - started, cpu_of_children() - cpu
 
 
 class FirstOpen:
@@ -135,6 +148,101 @@ def write_sessions(work):
             f.write(script)
 
 
+def id3v2_tag(frames):
+    """An ID3v2.3 tag of Latin-1 text frames, (frame id, body text) each."""
+    body = b""
+    for frame_id, text in frames:
+        data = b"\0" + text.encode("latin-1")
+        body += frame_id.encode() + struct.pack(">I", len(data)) + b"\0\0" + data
+    size = len(body)
+    syncsafe = bytes((size >> shift) & 0x7F for shift in (21, 14, 7, 0))
+    return b"ID3\3\0\0" + syncsafe + body
+
+
+def id3v1_tag(title, artist, year):
+    def field(text, size):
+        return text.encode("latin-1")[:size].ljust(size, b"\0")
+    return b"TAG" + field(title, 30) + field(artist, 30) + field("", 30) + field(year, 4) + field("", 30) + b"\x0c"
+
+
+def flac_with_comments(flac, comments):
+    """The FLAC file with its metadata blocks replaced by its STREAMINFO and one Vorbis comment
+    block holding `comments`."""
+    at = 4
+    stream_info = None
+    while True:
+        header = flac[at]
+        length = int.from_bytes(flac[at + 1:at + 4], "big")
+        if header & 0x7F == 0:
+            stream_info = flac[at + 4:at + 4 + length]
+        at += 4 + length
+        if header & 0x80:
+            break
+    vendor = b"axo bench"
+    block = struct.pack("<I", len(vendor)) + vendor + struct.pack("<I", len(comments))
+    for comment in comments:
+        data = comment.encode("utf-8")
+        block += struct.pack("<I", len(data)) + data
+    return (b"fLaC" + bytes([0]) + len(stream_info).to_bytes(3, "big") + stream_info +
+            bytes([0x84]) + len(block).to_bytes(3, "big") + block + flac[at:])
+
+
+MUTAGEN_SCAN = """
+import os, sys, mutagen
+paths = open(sys.argv[1]).read().split()
+keys = {".mp3": ("TIT2", "TPE1", "TALB", "TCON", "COMM::eng"),
+        ".flac": ("title", "artist", "album", "genre", "description")}
+read = 0
+for path in paths:
+    f = mutagen.File(path)
+    if f is None or f.tags is None:
+        continue
+    tags = [f.tags.get(k) for k in keys[os.path.splitext(path)[1]]]
+    facts = (f.info.length, f.info.sample_rate, os.path.getsize(path))
+    read += 1
+if read != len(paths):
+    sys.exit("mutagen read %d of %d files" % (read, len(paths)))
+"""
+
+
+def make_library(work):
+    """Folders of 1-second MP3 (ID3v2.3 and ID3v1) and FLAC (Vorbis comments) files, 2,000 in
+    all, the list of their paths, and the script with which mutagen reads what a scan stores."""
+    music = os.path.join(work, "library")
+    paths = {"music": music, "list": os.path.join(work, "library.txt"),
+             "script": os.path.join(work, "mutagen_scan.py")}
+    with open(paths["script"], "w") as f:
+        f.write(MUTAGEN_SCAN)
+    if os.path.exists(paths["list"]):
+        return paths
+    tone = os.path.join(work, "tone.wav")
+    subprocess.run(["sox", "-n", "-r", "44100", "-b", "16", "-c", "2", tone, "synth", "1", "sine", "440"], check=True)
+    subprocess.run(["lame", "--quiet", "-b", "128", tone, tone + ".mp3"], check=True)
+    subprocess.run(["flac", "-s", "-f", "-5", "-o", tone + ".flac", tone], check=True)
+    with open(tone + ".mp3", "rb") as f:
+        mp3 = f.read()
+    with open(tone + ".flac", "rb") as f:
+        flac = f.read()
+    listed = []
+    for folder in range(LIBRARY_FOLDERS):
+        where = os.path.join(music, f"folder{folder}")
+        os.makedirs(where, exist_ok=True)
+        for i in range(LIBRARY_FILES_PER_FORMAT):
+            n = str(folder * 100 + i)
+            song = os.path.join(where, f"song{n}")
+            with open(song + ".mp3", "wb") as f:
+                f.write(id3v2_tag([("TIT2", "Title " + n), ("TPE1", "Artist " + n), ("TALB", "Album"),
+                                   ("TCON", "(17)"), ("COMM", "eng\0comment")]) + mp3 +
+                        id3v1_tag("v1", "v1", "1999"))
+            with open(song + ".flac", "wb") as f:
+                f.write(flac_with_comments(flac, ["TITLE=Title " + n, "ARTIST=Artist " + n, "ALBUM=Album",
+                                                  "GENRE=Rock", "DESCRIPTION=comment"]))
+            listed += [song + ".mp3", song + ".flac"]
+    with open(paths["list"], "w") as f:
+        f.write("\n".join(listed) + "\n")
+    return paths
+
+
 # Our resample modes are libsoxr filters; ffmpeg's soxr with the same precision and passband end
 # (its "cutoff") computes the very same samples, which the table checks.
 SAME_RESAMPLING = [
@@ -170,7 +278,7 @@ def ffmpeg(*args):
     return ["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-loglevel", "error", "-y", *args]
 
 
-def pairs(tool, inputs, out):
+def pairs(tool, inputs, library, out):
     wav = os.path.join(out, "out.wav")
     ref_wav = os.path.join(out, "ref.wav")
     # (work, ours, reference, goal[, setting]): the goal is the highest ratio (ours ÷ reference)
@@ -213,6 +321,10 @@ def pairs(tool, inputs, out):
          [tool, "--rate", "native", "decode", inputs["cd.flac"], "-o", os.devnull, "--format", "s16"],
          {3: 1.1, 5: 1.3}.get(mode))
         for mode in range(6)
+    ] + [
+        ("library scan of 2,000 small tagged files (1,000 MP3, 1,000 FLAC) into a new database",
+         [tool, "scan", "--db", os.path.join(out, "library.db"), library["music"]],
+         ["/usr/bin/python3", library["script"], library["list"]], 0.5),
     ]
 
 
@@ -227,9 +339,13 @@ def main():
             sys.exit(f"tools_vs_reference.py: {needed} is missing (scripts/install-deps.sh installs it)")
     inputs = make_inputs(work)
     write_sessions(work)
+    library = make_library(work)
     out = os.path.join(work, "out")
     os.makedirs(out, exist_ok=True)
-    table = pairs(tool, inputs, out)
+    # axo-tool reads the player's preferences; here it finds none, so every row runs on the
+    # defaults whoever runs the benchmarks.
+    os.environ["XDG_DATA_HOME"] = os.path.join(work, "data")
+    table = pairs(tool, inputs, library, out)
     times = [([], []) for _ in table]
     # Interleaved: every pair once per round, ours and the reference in turns, so that a busy
     # moment of the machine falls on both.
@@ -244,15 +360,17 @@ def main():
     print(f"Cores: {len(os.sched_getaffinity(0))}; median of {runs} interleaved runs; "
           f"{SECONDS} s inputs made with sox, flac and lame.")
     print()
-    print("| work | axo-tool | reference | ratio | goal | met |")
-    print("|---|---|---|---|---|---|")
+    print("| work | axo-tool | reference | ratio | goal | met | CPU: axo-tool, reference |")
+    print("|---|---|---|---|---|---|---|")
     for (work_name, ours, reference, goal, *_), (ours_times, ref_times) in zip(table, times):
-        a, b = statistics.median(ours_times), statistics.median(ref_times)
+        a, b = (statistics.median(wall for wall, _ in runs) for runs in (ours_times, ref_times))
+        cpu_a, cpu_b = (statistics.median(cpu for _, cpu in runs) for runs in (ours_times, ref_times))
         ratio = a / b
         goal_text = f"≤ {goal}" if goal is not None else "–"
         met = "–" if goal is None else ("yes" if ratio <= goal else "no")
         ref_name = side_name(reference)
-        print(f"| {work_name} | {a:.3f} s | {b:.3f} s ({ref_name}) | {ratio:.2f} | {goal_text} | {met} |")
+        print(f"| {work_name} | {a:.3f} s | {b:.3f} s ({ref_name}) | {ratio:.2f} | {goal_text} | {met} "
+              f"| {cpu_a:.2f} s, {cpu_b:.2f} s |")
     print()
     for name, prefs, soxr_options, _ in SAME_RESAMPLING:
         ours, reference = (wav_samples(p) for p in resampled_outputs(out, prefs))

@@ -66,6 +66,7 @@ size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
   for (unsigned i = 0; i < workers; ++i) {
     readers.emplace_back([&] {
       prioritise();
+      if (services.prepare_reading_thread) services.prepare_reading_thread();
       size_t place = 0;
       std::string path;
       while (!cancel.load() && work.Take(&place, &path))

@@ -14,6 +14,8 @@ struct ScanServices {
   std::function<MediaSource*(const char* path)> create_source;
   // Applies a thread priority level to the calling thread; may be empty.
   std::function<void(int level)> set_thread_priority;
+  // Called on each thread that reads rows, before its first file; may be empty.
+  std::function<void()> prepare_reading_thread;
 };
 
 // The plug-in host's lookups and the platform's thread priorities.

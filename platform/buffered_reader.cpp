@@ -59,6 +59,8 @@ class File {
   }
 
   bool IsOpen() const { return fd_ >= 0; }
+  // O_DIRECT reads want lengths and offsets in whole blocks.
+  bool direct() const { return direct_; }
 
   int64_t Size() const {
     struct stat info {};
@@ -139,6 +141,7 @@ class BufferedReader::Impl {
   }
 
   int64_t Position() const { return position_; }
+  bool ReadsAtMost(int64_t bytes) const { return !async_ && buffer_bytes_ <= bytes; }
   int64_t Size() const { return file_.Size(); }
   bool IsOpen() const { return file_.IsOpen(); }
 
@@ -156,12 +159,21 @@ class BufferedReader::Impl {
   }
 
   // Synchronous modes: the buffer holding `pos`, refilled from disk when it does not; null at the
-  // end.
+  // end. A read at the end reads nothing, and a refill near the end starts early enough to hold as
+  // much of the file as fits: a tag reader that jumps between the tail and the head of a small
+  // file reads it once.
   Segment* FillSync(int64_t pos) {
     Segment& s = segments_[0];
     if (s.state == State::kDone && Covers(s, pos)) return &s;
-    s.offset = pos / kGranule * kGranule;
-    s.length = file_.ReadAt(s.offset, s.data.get(), buffer_bytes_);
+    const int64_t size = file_.Size();
+    if (pos >= size) return nullptr;
+    int64_t start = pos / kGranule * kGranule;
+    if (size - start < buffer_bytes_) {
+      start = std::max<int64_t>(0, (size - buffer_bytes_ + kGranule - 1) / kGranule * kGranule);
+    }
+    s.offset = start;
+    const int64_t wanted = file_.direct() ? buffer_bytes_ : std::min(buffer_bytes_, size - start);
+    s.length = file_.ReadAt(s.offset, s.data.get(), wanted);
     s.state = State::kDone;
     return Covers(s, pos) ? &s : nullptr;
   }
@@ -308,5 +320,8 @@ int64_t BufferedReader::SetPosition(int64_t offset) {
 }
 int64_t BufferedReader::GetPosition() const { return impl_ != nullptr ? impl_->Position() : 0; }
 int64_t BufferedReader::GetSize() const { return impl_ != nullptr ? impl_->Size() : 0; }
+bool BufferedReader::ReadsAtMost(int64_t bytes) const {
+  return impl_ != nullptr && impl_->ReadsAtMost(bytes);
+}
 
 }  // namespace axo

@@ -38,6 +38,10 @@ class BufferedReader {
   int64_t GetPosition() const;
   // The file's current size, asked of the system each time so that a growing file is followed.
   int64_t GetSize() const;
+  // True when a read fetches at most `bytes` into the buffer and nothing on another thread (modes
+  // -1 and 0 with a buffer that small): a few small reads through this reader then cost no more
+  // than through a small reader of their own.
+  bool ReadsAtMost(int64_t bytes) const;
 
  private:
   class Impl;

@@ -1,6 +1,7 @@
 #include "plugin_host/host_functions.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/sorted_table.h"
@@ -21,6 +22,7 @@ HostSettings g_settings;
 
 // Set by the thread that opens a file, which is the thread the plug-in asks on.
 thread_local double t_samplerate_override = 0;
+thread_local std::optional<HostSettings::DiskRead> t_disk_read_override;
 
 double GetAudioDeviceSamplerate() {
   return t_samplerate_override > 0 ? t_samplerate_override : g_settings.audio_device_samplerate;
@@ -29,7 +31,8 @@ int GetAudioDeviceBitDepth() { return g_settings.audio_device_bit_depth; }
 int GetAudioDeviceOutputChannels() { return 2; }
 
 void GetDiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
-  const HostSettings::DiskRead& settings = g_settings.disk_read;
+  const HostSettings::DiskRead& settings =
+      t_disk_read_override ? *t_disk_read_override : g_settings.disk_read;
   *mode = settings.mode;
   *buffer_size = settings.buffer_size;
   *buffer_count = settings.buffer_count;
@@ -82,6 +85,11 @@ HostFunction Erase(Signature function) {
 void SetHostSettings(const HostSettings& settings) { g_settings = settings; }
 
 void SetThreadSamplerateOverride(double hz) { t_samplerate_override = hz > 0 ? hz : 0; }
+
+void SetThreadDiskReadOverride(const HostSettings::DiskRead* read) {
+  t_disk_read_override.reset();
+  if (read != nullptr) t_disk_read_override = *read;
+}
 
 void RegisterHostFunctions() {
   auto& table = HostFunctionTable();

@@ -30,6 +30,12 @@ bool LoadPluginsFromFolder(const std::string& ext_folder, MessageBoxes& boxes);
 // the settings' one; 0 removes it. axo-tool opens files at the rate its command line asks for.
 void SetThreadSamplerateOverride(double hz);
 
+// The disk read settings the host function answers to plug-ins called on this thread, instead of
+// the settings' ones; null removes them. The library scanner's threads read a few kilobytes of
+// each of thousands of files: a read-ahead thread and its buffers per file would cost more than
+// the reading.
+void SetThreadDiskReadOverride(const HostSettings::DiskRead* read);
+
 // For listings (axo-tool): the full paths of the libraries that loaded, in ascending byte order,
 // and every registration as (record, name) in registry order.
 std::vector<std::string> LoadedPluginPaths();

@@ -2,6 +2,7 @@
 
 #include <FLAC/metadata.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "plugins/common/creation.h"
@@ -12,6 +13,34 @@
 namespace axo::flac {
 
 namespace {
+
+// libFLAC's I/O callbacks over the tag reader's own reader, so the file is opened once.
+BufferedReader& ReaderOf(FLAC__IOHandle handle) { return *static_cast<BufferedReader*>(handle); }
+
+size_t ReadCallback(void* ptr, size_t size, size_t count, FLAC__IOHandle handle) {
+  if (size == 0 || count == 0) return 0;
+  const int64_t bytes = ReaderOf(handle).Read(ptr, static_cast<int64_t>(size * count));
+  return static_cast<size_t>(bytes) / size;
+}
+
+int SeekCallback(FLAC__IOHandle handle, FLAC__int64 offset, int whence) {
+  BufferedReader& reader = ReaderOf(handle);
+  const int64_t base = whence == SEEK_CUR   ? reader.GetPosition()
+                       : whence == SEEK_END ? reader.GetSize()
+                                            : 0;
+  const int64_t target = base + offset;
+  return target >= 0 && reader.SetPosition(target) == target ? 0 : -1;
+}
+
+FLAC__int64 TellCallback(FLAC__IOHandle handle) { return ReaderOf(handle).GetPosition(); }
+
+int EofCallback(FLAC__IOHandle handle) {
+  const BufferedReader& reader = ReaderOf(handle);
+  return reader.GetPosition() >= reader.GetSize() ? 1 : 0;
+}
+
+constexpr FLAC__IOCallbacks kReaderCallbacks = {ReadCallback, nullptr,     SeekCallback,
+                                                TellCallback, EofCallback, nullptr};
 
 struct ChainDeleter {
   void operator()(FLAC__Metadata_Chain* chain) const { FLAC__metadata_chain_delete(chain); }
@@ -37,7 +66,10 @@ bool FlacTagReader::Open(const char* path, const HostServices& host) {
 
 bool FlacTagReader::ReadComments(const char* path) {
   std::unique_ptr<FLAC__Metadata_Chain, ChainDeleter> chain(FLAC__metadata_chain_new());
-  if (chain == nullptr || !FLAC__metadata_chain_read(chain.get(), path)) return false;
+  if (chain == nullptr ||
+      !FLAC__metadata_chain_read_with_callbacks(chain.get(), &reader_, kReaderCallbacks)) {
+    return false;
+  }
   std::unique_ptr<FLAC__Metadata_Iterator, IteratorDeleter> iterator(FLAC__metadata_iterator_new());
   if (iterator == nullptr) return false;
   FLAC__metadata_iterator_init(iterator.get(), chain.get());

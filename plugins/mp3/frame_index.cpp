@@ -99,6 +99,14 @@ void FillEntry(FrameIndex* entry, BufferedReader* reader) {
 
 bool PathLess(const FrameIndex* entry, const std::string& path) { return entry->path < path; }
 
+void MarkFilled(FrameIndex* entry) {
+  {
+    std::lock_guard<std::mutex> hold(entry->lock);
+    entry->filled = true;
+  }
+  entry->filled_changed.notify_all();
+}
+
 }  // namespace
 
 bool FrameIndex::HasUsableFrames() const {
@@ -108,17 +116,38 @@ bool FrameIndex::HasUsableFrames() const {
 
 FrameIndex* GetFrameIndex(const std::string& path, BufferedReader* reader) {
   Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> hold(registry.lock);
-  auto it = std::lower_bound(registry.entries.begin(), registry.entries.end(), path, PathLess);
-  if (it != registry.entries.end() && (*it)->path == path) {
-    ++(*it)->ref_count;
-    return *it;
+  FrameIndex* entry = nullptr;
+  bool found = false;
+  {
+    std::lock_guard<std::mutex> hold(registry.lock);
+    auto it = std::lower_bound(registry.entries.begin(), registry.entries.end(), path, PathLess);
+    found = it != registry.entries.end() && (*it)->path == path;
+    if (found) {
+      entry = *it;
+    } else {
+      entry = new FrameIndex();
+      entry->path = path;
+      registry.entries.insert(it, entry);
+    }
+    // The reference keeps the entry alive while it is filled or waited for.
+    ++entry->ref_count;
   }
-  auto* entry = new FrameIndex();
-  entry->path = path;
-  FillEntry(entry, reader);
-  ++entry->ref_count;
-  registry.entries.insert(it, entry);
+  if (found) {
+    std::unique_lock<std::mutex> wait(entry->lock);
+    entry->filled_changed.wait(wait, [entry] { return entry->filled; });
+    return entry;
+  }
+  try {
+    FillEntry(entry, reader);
+  } catch (...) {
+    // A scan that ran out of memory: those waiting get an index without frames, and the entry
+    // goes with the last of them.
+    entry->frame_count = 0;
+    MarkFilled(entry);
+    ReleaseFrameIndex(entry);
+    throw;
+  }
+  MarkFilled(entry);
   return entry;
 }
 

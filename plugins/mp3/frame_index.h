@@ -2,6 +2,7 @@
 // by the sources open on that path. Large files keep their offsets in a cache file.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,8 +18,10 @@ constexpr int64_t kCachedIndexMinimumSize = 12582912;
 
 struct FrameIndex {
   std::string path;
-  int ref_count = 0;
-  std::mutex lock;  // guards lookups through cache_reader
+  int ref_count = 0;  // under the registry's lock
+  std::mutex lock;   // guards lookups through cache_reader, and `filled`
+  std::condition_variable filled_changed;
+  bool filled = false;  // the fields below are set; until then only the filling thread reads them
   int64_t frame_count = 0;
   std::vector<int64_t> frame_offsets;  // when the index lives in memory
   BufferedReader cache_reader;         // when it lives in the cache file
@@ -32,7 +35,9 @@ struct FrameIndex {
 };
 
 // Returns the entry for `path`, creating it with a scan through `reader` (or from a valid cache
-// file) when none is registered. Runs entirely under the registry lock.
+// file) when none is registered. The scan runs outside the registry's lock, so that sources of
+// different files open in parallel (the library scanner's threads); a source of the same file
+// waits for that scan and shares its entry.
 FrameIndex* GetFrameIndex(const std::string& path, BufferedReader* reader);
 void ReleaseFrameIndex(FrameIndex* entry);
 // Byte offset of the first frame; 0 when the index holds no usable frames.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugins/common/creation.h"
+#include "plugins/mp3/small_reads.h"
 #include "plugins/mp3/tag_location.h"
 
 namespace axo::mp3 {
@@ -16,15 +17,16 @@ Mp3Source::~Mp3Source() { ReleaseFrameIndex(frame_index_); }
 
 bool Mp3Source::Open(const char* path, const HostServices& host) {
   if (!OpenFile(path, host) || !core_.IsReady()) return false;
-  // The tags and the probe need a few kilobytes. A small plain reader of their own keeps the
-  // read-ahead of `reader_` from starting at the head and the tail of the file: with a cached or
-  // shared frame index that would cost more than the rest of the opening, and the library
-  // scanner opens sources only to ask for their length.
-  BufferedReader probe_reader;
-  if (!probe_reader.Open(path, 0, kFeedSize, 1)) return false;
+  // The tags and the probe need a few kilobytes. Through the read-ahead of `reader_` they would
+  // start it at the head and the tail of the file: with a cached or shared frame index that would
+  // cost more than the rest of the opening, and the library scanner opens sources only to ask for
+  // their length.
+  BufferedReader own_probe_reader;
+  BufferedReader* probe = ReaderForSmallReads(reader_, path, kFeedSize, own_probe_reader);
+  if (probe == nullptr) return false;
   start_offset_ = 0;
-  end_offset_ = probe_reader.GetSize();
-  const TagLocation tags = LocateTagsIn(&probe_reader);
+  end_offset_ = probe->GetSize();
+  const TagLocation tags = LocateTagsIn(probe);
   if (tags.tags_found >= 1) {
     start_offset_ = tags.start;
     end_offset_ = tags.end;
@@ -35,9 +37,9 @@ bool Mp3Source::Open(const char* path, const HostServices& host) {
   const bool usable = frame_index_->HasUsableFrames();
   if (usable) start_offset_ = FirstFrameOffset(frame_index_);
 
-  current_offset_ = probe_reader.SetPosition(start_offset_);
+  current_offset_ = probe->SetPosition(start_offset_);
   input_exhausted_ = false;
-  while (!decoder_.InSync() && Advance(&probe_reader)) {
+  while (!decoder_.InSync() && Advance(probe)) {
   }
   if (!decoder_.InSync()) return false;
 

@@ -1,15 +1,21 @@
 // Scans of a small tree of real FLAC and MP3 files through the real plug-ins.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "library/library_query.h"
 #include "library/library_scanner.h"
+#include "library/row_reading.h"
 #include "library/scan_services.h"
+#include "plugin_host/host_functions.h"
 #include "plugin_host/plugin_host.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/mp3/mp3_fixture.h"
+#include "tests/support/open_log.h"
 
 namespace axo::library {
 namespace {
@@ -128,6 +134,35 @@ TEST_F(LibraryScanTest, ManyWorkersGiveTheTableOfOneAndARootTwiceGivesEveryFileT
             std::vector<std::string>(one.begin() + 3, one.begin() + 6))
       << "with or without its trailing separator, a root gives the same paths";
   EXPECT_EQ(Scan(roots, 8), one);
+}
+
+// A scanning thread reads each file in small plain reads of its own (no read-ahead thread, whatever
+// the preferences say) and opens it once for the tag reader and once for the source: a library is
+// thousands of small reads.
+TEST_F(LibraryScanTest, AScanningThreadOpensEachFileOnceForItsTagsAndOnceForItsLength) {
+  const ScanServices services = PluginHostScanServices();
+  HostSettings settings;
+  settings.disk_read = {2, 262144, 3};
+  SetHostSettings(settings);
+  std::vector<std::array<int, 3>> answers;
+  std::thread([&] {
+    services.prepare_reading_thread();
+    const auto disk_read = reinterpret_cast<host::GetDiskReadMode>(
+        GetHostFunction("AXO_GetDiskReadMode"));
+    std::array<int, 3> answer{};
+    disk_read(&answer[0], &answer[1], &answer[2]);
+    answers.push_back(answer);
+    for (const char* name : {"music/a.FLAC", "music/sub/b.Mp3"}) {
+      const std::string path = dir_.File(name);
+      std::optional<LibraryRow> row;
+      test::WatchOpens(path);
+      row = ReadLibraryRow(path, services);
+      EXPECT_EQ(test::TakeOpens(), 2) << name;
+      EXPECT_TRUE(row.has_value()) << name;
+    }
+  }).join();
+  SetHostSettings(HostSettings{});
+  EXPECT_EQ(answers, (std::vector<std::array<int, 3>>{{0, 65536, 1}}));
 }
 
 TEST_F(LibraryScanTest, NoRootsGiveAnEmptyTableAndAScanReplacesTheOldFile) {

@@ -159,5 +159,25 @@ TEST_P(ReaderEdges, AnEmptyFileReadsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReaderEdges, ::testing::Values(-1, 0, 1, 2));
 
+// Whether a few small reads may go through the reader itself: never with a read-ahead thread,
+// and only while one refill stays small.
+TEST(BufferedReaderTest, ReadsAtMostTellsSmallSynchronousReaders) {
+  TempDir dir;
+  const std::string path = dir.File("data.bin");
+  ASSERT_TRUE(fixtures::WriteFileBytes(path, RandomBytes(1000, 6)));
+  struct Case {
+    ReaderSetup setup;
+    bool small;
+  };
+  const Case cases[] = {{{0, 65536, 1}, true},   {{-1, 8192, 1}, true},  {{0, 65536, 2}, false},
+                        {{0, 262144, 3}, false}, {{1, 8192, 1}, false}, {{2, 8192, 1}, false}};
+  for (const Case& c : cases) {
+    BufferedReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), c.setup.mode, c.setup.buffer_size, c.setup.buffer_count));
+    EXPECT_EQ(reader.ReadsAtMost(65536), c.small) << c.setup.mode << " " << c.setup.buffer_size;
+  }
+  EXPECT_FALSE(BufferedReader().ReadsAtMost(65536)) << "a reader that is not open";
+}
+
 }  // namespace
 }  // namespace axo

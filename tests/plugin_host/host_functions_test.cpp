@@ -70,5 +70,22 @@ TEST_F(HostFunctionsTest, ASamplerateOverrideHoldsOnlyOnItsOwnThread) {
   EXPECT_EQ(samplerate(), 48000);
 }
 
+TEST_F(HostFunctionsTest, ADiskReadOverrideHoldsOnlyOnItsOwnThread) {
+  auto disk_read = Get<host::GetDiskReadMode>("AXO_GetDiskReadMode");
+  auto answer = [&] {
+    HostSettings::DiskRead read{-9, -9, -9};
+    disk_read(&read.mode, &read.buffer_size, &read.buffer_count);
+    return read;
+  };
+  const HostSettings::DiskRead scan{0, 65536, 1};
+  SetThreadDiskReadOverride(&scan);
+  HostSettings::DiskRead other_thread;
+  std::thread([&] { other_thread = answer(); }).join();
+  EXPECT_EQ(answer(), scan);
+  EXPECT_EQ(other_thread, HostSettings::DiskRead{});
+  SetThreadDiskReadOverride(nullptr);
+  EXPECT_EQ(answer(), HostSettings::DiskRead{});
+}
+
 }  // namespace
 }  // namespace axo
