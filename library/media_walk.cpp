@@ -25,7 +25,8 @@ class Walk {
     if (Cancelled()) return false;
     if (!EnterOnce(folder)) return true;
     if (control_.folder_entered) control_.folder_entered();
-    for (const DirectoryEntry& entry : ListDirectory(folder.empty() ? "/" : folder, control_.cancel)) {
+    for (const DirectoryEntry& entry :
+         ListDirectory(folder.empty() ? "/" : folder, control_.cancel)) {
       if (Cancelled()) return false;
       const std::string path = folder + "/" + entry.name;
       if (entry.is_directory) {

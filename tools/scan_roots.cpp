@@ -23,7 +23,8 @@ bool CheckScanRoots(const std::vector<std::string>& roots) {
                    reason.c_str());
     }
   }
-  if (!any) std::fprintf(stderr, "axo-tool: no folder can be read; the library is left as it was\n");
+  if (!any)
+    std::fprintf(stderr, "axo-tool: no folder can be read; the library is left as it was\n");
   return any;
 }
 

@@ -240,7 +240,8 @@ void LibraryWindow::FillList(library::LibraryQuery& query) {
       item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), index)));
       item->setTextAlignment(c, ColumnAlignment(c));
     }
-    item->setData(kFilePathColumn, kPathBytesRole, QByteArray::fromStdString(row.text("file_path")));
+    item->setData(kFilePathColumn, kPathBytesRole,
+                  QByteArray::fromStdString(row.text("file_path")));
     items.append(item);
   });
   list_->addTopLevelItems(items);

@@ -19,7 +19,7 @@ constexpr int64_t kCachedIndexMinimumSize = 12582912;
 struct FrameIndex {
   std::string path;
   int ref_count = 0;  // under the registry's lock
-  std::mutex lock;   // guards lookups through cache_reader, and `filled`
+  std::mutex lock;    // guards lookups through cache_reader, and `filled`
   std::condition_variable filled_changed;
   bool filled = false;  // the fields below are set; until then only the filling thread reads them
   int64_t frame_count = 0;

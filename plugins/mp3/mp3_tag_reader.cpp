@@ -34,7 +34,8 @@ bool Mp3TagReader::Open(const char* path, const HostServices& host) {
   // A few reads at the head and the tail: the host's read-ahead must not fetch megabytes of audio
   // that a tag scan never looks at.
   BufferedReader own_tag_reader;
-  BufferedReader* tag_reader = ReaderForSmallReads(reader_, path, kTagReadBufferSize, own_tag_reader);
+  BufferedReader* tag_reader =
+      ReaderForSmallReads(reader_, path, kTagReadBufferSize, own_tag_reader);
   if (tag_reader == nullptr) return false;
   const int64_t size = tag_reader->GetSize();
   const std::vector<uint8_t> head = ReadAt(tag_reader, 0, kId3v2HeaderSize);

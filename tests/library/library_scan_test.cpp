@@ -147,8 +147,8 @@ TEST_F(LibraryScanTest, AScanningThreadOpensEachFileOnceForItsTagsAndOnceForItsL
   std::vector<std::array<int, 3>> answers;
   std::thread([&] {
     services.prepare_reading_thread();
-    const auto disk_read = reinterpret_cast<host::GetDiskReadMode>(
-        GetHostFunction("AXO_GetDiskReadMode"));
+    const auto disk_read =
+        reinterpret_cast<host::GetDiskReadMode>(GetHostFunction("AXO_GetDiskReadMode"));
     std::array<int, 3> answer{};
     disk_read(&answer[0], &answer[1], &answer[2]);
     answers.push_back(answer);

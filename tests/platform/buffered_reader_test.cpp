@@ -169,7 +169,7 @@ TEST(BufferedReaderTest, ReadsAtMostTellsSmallSynchronousReaders) {
     ReaderSetup setup;
     bool small;
   };
-  const Case cases[] = {{{0, 65536, 1}, true},   {{-1, 8192, 1}, true},  {{0, 65536, 2}, false},
+  const Case cases[] = {{{0, 65536, 1}, true},   {{-1, 8192, 1}, true}, {{0, 65536, 2}, false},
                         {{0, 262144, 3}, false}, {{1, 8192, 1}, false}, {{2, 8192, 1}, false}};
   for (const Case& c : cases) {
     BufferedReader reader;

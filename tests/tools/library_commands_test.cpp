@@ -124,10 +124,9 @@ TEST_F(LibraryCommandsTest, CommandsUseThePlayersPreferencesAndLibrary) {
   EXPECT_EQ(Text(ParseLine(scan.OutLines().at(0)), "db"), player + "axo.db");
   EXPECT_EQ(Number(ParseLine(scan.OutLines().at(0)), "rows"), 2);
   EXPECT_EQ(RunTool({"library"}, "", data_home).OutLines().size(), 1u) << "the player's limit";
-  EXPECT_EQ(RunTool({"--ext", ExtFolder(), "library", "--limit", "-1"}, "", data_home)
-                .OutLines()
-                .size(),
-            2u);
+  EXPECT_EQ(
+      RunTool({"--ext", ExtFolder(), "library", "--limit", "-1"}, "", data_home).OutLines().size(),
+      2u);
 
   // A preferences file that does not parse: the defaults, with a warning, as the player would.
   fixtures::WriteTextFile(player + "preferences.txt", "{ oops");
@@ -168,8 +167,9 @@ TEST_F(LibraryCommandsTest, AScanWithNoFolderToReadLeavesTheLibraryAlone) {
   EXPECT_NE(some.err.find("warning: " + missing + ": cannot be scanned"), std::string::npos)
       << some.err;
   EXPECT_EQ(Titles({"--limit", "-1"}), (std::vector<std::string>{"Beta Blue"}));
-  EXPECT_NE(RunTool({"scan", "--db", db_, file}).err.find(file + ": cannot be scanned: Not a directory"),
-            std::string::npos);
+  EXPECT_NE(
+      RunTool({"scan", "--db", db_, file}).err.find(file + ": cannot be scanned: Not a directory"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -214,8 +214,12 @@ TEST_F(LibraryWindowTest, ItemMenuLoadsAndOpensTheFolder) {
 // Paths are bytes: a name that is not UTF-8 shows a replacement character but is loaded and opened
 // with the bytes stored; a backslash is part of a name.
 TEST_F(LibraryWindowTest, PathsAreLoadedAndOpenedWithTheirStoredBytes) {
-  const std::string odd_folder = "/music/odd\xff" "dir";
-  const std::string odd_path = odd_folder + "/bad\xff" "name.flac";
+  const std::string odd_folder =
+      "/music/odd\xff"
+      "dir";
+  const std::string odd_path = odd_folder +
+                               "/bad\xff"
+                               "name.flac";
   ASSERT_TRUE(library::testing::WriteLibraryFile(
       db_, {{"bytes", "n", "n", 1, odd_path}, {"slash", "n", "n", 1, "/music/back\\slash.flac"}}));
   LibraryWindow& window = Open();

@@ -249,10 +249,10 @@ TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
   const auto data_at =
       std::search(good.bytes.begin(), good.bytes.end(), std::begin("data"), std::end("data") - 1);
   ASSERT_NE(data_at, good.bytes.end());
-  const std::vector<uint8_t> damaged = {
-      'I', 'N', 'A', 'M', 5,    0,    0,    0,    0,    'd',  0,    'I',  'e',  'e',  'S',  0xFF,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<uint8_t> damaged = {'I',  'N',  'A',  'M',  5,    0,    0,    0,    0,
+                                        'd',  0,    'I',  'e',  'e',  'S',  0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   struct Case {
     const char* name;
     std::vector<uint8_t> chunk;
