@@ -5,6 +5,7 @@
 
 #include "library/debug_trace.h"
 #include "library/library_sql.h"
+#include "library/unicode_like.h"
 
 namespace axo::library {
 
@@ -13,7 +14,7 @@ LibraryQuery::LibraryQuery(std::string db_path, int64_t limit)
 
 bool LibraryQuery::Open() {
   if (!db_.Open(db_path_)) return false;
-  if (!db_.Execute(kCreateTableSql)) {
+  if (!db_.Execute(kCreateTableSql) || !db_.ReplaceLike(LikeIgnoringCase)) {
     DebugTrace("cannot execute SQL command (%s)\n", db_.error().c_str());
     db_.Close();
     return false;

@@ -26,7 +26,8 @@ class LibraryQuery {
 
   // Each returns true when the first step gave a row.
   bool QueryAll();
-  // Title, artist or album like "%" + text + "%": the text as typed, "%" and "_" act as wildcards.
+  // Title, artist or album like "%" + text + "%": the text as typed, "%" and "_" act as wildcards,
+  // letters of any script match ignoring case (LikeIgnoringCase).
   bool QuerySearch(std::string_view text);
   // Sorted by a column that has a sort name (not "#"), keeping the search of the last query.
   bool QuerySorted(ListColumn column, bool ascending);

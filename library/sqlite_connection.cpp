@@ -5,6 +5,24 @@
 #include <utility>
 
 namespace axo::library {
+namespace {
+
+std::string_view TextOf(sqlite3_value* value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)))
+              : std::string_view();
+}
+
+void CallLike(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL ||
+      sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+    return;  // the result stays NULL
+  }
+  const auto like = *static_cast<const SqliteConnection::LikeFunction*>(sqlite3_user_data(context));
+  sqlite3_result_int(context, like(TextOf(arguments[0]), TextOf(arguments[1])) ? 1 : 0);
+}
+
+}  // namespace
 
 SqliteConnection::~SqliteConnection() { Close(); }
 
@@ -48,6 +66,20 @@ bool SqliteConnection::Execute(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
   error_ = message ? message : sqlite3_errmsg(db_);
   sqlite3_free(message);
+  return false;
+}
+
+bool SqliteConnection::ReplaceLike(LikeFunction like) {
+  if (!db_) {
+    error_ = "no database";
+    return false;
+  }
+  auto* kept = new LikeFunction(like);
+  const int result = sqlite3_create_function_v2(
+      db_, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, kept, CallLike, nullptr, nullptr,
+      [](void* function) { delete static_cast<LikeFunction*>(function); });
+  if (result == SQLITE_OK) return true;
+  error_ = sqlite3_errmsg(db_);
   return false;
 }
 

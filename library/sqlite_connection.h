@@ -32,6 +32,11 @@ class SqliteConnection {
   // Prepares one statement; the result is not valid() on failure.
   SqliteStatement Prepare(std::string_view sql);
 
+  // `X LIKE Y` (SQL's like(Y, X)) answered by `like(pattern, text)` on this connection from now on;
+  // NULL on either side gives NULL, as before. False on failure.
+  using LikeFunction = bool (*)(std::string_view pattern, std::string_view text);
+  bool ReplaceLike(LikeFunction like);
+
   const std::string& error() const { return error_; }
 
  private:

@@ -9,7 +9,7 @@ packages=(
   llvm  # llvm-symbolizer: sanitizer reports and leak suppressions name their frames
   # libraries AXO links
   qt6-base-dev libgl-dev
-  libsqlite3-dev libcjson-dev libebur128-dev
+  libsqlite3-dev libicu-dev libcjson-dev libebur128-dev
   libflac-dev libmpg123-dev libsoundtouch-dev portaudio19-dev libasound2-dev
   libpng-dev zlib1g-dev libsoxr-dev libsndfile1-dev
   # the track panels are laid out for Arial; this font has its metrics

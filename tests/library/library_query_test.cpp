@@ -103,6 +103,20 @@ TEST_F(LibraryQueryTest, SearchSortAndTheirCombinations) {
   EXPECT_EQ(Titles(query).size(), 6u);
 }
 
+// The search ignores case in every script, through the statement as it was: the user's text
+// bound, the table's column on the other side.
+TEST_F(LibraryQueryTest, ASearchIgnoresCaseBeyondAscii) {
+  Fill({{"Über alles", "a", "b"}, {"x", "Café del Mar", "b"}, {"y", "a", "ΟΔΥΣΣΕΥΣ"}, {"z", "a", "b"}});
+  LibraryQuery query(path_, -1);
+  ASSERT_TRUE(query.Open());
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"über", {"Über alles"}}, {"CAFÉ", {"x"}}, {"οδυσσευς", {"y"}}, {"_ber", {"Über alles"}}};
+  for (const auto& [text, titles] : cases) {
+    query.QuerySearch(text);
+    EXPECT_EQ(Titles(query), titles) << text;
+  }
+}
+
 // Each value is bound and read back at its column's place, as its column's kind.
 TEST_F(LibraryQueryTest, ARowComesBackAsItWasInserted) {
   LibraryRow row = testing::SampleRow();
