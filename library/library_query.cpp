@@ -40,10 +40,10 @@ void LibraryQuery::BindLimit(int index) {
 }
 
 // ?1, ?2 and ?3: title, artist and album.
-void LibraryQuery::BindPattern() {
+void LibraryQuery::BindPattern(SqliteStatement& statement) {
   for (int index = 1; index <= 3; ++index) {
-    if (!statement_.BindText(index, pattern_))
-      DebugTrace("cannot bind value %s\n", statement_.error().c_str());
+    if (!statement.BindText(index, pattern_))
+      DebugTrace("cannot bind value %s\n", statement.error().c_str());
   }
 }
 
@@ -64,7 +64,7 @@ bool LibraryQuery::QuerySearch(std::string_view text) {
   statement_.Finalize();
   pattern_ = "%" + std::string(text) + "%";
   if (!Prepare(kSelectSearchSql)) return false;
-  BindPattern();
+  BindPattern(statement_);
   BindLimit(4);
   return FirstStep();
 }
@@ -80,12 +80,19 @@ bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
   std::snprintf(sql, sizeof sql, format, sort_name);
   if (!Prepare(sql)) return false;
   if (search) {
-    BindPattern();
+    BindPattern(statement_);
     BindLimit(4);
   } else {
     BindLimit(1);
   }
   return FirstStep();
+}
+
+int64_t LibraryQuery::CountMatches() {
+  SqliteStatement count = db_.Prepare(searching() ? kCountSearchSql : kCountAllSql);
+  if (!count.valid()) return -1;
+  if (searching()) BindPattern(count);
+  return count.StepOnce() == SqliteStatement::Step::kRow ? count.ColumnInt64(0) : -1;
 }
 
 // A file written before the table had its last columns lacks them: they keep their empty values.

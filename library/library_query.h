@@ -36,12 +36,17 @@ class LibraryQuery {
   // the result.
   void ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit);
 
+  // How many rows the last query matched, the limit aside (a sort matches what its search did);
+  // SQLite counts them without handing any out. -1 on failure. Leaves the current result alone.
+  int64_t CountMatches();
+
   bool searching() const { return !pattern_.empty(); }
+  int64_t limit() const { return limit_; }
 
  private:
   bool Prepare(const std::string& sql);
   void BindLimit(int index);
-  void BindPattern();
+  void BindPattern(SqliteStatement& statement);
   bool FirstStep();
   LibraryRow CurrentRow() const;
   ColumnValue ColumnValueAt(int position) const;

@@ -68,6 +68,11 @@ inline constexpr const char* kSelectSearchSortedDescSql =
     "SELECT * FROM metadata WHERE title LIKE ?1 OR artist LIKE ?2 OR album LIKE ?3 "
     "ORDER BY %s COLLATE NOCASE DESC LIMIT ?4;";
 
+// The rows the plain query and the search match, counted without reading them.
+inline constexpr const char* kCountAllSql = "SELECT COUNT(*) FROM metadata;";
+inline constexpr const char* kCountSearchSql =
+    "SELECT COUNT(*) FROM metadata WHERE title LIKE ?1 OR artist LIKE ?2 OR album LIKE ?3;";
+
 inline constexpr const char* kBeginSql = "BEGIN TRANSACTION;";
 inline constexpr const char* kCommitSql = "COMMIT TRANSACTION;";
 inline constexpr const char* kRollbackSql = "ROLLBACK TRANSACTION;";

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "library/column_names.h"
+#include "ui/count_texts.h"
 #include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
 
@@ -70,7 +72,8 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
       open_folder_(std::move(open_folder)),
       load_file_(std::move(load_file)),
       search_(new QLineEdit(this)),
-      list_(new QTreeWidget(this)) {
+      list_(new QTreeWidget(this)),
+      note_(new QLabel(this)) {
   setObjectName(QStringLiteral("library_superhost"));
   if (!load_file_) load_file_ = [this](const std::string& path) { engine_.LoadFile(path); };
   if (!open_folder_) {
@@ -107,6 +110,10 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
   }
   list_->setHeaderItem(header_item);
   ApplyStoredColumns();
+
+  note_->setObjectName(QStringLiteral("library_limit_note"));
+  note_->setAlignment(Qt::AlignCenter);
+  note_->hide();
 
   search_->setObjectName(QStringLiteral("library_search"));
   list_->installEventFilter(this);
@@ -187,7 +194,11 @@ void LibraryWindow::Layout() {
   const int box_width = std::min(kSearchBoxWidth, width());
   search_->setGeometry((width() - box_width) / 2, 0, box_width, box_height);
   const int top = search_shown_ ? box_height : 0;
-  list_->setGeometry(0, top, width(), std::max(0, height() - top));
+  // The note, while shown, takes a line at the bottom.
+  const int note_height = note_->isVisible() ? note_->sizeHint().height() : 0;
+  const int list_height = std::max(0, height() - top - note_height);
+  list_->setGeometry(0, top, width(), list_height);
+  note_->setGeometry(0, top + list_height, width(), note_height);
 }
 
 void LibraryWindow::SetSearchShown(bool show) {
@@ -245,15 +256,49 @@ void LibraryWindow::FillList(library::LibraryQuery& query) {
     items.append(item);
   });
   list_->addTopLevelItems(items);
+  // A new result starts at its first row, wherever the last one was scrolled to.
+  list_->scrollToTop();
   list_->setUpdatesEnabled(true);
+  list_sorted_ = false;
+  ShowListOrder();
+  ShowLimitNote(query, static_cast<size_t>(items.size()));
 }
 
-void LibraryWindow::EmptyList() { list_->clear(); }
+void LibraryWindow::EmptyList() {
+  list_->clear();
+  list_sorted_ = false;
+  ShowListOrder();
+  note_->hide();
+  Layout();
+}
+
+void LibraryWindow::ShowLimitNote(library::LibraryQuery& query, size_t shown) {
+  // Only a full list can have been cut; only then is the table counted.
+  const int64_t limit = query.limit();
+  const bool full = limit > 0 && static_cast<int64_t>(shown) == limit;
+  const std::string note =
+      full ? LimitNoteText(static_cast<int64_t>(shown), query.CountMatches()) : "";
+  note_->setText(QString::fromStdString(note));
+  note_->setVisible(!note.empty());
+  Layout();
+}
+
+void LibraryWindow::ShowListOrder() {
+  QHeaderView* header = list_->header();
+  if (list_sorted_ && sort_column_) {
+    header->setSortIndicator(*sort_column_,
+                             sort_ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+  header->setSortIndicatorShown(list_sorted_);
+}
 
 void LibraryWindow::ClickHeader(int column) {
-  if (column < 0 || column >= kListColumnCount || !kLibraryColumns[column].in_table()) return;
-  const bool ascending = !(sort_column_ == ListColumn(column) && sort_ascending_);
-  SortBy(ListColumn(column), ascending);
+  if (column >= 0 && column < kListColumnCount && kLibraryColumns[column].in_table()) {
+    const bool ascending = !(sort_column_ == ListColumn(column) && sort_ascending_);
+    SortBy(ListColumn(column), ascending);
+  }
+  // The header turns its indicator on a click of its own accord: it shows what the list holds.
+  ShowListOrder();
 }
 
 void LibraryWindow::SortBy(ListColumn column, bool ascending) {
@@ -262,6 +307,8 @@ void LibraryWindow::SortBy(ListColumn column, bool ascending) {
   FillList(library_->query());
   sort_column_ = column;
   sort_ascending_ = ascending;
+  list_sorted_ = true;
+  ShowListOrder();
 }
 
 QTreeWidgetItem* LibraryWindow::FirstSelectedItem() const {

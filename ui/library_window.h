@@ -16,6 +16,7 @@
 #include "ui/engine_port.h"
 #include "ui/library_controls.h"
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QTreeWidget;
@@ -68,6 +69,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
 
   QTreeWidget* list() const { return list_; }
   QLineEdit* search_box() const { return search_; }
+  // Shown below the list while the row limit cuts the result.
+  QLabel* limit_note() const { return note_; }
   ScanProgressDialog* scan_dialog() const { return scan_dialog_; }
   bool search_shown() const { return search_shown_; }
 
@@ -83,6 +86,9 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   void ApplyDefaultColumns();
   void ShowOrHideColumn(library::ListColumn column);
   void SortBy(library::ListColumn column, bool ascending);
+  // The header shows the order of the list, or none when it is in the table's order.
+  void ShowListOrder();
+  void ShowLimitNote(library::LibraryQuery& query, size_t shown);
   void LoadPath(QTreeWidgetItem* item);
   QTreeWidgetItem* FirstSelectedItem() const;
   QTreeWidgetItem* SelectedFocusedItem() const;
@@ -95,11 +101,14 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   std::function<void(const std::string&)> load_file_;
   QLineEdit* search_;
   QTreeWidget* list_;
+  QLabel* note_;
   QTimer clear_search_timer_;
   ScanProgressDialog* scan_dialog_ = nullptr;
   bool search_shown_ = true;
+  // The last sort, which the next click on its header turns round.
   std::optional<library::ListColumn> sort_column_;
   bool sort_ascending_ = true;
+  bool list_sorted_ = false;  // the list shows the last sort (not a plain query or a search)
 };
 
 // The folder part of a path: cut before its last "/" ("/" for a file at the root); "" when it has

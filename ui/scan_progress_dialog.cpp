@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/count_texts.h"
 #include "ui/dialog_units.h"
 
 namespace axo::ui {
@@ -15,14 +16,18 @@ ScanProgressDialog::ScanProgressDialog(library::MediaLibrary& library, library::
       list_(list),
       status_(new QLineEdit(this)),
       file_(new QLineEdit(this)),
+      counts_(new QLineEdit(this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("db_prog_superhost"));
   setWindowTitle(QStringLiteral("Scanning media library paths"));
-  setFixedSize(DialogX(219), DialogY(46));
+  setFixedSize(DialogX(219), DialogY(64));
   status_->setGeometry(DialogRect(7, 7, 150, 14));
   status_->setEnabled(false);
   file_->setGeometry(DialogRect(7, 25, 205, 14));
   file_->setEnabled(false);
+  // How far the scan has got: on a large library the file name alone changes too fast to tell.
+  counts_->setGeometry(DialogRect(7, 43, 205, 14));
+  counts_->setEnabled(false);
   cancel_->setGeometry(DialogRect(162, 7, 50, 14));
   cancel_->setDefault(true);
   connect(cancel_, &QPushButton::clicked, this, &ScanProgressDialog::reject);
@@ -40,6 +45,9 @@ void ScanProgressDialog::Poll() {
   const library::ScanProgress progress = library_.scanner().Progress();
   status_->setText(QString::fromStdString(progress.status));
   file_->setText(QString::fromStdString(progress.file_name));
+  counts_->setText(QString::fromStdString(
+      ScanCountText(static_cast<int64_t>(progress.files_handled),
+                    static_cast<int64_t>(progress.folders_walked))));
 }
 
 void ScanProgressDialog::reject() {

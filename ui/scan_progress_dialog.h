@@ -1,5 +1,5 @@
-// The modal "Scanning media library paths" dialog: shows the scanner's status and the file being
-// inserted every 200 ms, finishes the scan when it has ended and cancels it on Cancel, Esc or the
+// The modal "Scanning media library paths" dialog: shows the scanner's status, the file being
+// inserted and how many files it has read in how many folders every 200 ms, finishes the scan when it has ended and cancels it on Cancel, Esc or the
 // close box. It closes and deletes itself; `on_closed` runs first so its owner can forget it.
 #pragma once
 
@@ -22,6 +22,7 @@ class ScanProgressDialog : public ProgressDialogBase {
   void Poll();
   QLineEdit* status_box() const { return status_; }
   QLineEdit* file_box() const { return file_; }
+  QLineEdit* counts_box() const { return counts_; }
   QPushButton* cancel_button() const { return cancel_; }
 
  protected:
@@ -32,6 +33,7 @@ class ScanProgressDialog : public ProgressDialogBase {
   library::LibraryList& list_;
   QLineEdit* status_;
   QLineEdit* file_;
+  QLineEdit* counts_;  // files read and folders walked so far
   QPushButton* cancel_;
 };
 

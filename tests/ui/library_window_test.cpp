@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -298,6 +299,64 @@ TEST_F(LibraryWindowTest, TheSearchBoxStaysCentredAtAnySize) {
   }
 }
 
+// A list the row limit cut says so below it, with the count of what the query matched.
+TEST_F(LibraryWindowTest, ACutListSaysHowManyRowsTheQueryMatched) {
+  LibraryWindow& window = Open(300);
+  ASSERT_EQ(window.list()->topLevelItemCount(), 300);
+  EXPECT_TRUE(window.limit_note()->isVisible());
+  EXPECT_EQ(window.limit_note()->text(), QStringLiteral(u"300 of 304 \u2014 refine the search"));
+  EXPECT_EQ(window.list()->geometry().bottom() + 1, window.limit_note()->geometry().top());
+  window.ShowSearch();
+  const std::pair<const char*, const char16_t*> searches[] = {
+      {"filler", u""},  // exactly 300: nothing was cut
+      {"n", u"300 of 301 \u2014 refine the search"},
+      {"beat", u""},
+      {"nothing like it", u""}};
+  for (const auto& [text, note] : searches) {
+    window.search_box()->setText(text);
+    window.RunSearch();
+    EXPECT_EQ(window.limit_note()->text(), QString::fromUtf16(note)) << text;
+    EXPECT_EQ(window.limit_note()->isVisible(), *note != u'\0') << text;
+  }
+  Close();
+  Open(-1);
+  EXPECT_FALSE(window_->limit_note()->isVisible()) << "no limit, nothing cut";
+}
+
+// A new result starts at its first row, and the header marks the column and direction of a sort.
+TEST_F(LibraryWindowTest, ANewResultStartsAtItsTopAndASortShowsItsDirection) {
+  LibraryWindow& window = Open();
+  QScrollBar* scroll = window.list()->verticalScrollBar();
+  window.list()->scrollToItem(window.list()->topLevelItem(250));
+  ASSERT_GT(scroll->value(), 0);
+  window.ShowSearch();
+  window.search_box()->setText("zz filler 1");
+  window.RunSearch();
+  ASSERT_GT(window.list()->topLevelItemCount(), 100);
+  EXPECT_EQ(scroll->value(), 0);
+
+  QHeaderView* header = window.list()->header();
+  EXPECT_FALSE(header->isSortIndicatorShown()) << "the table's order";
+  struct Click {
+    int column;
+    int shown_column;
+    Qt::SortOrder order;
+  };
+  for (const Click& click : {Click{2, 2, Qt::AscendingOrder}, Click{2, 2, Qt::DescendingOrder},
+                             Click{1, 2, Qt::DescendingOrder}, Click{3, 3, Qt::AscendingOrder}}) {
+    window.list()->scrollToBottom();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(click.column) + 5, 5));
+    EXPECT_TRUE(header->isSortIndicatorShown()) << click.column;
+    EXPECT_EQ(header->sortIndicatorSection(), click.shown_column) << click.column;
+    EXPECT_EQ(header->sortIndicatorOrder(), click.order) << click.column;
+    if (click.column != 1) EXPECT_EQ(scroll->value(), 0) << click.column;
+  }
+  window.search_box()->setText("beat");
+  window.RunSearch();
+  EXPECT_FALSE(header->isSortIndicatorShown()) << "a search lists in the table's order";
+}
+
 TEST_F(LibraryWindowTest, AScanShowsItsProgressAndListsTheResult) {
   std::filesystem::create_directories(dir_.File("music"));
   for (int i = 0; i < 40; ++i)
@@ -318,6 +377,13 @@ TEST_F(LibraryWindowTest, AScanShowsItsProgressAndListsTheResult) {
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return dialog.status_box()->text() == "Reading metadata..."; }, 5000));
   EXPECT_FALSE(dialog.status_box()->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::string counts = dialog.counts_box()->text().toStdString();
+        return counts.find(" read, 1 folder walked") != std::string::npos && counts[0] != '0';
+      },
+      5000))
+      << dialog.counts_box()->text().toStdString();
   QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
   EXPECT_EQ(window.scan_dialog(), nullptr);
   EXPECT_EQ(window.list()->topLevelItemCount(), 0) << "a cancelled scan leaves the library empty";
