@@ -22,8 +22,7 @@ std::string LimitNoteText(int64_t shown, int64_t matched) {
 
 std::string ScanCountText(int64_t files_read, int64_t folders_walked) {
   return GroupedNumber(files_read) + (files_read == 1 ? " file" : " files") + " read, " +
-         GroupedNumber(folders_walked) + (folders_walked == 1 ? " folder" : " folders") +
-         " walked";
+         GroupedNumber(folders_walked) + (folders_walked == 1 ? " folder" : " folders") + " walked";
 }
 
 }  // namespace axo::ui

@@ -45,9 +45,9 @@ void ScanProgressDialog::Poll() {
   const library::ScanProgress progress = library_.scanner().Progress();
   status_->setText(QString::fromStdString(progress.status));
   file_->setText(QString::fromStdString(progress.file_name));
-  counts_->setText(QString::fromStdString(
-      ScanCountText(static_cast<int64_t>(progress.files_handled),
-                    static_cast<int64_t>(progress.folders_walked))));
+  counts_->setText(
+      QString::fromStdString(ScanCountText(static_cast<int64_t>(progress.files_handled),
+                                           static_cast<int64_t>(progress.folders_walked))));
 }
 
 void ScanProgressDialog::reject() {

@@ -1,6 +1,7 @@
 // The modal "Scanning media library paths" dialog: shows the scanner's status, the file being
-// inserted and how many files it has read in how many folders every 200 ms, finishes the scan when it has ended and cancels it on Cancel, Esc or the
-// close box. It closes and deletes itself; `on_closed` runs first so its owner can forget it.
+// inserted and how many files it has read in how many folders every 200 ms, finishes the scan when
+// it has ended and cancels it on Cancel, Esc or the close box. It closes and deletes itself;
+// `on_closed` runs first so its owner can forget it.
 #pragma once
 
 #include <functional>

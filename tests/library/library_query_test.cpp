@@ -106,7 +106,10 @@ TEST_F(LibraryQueryTest, SearchSortAndTheirCombinations) {
 // The search ignores case in every script, through the statement as it was: the user's text
 // bound, the table's column on the other side.
 TEST_F(LibraryQueryTest, ASearchIgnoresCaseBeyondAscii) {
-  Fill({{"Über alles", "a", "b"}, {"x", "Café del Mar", "b"}, {"y", "a", "ΟΔΥΣΣΕΥΣ"}, {"z", "a", "b"}});
+  Fill({{"Über alles", "a", "b"},
+        {"x", "Café del Mar", "b"},
+        {"y", "a", "ΟΔΥΣΣΕΥΣ"},
+        {"z", "a", "b"}});
   LibraryQuery query(path_, -1);
   ASSERT_TRUE(query.Open());
   const std::pair<const char*, std::vector<std::string>> cases[] = {

@@ -10,8 +10,9 @@ namespace {
 
 TEST(CountTextsTest, NumbersAreGroupedByThousands) {
   const std::pair<int64_t, const char*> cases[] = {
-      {0, "0"},         {7, "7"},          {999, "999"},
-      {1000, "1,000"},  {5780, "5,780"},   {1234567, "1,234,567"},
+      {0, "0"},          {7, "7"},
+      {999, "999"},      {1000, "1,000"},
+      {5780, "5,780"},   {1234567, "1,234,567"},
       {-1000, "-1,000"}, {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}};
   for (const auto& [number, text] : cases) EXPECT_EQ(GroupedNumber(number), text) << number;
 }

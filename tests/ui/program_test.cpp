@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +25,7 @@
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/ui/program_run.h"
+#include "ui/library_window.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/track_panel.h"
 
@@ -371,6 +377,94 @@ TEST(ProgramTest, ARecordedSetEqualsWhatTheOutputPlayed) {
   for (size_t i = 2 * (offset + frames); i < played.samples.size(); ++i)
     ASSERT_EQ(played.samples[i], 0.0) << i;
   EXPECT_GT(frames, 44100u * 2);  // both tracks, one after the other and together
+}
+
+// The library as a user finds it, in the real program: a scan of more files than the list shows,
+// the note that says so, a search that starts at its first row, a sorted header, and a file whose
+// name is not UTF-8 loaded from the list.
+TEST(ProgramTest, TheLibraryScansSearchesSortsAndLoadsAnyFileName) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  const std::string music = dir.File("music");
+  fs::create_directories(music);
+  for (int i = 0; i < 310; ++i) {
+    ASSERT_TRUE(
+        fixtures::WriteFlacFixture(music + "/song " + std::to_string(i) + ".flac",
+                                   Fixture(("Song " + std::to_string(i)).c_str(), "Somebody", 0.02,
+                                           fixtures::FixtureSignal::kSine, 0.5)));
+  }
+  const std::string odd = music +
+                          "/bad\xff"
+                          "name.flac";
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      odd, Fixture("Byte Name", "Nobody", 0.5, fixtures::FixtureSignal::kSine, 0.5)));
+  ASSERT_TRUE(fixtures::WriteTextFile(program + "/portable/preferences.txt",
+                                      "{ \"media_library_paths\": [\"" + music + "\"] }"));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+
+  QPointer<MainWindow> window;
+  LibraryWindow* library = nullptr;
+  RecordingMessageBoxes boxes;
+  Script script;
+  auto grab = [&](const char* name) {
+    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+    window->grab().save(QString(AXO_TEST_ARTEFACT_DIR "/") + name);
+  };
+  auto search = [&](const char* text) {
+    library->ShowSearch();
+    library->search_box()->setText(text);
+    library->RunSearch();
+  };
+  QString note;
+  int scrolled_to = -1;
+  bool sorted_descending = false;
+  script.Add([&] {
+    library = dynamic_cast<LibraryWindow*>(window->findChild<QWidget*>("library_superhost"));
+    if (library) library->StartScan();
+    return library != nullptr;
+  });
+  script.Add([&] {
+    if (library->scan_dialog() || library->list()->topLevelItemCount() == 0) return false;
+    note = library->limit_note()->isVisible() ? library->limit_note()->text() : QString();
+    grab("library_cut_list.png");
+    return true;
+  });
+  script.Add([&] {
+    library->list()->scrollToBottom();
+    search("song 1");
+    scrolled_to = library->list()->verticalScrollBar()->value();
+    library->ClickHeader(2);
+    library->ClickHeader(2);
+    const QHeaderView* header = library->list()->header();
+    sorted_descending = header->isSortIndicatorShown() && header->sortIndicatorSection() == 2 &&
+                        header->sortIndicatorOrder() == Qt::DescendingOrder;
+    grab("library_search_sorted.png");
+    return true;
+  });
+  script.Add([&] {
+    QTest::keyClick(window.data(), Qt::Key_F1);
+    search("byte name");
+    library->list()->setCurrentItem(library->list()->topLevelItem(0));
+    library->LoadSelectionIntoCurrentTrack();
+    return true;
+  });
+  script.Add([&] {
+    window->RefreshTick();
+    if (window->load_dialog() || window->panels()[0]->label_text(kL2Title) != "Byte Name")
+      return false;
+    grab("library_loaded_odd_name.png");
+    return window->Destroy(), true;
+  });
+
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(RunScriptWithFiles(program, window, script, {}, startup_boxes, boxes), 0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+  EXPECT_EQ(note, QStringLiteral(u"300 of 311 \u2014 refine the search"));
+  EXPECT_EQ(scrolled_to, 0) << "a new result starts at its first row";
+  EXPECT_TRUE(sorted_descending);
 }
 
 }  // namespace
