@@ -107,31 +107,12 @@ void BM_LibraryScan(benchmark::State& state) {
 }
 void BM_LibraryScanOneWorker(benchmark::State& state) { RunScans(state, 1); }
 
-// mutagen opening each file, reading title, artist, album, genre and comment, the length and the
-// sample rate, as our scan does; the loop's own time, without the interpreter's start.
-constexpr const char* kMutagenScript = R"(
-import os, sys, time, mutagen
-paths = open(sys.argv[1]).read().split()
-keys = {".mp3": ("TIT2", "TPE1", "TALB", "TCON", "COMM::eng"),
-        ".flac": ("title", "artist", "album", "genre", "description")}
-start = time.perf_counter()
-read = 0
-for path in paths:
-    f = mutagen.File(path)
-    if f is None or f.tags is None:
-        continue
-    tags = [f.tags.get(k) for k in keys[os.path.splitext(path)[1]]]
-    facts = (f.info.length, f.info.sample_rate, os.path.getsize(path))
-    read += 1
-print(time.perf_counter() - start, read)
-)";
-
+// mutagen reading what our scan reads (bench/mutagen_scan.py); the loop's own time, without the
+// interpreter's start.
 void BM_LibraryScan_Reference(benchmark::State& state) {
   const Library& library = Files();
-  const std::string script = library.dir.File("mutagen_scan.py");
-  axo::fixtures::WriteTextFile(script, kMutagenScript);
   // Debian's interpreter, the one python3-mutagen installs into.
-  const std::string command = "/usr/bin/python3 " + script + " " + library.list;
+  const std::string command = "/usr/bin/python3 " AXO_MUTAGEN_SCAN " " + library.list;
   for (auto _ : state) {
     FILE* out = popen(command.c_str(), "r");
     double seconds = 0;

@@ -187,32 +187,11 @@ def flac_with_comments(flac, comments):
             bytes([0x84]) + len(block).to_bytes(3, "big") + block + flac[at:])
 
 
-MUTAGEN_SCAN = """
-import os, sys, mutagen
-paths = open(sys.argv[1]).read().split()
-keys = {".mp3": ("TIT2", "TPE1", "TALB", "TCON", "COMM::eng"),
-        ".flac": ("title", "artist", "album", "genre", "description")}
-read = 0
-for path in paths:
-    f = mutagen.File(path)
-    if f is None or f.tags is None:
-        continue
-    tags = [f.tags.get(k) for k in keys[os.path.splitext(path)[1]]]
-    facts = (f.info.length, f.info.sample_rate, os.path.getsize(path))
-    read += 1
-if read != len(paths):
-    sys.exit("mutagen read %d of %d files" % (read, len(paths)))
-"""
-
-
 def make_library(work):
     """Folders of 1-second MP3 (ID3v2.3 and ID3v1) and FLAC (Vorbis comments) files, 2,000 in
-    all, the list of their paths, and the script with which mutagen reads what a scan stores."""
+    all, and the list of their paths."""
     music = os.path.join(work, "library")
-    paths = {"music": music, "list": os.path.join(work, "library.txt"),
-             "script": os.path.join(work, "mutagen_scan.py")}
-    with open(paths["script"], "w") as f:
-        f.write(MUTAGEN_SCAN)
+    paths = {"music": music, "list": os.path.join(work, "library.txt")}
     if os.path.exists(paths["list"]):
         return paths
     tone = os.path.join(work, "tone.wav")
@@ -324,7 +303,8 @@ def pairs(tool, inputs, library, out):
     ] + [
         ("library scan of 2,000 small tagged files (1,000 MP3, 1,000 FLAC) into a new database",
          [tool, "scan", "--db", os.path.join(out, "library.db"), library["music"]],
-         ["/usr/bin/python3", library["script"], library["list"]], 0.5),
+         ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutagen_scan.py"),
+          library["list"]], 0.5),
     ]
 
 

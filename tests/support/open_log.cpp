@@ -58,16 +58,6 @@ int open(const char* path, int flags, ...) {
   return real(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  static const auto real = axo::test::Real<int (*)(const char*, int, ...)>("open64");
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = axo::test::ModeOf(flags, arguments);
-  va_end(arguments);
-  axo::test::Count(path);
-  return real(path, flags, mode);
-}
-
 int openat(int folder, const char* path, int flags, ...) {
   static const auto real = axo::test::Real<int (*)(int, const char*, int, ...)>("openat");
   va_list arguments;
