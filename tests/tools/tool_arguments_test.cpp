@@ -139,6 +139,7 @@ TEST(ToolArgumentsTest, GlobalOptionsApplyToEveryCommand) {
       {"waveform", "waveform a.flac -o w.png"},
       {"render", "render a.flac -o r.wav"},
       {"scan", "scan"},
+      {"session", "session mix.txt -o s.wav"},
       {"library", "library"}};
   const std::pair<const char*, const char*> globals[] = {
       {"--ext /x/ext", "/x/ext"}, {"--prefs p.txt", "p.txt"}, {"--rate 48000", ""}};
