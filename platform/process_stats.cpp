@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -95,10 +96,14 @@ std::optional<SystemMemory> ParseSystemMemory(std::string_view meminfo_text) {
 }
 
 std::optional<double> CpuPercent(const CpuSample& previous, const CpuSample& now, int processors) {
-  if (now.wall_ns <= previous.wall_ns || processors < 1) return std::nullopt;
+  if (now.wall_ns < previous.wall_ns || now.wall_ns - previous.wall_ns < kMinCpuSpanNs ||
+      processors < 1)
+    return std::nullopt;
   const double cpu =
       now.cpu_ns >= previous.cpu_ns ? static_cast<double>(now.cpu_ns - previous.cpu_ns) : 0.0;
-  return 100.0 * cpu / static_cast<double>(now.wall_ns - previous.wall_ns) / processors;
+  const double percent =
+      100.0 * cpu / static_cast<double>(now.wall_ns - previous.wall_ns) / processors;
+  return std::min(percent, 100.0);
 }
 
 CpuSample CpuSampleOf(std::string_view stat_text, uint64_t wall_ns, long ticks_per_second) {

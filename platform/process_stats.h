@@ -33,8 +33,13 @@ struct CpuSample {
 // An unreadable text counts as no CPU time.
 CpuSample CpuSampleOf(std::string_view stat_text, uint64_t wall_ns, long ticks_per_second);
 
-// 100 × CPU time over wall time over processors, between two samples: 100 means every processor
-// was busy. Nothing when no wall time passed (the caller keeps its last figure).
+// CPU time is counted in clock ticks of 10 ms: over a shorter span than this one tick alone would
+// be more than 2 %, and over microseconds hundreds of per cent.
+constexpr uint64_t kMinCpuSpanNs = 500'000'000;
+
+// 100 × CPU time over wall time over processors, between two samples, within 0 to 100: 100 means
+// every processor was busy. Nothing when less than kMinCpuSpanNs of wall time passed (the caller
+// keeps its last figure and its sample).
 std::optional<double> CpuPercent(const CpuSample& previous, const CpuSample& now, int processors);
 
 // The live figures of this process and machine; a file that cannot be read gives zeros.

@@ -15,13 +15,14 @@ QColor Rgb(int32_t color) {
 
 }  // namespace
 
-std::string FormatStatsLine(double cpu_percent, uint64_t process_bytes, uint64_t system_used_bytes,
-                            uint64_t system_total_bytes) {
+std::string FormatStatsLine(std::optional<double> cpu_percent, uint64_t process_bytes,
+                            uint64_t system_used_bytes, uint64_t system_total_bytes) {
+  char cpu[16] = "--";
+  if (cpu_percent) std::snprintf(cpu, sizeof cpu, "%02.0f", *cpu_percent);
   char text[160];
   std::snprintf(text, sizeof text,
-                "CPU: %02.0f%%, RAM: %" PRIu64 " MB, System RAM: %" PRIu64 " MB / %" PRIu64 " MB",
-                cpu_percent, process_bytes >> 20, system_used_bytes >> 20,
-                system_total_bytes >> 20);
+                "CPU: %s%%, RAM: %" PRIu64 " MB, System RAM: %" PRIu64 " MB / %" PRIu64 " MB", cpu,
+                process_bytes >> 20, system_used_bytes >> 20, system_total_bytes >> 20);
   return text;
 }
 
@@ -54,9 +55,9 @@ StatsWindow::StatsWindow(QWidget* owner, IniStore& ini, int32_t text_color,
 
 void StatsWindow::Refresh() {
   const CpuSample now = figures_.sample_cpu();
-  // No time passed since the last sample: the last figure stays and so does its sample.
+  // Too little time since the last sample: the last figure stays and so does its sample.
   if (std::optional<double> percent = CpuPercent(previous_, now, figures_.processors)) {
-    cpu_percent_ = *percent;
+    cpu_percent_ = percent;
     previous_ = now;
   }
   const SystemMemory memory = figures_.system_memory();

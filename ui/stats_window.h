@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/process_stats.h"
@@ -14,8 +15,9 @@
 namespace axo::ui {
 
 // "CPU: 25%, RAM: 12 MB, System RAM: 1024 MB / 8192 MB"; the byte counts are shown in MB (>> 20).
-std::string FormatStatsLine(double cpu_percent, uint64_t process_bytes, uint64_t system_used_bytes,
-                            uint64_t system_total_bytes);
+// Before the first figure the CPU reads "--".
+std::string FormatStatsLine(std::optional<double> cpu_percent, uint64_t process_bytes,
+                            uint64_t system_used_bytes, uint64_t system_total_bytes);
 
 class StatsWindow : public SecondaryWindow {
  public:
@@ -30,7 +32,8 @@ class StatsWindow : public SecondaryWindow {
   StatsWindow(QWidget* owner, IniStore& ini, int32_t text_color, int32_t background_color,
               Figures figures, std::function<void()> on_closed);
 
-  // One refresh: a new sample against the previous one, and the label when its text changed.
+  // One refresh: a new sample against the previous one, and the label when its text changed. The
+  // first CPU figure comes once a whole sampling span has passed since the window opened.
   void Refresh();
   QLabel* label() const { return label_; }
 
@@ -40,7 +43,7 @@ class StatsWindow : public SecondaryWindow {
  private:
   Figures figures_;
   CpuSample previous_;
-  double cpu_percent_ = 0.0;
+  std::optional<double> cpu_percent_;
   QLabel* label_;
   QTimer timer_;
 };

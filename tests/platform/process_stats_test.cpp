@@ -38,13 +38,19 @@ TEST(ProcessStatsTest, CpuPercentIsShareOfAllProcessors) {
     int processors;
     double percent;
   };
+  // A busy second counted one 10 ms tick high still reads 100.
   for (const Case& c : {Case{1000000000, 4, 25.0}, Case{0, 4, 0.0}, Case{4000000000, 4, 100.0},
-                        Case{500000000, 1, 50.0}}) {
+                        Case{500000000, 1, 50.0}, Case{1010000000, 1, 100.0}}) {
     const CpuSample now{1000000000, start.cpu_ns + c.busy_ns};
     EXPECT_DOUBLE_EQ(CpuPercent(start, now, c.processors).value(), c.percent) << c.busy_ns;
   }
-  // No wall time passed: no figure.
-  EXPECT_EQ(CpuPercent(start, start, 4), std::nullopt);
+  // No wall time, microseconds, or a span in which one tick is several per cent: no figure. One
+  // tick within 10 us was once shown as 995 %.
+  for (uint64_t span_ns : {uint64_t{0}, uint64_t{10000}, uint64_t{100000000}, kMinCpuSpanNs - 1}) {
+    const CpuSample now{span_ns, start.cpu_ns + 10000000};
+    EXPECT_EQ(CpuPercent(start, now, 1), std::nullopt) << span_ns;
+  }
+  EXPECT_TRUE(CpuPercent(start, {kMinCpuSpanNs, start.cpu_ns}, 1));
 }
 
 TEST(ProcessStatsTest, TheLiveFiguresOfThisProcessAreThere) {

@@ -210,8 +210,10 @@ TEST_F(SecondaryWindowsTest, TheAboutWindowRollsTheCreditsAndShowsTheAlternative
 }
 
 TEST_F(SecondaryWindowsTest, TheStatsLineComesFromTheSampledFigures) {
-  // One busy core of four, then an idle second.
-  std::vector<CpuSample> samples = {{0, 0}, {1000000000, 1000000000}, {2000000000, 1000000000}};
+  // Opened at 0; a first paint 10 us later that has seen one 10 ms tick (once shown as 995 %);
+  // one busy core of four over the first second, then an idle second.
+  std::vector<CpuSample> samples = {
+      {0, 0}, {10000, 10000000}, {1000000000, 1000000000}, {2000000000, 1000000000}};
   size_t next = 0;
   StatsWindow::Figures figures;
   figures.sample_cpu = [&] { return samples[std::min(next++, samples.size() - 1)]; };
@@ -220,6 +222,8 @@ TEST_F(SecondaryWindowsTest, TheStatsLineComesFromTheSampledFigures) {
   figures.processors = 4;
   IniStore ini(folder_.File("stats.ini"));
   StatsWindow stats(nullptr, ini, 0x00ff00, 0x000080, figures, nullptr);
+  EXPECT_EQ(stats.label()->text(), "CPU: --%, RAM: 12 MB, System RAM: 12288 MB / 16384 MB");
+  stats.Refresh();
   EXPECT_EQ(stats.label()->text(), "CPU: 25%, RAM: 12 MB, System RAM: 12288 MB / 16384 MB");
   stats.Refresh();
   EXPECT_EQ(stats.label()->text(), "CPU: 00%, RAM: 12 MB, System RAM: 12288 MB / 16384 MB");
