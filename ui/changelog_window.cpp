@@ -16,7 +16,7 @@ ChangelogWindow::ChangelogWindow(QWidget* owner, IniStore& ini, const std::strin
     : SecondaryWindow(owner, ini, kChangelogKeys, QSize(620, 505), false, std::move(on_closed)),
       // The changelog has no second pane to switch to.
       pane_(new TextPane(PaneKind::kReadOnly,
-                         {nullptr, [this] { CloseWindow(); }, nullptr, nullptr}, this)) {
+                         {nullptr, [this] { RequestClose(); }, nullptr, nullptr}, this)) {
   setObjectName(QStringLiteral("changelog_superhost"));
   setWindowTitle(QStringLiteral("AXO changelog"));
   auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QUrl>
 #include <cstdio>
 #include <ctime>
@@ -82,10 +83,12 @@ QPalette DarkPalette(QPalette palette) {
 }
 
 SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& settings,
-                                                   std::function<bool()> relaunch) {
+                                                   std::function<bool()> relaunch,
+                                                   MessageBoxes* boxes) {
   SecondaryWindowSettings secondary = settings.secondary;
   secondary.program_folder = settings.program_folder;
   secondary.preferences.relaunch = std::move(relaunch);
+  secondary.preferences.boxes = boxes;
   return secondary;
 }
 
@@ -136,8 +139,9 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       boxes_(services.boxes ? *services.boxes : own_boxes_),
       file_chooser_(services.file_chooser ? *services.file_chooser : own_file_chooser_),
       client_(new Client(*this)),
-      secondary_windows_(
-          this, ini, SecondaryWindowsSettingsOf(settings_, [this] { return RequestRelaunch(); })),
+      secondary_windows_(this, ini,
+                         SecondaryWindowsSettingsOf(
+                             settings_, [this] { return RequestRelaunch(); }, services.boxes)),
       startup_loads_(settings_.files_at_start) {
   setObjectName(QStringLiteral("axo_superhost"));
   setPalette(DarkPalette(palette()));
@@ -344,7 +348,7 @@ void MainWindow::RunCommand(int command) {
       ToggleRecording();
       break;
     case kCmdExit:
-      if (ConfirmExitWhilePlaying()) Destroy();
+      if (ConfirmExit()) Destroy();
       break;
     case kCmdPreferences:
       if (PreferencesInEditor()) settings_.open_preferences_in_editor();
@@ -382,18 +386,30 @@ void MainWindow::ShowDetails(const std::string& text, const std::string& caption
 bool MainWindow::ConfirmExitWhilePlaying() {
   if (!engine_->AnyTrackPlaying()) return true;
   if (!settings_.ask_exit) return true;
-  return boxes_.AskYesNo("Playback is active. Do you really want to Exit?", "Ask Exit");
+  // The box belongs to this window, which the closing box activates: declined from the
+  // preferences editor, that would leave the editor's keys to the decks.
+  const QPointer<QWidget> asking = QApplication::focusWidget();
+  if (boxes_.AskYesNo("Playback is active. Do you really want to Exit?", "Ask Exit")) return true;
+  if (asking) {
+    asking->window()->activateWindow();
+    asking->setFocus(Qt::OtherFocusReason);
+  }
+  return false;
+}
+
+bool MainWindow::ConfirmExit() {
+  return secondary_windows_.MayCloseAll() && ConfirmExitWhilePlaying();
 }
 
 bool MainWindow::RequestRelaunch() {
-  if (destroyed_ || !ConfirmExitWhilePlaying()) return false;
+  if (destroyed_ || !ConfirmExit()) return false;
   if (settings_.request_relaunch) settings_.request_relaunch();
   Destroy();
   return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (destroyed_ || ConfirmExitWhilePlaying()) {
+  if (destroyed_ || ConfirmExit()) {
     Destroy();
     event->accept();
   } else {

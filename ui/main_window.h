@@ -86,7 +86,12 @@ class MainWindow : public QMainWindow, public PanelHost {
   bool CompactView() const override { return compact_view_; }
   void ShowDetails(const std::string& text, const std::string& caption) override;
 
+  // "Ask Exit" while a track plays, when the preferences ask for it. The window that had the focus
+  // gets it back when the user declines.
   bool ConfirmExitWhilePlaying();
+  // Before the window ends at the user's word: every secondary window may close (unsaved changes
+  // are saved, discarded or keep it open) and ConfirmExitWhilePlaying agrees.
+  bool ConfirmExit();
   // Ctrl+F12 in the preferences editor: when confirmed, sets the relaunch flag and ends the window.
   bool RequestRelaunch();
   void RefreshTick();

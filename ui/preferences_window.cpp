@@ -20,26 +20,29 @@ PreferencesWindow::PreferencesWindow(QWidget* owner, IniStore& ini,
                                      std::function<void()> on_closed)
     : SecondaryWindow(owner, ini, kPreferencesKeys, QSize(), true, std::move(on_closed)),
       settings_(std::move(settings)),
+      own_boxes_(this),
+      boxes_(settings_.boxes ? *settings_.boxes : own_boxes_),
       user_lines_(FileLines::ReadFile(settings_.user_file)) {
   setObjectName(QStringLiteral("preferences_superhost"));
   setWindowTitle(QStringLiteral("AXO preferences"));
-  auto close = [this] { CloseWindow(); };
+  auto close = [this] { RequestClose(); };
   auto switch_panes = [this] { SwitchPanes(); };
   left_ = new TextPane(PaneKind::kReadOnly, {switch_panes, close, nullptr, nullptr}, this);
   right_ = new TextPane(PaneKind::kEditing,
                         {switch_panes, close, [this] { Save(); }, settings_.relaunch}, this);
   left_->SetLines(FileLines::ReadFile(settings_.default_file).shown());
   right_->SetLines(user_lines_.shown());
+  unchanged_ = right_->Lines();
   LayoutPanes();
   (settings_.right_focus ? right_ : left_)->FocusText();
 }
 
-void PreferencesWindow::Save() {
+bool PreferencesWindow::Save() {
   const std::vector<std::string> lines = user_lines_.BytesOf(right_->Lines());
   std::string message;
   if (!settings_.validate || !settings_.validate(lines, &message)) {
     right_->ShowStatus(QString::fromStdString(message));
-    return;
+    return false;
   }
   // Exactly the bytes that were checked.
   std::string text;
@@ -48,10 +51,31 @@ void PreferencesWindow::Save() {
   if (!ReplaceFileAtomically(settings_.user_file, text, &error)) {
     right_->ShowStatus(QStringLiteral("Not saved (%1): preferences.txt is unchanged")
                            .arg(QString::fromLocal8Bit(std::strerror(error))));
-    return;
+    return false;
   }
   user_lines_ = FileLines(text);
+  unchanged_ = right_->Lines();
   right_->ShowStatus(QStringLiteral("Parsed and saved successfully"));
+  return true;
+}
+
+bool PreferencesWindow::HasUnsavedChanges() const { return right_->Lines() != unchanged_; }
+
+bool PreferencesWindow::MayClose() {
+  if (!HasUnsavedChanges()) return true;
+  switch (boxes_.AskSaveDiscardCancel(
+      "The changes to preferences.txt are not saved.\n\nSave them before closing?",
+      "AXO preferences")) {
+    case MessageBoxes::SaveChoice::kSave:
+      // A text that does not parse, or a file that cannot be written, keeps the window open with
+      // the reason in its status line.
+      return Save();
+    case MessageBoxes::SaveChoice::kDiscard:
+      return true;
+    case MessageBoxes::SaveChoice::kCancel:
+      break;
+  }
+  return false;
 }
 
 void PreferencesWindow::SwitchPanes() { (left_->HasTextFocus() ? right_ : left_)->FocusText(); }

@@ -34,6 +34,10 @@ void SecondaryWindow::CloseWindow() {
   deleteLater();
 }
 
+void SecondaryWindow::RequestClose() {
+  if (!closed_ && MayClose()) CloseWindow();
+}
+
 void SecondaryWindow::SavePlacement() {
   const QRect frame = frameGeometry();
   IniStore::Batch batch(ini_);
@@ -47,12 +51,12 @@ void SecondaryWindow::SavePlacement() {
 
 void SecondaryWindow::closeEvent(QCloseEvent* event) {
   event->ignore();  // the window goes through CloseWindow, never through Qt's own close
-  CloseWindow();
+  RequestClose();
 }
 
 void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
   if (IsCloseKey(*event)) {
-    CloseWindow();
+    RequestClose();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -36,6 +36,11 @@ class SecondaryWindow : public QWidget {
   // deletes it later. Only the first call acts.
   void CloseWindow();
   bool closed() const { return closed_; }
+  // What the user's Esc, Ctrl+W and close box do: CloseWindow once MayClose agrees.
+  void RequestClose();
+  // Whether the window may go now; a window with unsaved changes asks the user first. True by
+  // default.
+  virtual bool MayClose() { return true; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -67,6 +67,15 @@ SecondaryWindow* SecondaryWindows::Create(int command) {
   }
 }
 
+bool SecondaryWindows::MayCloseAll() {
+  // A window's question runs an event loop, in which another window may close: a copy is walked.
+  const std::map<int, QPointer<SecondaryWindow>> open = open_;
+  for (const auto& [command, window] : open) {
+    if (!window.isNull() && !window->MayClose()) return false;
+  }
+  return true;
+}
+
 void SecondaryWindows::CloseAll() {
   std::map<int, QPointer<SecondaryWindow>> open;
   open.swap(open_);

@@ -32,6 +32,9 @@ class SecondaryWindows {
   SecondaryWindow* OpenOrFocus(int command);
   // The open window of `command`, or null.
   SecondaryWindow* Find(int command) const;
+  // Whether every open window may go (MayClose of each, which may ask the user); false at the
+  // first that may not.
+  bool MayCloseAll();
   // Closes every open window (the owner is going away); each writes its placement.
   void CloseAll();
 

@@ -7,6 +7,9 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/text_wrap.h"
 
 namespace axo::ui {
 namespace {
@@ -38,35 +41,46 @@ QPalette PanePalette(QPalette palette) {
 
 }  // namespace
 
+// A status message longer than this many lines is cut; a failed save's fits in two at any sensible
+// width.
+constexpr int kMaxStatusLines = 4;
+
 // The pane's last line: the key hint ("S" and " F12" highlighted), the status message, or the
-// find prompt's label with its entry field beside it.
+// find prompt's label with its entry field beside it. A status message wider than the pane wraps
+// onto more lines, so that it is read whole.
 class PaneBottomLine : public QWidget {
  public:
   PaneBottomLine(bool hint, QWidget* parent) : QWidget(parent), hint_(hint) {
     setFont(CellFont());
-    setFixedHeight(QFontMetrics(font()).height() + 2);
+    Relayout();
   }
   void SetStatus(const QString& status) {
     status_ = status;
+    Relayout();
     update();
   }
   const QString& status() const { return status_; }
+  const QStringList& status_lines() const { return lines_; }
   void SetPrompt(const QString& prompt) {
     prompt_ = prompt;
+    Relayout();
     update();
   }
   int PromptWidth() const { return QFontMetrics(font()).horizontalAdvance(prompt_) + 4; }
+  int LineHeight() const { return QFontMetrics(font()).height(); }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { Relayout(); }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), kBottomLineBackground);
     const QFontMetrics metrics(font());
-    const int baseline = (height() - metrics.height()) / 2 + metrics.ascent();
-    int x = 4;
+    auto baseline = [&](int line) { return 1 + line * metrics.height() + metrics.ascent(); };
+    int x = kMargin;
     auto draw = [&](const QString& text, const QColor& color) {
       painter.setPen(color);
-      painter.drawText(x, baseline, text);
+      painter.drawText(x, baseline(0), text);
       x += metrics.horizontalAdvance(text);
     };
     if (!prompt_.isEmpty()) {
@@ -78,19 +92,56 @@ class PaneBottomLine : public QWidget {
       draw(QStringLiteral("ave"), kPaneText);
       draw(QStringLiteral(" F12"), kPaneHighlight);
       draw(QStringLiteral(":relaunch"), kPaneText);
-      x += metrics.horizontalAdvance(QStringLiteral("  "));
     }
-    QString status = status_;
-    status.replace(QChar('\n'), QChar(' '));
     painter.setPen(kPaneText);
-    painter.drawText(x, baseline,
-                     metrics.elidedText(status.trimmed(), Qt::ElideRight, width() - x - 4));
+    for (int line = 0; line < lines_.size(); ++line)
+      painter.drawText(line == 0 ? StatusLeft() : kMargin, baseline(line), lines_[line]);
   }
 
  private:
+  static constexpr int kMargin = 4;
+
+  // Where the status starts on the first line: after the hint and two spaces.
+  int StatusLeft() const {
+    if (!hint_) return kMargin;
+    return kMargin + QFontMetrics(font()).horizontalAdvance(QStringLiteral("Save F12:relaunch  "));
+  }
+
+  void Relayout() {
+    const int room = width() - kMargin;
+    lines_ = prompt_.isEmpty() ? WrapText(QFontMetrics(font()), status_, room - StatusLeft(),
+                                          room - kMargin, kMaxStatusLines)
+                               : QStringList();
+    setFixedHeight(std::max<int>(1, lines_.size()) * LineHeight() + 2);
+  }
+
   const bool hint_;
   QString status_;
+  QStringList lines_;
   QString prompt_;
+};
+
+// The find prompt's entry field. While it shows it takes every key: one it has no use for
+// (Ctrl+W, Tab, F12) stops here instead of moving the focus or reaching the window, which would
+// close.
+class FindPromptField : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      QLineEdit::event(event);
+      event->accept();  // no shortcut of any window takes a key typed here
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      keyPressEvent(static_cast<QKeyEvent*>(event));  // Tab included: no focus change
+      event->accept();
+      return true;
+    }
+    return QLineEdit::event(event);
+  }
 };
 
 TextPane::TextPane(PaneKind kind, Hooks hooks, QWidget* parent)
@@ -99,7 +150,7 @@ TextPane::TextPane(PaneKind kind, Hooks hooks, QWidget* parent)
       hooks_(std::move(hooks)),
       splitter_(new QSplitter(Qt::Vertical, this)),
       bottom_(new PaneBottomLine(kind == PaneKind::kEditing, this)),
-      prompt_(new QLineEdit(bottom_)) {
+      prompt_(new FindPromptField(bottom_)) {
   setPalette(PanePalette(palette()));
   setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
@@ -152,6 +203,8 @@ QStringList TextPane::Lines() const {
 void TextPane::ShowStatus(const QString& text) { bottom_->SetStatus(text); }
 
 QString TextPane::status() const { return bottom_->status(); }
+
+QStringList TextPane::status_lines() const { return bottom_->status_lines(); }
 
 bool TextPane::split() const { return !halves_[1]->isHidden(); }
 
@@ -245,7 +298,7 @@ void TextPane::ClearSelectionOrClose() {
 void TextPane::OpenFindPrompt() {
   bottom_->SetPrompt(QStringLiteral("Find: "));
   const int left = bottom_->PromptWidth();
-  prompt_->setGeometry(left, 1, std::max(bottom_->width() - left - 4, 40), bottom_->height() - 2);
+  prompt_->setGeometry(left, 1, std::max(bottom_->width() - left - 4, 40), bottom_->LineHeight());
   prompt_->setText(find_text_);
   prompt_->selectAll();
   prompt_->show();

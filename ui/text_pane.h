@@ -33,6 +33,8 @@ class TextPane : public QWidget {
 
   void ShowStatus(const QString& text);
   QString status() const;
+  // The status as the bottom line shows it, wrapped to the pane's width.
+  QStringList status_lines() const;
   // The editing pane's bottom line starts with the key hint "Save F12:relaunch".
   bool shows_hint() const { return kind_ == PaneKind::kEditing; }
 

@@ -15,13 +15,14 @@ void Print(const std::string& text, const std::string& caption) {
   std::fflush(stderr);
 }
 
+// `safe` is the default button, the one Enter presses.
 int Run(QWidget* owner, const std::string& text, const std::string& caption,
-        QMessageBox::StandardButtons buttons) {
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
                   QString::fromStdString(text), buttons, owner);
   box.setAttribute(Qt::WA_WindowPropagation);  // the owner's colours
   box.setTextFormat(Qt::PlainText);  // paths and tags are shown as they are, never as markup
-  if (buttons & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
+  box.setDefaultButton(safe);
   return box.exec();
 }
 
@@ -29,7 +30,7 @@ int Run(QWidget* owner, const std::string& text, const std::string& caption,
 
 void WindowMessageBoxes::Show(const std::string& text, const std::string& caption) {
   if (Headless()) return Print(text, caption);
-  Run(owner_.data(), text, caption, QMessageBox::Ok);
+  Run(owner_.data(), text, caption, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool WindowMessageBoxes::AskYesNo(const std::string& text, const std::string& caption) {
@@ -37,7 +38,26 @@ bool WindowMessageBoxes::AskYesNo(const std::string& text, const std::string& ca
     Print(text, caption);
     return false;
   }
-  return Run(owner_.data(), text, caption, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return Run(owner_.data(), text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+MessageBoxes::SaveChoice WindowMessageBoxes::AskSaveDiscardCancel(const std::string& text,
+                                                                  const std::string& caption) {
+  if (Headless()) {
+    Print(text, caption);
+    return SaveChoice::kCancel;
+  }
+  // Esc is Cancel; Enter saves, what someone who typed the changes most likely wants.
+  switch (Run(owner_.data(), text, caption,
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+      return SaveChoice::kSave;
+    case QMessageBox::Discard:
+      return SaveChoice::kDiscard;
+    default:
+      return SaveChoice::kCancel;
+  }
 }
 
 }  // namespace axo::ui

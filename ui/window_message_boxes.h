@@ -14,6 +14,7 @@ class WindowMessageBoxes : public MessageBoxes {
 
   void Show(const std::string& text, const std::string& caption) override;
   bool AskYesNo(const std::string& text, const std::string& caption) override;
+  SaveChoice AskSaveDiscardCancel(const std::string& text, const std::string& caption) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -439,11 +439,13 @@ TEST_F(SecondaryWindowsTest, CtrlF12RelaunchesOnlyWhenTheExitIsConfirmed) {
   settings.request_relaunch = [&relaunches] { ++relaunches; };
   OpenMainWindow(std::move(settings));
   engine_->any_playing = true;  // ask_exit is on: the user is asked and says No
+  boxes_.save_answer = MessageBoxes::SaveChoice::kDiscard;
   PreferencesWindow* preferences = OpenPreferences();
   QTest::keyClicks(preferences->right_pane()->editor(), "q");
   Press(preferences->right_pane()->editor(), Qt::Key_F12, Qt::ControlModifier);
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].text, "Playback is active. Do you really want to Exit?");
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_EQ(boxes_.boxes[0].caption, "AXO preferences");  // the unsaved "q", discarded
+  EXPECT_EQ(boxes_.boxes[1].text, "Playback is active. Do you really want to Exit?");
   EXPECT_EQ(relaunches, 0);
   EXPECT_FALSE(window_->destroyed());
   boxes_.answer_yes = true;
@@ -453,6 +455,148 @@ TEST_F(SecondaryWindowsTest, CtrlF12RelaunchesOnlyWhenTheExitIsConfirmed) {
   EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")), kUserTemplate);  // not saved
   DeleteLaterObjects();
   EXPECT_TRUE(window_.isNull());
+}
+
+// Every way of closing the editor with an unsaved change asks first: Save keeps the window open
+// when the save fails, Discard drops the change, Cancel keeps both. Without a change nobody asks.
+TEST_F(PreferencesSaveTest, ClosingWithUnsavedChangesAsksToSaveDiscardOrStay) {
+  using Choice = MessageBoxes::SaveChoice;
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Esc", [this] { Press(right()->editor(), Qt::Key_Escape); }},
+      {"Ctrl+W", [this] { Press(right()->editor(), Qt::Key_W, Qt::ControlModifier); }},
+      {"close box", [this] { preferences_->close(); }},
+      {"Ctrl+F12", [this] { Press(right()->editor(), Qt::Key_F12, Qt::ControlModifier); }},
+  };
+  struct Row {
+    const char* typed;  // "" for no change
+    Choice answer;
+    bool asked;
+    bool closed;
+    bool saved;
+  };
+  const Row rows[] = {
+      {"", Choice::kCancel, false, true, false},
+      {"// mine", Choice::kCancel, true, false, false},
+      {"// mine", Choice::kDiscard, true, true, false},
+      {"// mine", Choice::kSave, true, true, true},
+      {"[", Choice::kSave, true, false, false},  // does not parse: nothing saved, the window stays
+  };
+  for (const auto& [way, close] : ways) {
+    for (const Row& row : rows) {
+      const std::string name = std::string(way) + " typed '" + row.typed + "'";
+      int relaunches = 0;
+      MainWindowSettings settings = Settings();
+      settings.request_relaunch = [&relaunches] { ++relaunches; };
+      WriteTextFile(folder_.File("preferences.txt"), kUserTemplate);
+      OpenMainWindow(std::move(settings));
+      preferences_ = OpenPreferences();
+      QPointer<PreferencesWindow> window = preferences_;
+      if (*row.typed) TypeLine(row.typed);
+      boxes_.boxes.clear();
+      boxes_.save_answer = row.answer;
+      close();
+      EXPECT_EQ(boxes_.boxes.size(), row.asked ? 1u : 0u) << name;
+      EXPECT_EQ(window->closed(), row.closed) << name;
+      EXPECT_EQ(relaunches, row.closed && std::string(way) == "Ctrl+F12" ? 1 : 0) << name;
+      const std::string file = ReadTextFile(folder_.File("preferences.txt"));
+      EXPECT_EQ(file, row.saved ? std::string(row.typed) + "\n" + kUserTemplate : kUserTemplate)
+          << name;
+      delete window_.data();
+      DeleteLaterObjects();
+    }
+  }
+}
+
+// The main window's end asks the editor too, before "Ask Exit".
+TEST_F(PreferencesSaveTest, ExitingAsksAboutUnsavedChangesFirst) {
+  OpenEditorOn(kUserTemplate);
+  TypeLine("// mine");
+  window_->RunCommand(kCmdExit);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].caption, "AXO preferences");
+  EXPECT_FALSE(window_->destroyed());
+  boxes_.save_answer = MessageBoxes::SaveChoice::kSave;
+  window_->RunCommand(kCmdExit);
+  EXPECT_TRUE(window_->destroyed());
+  EXPECT_EQ(ReadTextFile(folder_.File("preferences.txt")),
+            std::string("// mine\n") + kUserTemplate);
+}
+
+// While the find prompt shows it takes every key: Ctrl+W, Tab and F12 neither close the window
+// nor move the focus; Esc then closes the prompt alone.
+TEST_F(PreferencesSaveTest, TheFindPromptTakesEveryKey) {
+  OpenEditorOn(kUserTemplate);
+  QTest::qWaitForWindowActive(preferences_);
+  Press(right()->editor(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(right()->find_prompt_open());
+  QWidget* prompt = QApplication::focusWidget();
+  ASSERT_NE(prompt, nullptr);
+  for (const auto& [key, modifiers] :
+       std::vector<std::pair<int, Qt::KeyboardModifiers>>{{Qt::Key_W, Qt::ControlModifier},
+                                                          {Qt::Key_Tab, Qt::NoModifier},
+                                                          {Qt::Key_Tab, Qt::ControlModifier},
+                                                          {Qt::Key_F12, Qt::ControlModifier},
+                                                          {Qt::Key_S, Qt::ControlModifier}}) {
+    Press(prompt, key, modifiers);
+    EXPECT_FALSE(preferences_->closed()) << key;
+    EXPECT_TRUE(right()->find_prompt_open()) << key;
+    EXPECT_EQ(QApplication::focusWidget(), prompt) << key;
+  }
+  EXPECT_TRUE(boxes_.boxes.empty());
+  Press(prompt, Qt::Key_Escape);
+  EXPECT_FALSE(right()->find_prompt_open());
+  EXPECT_FALSE(preferences_->closed());
+}
+
+// A failed save's message is read whole at the window's default size: it wraps, never cut.
+TEST_F(PreferencesSaveTest, AFailedSaveIsShownWhole) {
+  OpenEditorOn(kUserTemplate);
+  preferences_->show();
+  QTest::qWaitForWindowExposed(preferences_);
+  ASSERT_EQ(preferences_->width(), 1120);
+  const QString message = "Not saved (Read-only file system): preferences.txt is unchanged";
+  right()->ShowStatus(message);
+  const QStringList lines = right()->status_lines();
+  EXPECT_EQ(lines.join(QChar(' ')), message);
+  EXPECT_GT(lines.size(), 1);
+  const QFontMetrics metrics(right()->editor()->font());
+  for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), right()->width());
+  // A short message stays on the line of the hint.
+  right()->ShowStatus("Parsed and saved successfully");
+  EXPECT_EQ(right()->status_lines(), QStringList{"Parsed and saved successfully"});
+}
+
+// "No" to "Ask Exit" on Ctrl+F12 gives the keyboard back to the editor, not to the decks. A box
+// the main window owns hands the activation to the main window as it closes; so does this one.
+TEST_F(SecondaryWindowsTest, DecliningTheRelaunchKeepsTheKeyboardInTheEditor) {
+  class ActivatingBoxes : public RecordingMessageBoxes {
+   public:
+    explicit ActivatingBoxes(QPointer<MainWindow>& window) : window_(window) {}
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+      window_->activateWindow();
+      window_->setFocus();
+      return RecordingMessageBoxes::AskYesNo(text, caption);
+    }
+
+   private:
+    QPointer<MainWindow>& window_;
+  };
+  ActivatingBoxes boxes(window_);
+  auto engine = std::make_unique<testing::RecordingEngine>();
+  engine->any_playing = true;
+  window_ =
+      new MainWindow(std::move(engine), ini_, nullptr, Settings(), {&boxes, nullptr, nullptr});
+  ASSERT_TRUE(window_->Open());
+  auto* preferences = static_cast<PreferencesWindow*>(Open(kCmdPreferences));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
+  QPlainTextEdit* editor = preferences->right_pane()->editor();
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  Press(editor, Qt::Key_F12, Qt::ControlModifier);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].caption, "Ask Exit");
+  QTest::qWait(20);
+  EXPECT_EQ(QApplication::activeWindow(), preferences);
+  EXPECT_EQ(QApplication::focusWidget(), editor);
 }
 
 }  // namespace
