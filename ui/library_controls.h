@@ -13,6 +13,8 @@ class LibraryControls {
   virtual QWidget* Widget() = 0;
   // The search box, a descendant of Widget(); keys typed there go to it.
   virtual QWidget* SearchBox() = 0;
+  // The height that shows the search box, the list's header and `rows` rows.
+  virtual int HeightForRows(int rows) const = 0;
   virtual void ScrollSelectionIntoView() = 0;
   virtual void LoadSelectionIntoCurrentTrack() = 0;
   // Shows the search box, selects its whole text and gives it the focus.

@@ -186,6 +186,21 @@ void LibraryWindow::ShowOrHideColumn(ListColumn column) {
 
 QWidget* LibraryWindow::SearchBox() { return search_; }
 
+int LibraryWindow::HeightForRows(int rows) const {
+  // The rows all have one height; before the list has any, a line of its text and the style's
+  // margin above and below it stand in. Thirteen columns are often wider than the list, so room for
+  // the horizontal scroll bar is always counted; so is the note below a cut list, as the search box
+  // is, so that neither showing moves the panels.
+  const QStyle* style = list_->style();
+  const int row =
+      list_->topLevelItemCount() > 0
+          ? list_->sizeHintForRow(0)
+          : list_->fontMetrics().height() + 2 * style->pixelMetric(QStyle::PM_FocusFrameVMargin);
+  return search_->sizeHint().height() + list_->header()->sizeHint().height() + rows * row +
+         style->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * list_->frameWidth() +
+         note_->sizeHint().height();
+}
+
 void LibraryWindow::resizeEvent(QResizeEvent*) { Layout(); }
 
 void LibraryWindow::Layout() {

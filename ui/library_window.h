@@ -48,6 +48,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   // LibraryControls
   QWidget* Widget() override { return this; }
   QWidget* SearchBox() override;
+  int HeightForRows(int rows) const override;
   void ScrollSelectionIntoView() override;
   void LoadSelectionIntoCurrentTrack() override;
   void ShowSearch() override;

@@ -251,7 +251,9 @@ void MainWindow::SetLibrary(LibraryControls* library) {
 }
 
 void MainWindow::LayoutMainWindow() {
-  const MainLayout layout = ComputeMainLayout(client_->size(), compact_view_);
+  const int library_height =
+      library_ && !destroyed_ ? library_->HeightForRows(kLibraryRowsInSight) : 0;
+  const MainLayout layout = ComputeMainLayout(client_->size(), compact_view_, library_height);
   for (size_t i = 0; i < panels_.size(); ++i) {
     panels_[i]->setGeometry(layout.panels[i]);
     panels_[i]->ApplyLayout();

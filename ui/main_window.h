@@ -83,7 +83,7 @@ class MainWindow : public QMainWindow, public PanelHost {
 
   // The command of a menu item or key.
   void RunCommand(int command) override;
-  bool CompactView() const override { return compact_view_; }
+  bool CompactView() const { return compact_view_; }
   void ShowDetails(const std::string& text, const std::string& caption) override;
 
   // "Ask Exit" while a track plays, when the preferences ask for it. The window that had the focus

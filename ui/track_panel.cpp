@@ -135,13 +135,12 @@ TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host,
 }
 
 void TrackPanel::ApplyLayout() {
-  const bool compact = host_.CompactView();
-  geometry_ = ComputePanelGeometry(width(), compact);
+  geometry_ = ComputePanelGeometry(width(), height());
   buttons_[kLoad].visible = geometry_.load_visible;
   scrolling_->setGeometry(geometry_.scrolling_view);
   overview_->setGeometry(geometry_.overview_view);
-  scrolling_->setVisible(!compact);
-  overview_->setVisible(!compact);
+  scrolling_->setVisible(!geometry_.scrolling_view.isEmpty());
+  overview_->setVisible(!geometry_.overview_view.isEmpty());
   update();
 }
 

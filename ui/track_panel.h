@@ -25,7 +25,6 @@ class PanelHost {
  public:
   virtual ~PanelHost() = default;
   virtual void RunCommand(int command) = 0;
-  virtual bool CompactView() const = 0;
   virtual void ShowDetails(const std::string& text, const std::string& caption) = 0;
 };
 

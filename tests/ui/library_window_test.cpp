@@ -286,6 +286,31 @@ TEST_F(LibraryWindowTest, TheColumnLayoutIsStoredAndOnlyAPermutationIsUsed) {
   EXPECT_EQ(Width(4), 0);
 }
 
+// The main window keeps this height for the library below a short grid: the rows asked for are
+// all in sight under the search box, with or without the horizontal scroll bar, and above the
+// note of a list the row limit cut.
+TEST_F(LibraryWindowTest, HeightForRowsShowsThatManyWholeRows) {
+  for (int64_t limit : {int64_t{-1}, int64_t{50}}) {
+    LibraryWindow& window = Open(limit);
+    window.ShowSearch();
+    window.RunSearch();
+    QTreeWidget* list = window.list();
+    ASSERT_GT(list->topLevelItemCount(), 8);
+    EXPECT_EQ(window.limit_note()->isVisible(), limit > 0);
+    for (int width : {3000, 600}) {
+      for (int rows : {1, 8}) {
+        window.resize(width, window.HeightForRows(rows));
+        list->scrollToTop();
+        const QRect last = list->visualItemRect(list->topLevelItem(rows - 1));
+        EXPECT_FALSE(last.isEmpty()) << limit << " " << width << " " << rows;
+        EXPECT_LE(last.bottom(), list->viewport()->height() - 1)
+            << limit << " " << width << " " << rows;
+      }
+    }
+    Close();
+  }
+}
+
 TEST_F(LibraryWindowTest, TheSearchBoxStaysCentredAtAnySize) {
   LibraryWindow& window = Open();
   window.ShowSearch();

@@ -247,6 +247,7 @@ class RecordingLibrary : public LibraryControls {
   explicit RecordingLibrary(QWidget* client) : widget(client), search(&widget) {}
   QWidget* Widget() override { return &widget; }
   QWidget* SearchBox() override { return &search; }
+  int HeightForRows(int rows) const override { return 40 + 20 * rows; }
   void ScrollSelectionIntoView() override { calls.push_back("ScrollSelectionIntoView"); }
   void LoadSelectionIntoCurrentTrack() override { calls.push_back("LoadSelection"); }
   void ShowSearch() override { calls.push_back("ShowSearch"); }
@@ -264,7 +265,8 @@ TEST_F(MainWindowTest, LibrarySitsBelowTheGridAndTakesItsKeys) {
   OpenWindow();
   RecordingLibrary library(window_->client());
   window_->SetLibrary(&library);
-  EXPECT_EQ(library.widget.geometry(), ComputeMainLayout(window_->client()->size(), false).library);
+  EXPECT_EQ(library.widget.geometry(),
+            ComputeMainLayout(window_->client()->size(), false, library.HeightForRows(8)).library);
   EXPECT_TRUE(Key(Qt::Key_Space, Qt::NoModifier));
   EXPECT_EQ(library.widget.geometry().top(), 194);
   library.calls.clear();
@@ -747,7 +749,7 @@ TEST_F(MainWindowTest, PanelsFollowTheLayoutRuleAndTheCompactView) {
   ini_.WriteInt("main_wnd_w", 1026);
   OpenWindow();
   const QSize client = window_->client()->size();
-  const MainLayout expected = ComputeMainLayout(client, false);
+  const MainLayout expected = ComputeMainLayout(client, false, 0);
   for (int k = 0; k < kTrackCount; ++k)
     EXPECT_EQ(window_->panels()[k]->geometry(), expected.panels[k]);
   EXPECT_EQ(client.width(), 1026);

@@ -23,10 +23,12 @@
 #include "platform/wav_file.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/library/library_fixtures.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/ui/program_run.h"
 #include "ui/library_window.h"
 #include "ui/load_progress_dialog.h"
+#include "ui/main_layout.h"
 #include "ui/track_panel.h"
 
 namespace axo::ui {
@@ -465,6 +467,73 @@ TEST(ProgramTest, TheLibraryScansSearchesSortsAndLoadsAnyFileName) {
   EXPECT_EQ(note, QStringLiteral(u"300 of 311 \u2014 refine the search"));
   EXPECT_EQ(scrolled_to, 0) << "a new result starts at its first row";
   EXPECT_TRUE(sorted_descending);
+}
+
+// A laptop's 1366 x 740, a desktop's 1920 x 1050 and the smallest window: every deck's panel is
+// whole inside the window and, where the window has room for it at all, the library shows at
+// least eight whole rows below them. A screenshot of each goes to the artefacts folder.
+TEST(ProgramTest, EveryWindowSizeShowsAllTwelveDecksAndTheLibrary) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  std::vector<library::testing::Entry> entries;
+  for (int i = 1; i <= 40; ++i)
+    entries.push_back({"Song " + std::to_string(i), "Artist", "Album", 200});
+  ASSERT_TRUE(library::testing::WriteLibraryFile(program + "/portable/axo.db", entries));
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      dir.File("first.flac"),
+      Fixture("First Light", "Test Tones", 3.0, fixtures::FixtureSignal::kSine, 0.5)));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+
+  struct Size {
+    QSize window;
+    const char* name;
+    bool library_rows;  // the smallest window has only a strip for the library
+  };
+  const Size sizes[] = {{{1366, 740}, "1366x740", true},
+                        {{1920, 1050}, "1920x1050", true},
+                        {{0, 0}, "smallest", false}};
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  Script script;
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && window->panels()[0]->label_text(kL2Title) == "First Light";
+  });
+  for (const Size& size : sizes) {
+    script.Add([&, size] {
+      window->resize(size.window.isEmpty() ? window->minimumSizeHint() : size.window);
+      QApplication::processEvents();
+      window->RefreshTick();
+      const QRect client = window->client()->rect();
+      for (TrackPanel* panel : window->panels()) {
+        EXPECT_TRUE(client.contains(panel->geometry()))
+            << size.name << " F" << panel->track_number();
+        EXPECT_GE(panel->height(), kCompactPanelHeight) << size.name;
+      }
+      auto* library =
+          dynamic_cast<LibraryWindow*>(window->findChild<QWidget*>("library_superhost"));
+      EXPECT_NE(library, nullptr);
+      if (library && size.library_rows) {
+        QTreeWidget* list = library->list();
+        const QRect eighth = list->visualItemRect(list->topLevelItem(kLibraryRowsInSight - 1));
+        EXPECT_FALSE(eighth.isEmpty()) << size.name;
+        EXPECT_LE(list->mapTo(window->client(), eighth.bottomLeft()).y(), client.bottom())
+            << size.name;
+      }
+      QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+      window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window_") + size.name +
+                          ".png");
+      return true;
+    });
+  }
+  script.Add([&] { return window->Destroy(), true; });
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script, {dir.File("first.flac")}, startup_boxes, boxes),
+      0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ using Calls = std::vector<std::string>;
 class FakeHost : public PanelHost {
  public:
   void RunCommand(int command) override { commands.push_back(command); }
-  bool CompactView() const override { return false; }
   void ShowDetails(const std::string& text, const std::string& caption) override {
     details.emplace_back(text, caption);
   }
