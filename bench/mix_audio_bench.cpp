@@ -1,6 +1,7 @@
 // MixAudio with twelve playing Tracks against a bare loop that scales and adds the same doubles;
-// and the same while recording, against that loop followed by a plain 24-bit copy of channels 1-2
-// into a preallocated buffer.
+// the same while recording, against that loop followed by a plain 24-bit copy of channels 1-2
+// into a preallocated buffer; and the same with every Track's volume changed before every call,
+// so that every gain ramps across the call, against the loop stepping each gain per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,11 +55,16 @@ struct Deck {
   RenderSystem render;
 };
 
-// Arguments: channels, and 1 to record (the ring drained outside the timing, as the encoder
-// thread drains it meanwhile).
+// The volume of Track `number` before call `call` when the volumes change before every call.
+double RampingVolumeDb(int number, int call) { return -1.0 * number - (call % 2 ? 3.0 : 0.0); }
+
+// Arguments: channels, 1 to record (the ring drained outside the timing, as the encoder thread
+// drains it meanwhile), 1 to change every volume before every call (the twelve commands are timed
+// too: they take the render lock, as a window's command would).
 void BM_MixAudio(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   const bool recording = state.range(1) != 0;
+  const bool ramping = state.range(2) != 0;
   static Deck deck;
   static MixRing ring(static_cast<size_t>(kRate) * 4);
   if (recording) ring.Arm();
@@ -74,6 +80,10 @@ void BM_MixAudio(benchmark::State& state) {
       while (ring.Peek(&frames), frames > 0) ring.Consume(frames);
       state.ResumeTiming();
     }
+    for (int number = 1; ramping && number <= kTracks; ++number) {
+      deck.render.SetCurrentTrack(number);
+      deck.render.Run({TrackAction::kSetVolume, RampingVolumeDb(number, calls)});
+    }
     benchmark::DoNotOptimize(deck.render.MixAudio(&buffer, static_cast<int>(out.size()), channels));
     benchmark::ClobberMemory();
   }
@@ -83,10 +93,12 @@ void BM_MixAudio(benchmark::State& state) {
   axo::bench::SetRealtime(state, kFrames / kRate);
 }
 
-// The bare scale-and-add, and when recording a plain 24-bit copy of channels 1-2 after it.
+// The bare scale-and-add (with a gain stepped every frame when ramping), and when recording a
+// plain 24-bit copy of channels 1-2 after it.
 void BM_MixAudio_Reference(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   const bool recording = state.range(1) != 0;
+  const bool ramping = state.range(2) != 0;
   std::vector<std::vector<double>> blocks(kTracks, std::vector<double>(kFrames * 2, 0.25));
   std::vector<double> gains(kTracks, 0.5);
   std::vector<double> out(kFrames * channels);
@@ -97,7 +109,14 @@ void BM_MixAudio_Reference(benchmark::State& state) {
       const double* in = blocks[t].data();
       const double g = gains[t];
       double* to = out.data() + (channels == 4 && t % 3 == 0 ? 2 : 0);
-      if (channels == 2) {
+      if (ramping) {
+        const double step = 0.25 / kFrames;
+        for (int f = 0; f < kFrames; ++f) {
+          const double gain = g + step * (f + 1);
+          to[channels * f] += gain * in[2 * f];
+          to[channels * f + 1] += gain * in[2 * f + 1];
+        }
+      } else if (channels == 2) {
         for (int i = 0; i < kFrames * 2; ++i) to[i] += g * in[i];
       } else {
         for (int f = 0; f < kFrames; ++f) {
@@ -119,8 +138,11 @@ void BM_MixAudio_Reference(benchmark::State& state) {
   axo::bench::SetRealtime(state, kFrames / kRate);
 }
 
-BENCHMARK(BM_MixAudio)->ArgsProduct({{2, 4}, {0, 1}})->UseRealTime();
-BENCHMARK(BM_MixAudio_Reference)->ArgsProduct({{2, 4}, {0, 1}})->UseRealTime();
+BENCHMARK(BM_MixAudio)->ArgsProduct({{2, 4}, {0, 1}, {0}})->Args({2, 0, 1})->UseRealTime();
+BENCHMARK(BM_MixAudio_Reference)
+    ->ArgsProduct({{2, 4}, {0, 1}, {0}})
+    ->Args({2, 0, 1})
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace axo::bench

@@ -156,18 +156,24 @@ void AntidoteSlot::AwaitLoad(std::unique_lock<std::mutex>& lock, uint64_t bytes,
 }
 
 void AntidoteSlot::SeekSeconds(double seconds) {
+  // Past any frame a file can hold, so a time too large for the count still lands at the end.
+  constexpr double kBeyondAnyFrame = 0x1p62;
+  const double frames = seconds > 0.0 ? std::floor(seconds * sample_rate_) : 0.0;
+  SeekFrame(static_cast<uint64_t>(std::min(frames, kBeyondAnyFrame)));
+}
+
+uint64_t AntidoteSlot::SeekFrame(uint64_t frame) {
   std::unique_lock lock(lock_);
+  const uint64_t frame_bytes = kChannels * bytes_per_sample_;
   uint64_t offset = 0;
-  if (seconds > 0.0) {
-    // Where a time lands is known once the whole file is stored.
+  if (frame > 0) {
+    // Where a frame lands is known once the whole file is stored.
     AwaitLoad(lock, 0, true);
-    const double frames = std::floor(seconds * sample_rate_);
-    const double bytes = frames * kChannels * bytes_per_sample_;
-    offset =
-        bytes >= static_cast<double>(filled_bytes_) ? filled_bytes_ : static_cast<uint64_t>(bytes);
+    offset = frame >= filled_bytes_ / frame_bytes ? filled_bytes_ : frame * frame_bytes;
   }
   read_pos_.store(offset, std::memory_order_relaxed);
   reverse_pos_ = offset;
+  return offset / frame_bytes;
 }
 
 int AntidoteSlot::ForwardCount(std::unique_lock<std::mutex>& lock, int max) {

@@ -53,6 +53,9 @@ class AntidoteSlot {
   void ReadWhileLoading();
 
   void SeekSeconds(double seconds);
+  // To the start of frame `frame`, or the end of the stored audio when that comes first; returns
+  // the frame reached.
+  uint64_t SeekFrame(uint64_t frame);
   // Both return the number of samples written to `out` (at most `max`), gain applied.
   int ReadForward(double* out, int max);
   int ReadReverse(double* out, int max);
@@ -74,8 +77,9 @@ class AntidoteSlot {
   // length.
   uint64_t load_generation() const { return load_generation_.load(std::memory_order_acquire); }
   uint64_t read_pos() const { return read_pos_.load(std::memory_order_relaxed); }
-  // read_pos in seconds.
+  // read_pos in seconds, and in frames.
   double PositionSeconds() const;
+  uint64_t position_frames() const { return read_pos() / (kChannels * bytes_per_sample_); }
 
   double sample_rate() const { return sample_rate_; }
   int storage_format() const { return storage_format_; }

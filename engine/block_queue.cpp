@@ -37,9 +37,10 @@ SampleBlock* BlockQueue::TakeFree() {
   return new SampleBlock;
 }
 
-void BlockQueue::Push(const double* samples, size_t count) {
+void BlockQueue::Push(const double* samples, size_t count, const SampleBlock::Source& source) {
   SampleBlock* block = TakeFree();
   block->Add(samples, count);
+  block->set_source(source);
   std::lock_guard lock(lock_);
   if (tail_ != nullptr)
     tail_->next = block;
@@ -57,7 +58,7 @@ void BlockQueue::Clear() {
     first = head_;
     last = tail_;
     head_ = tail_ = nullptr;
-    ++flushes_;
+    flushes_.fetch_add(1, std::memory_order_release);
     queued_bytes_.store(0, std::memory_order_relaxed);
   }
   if (first == nullptr) return;
@@ -90,7 +91,7 @@ SampleBlock* BlockQueue::Pop(Ticket* ticket) {
   head_ = block->next;
   if (head_ == nullptr) tail_ = nullptr;
   block->next = nullptr;
-  *ticket = Ticket{flushes_, Bytes(block)};
+  *ticket = Ticket{flushes_.load(std::memory_order_relaxed), Bytes(block)};
   return block;
 }
 
@@ -106,7 +107,7 @@ void BlockQueue::Return(SampleBlock* block, const Ticket& ticket) {
 
 void BlockQueue::ReturnLocked(SampleBlock* block, const Ticket& ticket) {
   // After a flush the count already starts from 0 without this block.
-  if (ticket.flushes != flushes_) return ReleaseLocked(block);
+  if (ticket.flushes != flushes_.load(std::memory_order_relaxed)) return ReleaseLocked(block);
   queued_bytes_.fetch_sub(ticket.bytes - Bytes(block), std::memory_order_relaxed);
   if (block->unread() == 0) return ReleaseLocked(block);
   block->next = head_;

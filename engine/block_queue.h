@@ -21,9 +21,12 @@ class BlockQueue {
   BlockQueue& operator=(const BlockQueue&) = delete;
   ~BlockQueue();
 
-  // Render side. Push copies `count` doubles into a pooled (or new) block at the end of the queue.
-  void Push(const double* samples, size_t count);
+  // Render side. Push copies `count` doubles into a pooled (or new) block at the end of the queue,
+  // with where they lie in the slot.
+  void Push(const double* samples, size_t count, const SampleBlock::Source& source);
   void Clear();
+  // How many times the queue was cleared: the audio queued now was pushed since the last of them.
+  uint64_t flushes() const { return flushes_.load(std::memory_order_acquire); }
 
   // Mixing side. Pop gives null when the queue is empty (or its lock is taken); the block stays
   // counted as queued until it is handed back with Return, so the render thread never takes the
@@ -52,7 +55,7 @@ class BlockQueue {
   SampleBlock* head_ = nullptr;
   SampleBlock* tail_ = nullptr;
   SampleBlock* free_ = nullptr;
-  uint64_t flushes_ = 0;
+  std::atomic<uint64_t> flushes_{0};  // written with the lock held
   std::atomic<int64_t> queued_bytes_{0};
   // Mixing thread only: the block a Return could not hand back, still counted as queued.
   SampleBlock* kept_ = nullptr;

@@ -35,36 +35,32 @@ int RenderSystem::MixAudio(MixBuffer* buffer, int sample_count, int channels) {
   return tracks;
 }
 
+// Frames, not doubles, throughout: with four channels each stereo frame fills channels 1-2, or 3-4
+// with headphones, of one output frame.
 void RenderSystem::MixTrack(Track& track, double* out, size_t count, int channels) {
+  const size_t frames = count / static_cast<size_t>(channels);
+  if (!track.Audible()) {
+    track.set_mixed_to_end(false);
+    return;
+  }
+  GainRamp& gain = track.mix_gain();
+  gain.SetTarget(track.gain(), track.ramp_frames(), track.mixed_to_end());
+  double* to = out + (channels == 4 && track.headphones() ? 2 : 0);
   size_t filled = 0;
-  while (filled < count && track.playing() && !track.paused()) {
+  while (filled < frames && track.Audible()) {
     BlockQueue::Ticket ticket;
     SampleBlock* block = track.queue().Pop(&ticket);
     if (block == nullptr) break;
-    const double gain = track.gain();
-    const double* in = block->unread_data();
-    const size_t available = block->unread();
-    const size_t need = count - filled;
-    double* to = out + filled;
-    if (channels == 2) {
-      const size_t take = std::min(need, available);
-      for (size_t i = 0; i < take; ++i) to[i] += gain * in[i];
-      block->Advance(take);
-      filled += take;
-    } else {
-      // Each stereo frame fills one frame of four: channels 1-2, or 3-4 with headphones.
-      const size_t frames = std::min(need / 4, available / 2);
-      if (track.headphones()) to += 2;
-      for (size_t f = 0; f < frames; ++f) {
-        to[4 * f] += gain * in[2 * f];
-        to[4 * f + 1] += gain * in[2 * f + 1];
-      }
-      // A stray odd double at the end of a block has no frame to go to.
-      block->Advance(need < 2 * available ? 2 * frames : available);
-      filled += 4 * frames;
-    }
+    const size_t available = block->unread() / 2;
+    const size_t take = std::min(frames - filled, available);
+    gain.AddScaled(block->unread_data(), take, to + filled * channels, channels);
+    track.Heard(block->SourceAfter(2 * take), ticket.flushes);
+    // A stray odd double at the end of a block has no frame to go to.
+    block->Advance(take < available ? 2 * take : block->unread());
+    filled += take;
     track.queue().Return(block, ticket);
   }
+  track.set_mixed_to_end(filled == frames);
 }
 
 }  // namespace axo

@@ -1,6 +1,8 @@
 #include "engine/mix_snapshots.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace axo {
 
@@ -38,5 +40,16 @@ const MixView* MixSnapshots::Enter() {
 }
 
 void MixSnapshots::Exit() { mix_epoch_.fetch_add(1, std::memory_order_release); }
+
+void MixSnapshots::AwaitRunningMix() const {
+  // A mix call takes microseconds; one held up longer (its thread pre-empted) is not waited for.
+  constexpr auto kLongestWait = std::chrono::milliseconds(50);
+  const uint64_t entered = mix_epoch_.load(std::memory_order_seq_cst);
+  if (entered % 2 == 0) return;
+  const auto until = std::chrono::steady_clock::now() + kLongestWait;
+  while (mix_epoch_.load(std::memory_order_seq_cst) == entered &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+}
 
 }  // namespace axo

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/mix_fence.h"
 #include "engine/track.h"
 #include "engine/track_map.h"
 
@@ -30,7 +31,7 @@ struct MixView {
   Track* tracks[kMaxTracks] = {};
 };
 
-class MixSnapshots {
+class MixSnapshots : public MixFence {
  public:
   MixSnapshots();
   MixSnapshots(const MixSnapshots&) = delete;
@@ -47,6 +48,10 @@ class MixSnapshots {
   // Mixing thread: Enter gives the view to use until Exit.
   const MixView* Enter();
   void Exit();
+
+  // Any thread but the mixing one: waits while the epoch stays at the odd value it had on entry,
+  // for at most 50 ms.
+  void AwaitRunningMix() const override;
 
  private:
   struct Retired {

@@ -87,7 +87,7 @@ void RenderSystem::Run(TrackCommand command) {
     case TrackAction::kStop:
       return track->Stop();
     case TrackAction::kTogglePause:
-      return track->TogglePause();
+      return track->TogglePause(snapshots_);
     case TrackAction::kToggleReverse:
       return track->ToggleReverse();
     case TrackAction::kToggleHeadphones:

@@ -26,7 +26,8 @@ Track::Track(int number, AntidoteSlot* slot, std::string path, const EngineSetti
       path_(std::move(path)),
       sample_rate_(settings.sample_rate),
       buffer_ms_(settings.buffer_ms > 0 ? settings.buffer_ms : 200),
-      volume_step_db_(settings.volume_step_db) {
+      volume_step_db_(settings.volume_step_db),
+      ramp_frames_(GainRamp::FramesAt(settings.sample_rate)) {
   repeat_.store(settings.track_repeat, std::memory_order_relaxed);
   if (services.create_tag_reader) {
     if (TagReader* tags = services.create_tag_reader(path_.c_str())) {
@@ -47,6 +48,21 @@ void Track::Flush() {
   drain_blocks_ = 0;
 }
 
+double Track::FlushTo(double frame) {
+  // Far past any frame a file holds: the seek stops at the end of the audio.
+  constexpr double kBeyondAnyFrame = 0x1p62;
+  const double reached = static_cast<double>(
+      slot_->SeekFrame(static_cast<uint64_t>(std::clamp(frame, 0.0, kBeyondAnyFrame))));
+  // Before the flush: whoever sees the flush sees where it went.
+  flushed_at_.store(reached, std::memory_order_release);
+  Flush();
+  return reached;
+}
+
+double Track::AudibleFrames() const {
+  return heard_.Load(queue_.flushes()).value_or(flushed_at_.load(std::memory_order_acquire));
+}
+
 void Track::Play() {
   if (slot_ == nullptr) return;
   if (paused()) {
@@ -59,16 +75,17 @@ void Track::Play() {
 void Track::Restart(bool backwards) {
   playing_.store(false, std::memory_order_relaxed);
   reverse_.store(backwards, std::memory_order_relaxed);
-  Flush();
-  slot_->SeekSeconds(backwards ? slot_->length_seconds() : 0.0);
-  cue_position_ = 0.0;
+  FlushTo(backwards ? std::floor(slot_->length_seconds() * sample_rate_) : 0.0);
+  cue_frames_ = 0.0;
   playing_.store(true, std::memory_order_relaxed);
 }
 
 void Track::PlayReverse() {
   if (slot_ == nullptr) return;
   if (paused()) {
+    // What was queued meanwhile runs forwards: the backward play starts afresh where it paused.
     reverse_.store(true, std::memory_order_relaxed);
+    FlushTo(AudibleFrames());
     paused_.store(false, std::memory_order_relaxed);
     return;
   }
@@ -80,9 +97,8 @@ void Track::Stop() {
   playing_.store(false, std::memory_order_relaxed);
   paused_.store(false, std::memory_order_relaxed);
   ended_.store(false, std::memory_order_relaxed);
-  Flush();
-  slot_->SeekSeconds(0.0);
-  cue_position_ = 0.0;
+  FlushTo(0.0);
+  cue_frames_ = 0.0;
   reverse_.store(false, std::memory_order_relaxed);
 }
 
@@ -93,14 +109,12 @@ void Track::Cue(bool held) {
     paused_.store(false, std::memory_order_relaxed);
   } else if (held) {
     playing_.store(false, std::memory_order_relaxed);
-    Flush();
-    slot_->SeekSeconds(cue_position_);
+    FlushTo(cue_frames_);
     playing_.store(true, std::memory_order_relaxed);
   } else {
     paused_.store(true, std::memory_order_relaxed);
     ended_.store(false, std::memory_order_relaxed);
-    Flush();
-    slot_->SeekSeconds(cue_position_);
+    FlushTo(cue_frames_);
   }
 }
 
@@ -137,21 +151,35 @@ void Track::FastScan(bool held, bool& held_flag, bool other_held, bool scan_reve
   if (reverse() != saved_reverse_) ToggleReverse();
   pitch_.store(saved_pitch_, std::memory_order_relaxed);
   tempo_.store(saved_tempo_, std::memory_order_relaxed);
-  cue_position_ = PlayPosition();
+  cue_frames_ = AudibleFrames();
   paused_.store(saved_paused_, std::memory_order_relaxed);
 }
 
-void Track::TogglePause() {
+void Track::TogglePause(const MixFence& fence) {
   if (slot_ == nullptr) return;
   playing_.store(true, std::memory_order_relaxed);
-  paused_.store(!paused(), std::memory_order_relaxed);
-  cue_position_ = PlayPosition();
+  if (paused()) {
+    paused_.store(false, std::memory_order_relaxed);
+    cue_frames_ = AudibleFrames();
+    return;
+  }
+  // Once the mix that may be running has seen the pause, the mixer's last frame is final. What is
+  // queued starts with the frame after it: kept, it resumes the play exactly, through whatever
+  // the shifter made of it.
+  paused_.store(true, std::memory_order_seq_cst);
+  fence.AwaitRunningMix();
+  cue_frames_ = AudibleFrames();
 }
 
 void Track::SeekTo(double seconds) {
   if (slot_ == nullptr) return;
+  const double frame = seconds > 0.0 ? std::floor(seconds * sample_rate_) : 0.0;
+  if (!Audible()) {
+    cue_frames_ = FlushTo(frame);
+    return;
+  }
   slot_->SeekSeconds(seconds);
-  cue_position_ = seconds;
+  cue_frames_ = static_cast<double>(slot_->position_frames());
 }
 
 void Track::StepVolume(int direction) {
@@ -189,11 +217,10 @@ void Track::ResetPitchTempo() {
 }
 
 double Track::PlayPosition() const {
-  if (slot_ == nullptr) return 0.0;
+  if (slot_ == nullptr || !(sample_rate_ > 0.0)) return 0.0;
   const double length = slot_->length_seconds();
   if (length < 0.0) return 0.0;
-  const double position = slot_->PositionSeconds() - buffer_ms_ / 1000.0;
-  return std::clamp(position, 0.0, length);
+  return std::clamp(AudibleFrames() / sample_rate_, 0.0, length);
 }
 
 double Track::NextMixPosition() const {
@@ -264,9 +291,10 @@ void Track::ShiftAndQueue(int count, bool backwards) {
   drain_blocks_ = 0;  // data again (a seek or a turn during the drain): the end is not here yet
   if (!shifter_) {
     // Without a shifter the block passes unchanged (pitch and tempo have no effect).
+    const double start = static_cast<double>(slot_->position_frames());
     work_.resize(2 * static_cast<size_t>(frames));
     ReadBlock(work_.data(), 2 * frames, backwards);
-    queue_.Push(work_.data(), static_cast<size_t>(frames) * 2);
+    queue_.Push(work_.data(), static_cast<size_t>(frames) * 2, {start, backwards ? -1.0 : 1.0});
     return;
   }
   const double tempo_now = tempo();
@@ -286,7 +314,13 @@ void Track::ShiftAndQueue(int count, bool backwards) {
   const int received = std::clamp(shifter_->ReceiveSamples(expected, work_.data()), 0, expected);
   shifter_owed_frames_ -= received;
   // Nothing back yet (the shifter is filling its latency): queue nothing rather than stale input.
-  if (received > 0) queue_.Push(work_.data(), 2 * static_cast<size_t>(received));
+  QueueShifted(received, backwards ? -tempo_now : tempo_now);
+}
+
+void Track::QueueShifted(int received, double step) {
+  if (received <= 0) return;
+  const double end = static_cast<double>(slot_->position_frames()) - step * shifter_owed_frames_;
+  queue_.Push(work_.data(), 2 * static_cast<size_t>(received), {end - step * received, step});
 }
 
 bool Track::DrainStep() {
@@ -306,7 +340,7 @@ bool Track::DrainStep() {
   work_.resize(2 * static_cast<size_t>(owed));
   const int received = std::clamp(shifter_->ReceiveSamples(owed, work_.data()), 0, owed);
   shifter_owed_frames_ -= received;
-  if (received > 0) queue_.Push(work_.data(), 2 * static_cast<size_t>(received));
+  QueueShifted(received, reverse() ? -tempo() : tempo());
   return true;
 }
 

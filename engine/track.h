@@ -4,6 +4,10 @@
 // Threads: the transport operations run with render_lock held (commands and the render thread);
 // the render operations on the render thread only. The flags and numbers the mixing thread and
 // the lock-free steps share are atomics, read and written without a lock.
+//
+// Positions: every queued block knows where its audio lies in the slot, and the mixer notes where
+// it stopped in the last block it took. That audible position, not the slot's read position, is
+// what the panel shows and what the cue point is taken from.
 #pragma once
 
 #include <atomic>
@@ -15,6 +19,9 @@
 #include "engine/antidote_slot.h"
 #include "engine/block_queue.h"
 #include "engine/engine_settings.h"
+#include "engine/gain_ramp.h"
+#include "engine/heard_position.h"
+#include "engine/mix_fence.h"
 #include "engine/track_command.h"
 #include "plugin_host/plugin_api.h"
 
@@ -42,7 +49,11 @@ class Track {
   void Cue(bool held);
   void FastRewind(bool held);
   void FastForward(bool held);
-  void TogglePause();
+  // Pausing waits out a mix running meanwhile (`fence`), so that the cue point it sets is the
+  // frame after the last one mixed; the queue, which starts with that frame, stays for the resume.
+  void TogglePause(const MixFence& fence);
+  // A Track that is not running (stopped or paused) drops its queue and is heard from `seconds`
+  // next; a running one plays out its queue first.
   void SeekTo(double seconds);
   void ToggleReverse() { reverse_.store(!reverse(), std::memory_order_relaxed); }
   void ToggleHeadphones() { headphones_.store(!headphones(), std::memory_order_relaxed); }
@@ -57,7 +68,8 @@ class Track {
   void ToggleRepeat() { repeat_.store(!repeat(), std::memory_order_relaxed); }
   void ResetPitchTempo();
 
-  // The audible position in seconds: the slot's position less the queue, within 0..length.
+  // The audible position in seconds, within 0..length: the slot position after the last frame
+  // mixed since the last flush, or where that flush moved the slot when nothing was mixed since.
   double PlayPosition() const;
   // Where the audio the mixer takes next comes from, in seconds: the slot's position less what is
   // queued and what the shifter still owes (at the tempo now), within 0..length. With
@@ -65,6 +77,20 @@ class Track {
   double NextMixPosition() const;
   // Stereo frames rendered and not yet mixed.
   int64_t queued_frames() const { return queue_.queued_bytes() / (2 * sizeof(double)); }
+
+  // Mixing thread.
+  bool Audible() const {
+    return playing_.load(std::memory_order_seq_cst) && !paused_.load(std::memory_order_seq_cst);
+  }
+  // The gain ramp of the mix, and whether the last mix call was filled with this Track's audio to
+  // its end (a ramp then carries on from the gain it reached; after silence it starts at its
+  // target).
+  GainRamp& mix_gain() { return mix_gain_; }
+  size_t ramp_frames() const { return ramp_frames_; }
+  bool mixed_to_end() const { return mixed_to_end_; }
+  void set_mixed_to_end(bool value) { mixed_to_end_ = value; }
+  // After the last frame taken from a block that was queued since flush number `flushes`.
+  void Heard(double slot_frames, uint64_t flushes) { heard_.Store(slot_frames, flushes); }
 
   // Render thread.
   bool NeedsRender() const;
@@ -96,10 +122,19 @@ class Track {
   bool fast_rewind_held() const { return fast_rewind_held_; }
   bool fast_forward_held() const { return fast_forward_held_; }
   bool cue_held() const { return cue_held_; }
-  double cue_position() const { return cue_position_; }
+  double cue_position() const { return sample_rate_ > 0.0 ? cue_frames_ / sample_rate_ : 0.0; }
 
  private:
   void Flush();
+  // Moves the slot to `frame` (clamped to the audio) and flushes: the next audio heard starts
+  // there. Returns the frame reached.
+  double FlushTo(double frame);
+  // The audible position in frames (see PlayPosition).
+  double AudibleFrames() const;
+  // Queues the `received` frames the shifter just gave, each `step` slot frames on from the one
+  // before (the tempo, negative backwards): they end where the slot is now, less what the shifter
+  // still owes.
+  void QueueShifted(int received, double step);
   // Plays from the start (or, backwards, from the end) with an empty queue.
   void Restart(bool backwards);
   // `other_held`: the opposite scan's key, which may be held at the same time.
@@ -154,7 +189,17 @@ class Track {
   bool saved_reverse_ = false;
   double saved_pitch_ = 1.0;
   double saved_tempo_ = 1.0;
-  double cue_position_ = 0.0;
+  double cue_frames_ = 0.0;  // the cue point, in slot frames
+
+  // Where the last flush moved the slot, in frames (written with render_lock held), and where the
+  // mixer's last frame lies (the mixing thread's); the audible position is the second when it
+  // belongs to the audio queued since that flush.
+  std::atomic<double> flushed_at_{0.0};
+  HeardPosition heard_;
+  // Mixing thread only.
+  const size_t ramp_frames_;  // GainRamp::kSeconds at the sample rate
+  GainRamp mix_gain_;
+  bool mixed_to_end_ = false;
 };
 
 }  // namespace axo

@@ -154,8 +154,8 @@ class HeldQueueLock : public ::testing::Test {
   void SetUp() override {
     const double first[] = {1, 2, 3, 4};
     const double second[] = {5, 6};
-    queue_.Push(first, 4);
-    queue_.Push(second, 2);
+    queue_.Push(first, 4, {});
+    queue_.Push(second, 2, {});
     block_ = queue_.Pop(&ticket_);
     ASSERT_NE(block_, nullptr);
     block_->Advance(2);  // the mixer has played 1 and 2
@@ -224,7 +224,7 @@ TEST_F(HeldQueueLock, FlushMeanwhileDiscardsTheBlockKeptAside) {
   EXPECT_EQ(queue_.queued_bytes(), 0);
   // The discarded blocks went to the pool: new audio plays, old never does.
   const double fresh[] = {7, 8};
-  queue_.Push(fresh, 2);
+  queue_.Push(fresh, 2, {});
   SampleBlock* block = queue_.Pop(&ticket);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(std::vector<double>(block->unread_data(), block->unread_data() + block->unread()),

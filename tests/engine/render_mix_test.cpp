@@ -156,12 +156,12 @@ TEST(Render, RendersWhileLessThanTheBufferIsQueued) {
     LoadSlot(slot, c.state == State::kEnded ? std::vector<double>{} : Constant(10, 0.5, 0.5), 0.01);
     Track track(1, &slot, "/music/a.flac", settings, EngineServices{});
     if (c.state != State::kStopped) track.Play();
-    if (c.state == State::kPaused) track.TogglePause();
+    if (c.state == State::kPaused) track.TogglePause(MixSnapshots());
     if (c.state == State::kEnded) {
       ASSERT_FALSE(track.RenderForward());
     }
     const std::vector<double> queued(c.queued_doubles, 0.5);
-    if (!queued.empty()) track.queue().Push(queued.data(), queued.size());
+    if (!queued.empty()) track.queue().Push(queued.data(), queued.size(), {});
     EXPECT_EQ(track.NeedsRender(), c.needs) << c.buffer_ms << " ms, " << c.queued_doubles
                                             << " doubles, state " << static_cast<int>(c.state);
   }

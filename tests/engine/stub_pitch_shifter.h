@@ -1,5 +1,7 @@
 // A pitch shifter stand-in: tempo t hands out every t-th frame (so the frame count follows
-// 1 / t); pitch is only recorded, it keeps the frame count as the real one does.
+// 1 / t); pitch is only recorded, it keeps the frame count as the real one does. With a latency
+// it holds back the last `latency_frames` frames it was given, as a real one holds the frames it
+// is still working on, until more input pushes them out.
 #pragma once
 
 #include <atomic>
@@ -31,7 +33,9 @@ class StubPitchShifter : public PitchShifter {
     pending_.insert(pending_.end(), input_.begin(), input_.begin() + 2 * frames);
   }
   int ReceiveSamples(int max_frames, double* out) override {
-    const size_t available = pending_.size() / 2;
+    const size_t given = pending_.size() / 2;
+    const size_t held = static_cast<size_t>(latency_frames);
+    const size_t available = given > held ? given - held : 0;
     int written = 0;
     while (written < max_frames && static_cast<size_t>(position_) < available) {
       const size_t frame = static_cast<size_t>(position_);
@@ -51,6 +55,7 @@ class StubPitchShifter : public PitchShifter {
   double pitch = 1.0;
   double tempo = 1.0;
   int clears = 0;
+  int latency_frames = 0;
   static inline std::atomic<int> live_count{0};
 
  private:

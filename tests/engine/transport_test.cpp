@@ -30,7 +30,8 @@ constexpr Flags kPaused{true, true, false};
 constexpr Flags kEnded{true, false, true};
 
 enum class From { kStopped, kRunning, kPaused, kEnded };
-enum class Where { kStart, kEnd, kKept, kSeekPoint };
+// Where the slot is after the commands: kHeard is the frame after the last one mixed.
+enum class Where { kStart, kEnd, kKept, kSeekPoint, kHeard };
 
 using Command = std::function<void(RenderSystem&)>;
 const Command kPlay = [](RenderSystem& r) { r.Run({TrackAction::kPlay}); };
@@ -49,6 +50,7 @@ const Command kRenderPass = [](RenderSystem& r) { r.RenderPass(); };
 const Command kSeek = [](RenderSystem& r) { r.Run({TrackAction::kSeekTo, 1.5}); };
 
 constexpr size_t kFileFrames = 3000;  // 3 s at the test rate, so a block of 2048 frames leaves some
+constexpr int kMixedFrames = 300;     // of the first block, before a running Track is used
 
 // A fresh engine with a Stopped Track 1 brought to `from`.
 std::unique_ptr<TestEngine> EngineAt(From from, const EngineSettings& settings = TestSettings()) {
@@ -58,6 +60,7 @@ std::unique_ptr<TestEngine> EngineAt(From from, const EngineSettings& settings =
   if (from == From::kStopped) return engine;
   render.Run({TrackAction::kPlay});
   render.RenderPass();  // reads one block: the position is inside the file
+  engine->Mix(kMixedFrames);
   if (from == From::kPaused) render.Run({TrackAction::kTogglePause});
   if (from != From::kEnded) return engine;
   // Drained in small steps, so the end is met with audio still queued.
@@ -183,12 +186,13 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
        Where::kKept},
       {"running eject keeps it", From::kRunning, {kEject}, kRunning, false, Where::kKept},
       {"paused play resumes", From::kPaused, {kPlay}, kRunning, false, Where::kKept},
+      // From the frame heard: the queue was rendered forwards.
       {"paused play reverse resumes backwards",
        From::kPaused,
        {kPlayReverse},
        kRunning,
        true,
-       Where::kKept},
+       Where::kHeard},
       {"paused pause resumes", From::kPaused, {kTogglePause}, kRunning, false, Where::kKept},
       {"paused stop", From::kPaused, {kStop}, kStopped, false, Where::kStart},
       {"paused cue down resumes", From::kPaused, {kCueDown}, kRunning, false, Where::kKept},
@@ -220,10 +224,11 @@ TEST(Transport, CommandsMoveBetweenStatesByTheirRules) {
     ASSERT_TRUE(s.loaded) << row.name;
     EXPECT_EQ((Flags{s.playing, s.paused, s.ended}), row.want) << row.name;
     EXPECT_EQ(s.reverse, row.reverse) << row.name;
-    const uint64_t want = row.where == Where::kStart  ? 0
-                          : row.where == Where::kEnd  ? slot.filled_bytes()
-                          : row.where == Where::kKept ? before
-                                                      : 1500 * 16;
+    const uint64_t want = row.where == Where::kStart   ? 0
+                          : row.where == Where::kEnd   ? slot.filled_bytes()
+                          : row.where == Where::kKept  ? before
+                          : row.where == Where::kHeard ? kMixedFrames * 16
+                                                       : 1500 * 16;
     EXPECT_EQ(slot.read_pos(), want) << row.name;
   }
 }
@@ -292,8 +297,8 @@ TEST(Transport, PauseAndSeekSetTheCuePoint) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
   RenderSystem& render = *engine->render;
   render.Run({TrackAction::kTogglePause});
-  // 2048 frames read, less the 200 ms queue.
-  EXPECT_DOUBLE_EQ(engine->Snapshot(1).cue_position, 2.048 - 0.2);
+  // The last frame heard, not the 2048 read.
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).cue_position, kMixedFrames / 1000.0);
   render.Run({TrackAction::kSeekTo, 1.5});
   EXPECT_EQ(engine->Snapshot(1).cue_position, 1.5);
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
@@ -302,15 +307,30 @@ TEST(Transport, PauseAndSeekSetTheCuePoint) {
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
 }
 
-TEST(Transport, PlayPositionLagsTheReadPositionByTheQueueWithinTheFile) {
+// The position shown is the audible one: the frame after the last one mixed, whatever was read
+// ahead. A running Track seeks once its queue is heard; one that is not running at once.
+TEST(Transport, PlayPositionIsTheLastFrameMixedWithinTheFile) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kStopped);
   RenderSystem& render = *engine->render;
-  EXPECT_EQ(engine->Snapshot(1).position_seconds, 0.0);
+  const auto position = [&] { return engine->Snapshot(1).position_seconds; };
+  EXPECT_EQ(position(), 0.0);
   render.Run({TrackAction::kPlay});
   render.RenderPass();
-  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 2.048 - 0.2);
+  EXPECT_EQ(position(), 0.0);  // 2048 frames read, none heard
+  engine->Mix(300);
+  EXPECT_DOUBLE_EQ(position(), 0.3);
+  render.Run({TrackAction::kSeekTo, 2.5});
+  EXPECT_DOUBLE_EQ(position(), 0.3);
+  engine->Mix(1748);
+  EXPECT_DOUBLE_EQ(position(), 2.048);
+  render.RenderPass();
+  engine->Mix(100);
+  EXPECT_DOUBLE_EQ(position(), 2.6);
+  render.Run({TrackAction::kTogglePause});
+  render.Run({TrackAction::kSeekTo, 1.25});
+  EXPECT_DOUBLE_EQ(position(), 1.25);
   render.Run({TrackAction::kSeekTo, 100.0});
-  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0 - 0.2);
+  EXPECT_DOUBLE_EQ(position(), 3.0);
   EXPECT_DOUBLE_EQ(engine->Snapshot(1).length_seconds, 3.0);
 
   // A file that said 1.2 s and held 1.5 s: the position stops at the length it said.

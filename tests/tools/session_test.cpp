@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gain_ramp.h"
 #include "platform/wav_file.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
@@ -122,11 +123,19 @@ TEST_F(SessionTest, EachCommandActsAtItsExactFrame) {
          Place(out, Frames(a, 0, FrameOf(0.7001) - FrameOf(0.2503)), FrameOf(0.2503));
          return out;
        }},
-      {"a volume change from its frame on", false,
+      {"a volume change ramps from its frame on", false,
        "0 1 load a.flac\n0 1 play\n0.3333 1 volume -6\n",
        [gain](const Samples& a, const Samples&) {
-         Samples out = Frames(a, 0, FrameOf(0.3333));
-         Place(out, Frames(a, FrameOf(0.3333), a.size()), FrameOf(0.3333), gain);
+         const int64_t from = FrameOf(0.3333);
+         Samples out = Frames(a, 0, from);
+         Place(out, Frames(a, from, a.size()), from, gain);
+         // The engine's ramp: its k-th frame at 1 + k steps of (gain - 1) / frames.
+         const size_t frames = GainRamp::FramesAt(kRate);
+         const double step = (gain - 1.0) / static_cast<double>(frames);
+         for (size_t k = 1; k <= frames; ++k) {
+           const size_t at = 2 * (static_cast<size_t>(from) + k - 1);
+           for (size_t c = 0; c < 2; ++c) out[at + c] = a[at + c] * (1.0 + step * k);
+         }
          return out;
        }},
       {"two decks summed", false, "0 1 load a.flac\n0 2 load b.flac\n0 1 play\n0.1234 2 play\n",

@@ -1,0 +1,53 @@
+#include "engine/gain_ramp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace axo {
+
+size_t GainRamp::FramesAt(double sample_rate) {
+  const double frames = std::round(sample_rate * kSeconds);
+  return frames >= 1.0 ? static_cast<size_t>(frames) : 1;
+}
+
+void GainRamp::SetTarget(double target, size_t frames, bool continuous) {
+  if (continuous && target == target_) return;
+  target_ = target;
+  if (!continuous || frames == 0 || target == gain_) {
+    gain_ = target;
+    frames_left_ = 0;
+    return;
+  }
+  start_ = gain_;
+  step_ = (target - gain_) / static_cast<double>(frames);
+  frames_done_ = 0;
+  frames_left_ = frames;
+}
+
+void GainRamp::AddScaled(const double* in, size_t frames, double* out, size_t out_stride) {
+  const size_t ramped = std::min(frames, frames_left_);
+  // Each frame's gain from the ramp's start, not from the frame before: the same gains however
+  // the calls split the ramp, and no chain of additions to wait on.
+  for (size_t f = 0; f < ramped; ++f) {
+    const double gain = start_ + step_ * static_cast<double>(frames_done_ + f + 1);
+    out[f * out_stride] += gain * in[2 * f];
+    out[f * out_stride + 1] += gain * in[2 * f + 1];
+  }
+  if (ramped > 0) {
+    frames_done_ += ramped;
+    frames_left_ -= ramped;
+    gain_ = frames_left_ == 0 ? target_ : start_ + step_ * static_cast<double>(frames_done_);
+  }
+  const double gain = gain_;
+  if (out_stride == 2) {
+    // Contiguous: one loop the compiler vectorises.
+    for (size_t i = 2 * ramped; i < 2 * frames; ++i) out[i] += gain * in[i];
+    return;
+  }
+  for (size_t f = ramped; f < frames; ++f) {
+    out[f * out_stride] += gain * in[2 * f];
+    out[f * out_stride + 1] += gain * in[2 * f + 1];
+  }
+}
+
+}  // namespace axo

@@ -1,0 +1,43 @@
+// A gain that moves to a new value in equal steps per frame over a fixed few milliseconds instead
+// of jumping: a step in the gain of a tone is a step in its waveform, heard as a click. The ramp
+// spans mix calls when they are shorter, so it sounds the same whatever the output's block size
+// (and in axo-tool session as in the player). Every gain the mix applies goes through one; it is
+// the mixing thread's own and never allocates.
+#pragma once
+
+#include <cstddef>
+
+namespace axo {
+
+class GainRamp {
+ public:
+  // How long a ramp takes: about one block of the audio output.
+  static constexpr double kSeconds = 0.005;
+  // kSeconds in frames at `sample_rate`, at least one.
+  static size_t FramesAt(double sample_rate);
+
+  explicit GainRamp(double initial = 1.0) : gain_(initial), target_(initial) {}
+
+  // Aims at `target`. A new target starts a ramp of `frames` frames from the gain reached so far,
+  // reaching it on the last of them; the target under way lets its ramp go on. Without
+  // `continuous` (nothing was heard just before, so there is no waveform to keep whole) the gain
+  // is `target` at once.
+  void SetTarget(double target, size_t frames, bool continuous);
+
+  // Adds `frames` stereo frames of `in`, each scaled by the ramp's gain for it, to the first two
+  // channels of `out`, whose frames lie `out_stride` doubles apart (2 or 4).
+  void AddScaled(const double* in, size_t frames, double* out, size_t out_stride);
+
+  // The gain of the last frame added.
+  double gain() const { return gain_; }
+
+ private:
+  double gain_;
+  double target_;
+  double start_ = 0.0;  // of the ramp under way
+  double step_ = 0.0;
+  size_t frames_done_ = 0;
+  size_t frames_left_ = 0;  // until the target
+};
+
+}  // namespace axo
