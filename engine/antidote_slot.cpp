@@ -127,10 +127,12 @@ void AntidoteSlot::Finish() {
     reverse_pos_ = filled_bytes_;
   }
   loudness_.Finish();
-  // The stored audio decides the length when the announced one was unusable or too short.
+  // The stored audio decides the length when the announced one was unusable, too short, or longer
+  // than what the file held (a file cut short): the deck never promises audio it does not have.
   const double stored =
       static_cast<double>(filled_bytes_) / (kChannels * bytes_per_sample_ * sample_rate_);
-  if (!length_trusted_ || stored >= std::floor(length_seconds()) + 1.0) {
+  if (!length_trusted_ || stored >= std::floor(length_seconds()) + 1.0 ||
+      stored < length_seconds()) {
     length_seconds_.store(stored, std::memory_order_relaxed);
   }
   waveform_.Invalidate();

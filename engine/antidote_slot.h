@@ -44,7 +44,8 @@ class AntidoteSlot {
   // Stores `count` interleaved stereo samples (an odd last sample is dropped). NaN becomes 0 and
   // infinities full scale; the buffers grow when a source delivers more than it announced.
   void Append(const double* samples, int count);
-  // Ends a load: rewinds, takes the loudness results and marks the slot complete.
+  // Ends a load: rewinds, takes the loudness results and marks the slot complete. The length
+  // becomes the stored audio's where that is shorter than announced.
   void Finish();
   // Lets the load that has begun be read while it runs: until it ends (Finish or Reset), a
   // forward read waits until every sample it asks for is stored, and what needs the end (a

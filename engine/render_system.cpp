@@ -146,6 +146,7 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   out->title = track->title();
   out->artist = track->artist();
   out->path = track->path();
+  out->load_note = track->load_note();
   out->playing = track->playing();
   out->paused = track->paused();
   out->ended = track->ended();

@@ -105,6 +105,10 @@ class Track {
   const std::string& path() const { return path_; }
   const std::string& title() const { return title_; }
   const std::string& artist() const { return artist_; }
+  // What the load found amiss with the file ("the audio ends after ..."), "" when nothing; set
+  // before the Track is put in the map.
+  const std::string& load_note() const { return load_note_; }
+  void set_load_note(std::string note) { load_note_ = std::move(note); }
   AntidoteSlot* slot() const { return slot_; }
   bool has_pitch_shifter() const { return shifter_ != nullptr; }
 
@@ -160,6 +164,7 @@ class Track {
   const double volume_step_db_;
   std::string title_;
   std::string artist_;
+  std::string load_note_;
   std::unique_ptr<PitchShifter> shifter_;
 
   BlockQueue queue_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/decode_ahead.h"
+#include "engine/stream_length.h"
 
 namespace axo {
 
@@ -109,7 +110,9 @@ void TrackLoader::Read(MediaSource& source, int number, const std::function<void
   if (cancel_.exchange(false, std::memory_order_relaxed) || thread_.stopping())
     return Drop(number, static_cast<bool>(track_in_map));
   slot->Finish();
-  if (!track_in_map) InsertTrackFor(source, number);
+  if (!track_in_map)
+    InsertTrackFor(source, number,
+                   ShortStreamReason(StatedLengthOf(source), slot->length_seconds()));
 }
 
 void TrackLoader::Drop(int number, bool track_inserted) {
@@ -119,11 +122,12 @@ void TrackLoader::Drop(int number, bool track_inserted) {
   if (track_inserted) target_.RemoveLoadedTrack(number);
 }
 
-void TrackLoader::InsertTrackFor(MediaSource& source, int number) {
+void TrackLoader::InsertTrackFor(MediaSource& source, int number, std::string load_note) {
   const char* path = source.GetFilePath();
-  target_.InsertLoadedTrack(
-      number, std::make_unique<Track>(number, antidote_.slot(number - 1),
-                                      path != nullptr ? path : "", settings_, services_));
+  auto track = std::make_unique<Track>(number, antidote_.slot(number - 1),
+                                       path != nullptr ? path : "", settings_, services_);
+  track->set_load_note(std::move(load_note));
+  target_.InsertLoadedTrack(number, std::move(track));
 }
 
 }  // namespace axo

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/antidote.h"
 #include "engine/core_budget.h"
@@ -71,7 +72,8 @@ class TrackLoader {
   void StopThread() { thread_.Stop(); }
 
   // One load step (takes disk_lock): reads the pending source, if any. A load that fails inside
-  // (no memory for the file) leaves its number empty and the slot reset.
+  // (no memory for the file) leaves its number empty and the slot reset. A file whose audio ends
+  // clearly before the length it states gets a Track whose load note says so.
   void Step();
   // A load step whose Track is in the map from the start, so that it can be played while the
   // file loads (axo-tool's render): the slot's reads wait for what they need
@@ -92,8 +94,8 @@ class TrackLoader {
   // Empties the slot of a load that did not end well, and removes its Track if it was inserted.
   void Drop(int number, bool track_inserted);
   // The Track that plays the slot of `number`, made before render_lock is taken: making it may
-  // read the file (the tags, the pitch shifter).
-  void InsertTrackFor(MediaSource& source, int number);
+  // read the file (the tags, the pitch shifter). `load_note` is what the load found amiss.
+  void InsertTrackFor(MediaSource& source, int number, std::string load_note = {});
 
   Target& target_;
   Antidote& antidote_;

@@ -14,6 +14,9 @@ struct TrackSnapshot {
   std::string title;    // empty when the file has no title tag (or no tags at all)
   std::string artist;
   std::string path;
+  // What the load found amiss ("the audio ends after 5.573 s of the 240.000 s the file states"),
+  // "" when nothing.
+  std::string load_note;
   bool playing = false;  // also true while paused or ended
   bool paused = false;
   bool ended = false;

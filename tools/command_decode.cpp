@@ -6,12 +6,12 @@
 
 #include "engine/core_budget.h"
 #include "engine/decode_ahead.h"
+#include "engine/stream_length.h"
 #include "plugins/common/resampler.h"
 #include "tools/commands.h"
 #include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
 #include "tools/queued_wav_output.h"
-#include "tools/stream_length.h"
 #include "tools/wav_output.h"
 
 namespace axo::tool {

@@ -10,10 +10,10 @@
 #include "engine/antidote.h"
 #include "engine/render_crew.h"
 #include "engine/render_system.h"
+#include "engine/stream_length.h"
 #include "tools/load_beside.h"
 #include "tools/session_output.h"
 #include "tools/session_script.h"
-#include "tools/stream_length.h"
 #include "tools/tool_arguments.h"
 #include "tools/tool_host.h"
 

@@ -45,7 +45,8 @@ std::string LoadedReason(const RenderSystem& render, int number, const StatedLen
   const AntidoteSlot* slot = render.antidote().slot(number - 1);
   if (!render.GetTrackSnapshot(number, &track) || !track.complete || slot == nullptr)
     return "loading the file into a track failed";
-  // The Track keeps the stated length, as the player shows it; a command's result would not.
+  // What the slot stores counts: its length may still be the stated one (a file a little longer
+  // than it says plays as it says).
   const double loaded = static_cast<double>(slot->filled_bytes()) /
                         (2.0 * slot->bytes_per_sample() * slot->sample_rate());
   return ShortStreamReason(stated, loaded);

@@ -10,8 +10,8 @@
 #include "engine/antidote.h"
 #include "engine/core_budget.h"
 #include "engine/render_system.h"
+#include "engine/stream_length.h"
 #include "tools/load_beside.h"
-#include "tools/stream_length.h"
 #include "tools/tool_host.h"
 
 namespace axo::tool {

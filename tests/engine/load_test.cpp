@@ -63,6 +63,35 @@ TEST(Load, MakesAStoppedTrackWithTheTagsOfTheFile) {
   }
 }
 
+// A file whose audio ends clearly before the length it states (one cut short by a copy that
+// stopped) shows the length it holds and carries a note saying so; one a frame short, or longer
+// than stated, carries none.
+TEST(Load, AFileCutShortShowsTheLengthItHoldsAndSaysSo) {
+  struct Case {
+    double stated;
+    size_t frames;  // at the test rate of 1000 Hz
+    double length;
+    const char* note;
+  };
+  const Case cases[] = {
+      {240.0, 5573, 5.573, "the audio ends after 5.573 s of the 240.000 s the file states"},
+      {240.0, 240000, 240.0, ""},
+      {3.0, 2990, 2.99, ""},  // a hundredth short: within one frame of the format
+      {1.2, 1500, 1.2, ""},   // longer than stated plays as stated
+      {2.0, 0, 0.0, "the file holds no audio it can play"},
+  };
+  for (const Case& c : cases) {
+    TestEngine engine;
+    SourceScript script = Script(Constant(c.frames, 0.5, 0.5));
+    script.sample_rate = 1000.0;
+    script.length = c.stated;
+    ASSERT_TRUE(engine.Load(1, script)) << c.stated;
+    const TrackSnapshot s = engine.Snapshot(1);
+    EXPECT_DOUBLE_EQ(s.length_seconds, c.length) << c.stated << " s, " << c.frames;
+    EXPECT_EQ(s.load_note, c.note) << c.stated << " s, " << c.frames;
+  }
+}
+
 TEST(Load, WithoutATagReaderTitleAndArtistAreEmpty) {
   TestEngine engine;
   engine.with_tags = false;

@@ -1,11 +1,11 @@
-#include "tools/stream_length.h"
+#include "engine/stream_length.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace axo::tool {
+namespace axo {
 namespace {
 
 TEST(StreamLength, OnlyAStreamShortByMoreThanOneFrameOrEmptyIsReported) {
@@ -35,4 +35,4 @@ TEST(StreamLength, OnlyAStreamShortByMoreThanOneFrameOrEmptyIsReported) {
 }
 
 }  // namespace
-}  // namespace axo::tool
+}  // namespace axo

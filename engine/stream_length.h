@@ -6,7 +6,7 @@
 
 #include "plugin_host/plugin_api.h"
 
-namespace axo::tool {
+namespace axo {
 
 // What a source stated when it opened.
 struct StatedLength {
@@ -23,4 +23,4 @@ StatedLength StatedLengthOf(MediaSource& source);
 // millisecond); otherwise the reason, for a person: nothing delivered at all, or where it ended.
 std::string ShortStreamReason(const StatedLength& stated, double delivered_seconds);
 
-}  // namespace axo::tool
+}  // namespace axo

@@ -1,10 +1,10 @@
-#include "tools/stream_length.h"
+#include "engine/stream_length.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-namespace axo::tool {
+namespace axo {
 
 StatedLength StatedLengthOf(MediaSource& source) {
   StatedLength stated;
@@ -31,4 +31,4 @@ std::string ShortStreamReason(const StatedLength& stated, double delivered_secon
   return text;
 }
 
-}  // namespace axo::tool
+}  // namespace axo
