@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -95,6 +96,12 @@ SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& set
 bool StartsALoad(const KeyBinding& binding) {
   return binding.action == KeyAction::kLoadLibrarySelection ||
          (binding.action == KeyAction::kCommand && binding.argument == kCmdLoadTrack);
+}
+
+// The keys that act on the decks: choosing one, and the deck controls (transport, parameters,
+// ejecting).
+bool IsDeckKey(const KeyBinding& binding) {
+  return binding.action == KeyAction::kSelectTrack || binding.action == KeyAction::kDeck;
 }
 
 int HeldModifiers(const QKeyEvent& key) {
@@ -329,10 +336,24 @@ void MainWindow::LoadTrack() {
 }
 
 void MainWindow::LoadIntoCurrentTrack(const std::string& path) {
+  const int track = engine_->CurrentTrack();
   const std::string reason = engine_->LoadFile(path);
-  if (!reason.empty())
-    boxes_.Show("AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".",
-                "Load track");
+  if (reason.empty()) return;
+  const std::string details =
+      "AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".";
+  // The deck says it: a box would take the keyboard from every deck in the middle of a set.
+  if (TrackPanel* panel = PanelOf(track)) {
+    panel->ShowMessage(
+        "Cannot load " + std::filesystem::path(path).filename().string() + ": " + reason + ".",
+        details);
+  } else {
+    boxes_.Show(details, "Load track");
+  }
+}
+
+TrackPanel* MainWindow::PanelOf(int track_number) const {
+  if (track_number < 1 || track_number > static_cast<int>(panels_.size())) return nullptr;
+  return panels_[static_cast<size_t>(track_number) - 1];
 }
 
 void MainWindow::RunCommand(int command) {
@@ -453,9 +474,11 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(target);
   // The loading window holds the focus while a file loads; its keys are still the main window's,
-  // so a playing deck can be stopped, cued or turned down meanwhile.
+  // so a playing deck can be stopped, cued or turned down meanwhile. A box of this window passes on
+  // the deck keys and keeps the rest (its buttons' keys among them).
   const bool in_load_dialog = widget && load_dialog_ && widget->window() == load_dialog_;
-  if (!widget || (widget->window() != this && !in_load_dialog)) return false;
+  const bool in_own_box = widget && !in_load_dialog && IsOwnModalBox(widget->window());
+  if (!widget || (widget->window() != this && !in_load_dialog && !in_own_box)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // The headphones key is the main keyboard's slash; the keypad's divide key is a key of its own.
   if (key->key() == Qt::Key_Slash && (key->modifiers() & Qt::KeypadModifier)) return false;
@@ -467,7 +490,7 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   const std::optional<KeyBinding> binding =
       FindKeyBinding(in_search_box ? KeyContext::kSearchBox : KeyContext::kMainWindow, key->key(),
                      HeldModifiers(*key), key_down);
-  if (!binding) return false;
+  if (!binding || (in_own_box && !IsDeckKey(*binding))) return false;
   // Escape stays the loading window's cancel; a second load waits until this one has ended.
   if (in_load_dialog && binding->action == KeyAction::kHideSearch) return false;
   if (load_dialog_ && StartsALoad(*binding)) return true;
@@ -475,8 +498,16 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   if (!key_down && key->isAutoRepeat()) return true;
   // While a button is held (a drag, a pressed panel button) the key does nothing.
   if (QGuiApplication::mouseButtons() != Qt::NoButton || QWidget::mouseGrabber()) return true;
+  // A key pressed on a deck is the answer to what its panel says.
+  if (key_down)
+    if (TrackPanel* panel = PanelOf(engine_->CurrentTrack())) panel->DismissMessage();
   ApplyKey(*binding);
   return true;
+}
+
+bool MainWindow::IsOwnModalBox(const QWidget* window) const {
+  return window != this && window->parentWidget() == this && window->isModal() &&
+         qobject_cast<const QDialog*>(window) != nullptr;
 }
 
 void MainWindow::ApplyKey(const KeyBinding& binding) {

@@ -74,11 +74,13 @@ class MainWindow : public QMainWindow, public PanelHost {
 
   // The application-wide key filter's entry: true when the event was the window's and is consumed.
   // Keys typed into the loading window count as the main window's, except Escape (its cancel) and
-  // the keys that would start a second load (taken, and nothing happens).
+  // the keys that would start a second load (taken, and nothing happens); a modal box of the window
+  // passes on the deck keys alone. A key pressed on a deck clears the message its panel shows.
   bool HandleKeyMessage(QObject* target, QEvent* event);
 
   // Every load into the current track goes through here: a file that does not open is reported in
-  // a box naming it and the reason, and the track keeps what it held.
+  // the track's panel, naming it and the reason (its tooltip gives the whole path), and the track
+  // keeps what it held.
   void LoadIntoCurrentTrack(const std::string& path);
 
   // The command of a menu item or key.
@@ -126,6 +128,10 @@ class MainWindow : public QMainWindow, public PanelHost {
   void ToggleRecording();
   void ShowRecordingStatus();
   void ApplyKey(const KeyBinding& binding);
+  // The panel of track `track_number`, or null.
+  TrackPanel* PanelOf(int track_number) const;
+  // A message box or other modal dialog of this window (not the loading window).
+  bool IsOwnModalBox(const QWidget* window) const;
 
   std::unique_ptr<EnginePort> engine_;
   IniStore& ini_;

@@ -7,12 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <span>
 
 #include "ui/button_skin.h"
 #include "ui/key_labels.h"
 #include "ui/main_commands.h"
 #include "ui/panel_text.h"
+#include "ui/text_wrap.h"
 #include "ui/waveform_views.h"
 
 namespace axo::ui {
@@ -23,6 +25,7 @@ const QColor kText(210, 210, 210);
 const QColor kDisabledText(112, 112, 112);
 const QColor kTrackLabel(128, 128, 255);
 const QColor kCurrentTrackLabel(255, 0, 0);
+const QColor kMessageText(255, 190, 60);
 
 // Font heights are cell heights (ascent plus descent), as the panel's layout was drawn for them.
 // Where Arial is missing, its narrower stand-in keeps the texts within their labels.
@@ -161,6 +164,47 @@ void TrackPanel::SetButton(PanelButtonId id, bool enabled, bool checked) {
   dirty_ += geometry_.buttons[id];
 }
 
+QRect TrackPanel::MessageRect() const {
+  const QRect& status = geometry_.labels[kL5Status];
+  const QRect& loudness = geometry_.labels[kL6Loudness];
+  if (!status.isEmpty() && !loudness.isEmpty()) return status | loudness;
+  return !status.isEmpty() ? status : geometry_.labels[kL3Artist];
+}
+
+int TrackPanel::MessageLineCount() const {
+  return MessageRect().height() / QFontMetrics(small_font_).height();
+}
+
+QStringList TrackPanel::message_lines() const {
+  const int width = MessageRect().width();
+  return WrapText(QFontMetrics(small_font_), message_, width, width,
+                  std::max(MessageLineCount(), 1));
+}
+
+void TrackPanel::ShowMessage(const std::string& text, const std::string& details) {
+  message_ = QString::fromStdString(text);
+  setToolTip(QString::fromStdString(details.empty() ? text : details));
+  dirty_ += MessageRect() | geometry_.labels[kL3Artist];
+  update(dirty_);
+}
+
+void TrackPanel::DismissMessage() {
+  if (message_.isEmpty()) return;
+  message_.clear();
+  setToolTip({});
+  dirty_ += MessageRect() | geometry_.labels[kL3Artist];
+  update(dirty_);
+}
+
+void TrackPanel::NoteLoad() {
+  if (!view_.loaded || !view_.complete || view_.load_generation == noted_generation_) return;
+  noted_generation_ = view_.load_generation;
+  if (view_.load_note.empty()) return DismissMessage();
+  std::string text = view_.load_note + ".";
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  ShowMessage(text, view_.path + "\n\n" + text + " AXO plays what it holds.");
+}
+
 void TrackPanel::Refresh() {
   const QColor track_colour =
       engine_.CurrentTrack() == track_number_ ? kCurrentTrackLabel : kTrackLabel;
@@ -169,6 +213,7 @@ void TrackPanel::Refresh() {
     dirty_ += geometry_.labels[kL1Track];
   }
   view_ = engine_.Snapshot(track_number_);
+  NoteLoad();
   if (!view_.loaded) {
     for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness})
       SetLabel(label, {});
@@ -236,10 +281,12 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();
   painter.fillRect(rect(), kPanelBackground);
+  const QRect message_rect = message_.isEmpty() ? QRect() : MessageRect();
   for (int i = 0; i < kLabelCount; ++i) {
     const Label& label = labels_[i];
     const QRect& r = geometry_.labels[i];
     if (!label.visible || label.text.isEmpty() || !region.intersects(r)) continue;
+    if (message_rect.contains(r)) continue;  // the message covers it
     const bool large = i == kL1Track || i == kL4Time;
     painter.setPen(label.colour);
     int align = Qt::AlignLeft;
@@ -247,6 +294,19 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
     if (i == kL5Status || i == kL6Loudness) align = Qt::AlignHCenter;
     DrawFittedText(painter, large ? large_font_ : small_font_, r, align | Qt::AlignVCenter,
                    OneLine(label.text));
+  }
+  if (!message_rect.isEmpty() && region.intersects(message_rect)) {
+    painter.setFont(small_font_);
+    painter.setPen(kMessageText);
+    const QStringList lines = message_lines();
+    const int line_height = painter.fontMetrics().height();
+    // The lines centred as a block in the place they take, as the status line is.
+    int y = message_rect.top() + (message_rect.height() - lines.size() * line_height) / 2;
+    for (const QString& line : lines) {
+      painter.drawText(QRect(message_rect.left(), y, message_rect.width(), line_height),
+                       Qt::AlignHCenter | Qt::AlignVCenter, line);
+      y += line_height;
+    }
   }
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (int i = 0; i < kButtonCount; ++i) {
@@ -295,6 +355,7 @@ void TrackPanel::ReleaseButton(PanelButtonId id) {
 void TrackPanel::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   engine_.SetCurrentTrack(track_number_);
+  DismissMessage();
   const int id = ButtonAt(event->position().toPoint());
   if (id >= 0 && buttons_[id].enabled) {
     pressed_button_ = id;

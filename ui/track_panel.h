@@ -5,9 +5,11 @@
 #include <QFont>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "ui/engine_port.h"
 #include "ui/panel_geometry.h"
@@ -41,6 +43,16 @@ class TrackPanel : public QWidget {
   int track_number() const { return track_number_; }
   void Refresh();
   void ApplyLayout();
+
+  // A message about this deck (a file that did not load, a file cut short) in place of its status
+  // and loudness lines, or of its artist line where the panel is too low for them. It stays until
+  // DismissMessage: the next load into the deck, a key while the deck is current, a click on the
+  // panel. `details`, the whole story (a path in full), is its tooltip; "" for the text itself.
+  void ShowMessage(const std::string& text, const std::string& details = {});
+  void DismissMessage();
+  const QString& message() const { return message_; }
+  // The message as drawn, one entry per line.
+  QStringList message_lines() const;
 
   // For tests and the screenshot: the state as drawn.
   QString label_text(PanelLabel label) const { return labels_[label].text; }
@@ -84,6 +96,11 @@ class TrackPanel : public QWidget {
   int ButtonAt(const QPoint& point) const;
   void DrawButton(QPainter& painter, PanelButtonId id) const;
   void RunTrackMenu(const QPoint& global_position);
+  // Where the message goes, and how many lines it has there.
+  QRect MessageRect() const;
+  int MessageLineCount() const;
+  // A finished load brings its own note, or clears the message of the load before.
+  void NoteLoad();
 
   const int track_number_;
   EnginePort& engine_;
@@ -98,6 +115,8 @@ class TrackPanel : public QWidget {
   ScrollingWaveformView* scrolling_;
   OverviewWaveformView* overview_;
   TrackSnapshot view_;
+  QString message_;
+  uint64_t noted_generation_ = 0;  // the last load NoteLoad looked at
   int pressed_button_ = -1;
   int hovered_button_ = -1;
   // Where the pointer is over the panel's own surface, from its moves (asking the display server on

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
 #include "ui/recording_file.h"
+#include "ui/track_panel.h"
 #include "ui/waveform_views.h"
 #include "ui/window_placement.h"
 
@@ -409,18 +411,76 @@ TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
   EXPECT_TRUE(load->isEnabled());
 }
 
-TEST_F(MainWindowTest, AFileThatDoesNotOpenIsNamedWithTheReason) {
+// In the deck's panel, not in a box that would take the keyboard from every deck: the message
+// stays through other decks' keys and goes with the next key on this deck.
+TEST_F(MainWindowTest, AFileThatDoesNotOpenIsNamedWithTheReasonInItsPanel) {
   OpenWindow();
+  engine_->current_track = 4;
+  TrackPanel* panel = window_->panels()[3];
   window_->RunCommand(kCmdLoadTrack);
-  EXPECT_TRUE(boxes_.boxes.empty());  // loading: nothing to say
+  EXPECT_TRUE(panel->message().isEmpty());  // loading: nothing to say
 
   engine_->load_failure = "no plug-in can open this file";
   window_->RunCommand(kCmdLoadTrack);
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0],
-            (RecordingMessageBoxes::Box{"AXO cannot load this file:\n\n/music/song.flac\n\nReason: "
-                                        "no plug-in can open this file.",
-                                        "Load track"}));
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_EQ(panel->message(), "Cannot load song.flac: no plug-in can open this file.");
+  EXPECT_EQ(
+      panel->toolTip(),
+      "AXO cannot load this file:\n\n/music/song.flac\n\nReason: no plug-in can open this file.");
+  EXPECT_EQ(panel->message_lines().join(QChar(' ')), panel->message());
+  for (TrackPanel* other : window_->panels())
+    if (other != panel) EXPECT_TRUE(other->message().isEmpty());
+  window_->RefreshTick();
+  EXPECT_FALSE(panel->message().isEmpty());  // nothing loaded meanwhile: it stays
+
+  engine_->current_track = 2;
+  EXPECT_TRUE(Key(Qt::Key_V, Qt::NoModifier));
+  EXPECT_FALSE(panel->message().isEmpty());  // F2's key
+  engine_->current_track = 4;
+  EXPECT_TRUE(Key(Qt::Key_S, Qt::NoModifier, false));  // a release answers nothing
+  EXPECT_FALSE(panel->message().isEmpty());
+  EXPECT_TRUE(Key(Qt::Key_Z, Qt::NoModifier));
+  EXPECT_TRUE(panel->message().isEmpty());
+  EXPECT_TRUE(panel->toolTip().isEmpty());
+}
+
+// A box the window shows (a question, a notice) keeps its own keys but passes on the deck keys,
+// as the loading window does, so a set goes on while it is open.
+TEST_F(MainWindowTest, AnOpenBoxPassesTheDeckKeysOn) {
+  OpenWindow();
+  QMessageBox box(QMessageBox::NoIcon, "Ask Exit", "Really?", QMessageBox::Yes | QMessageBox::No,
+                  window_);
+  box.open();
+  QWidget* button = box.button(QMessageBox::No);
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool press;
+    bool passed;
+    Calls calls;
+  } cases[] = {
+      {Qt::Key_B, Qt::NoModifier, true, true, {"Stop"}},
+      {Qt::Key_F3, Qt::NoModifier, true, true, {"SetCurrentTrack(3)"}},
+      {Qt::Key_F3, Qt::ShiftModifier, true, true, {"Eject(3)"}},
+      {Qt::Key_S, Qt::NoModifier, true, true, {"Cue(1)"}},
+      {Qt::Key_S, Qt::NoModifier, false, true, {"Cue(0)"}},
+      {Qt::Key_Return, Qt::NoModifier, true, false, {}},
+      {Qt::Key_Escape, Qt::NoModifier, true, false, {}},
+      {Qt::Key_Space, Qt::NoModifier, true, false, {}},
+      {Qt::Key_N, Qt::NoModifier, true, false, {}},
+      {Qt::Key_A, Qt::ControlModifier, true, false, {}},
+  };
+  for (const auto& c : cases) {
+    QKeyEvent event(c.press ? QEvent::KeyPress : QEvent::KeyRelease, c.key, c.modifiers);
+    EXPECT_EQ(window_->HandleKeyMessage(button, &event), c.passed) << c.key;
+    EXPECT_EQ(engine_->TakeCalls(), c.calls) << c.key;
+  }
+  EXPECT_FALSE(window_->CompactView());
+  box.done(QMessageBox::No);
+  // A window of its own that is no box of this one keeps every key.
+  QWidget stranger;
+  QKeyEvent play(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier);
+  EXPECT_FALSE(window_->HandleKeyMessage(&stranger, &play));
 }
 
 // The brightest pixel of each item's row: on the dark menus that is the item's text.

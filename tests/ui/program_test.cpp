@@ -536,5 +536,51 @@ TEST(ProgramTest, EveryWindowSizeShowsAllTwelveDecksAndTheLibrary) {
   EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
 }
 
+// A FLAC file cut off by a copy that stopped loads with the length it holds, says in its panel
+// that its audio ends early, and plays to that end.
+TEST(ProgramTest, ACutFileShowsTheLengthItHoldsAndSaysItEndsEarly) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  const std::string whole = dir.File("whole.flac");
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      whole, Fixture("Cut Short", "Test Tones", 30.0, fixtures::FixtureSignal::kNoise, 0.3)));
+  std::string bytes = fixtures::ReadTextFile(whole);
+  bytes.resize(bytes.size() / 5);
+  ASSERT_TRUE(fixtures::WriteTextFile(dir.File("cut.flac"), bytes));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  QString time;
+  QString message;
+  Script script;
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && window->panels()[0]->label_text(kL2Title) == "Cut Short";
+  });
+  script.Add([&] {
+    window->RefreshTick();
+    time = window->panels()[0]->label_text(kL4Time);
+    message = window->panels()[0]->message();
+    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+    window->panels()[0]->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/cut_file_panel.png"));
+    return window->Destroy(), true;
+  });
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script, {dir.File("cut.flac")}, startup_boxes, boxes), 0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(boxes.boxes.empty());
+  // A fifth of the bytes holds about a fifth of the 30 s (noise hardly compresses).
+  EXPECT_TRUE(std::regex_match(time.toStdString(), std::regex(R"(0:00\.000 / 0:0[4-7])")))
+      << time.toStdString();
+  EXPECT_TRUE(std::regex_match(
+      message.toStdString(),
+      std::regex(R"(The audio ends after [4-7]\.\d{3} s of the 30\.000 s the file states\.)")))
+      << message.toStdString();
+}
+
 }  // namespace
 }  // namespace axo::ui

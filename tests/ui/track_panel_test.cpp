@@ -420,5 +420,47 @@ TEST_F(OverviewDragTest, ZeroLengthHasNoMarkerAndNoSeek) {
   EXPECT_EQ(engine_.TakeCalls(), Calls{"SetCurrentTrack(3)"});
 }
 
+// A file cut short says so once, in the panel: the message comes with the load that found it,
+// stays through the ticks after, and goes with a click or the next load; a low panel shows it in
+// place of the artist.
+TEST_F(TrackPanelTest, AFileCutShortSaysSoUntilAClickOrTheNextLoad) {
+  TrackSnapshot cut = LoadedTrack();
+  cut.path = "/music/cut.flac";
+  cut.length_seconds = 5.573;
+  cut.load_generation = 1;
+  cut.load_note = "the audio ends after 5.573 s of the 240.000 s the file states";
+  Show(cut);
+  const QString text = "The audio ends after 5.573 s of the 240.000 s the file states.";
+  EXPECT_EQ(panel_.message(), text);
+  EXPECT_EQ(panel_.message_lines().join(QChar(' ')), text);
+  EXPECT_EQ(panel_.label_text(kL4Time), "1:23.045 / 0:05");
+  EXPECT_TRUE(panel_.toolTip().startsWith("/music/cut.flac"));
+  // The message is drawn where the status line was, in its own colour.
+  const QImage painted = panel_.grab().toImage();
+  const QRect where = panel_.panel_geometry().labels[kL5Status];
+  bool amber = false;
+  for (int y = where.top(); y <= where.bottom() && !amber; ++y)
+    for (int x = where.left(); x <= where.right() && !amber; ++x)
+      amber = painted.pixelColor(x, y).red() > 200 && painted.pixelColor(x, y).blue() < 120;
+  EXPECT_TRUE(amber);
+
+  Show(cut);  // the same load: still there
+  EXPECT_EQ(panel_.message(), text);
+  QTest::mouseClick(&panel_, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+  EXPECT_TRUE(panel_.message().isEmpty());
+  Show(cut);  // said once: not again for the same load
+  EXPECT_TRUE(panel_.message().isEmpty());
+
+  cut.load_generation = 2;  // the same cut file loaded again
+  Show(cut);
+  EXPECT_EQ(panel_.message(), text);
+  panel_.resize(300, kCompactPanelHeight);  // no status lines: the message takes the artist's
+  EXPECT_EQ(panel_.message_lines().size(), 1);
+  TrackSnapshot whole = LoadedTrack();
+  whole.load_generation = 3;
+  Show(whole);
+  EXPECT_TRUE(panel_.message().isEmpty());
+}
+
 }  // namespace
 }  // namespace axo::ui
