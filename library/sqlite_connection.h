@@ -68,8 +68,9 @@ class SqliteStatement {
   Step StepOnce();
   bool Reset();
 
-  // Columns of the current row, counting from 0. A NULL text reads as "".
+  // Columns of the current row, counting from 0. A NULL text reads as "", a NULL number as 0.
   int ColumnCount() const;
+  bool ColumnIsNull(int column) const;
   std::string_view ColumnText(int column) const;
   double ColumnDouble(int column) const;
   int64_t ColumnInt64(int column) const;

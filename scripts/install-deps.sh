@@ -12,13 +12,16 @@ packages=(
   libsqlite3-dev libicu-dev libcjson-dev libebur128-dev
   libflac-dev libmpg123-dev libsoundtouch-dev portaudio19-dev libasound2-dev
   libpng-dev zlib1g-dev libsoxr-dev libsndfile1-dev
+  libqm-dsp-dev  # tempo, beats and key of the track analysis
   # the track panels are laid out for Arial; this font has its metrics
   fonts-liberation2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   flac lame mpg123 libasound2-plugins python3 python3-mutagen
   # the reference tools ./bench.sh times axo-tool against
-  soundstretch
+  soundstretch aubio-tools
+  # the music-like fixtures of the track analysis (tests/fixtures/music_fixtures.py)
+  python3-numpy
   # WAV, AIFF, Ogg Vorbis and Opus fixtures, and the sndfile bench's reference
   sox ffmpeg opus-tools
   valgrind xauth xvfb

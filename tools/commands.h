@@ -19,5 +19,6 @@ int RunLibrary(const ToolHost& host, const ToolArguments& arguments);
 int RunSession(const ToolHost& host, const ToolArguments& arguments);
 // `axo-tool session --list-commands`: needs no plug-ins.
 int ListSessionCommands();
+int RunAnalyze(const ToolHost& host, const ToolArguments& arguments);
 
 }  // namespace axo::tool

@@ -39,6 +39,8 @@ int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& argumen
       return axo::tool::RunLibrary(host, arguments);
     case Command::kSession:
       return axo::tool::RunSession(host, arguments);
+    case Command::kAnalyze:
+      return axo::tool::RunAnalyze(host, arguments);
   }
   return 2;
 }

@@ -25,7 +25,8 @@ bool PrintResultLine(const std::string& line) {
   return false;
 }
 
-int RunForEachFile(const std::vector<std::string>& files, unsigned threads, const FileJob& job) {
+int RunForEachFile(const std::vector<std::string>& files, unsigned threads, const FileJob& job,
+                   const FailedLine& failed_line) {
   ProgressBar bar(files.size());
   bool printed = true;
   const size_t failed = RunInOrder(
@@ -41,6 +42,7 @@ int RunForEachFile(const std::vector<std::string>& files, unsigned threads, cons
           if (!result.text.empty()) printed = PrintResultLine(result.text) && printed;
         } else {
           ReportFileError(files[i], result.text);
+          if (failed_line) printed = PrintResultLine(failed_line(files[i])) && printed;
         }
       });
   return failed == 0 && printed ? 0 : 1;

@@ -14,10 +14,14 @@ namespace axo::tool {
 using FileJob =
     std::function<JobResult(const std::string& path, const std::function<void(double)>& progress)>;
 
+// The output line of a file whose job failed.
+using FailedLine = std::function<std::string(const std::string& path)>;
+
 // Runs `job` for every file on `threads` threads, with a progress bar on a terminal. A job that
-// succeeds with an empty text prints nothing. Returns the
-// exit status: 0 when every file succeeded, else 1.
-int RunForEachFile(const std::vector<std::string>& files, unsigned threads, const FileJob& job);
+// succeeds with an empty text prints nothing; for one that fails, `failed_line` (when given) is
+// printed after its error. Returns the exit status: 0 when every file succeeded, else 1.
+int RunForEachFile(const std::vector<std::string>& files, unsigned threads, const FileJob& job,
+                   const FailedLine& failed_line = {});
 
 // "axo-tool: <path>: <reason>" on stderr.
 void ReportFileError(const std::string& path, const std::string& reason);

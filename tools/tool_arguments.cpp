@@ -34,6 +34,7 @@ constexpr CommandName kCommands[] = {
     {"scan", Command::kScan, 0, 0, false},
     {"library", Command::kLibrary, 0, 0, false, false},
     {"session", Command::kSession, 1, 1, true},
+    {"analyze", Command::kAnalyze, 1, 0, false},
 };
 static_assert(std::size(kCommands) <= 32, "a command set is one bit per command in an unsigned");
 
@@ -201,6 +202,13 @@ const OptionSpec kOptions[] = {
        return result.ec == std::errc() && result.ptr == end && (a->limit = limit, true);
      },
      "a whole number (0: no rows, negative: no limit)"},
+    {"--store", "", Bit(Command::kAnalyze),
+     [](const std::string& v, ToolArguments* a) {
+       a->store_file = v;
+       return !v.empty();
+     },
+     "a file"},
+    {"--no-store", "", Bit(Command::kAnalyze), nullptr, "", &ToolArguments::no_store},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -383,6 +391,13 @@ Commands:
                                 genre, samplerate, file_name, file_path, file_ext, file_size,
                                 comment; N defaults to the preferences' media_library_query_limit
                                 (0: no rows, negative: every row)
+  analyze FILE... [--store FILE | --no-store]
+                                one JSON line per file: path, bpm and first_beat_seconds of its
+                                constant beat grid (null without a steady beat), key ("A minor")
+                                and its camelot code ("8A"), null where nothing can be said; on
+                                all cores. Files the store (default: analysis.db in the data
+                                folder, the player's) knows as they are now are not analysed
+                                again, and the others are kept there; --no-store leaves it alone
 
 Options:
   --ext DIR                     plug-in folder (default: "ext" beside axo-tool)

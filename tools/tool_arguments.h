@@ -22,7 +22,8 @@ enum class Command {
   kRender,
   kScan,
   kLibrary,
-  kSession
+  kSession,
+  kAnalyze
 };
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
@@ -57,6 +58,9 @@ struct ToolArguments {
   std::string sort_column;  // a column name of the table; empty: no sort
   bool descending = false;
   std::optional<int64_t> limit;  // unset: the preferences' media_library_query_limit
+  // analyze: the analysis store; empty: analysis.db in the data folder.
+  std::string store_file;
+  bool no_store = false;
 };
 
 struct ParsedArguments {
