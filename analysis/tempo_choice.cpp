@@ -15,23 +15,24 @@ constexpr double kBassWeight = 0.5;
 constexpr double kUsualBpm = 125.0;
 constexpr double kUsualOctaves = 0.4;
 // The strengths are against the mean, so the mean onset is 1 + kBassWeight: points weaker than
-// that count as that much, so that empty sixteenths do not make any beat look clear.
-constexpr double kFloor = 1.0 + kBassWeight;
+// twice that count as that much, so that empty sixteenths do not make any beat look clear.
+constexpr double kFloor = 2 * (1.0 + kBassWeight);
 
 double Combined(const BeatStrengths& s, int quarter) {
   return s.full[quarter] + kBassWeight * s.bass[quarter];
 }
 
-double Floored(const BeatStrengths& s, int quarter) {
-  return std::max(kFloor, Combined(s, quarter));
+double Floored(double strength) { return std::max(kFloor, strength); }
+
+// The stronger of two sets of points against the weaker, floored.
+double Contrast(double a, double b, double a_floored, double b_floored) {
+  return a >= b ? a / b_floored : b / a_floored;
 }
 
 double Prior(double bpm) {
   const double octaves = std::log2(bpm / kUsualBpm);
   return std::exp(-octaves * octaves / (2 * kUsualOctaves * kUsualOctaves));
 }
-
-double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 }  // namespace
 
@@ -43,10 +44,12 @@ GridFit ChooseTempoAndPhase(const GridFit& fit, const BeatStrengths& strengths) 
   const double bpm = 60.0 / fit.period_seconds;
   const double at_beats = Combined(strengths, 0), halfway = Combined(strengths, 2);
   const double quarters = Combined(strengths, 1) + Combined(strengths, 3);
-  // How clearly each tempo's beats stand out from the points half a beat away.
-  const double contrast = Ratio(at_beats, Floored(strengths, 2));
+  // How clearly each tempo's beats stand out from the points half a beat away, whichever of the
+  // two the tracker followed.
+  const double contrast = Contrast(at_beats, halfway, Floored(at_beats), Floored(halfway));
   const double double_contrast =
-      Ratio(at_beats + halfway, Floored(strengths, 1) + Floored(strengths, 3));
+      Contrast(at_beats + halfway, quarters, Floored(at_beats) + Floored(halfway),
+               Floored(Combined(strengths, 1)) + Floored(Combined(strengths, 3)));
   GridFit chosen = fit;
   if (Prior(2 * bpm) * double_contrast > Prior(bpm) * contrast) {
     chosen.period_seconds = fit.period_seconds / 2;
