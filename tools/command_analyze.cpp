@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -34,12 +35,15 @@ std::unique_ptr<analysis::AnalysisStore> OpenStore(const ToolArguments& argument
   return store->is_open() ? std::move(store) : nullptr;
 }
 
+// Finer than anyone hears or sets: the store keeps every digit.
+double Rounded(double value, double step) { return std::round(value / step) * step; }
+
 std::string AnalysisLine(const std::string& path, const analysis::TrackAnalysis& result) {
   JsonLine line;
   line.String("path", path);
   if (result.grid) {
-    line.Number("bpm", result.grid->bpm)
-        .Number("first_beat_seconds", result.grid->first_beat_seconds);
+    line.Number("bpm", Rounded(result.grid->bpm, 0.001))
+        .Number("first_beat_seconds", Rounded(result.grid->first_beat_seconds, 0.0001));
   } else {
     line.Null("bpm").Null("first_beat_seconds");
   }
