@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/library_analysis_port.h"
 #include "app/render_system_port.h"
 #include "library/scan_services.h"
 #include "platform/thread_priority.h"
@@ -18,12 +19,17 @@
 namespace axo {
 namespace {
 
-EngineServices PluginHostServices() {
+EngineServices PluginHostServices(const std::shared_ptr<analysis::AnalysisService>& analysis) {
   EngineServices services;
   services.create_source = [](const char* path) { return CreateSourceForFile(path); };
   services.create_tag_reader = [](const char* path) { return CreateTagReaderForFile(path); };
   services.create_pitch_shifter = [] { return CreatePitchShifter(); };
   services.set_thread_priority = [](int level) { ApplyThreadPriorityLevel(level); };
+  // Every whole load goes to the analysis, which keeps its loudness and finds tempo and key.
+  services.track_loaded = [analysis](int number, const std::string& path, uint64_t generation,
+                                     const LoudnessFigures& loudness) {
+    analysis->TrackLoaded(number, path, generation, loudness);
+  };
   return services;
 }
 
@@ -33,9 +39,14 @@ MainWindowHandle CreateMainWindow(AppContext& context) { return CreateMainWindow
 
 MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowServices services) {
   const Preferences& preferences = context.preferences;
-  auto engine = std::make_unique<RenderSystemPort>(EngineSettingsFromPreferences(preferences),
-                                                   PluginHostServices(),
-                                                   [] { return CreateAudioStreamer(); });
+  const std::shared_ptr<analysis::AnalysisService> analysis =
+      CreatePlayerAnalysis(context.data_folder);
+  // A damaged analysis.db is set aside, or one of a newer AXO is left alone: said once, here.
+  const std::string store_notice = analysis->OpenStore();
+  if (!store_notice.empty()) context.boxes.Show(store_notice, "Track analysis");
+  auto engine = std::make_unique<RenderSystemPort>(
+      EngineSettingsFromPreferences(preferences), PluginHostServices(analysis),
+      [] { return CreateAudioStreamer(); }, analysis);
   ui::MainWindowSettings settings;
   settings.ask_exit = preferences.ask_exit();
   settings.audio_device_bit_depth = preferences.audio_device_bit_depth();
@@ -72,6 +83,8 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   auto* library_window = new ui::LibraryWindow(
       std::move(library), window->engine(), context.ini, window->client(), {},
       [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); });
+  library_window->SetAnalysis(
+      std::make_unique<LibraryAnalysisPort>(analysis, context.data_folder + "axo.db"));
   window->SetLibrary(library_window);
   library_window->show();
   return {window.data(), [window](QObject* target, QEvent* event) {

@@ -14,10 +14,12 @@ ui::ArgbImageView ViewOf(const ArgbImage& image) {
 }  // namespace
 
 RenderSystemPort::RenderSystemPort(const EngineSettings& settings, EngineServices services,
-                                   StreamerFactory create_streamer)
+                                   StreamerFactory create_streamer,
+                                   std::shared_ptr<analysis::AnalysisService> analysis)
     : settings_(settings),
       services_(std::move(services)),
-      create_streamer_(std::move(create_streamer)) {}
+      create_streamer_(std::move(create_streamer)),
+      analysis_(std::move(analysis)) {}
 
 RenderSystemPort::~RenderSystemPort() { StopAudio(); }
 
@@ -28,11 +30,21 @@ ui::AudioStart RenderSystemPort::StartAudio() {
   if (!streamer_) return ui::AudioStart::kNoAudioSystem;
   if (!streamer_->Open()) return ui::AudioStart::kDeviceFailed;
   render_->StartThreads();
+  if (analysis_) StartAnalysis();
   recorder_ = std::make_unique<MixRecorder>(settings_.sample_rate);
   render_->SetRecordingRing(&recorder_->ring());
   SetMixAudioTarget(render_.get());
   streamer_->Start(&MixAudioCallback);
   return ui::AudioStart::kStarted;
+}
+
+void RenderSystemPort::StartAnalysis() {
+  RenderSystem* render = render_.get();
+  analysis_->Start(
+      [render](int number, uint64_t generation, const analysis::TrackAnalysis& found) {
+        render->SetTempoKey(number, generation, analysis::TempoKeyOf(found));
+      },
+      [render] { return render->loader().HasPendingLoad(); });
 }
 
 std::string RenderSystemPort::TakeAudioNotice() { return axo::TakeAudioNotice(); }
@@ -44,6 +56,8 @@ void RenderSystemPort::StopAudio() {
     streamer_->Close();
   }
   SetMixAudioTarget(nullptr);
+  // Nothing is delivered to the render system once it is gone.
+  if (analysis_) analysis_->Stop();
   if (render_) {
     render_->StopAll();
     render_->StopThreads();

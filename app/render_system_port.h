@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/analysis_service.h"
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
 #include "engine/mix_recorder.h"
@@ -18,8 +19,10 @@ class RenderSystemPort : public ui::EnginePort {
  public:
   using StreamerFactory = std::function<AudioStreamer*()>;
 
+  // `analysis` (may be null) analyses the tracks loaded while the engine runs.
   RenderSystemPort(const EngineSettings& settings, EngineServices services,
-                   StreamerFactory create_streamer);
+                   StreamerFactory create_streamer,
+                   std::shared_ptr<analysis::AnalysisService> analysis = nullptr);
   ~RenderSystemPort() override;
 
   ui::AudioStart StartAudio() override;
@@ -51,10 +54,13 @@ class RenderSystemPort : public ui::EnginePort {
 
  private:
   AntidoteSlot* CompleteSlot(int track_number) const;
+  // Gives the analysis's findings to the render system's Tracks.
+  void StartAnalysis();
 
   const EngineSettings settings_;
   const EngineServices services_;
   const StreamerFactory create_streamer_;
+  const std::shared_ptr<analysis::AnalysisService> analysis_;
   std::unique_ptr<Antidote> antidote_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<AudioStreamer> streamer_;

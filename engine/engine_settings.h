@@ -2,8 +2,11 @@
 // preferences and the plug-in host) or by a test. The engine reads nothing else.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
+#include "engine/loudness_figures.h"
 #include "plugin_host/plugin_api.h"
 
 namespace axo {
@@ -47,6 +50,12 @@ struct EngineServices {
   std::function<PitchShifter*()> create_pitch_shifter;
   // Called on each engine thread right after it starts, with the priority level of the settings.
   std::function<void(int level)> set_thread_priority;
+  // Called on the disk I/O thread once a load has put its whole file in place as track `number`:
+  // the slot's load generation names this load (RenderSystem::SetTempoKey), the figures are what
+  // the load measured.
+  std::function<void(int number, const std::string& path, uint64_t load_generation,
+                     const LoudnessFigures& loudness)>
+      track_loaded;
 };
 
 }  // namespace axo

@@ -171,7 +171,17 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
     out->peaks_per_second = slot->peaks_per_second();
     out->loudness = slot->loudness();
   }
+  out->tempo_key = track->tempo_key();
   return true;
+}
+
+void RenderSystem::SetTempoKey(int number, uint64_t load_generation, const TempoKey& tempo_key) {
+  std::lock_guard lock(render_lock_);
+  Track* track = map_.Find(number);
+  if (track != nullptr && track->slot() != nullptr &&
+      track->slot()->load_generation() == load_generation) {
+    track->set_tempo_key(tempo_key);
+  }
 }
 
 int RenderSystem::FirstPlayingTrack() const {

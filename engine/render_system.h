@@ -55,6 +55,10 @@ class RenderSystem : private TrackLoader::Target {
   // Stops every Track in number order, then removes them all.
   void StopAll();
 
+  // What the analysis found for the file the load `load_generation` of `number`'s slot put there;
+  // nothing when another file has come since. Any thread.
+  void SetTempoKey(int number, uint64_t load_generation, const TempoKey& tempo_key);
+
   // State for the user interface. False (and `out` reset to "nothing loaded") without a Track.
   bool GetTrackSnapshot(int number, TrackSnapshot* out) const;
   // The lowest number whose Track is playing (paused counts), 0 when none.

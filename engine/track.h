@@ -22,6 +22,7 @@
 #include "engine/gain_ramp.h"
 #include "engine/heard_position.h"
 #include "engine/mix_fence.h"
+#include "engine/tempo_key.h"
 #include "engine/track_command.h"
 #include "plugin_host/plugin_api.h"
 
@@ -127,6 +128,9 @@ class Track {
   bool fast_forward_held() const { return fast_forward_held_; }
   bool cue_held() const { return cue_held_; }
   double cue_position() const { return sample_rate_ > 0.0 ? cue_frames_ / sample_rate_ : 0.0; }
+  // With render_lock held.
+  const TempoKey& tempo_key() const { return tempo_key_; }
+  void set_tempo_key(const TempoKey& tempo_key) { tempo_key_ = tempo_key; }
 
  private:
   void Flush();
@@ -205,6 +209,7 @@ class Track {
   const size_t ramp_frames_;  // GainRamp::kSeconds at the sample rate
   GainRamp mix_gain_;
   bool mixed_to_end_ = false;
+  TempoKey tempo_key_;
 };
 
 }  // namespace axo

@@ -113,6 +113,11 @@ void TrackLoader::Read(MediaSource& source, int number, const std::function<void
   if (!track_in_map)
     InsertTrackFor(source, number,
                    ShortStreamReason(StatedLengthOf(source), slot->length_seconds()));
+  if (services_.track_loaded) {
+    const char* path = source.GetFilePath();
+    services_.track_loaded(number, path != nullptr ? path : "", slot->load_generation(),
+                           slot->loudness());
+  }
 }
 
 void TrackLoader::Drop(int number, bool track_inserted) {

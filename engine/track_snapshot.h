@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/loudness_figures.h"
+#include "engine/tempo_key.h"
 
 namespace axo {
 
@@ -40,6 +41,7 @@ struct TrackSnapshot {
   uint64_t load_generation = 0;
   int peaks_per_second = 100;
   LoudnessFigures loudness;
+  TempoKey tempo_key;
 };
 
 }  // namespace axo

@@ -26,6 +26,9 @@ class LibraryControls {
   // Scans the media library paths into a new library, showing the progress; nothing while a scan
   // runs.
   virtual void StartScan() = 0;
+  // Analyses tempo and key of the library's files the analysis store does not know yet, showing
+  // the progress; nothing while an analysis runs, or without the analysis.
+  virtual void StartAnalysis() = 0;
 };
 
 }  // namespace axo::ui

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "library/column_names.h"
+#include "ui/analysis_progress_dialog.h"
 #include "ui/count_texts.h"
 #include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
@@ -139,6 +140,11 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
 LibraryWindow::~LibraryWindow() {
   if (scan_dialog_) {
     ScanProgressDialog* dialog = std::exchange(scan_dialog_, nullptr);
+    dialog->Dismiss();
+    delete dialog;
+  }
+  if (analysis_dialog_) {
+    AnalysisProgressDialog* dialog = std::exchange(analysis_dialog_, nullptr);
     dialog->Dismiss();
     delete dialog;
   }
@@ -356,6 +362,16 @@ void LibraryWindow::StartScan() {
   scan_dialog_ =
       new ScanProgressDialog(*library_, *this, ini_, this, [this] { scan_dialog_ = nullptr; });
   scan_dialog_->show();
+}
+
+void LibraryWindow::StartAnalysis() {
+  if (!analysis_ || analysis_dialog_ || !analysis_->StartLibraryAnalysis()) return;
+  analysis_dialog_ = new AnalysisProgressDialog(*analysis_, ini_, this, [this] {
+    analysis_dialog_ = nullptr;
+    // The list shows what the analysis found.
+    library_->ShowAll(*this);
+  });
+  analysis_dialog_->show();
 }
 
 std::unique_ptr<QMenu> LibraryWindow::HeaderMenu() {

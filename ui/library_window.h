@@ -13,6 +13,7 @@
 #include "library/column_table.h"
 #include "library/media_library.h"
 #include "platform/ini_store.h"
+#include "ui/analysis_port.h"
 #include "ui/engine_port.h"
 #include "ui/library_controls.h"
 
@@ -24,6 +25,7 @@ class QTreeWidgetItem;
 
 namespace axo::ui {
 
+class AnalysisProgressDialog;
 class ScanProgressDialog;
 
 enum LibraryCommand : int {
@@ -56,6 +58,9 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   void RunSearch() override;
   void SelectSearchText() override;
   void StartScan() override;
+  void StartAnalysis() override;
+  // The analysis of the library's files; none: "Analyse media library" does nothing.
+  void SetAnalysis(std::unique_ptr<AnalysisPort> analysis) { analysis_ = std::move(analysis); }
 
   // LibraryList
   void FillList(library::LibraryQuery& query) override;
@@ -73,6 +78,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   // Shown below the list while the row limit cuts the result.
   QLabel* limit_note() const { return note_; }
   ScanProgressDialog* scan_dialog() const { return scan_dialog_; }
+  AnalysisProgressDialog* analysis_dialog() const { return analysis_dialog_; }
   bool search_shown() const { return search_shown_; }
 
  protected:
@@ -105,6 +111,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   QLabel* note_;
   QTimer clear_search_timer_;
   ScanProgressDialog* scan_dialog_ = nullptr;
+  std::unique_ptr<AnalysisPort> analysis_;
+  AnalysisProgressDialog* analysis_dialog_ = nullptr;
   bool search_shown_ = true;
   // The last sort, which the next click on its header turns round.
   std::optional<library::ListColumn> sort_column_;

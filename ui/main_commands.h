@@ -20,6 +20,7 @@ enum MainCommand : int {
   // Beyond the numbers above and the track menu's.
   kCmdRecordMix = 40201,
   kCmdKeyboardMap = 40202,
+  kCmdAnalyseLibrary = 40203,
 };
 
 enum TrackMenuCommand : int {

@@ -254,6 +254,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::SetLibrary(LibraryControls* library) {
   library_ = library;
   FindMenuCommand(*menuBar(), kCmdScanLibrary)->setEnabled(library != nullptr);
+  FindMenuCommand(*menuBar(), kCmdAnalyseLibrary)->setEnabled(library != nullptr);
   LayoutMainWindow();
 }
 
@@ -384,6 +385,9 @@ void MainWindow::RunCommand(int command) {
                                       "Scan media library paths")) {
         library_->StartScan();
       }
+      break;
+    case kCmdAnalyseLibrary:
+      if (library_) library_->StartAnalysis();
       break;
     case kCmdVersion:
       boxes_.Show(VersionText(), "Version details");

@@ -19,6 +19,7 @@ constexpr Anchored kLabels[kLabelCount] = {
     {5, W, 0, 1},
     {5, W, 0, 1},
     {5, W, 0, 1},
+    {45, W - 5, 0, 1},
 };
 
 constexpr Anchored kButtons[kButtonCount] = {
@@ -62,11 +63,16 @@ PanelGeometry ComputePanelGeometry(int panel_width, int panel_height) {
   const bool time_row = panel_height >= kNoViewsHeight;
   for (int i = kL1Track; i <= kL4Time; ++i)
     g.labels[i] = Place(kLabels[i], change, 5 + i * kRow, kRow);
+  g.labels[kL7TempoKey] = Place(kLabels[kL7TempoKey], change, 5, kRow);
   if (!time_row) {
     const QRect& l1 = g.labels[kL1Track];
     g.labels[kL4Time] =
         QRect(QPoint(l1.right() + 1, l1.top()), QPoint(g.labels[kL2Title].right(), l1.bottom()));
     g.time_right_aligned = true;
+    // The artist's row keeps its left half, the tempo and key take the right one.
+    QRect& artist = g.labels[kL3Artist];
+    g.labels[kL7TempoKey] = QRect(QPoint(artist.center().x(), artist.top()), artist.bottomRight());
+    artist.setRight(artist.center().x() - 1);
   }
   int y = time_row ? kTopRows : kTopRows - kRow;
   const int gap = time_row ? std::clamp(panel_height - kNoViewsHeight, 0, kButtonGap) : 0;

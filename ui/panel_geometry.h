@@ -11,7 +11,16 @@
 
 namespace axo::ui {
 
-enum PanelLabel { kL1Track, kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness, kLabelCount };
+enum PanelLabel {
+  kL1Track,
+  kL2Title,
+  kL3Artist,
+  kL4Time,
+  kL5Status,
+  kL6Loudness,
+  kL7TempoKey,  // right of the number; in the compact view (the time is there) right of the artist
+  kLabelCount
+};
 enum PanelButtonId { kPause, kRewind, kForward, kPlayButton, kStopButton, kLoad, kButtonCount };
 
 // An empty rectangle is a part the panel's height leaves out.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/musical_key.h"
 #include "platform/program_folder.h"
 
 namespace axo::ui {
@@ -56,6 +57,26 @@ std::string StatusText(const TrackSnapshot& view) {
                   view.pitch, view.tempo, OnOff(view.repeat), OnOff(view.headphones));
   }
   return text;
+}
+
+std::string TempoKeyText(const TrackSnapshot& view) {
+  const TempoKey& found = view.tempo_key;
+  if (!found.analysed) return {};
+  char bpm[64] = "no beat";
+  if (found.grid) {
+    const double own = found.grid->bpm;
+    const double playing = own * view.tempo;
+    // To 0.1 BPM, as DJs match by ear: a tempo change that shows no difference there is none.
+    if (std::abs(playing - own) >= 0.05) {
+      std::snprintf(bpm, sizeof bpm, "%.1f BPM (%.1f)", playing, own);
+    } else {
+      std::snprintf(bpm, sizeof bpm, "%.1f BPM", own);
+    }
+  }
+  const std::string_view key = analysis::KeyName(found.key);
+  if (key.empty()) return bpm;
+  return std::string(bpm) + " \u00b7 " + std::string(key) + " " +
+         std::string(analysis::CamelotCode(found.key));
 }
 
 double PeakDecibels(double peak) {

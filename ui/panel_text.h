@@ -19,6 +19,10 @@ std::string StatusText(const TrackSnapshot& view);
 // `with_details` adds the measurement lines shown while the pointer is over it, and why a measured
 // gain is not applied. Empty when the slot does not normalise.
 std::string LoudnessText(const TrackSnapshot& view, bool with_details);
+// The tempo and key: "124.0 BPM · A minor 8A"; with the tempo changed the BPM it plays at first,
+// "128.9 BPM (124.0) · A minor 8A"; "no beat" for a track without a steady one; "" until the
+// analysis has answered.
+std::string TempoKeyText(const TrackSnapshot& view);
 // Linear peak as decibels, never below -150.
 double PeakDecibels(double peak);
 // Drag label "m:ss".

@@ -215,7 +215,7 @@ void TrackPanel::Refresh() {
   view_ = engine_.Snapshot(track_number_);
   NoteLoad();
   if (!view_.loaded) {
-    for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness})
+    for (PanelLabel label : {kL2Title, kL3Artist, kL4Time, kL5Status, kL6Loudness, kL7TempoKey})
       SetLabel(label, {});
     for (PanelButtonId id : {kPause, kRewind, kForward, kPlayButton, kStopButton})
       SetButton(id, false, false);
@@ -226,6 +226,7 @@ void TrackPanel::Refresh() {
     SetLabel(kL4Time,
              TimeText(view_.position_seconds, view_.slot_exists ? view_.length_seconds : 0.0));
     SetLabel(kL5Status, StatusText(view_));
+    SetLabel(kL7TempoKey, TempoKeyText(view_));
     SetButton(kPause, true, view_.paused);
     SetButton(kRewind, true, view_.fast_rewind_held);
     SetButton(kForward, true, view_.fast_forward_held);
@@ -292,6 +293,7 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
     int align = Qt::AlignLeft;
     if (i == kL4Time) align = geometry_.time_right_aligned ? Qt::AlignRight : Qt::AlignHCenter;
     if (i == kL5Status || i == kL6Loudness) align = Qt::AlignHCenter;
+    if (i == kL7TempoKey) align = Qt::AlignRight;
     DrawFittedText(painter, large ? large_font_ : small_font_, r, align | Qt::AlignVCenter,
                    OneLine(label.text));
   }

@@ -257,6 +257,7 @@ class RecordingLibrary : public LibraryControls {
   void RunSearch() override { calls.push_back("RunSearch"); }
   void SelectSearchText() override { calls.push_back("SelectSearchText"); }
   void StartScan() override { calls.push_back("StartScan"); }
+  void StartAnalysis() override { calls.push_back("StartAnalysis"); }
 
   QWidget widget;
   QLineEdit search;
@@ -336,6 +337,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
       {"&OPTIONS",
        {{kCmdSystemStats, "System s&tats...\t Ctrl+G"},
         {kCmdScanLibrary, "&Scan media library paths..."},
+        {kCmdAnalyseLibrary, "&Analyse media library..."},
         {0, ""},
         {kCmdPreferences, "&Preferences...\t Ctrl+P"}}},
       {"&HELP",
@@ -386,6 +388,20 @@ TEST_F(MainWindowTest, TheScanCommandAsksFirstAndNeedsALibrary) {
   boxes_.answer_yes = true;
   window_->RunCommand(kCmdScanLibrary);
   EXPECT_EQ(library.calls, Calls{"StartScan"});
+  window_->SetLibrary(nullptr);
+}
+
+TEST_F(MainWindowTest, TheAnalyseCommandNeedsALibraryAndAsksNothing) {
+  OpenWindow();
+  QAction* analyse = FindMenuCommand(*window_->menuBar(), kCmdAnalyseLibrary);
+  EXPECT_FALSE(analyse->isEnabled());
+  RecordingLibrary library(window_->client());
+  window_->SetLibrary(&library);
+  EXPECT_TRUE(analyse->isEnabled());
+  library.calls.clear();
+  window_->RunCommand(kCmdAnalyseLibrary);
+  EXPECT_EQ(library.calls, Calls{"StartAnalysis"});
+  EXPECT_TRUE(boxes_.boxes.empty());
   window_->SetLibrary(nullptr);
 }
 

@@ -21,6 +21,37 @@ TEST(PanelText, TimeTextTruncatesEveryPart) {
   for (const Case& c : cases) EXPECT_EQ(TimeText(c.position, c.length), c.text) << c.position;
 }
 
+TEST(PanelText, TempoAndKeyAsTheDeckPlaysThem) {
+  struct Case {
+    bool analysed;
+    double bpm;  // 0: no grid
+    int key;
+    double tempo;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, 0, -1, 1.0, ""},  // not analysed yet
+      {true, 124.0, 21, 1.0, "124.0 BPM \u00b7 A minor 8A"},
+      {true, 123.7, 1, 1.0, "123.7 BPM \u00b7 C# major 3B"},
+      {true, 124.0, 21, 1.04, "129.0 BPM (124.0) \u00b7 A minor 8A"},
+      {true, 174.0, 14, 0.95, "165.3 BPM (174.0) \u00b7 D minor 7A"},
+      // A change too small to show at 0.1 BPM shows the track's own tempo alone.
+      {true, 120.0, 0, 1.0003, "120.0 BPM \u00b7 C major 8B"},
+      {true, 0, 7, 1.2, "no beat \u00b7 G major 9B"},
+      {true, 128.0, -1, 1.0, "128.0 BPM"},
+      {true, 0, -1, 1.0, "no beat"},
+  };
+  for (const Case& c : cases) {
+    TrackSnapshot view;
+    view.loaded = true;
+    view.tempo = c.tempo;
+    view.tempo_key.analysed = c.analysed;
+    if (c.bpm > 0) view.tempo_key.grid = BeatGrid{c.bpm, 0.0};
+    view.tempo_key.key = c.key;
+    EXPECT_EQ(TempoKeyText(view), c.text);
+  }
+}
+
 TEST(PanelText, ATrackWithoutATitleShowsItsFileName) {
   struct Case {
     const char* title;

@@ -19,8 +19,10 @@
 #include <functional>
 #include <regex>
 
+#include "analysis/analysis_store.h"
 #include "engine/mix_ring.h"
 #include "platform/wav_file.h"
+#include "tests/analysis/synthetic_music.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/library/library_fixtures.h"
@@ -237,6 +239,68 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
   EXPECT_EQ(boxes.boxes[0].caption, "Load files");
   EXPECT_EQ(boxes.boxes[0].text, "AXO cannot load these files:\n\n" + dir.File("notes.txt") +
                                      " (no plug-in can open this file)");
+}
+
+// A drum loop with chords in C major at 128 BPM, as a WAV file.
+void WriteMusic(const std::string& path) {
+  const std::vector<double> music = analysis::test::Mixed(
+      analysis::test::DrumLoop(128.0, 0.0, 20.0),
+      analysis::test::Chords(0, {{0, false}, {5, false}, {7, false}, {0, false}}, 20.0, 1.875));
+  WavWriter wav;
+  ASSERT_TRUE(wav.Open(path, 44100, 2, WavFormat::kInt16));
+  ASSERT_TRUE(wav.Write(music.data(), music.size() / 2));
+  ASSERT_TRUE(wav.Close());
+}
+
+// A loaded track shows its tempo and key once the analysis has run beside it, the tempo as the
+// deck plays it too; analysis.db keeps them, and the next start shows them from there.
+TEST(ProgramTest, ALoadedTrackShowsItsTempoAndKey) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  WriteMusic(dir.File("groove.wav"));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+  QPointer<MainWindow> window;
+  std::vector<QString> shown;
+  for (int run = 0; run < 2; ++run) {
+    RecordingMessageBoxes startup_boxes, boxes;
+    Script script;
+    auto tempo_key = [&] { return window->panels()[0]->label_text(kL7TempoKey); };
+    script.Add([&] {
+      window->RefreshTick();
+      return !window->load_dialog() && !tempo_key().isEmpty();
+    });
+    script.Add([&] {
+      shown.push_back(tempo_key());
+      // The tempo a step up: 0.1 by default.
+      QTest::keyClick(window.data(), Qt::Key_R);
+      window->RefreshTick();
+      shown.push_back(tempo_key());
+      if (run == 0) {
+        QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+        window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window_tempo_key.png"));
+      }
+      return window->Destroy(), true;
+    });
+    EXPECT_EQ(
+        RunScriptWithFiles(program, window, script, {dir.File("groove.wav")}, startup_boxes, boxes),
+        0);
+    EXPECT_TRUE(script.finished()) << "run " << run << " stopped at step " << script.step();
+    EXPECT_TRUE(startup_boxes.boxes.empty());
+  }
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0], QString::fromUtf8("128.0 BPM \u00b7 C major 8B"));
+  EXPECT_TRUE(shown[1].startsWith("140.8 BPM (128.0)")) << shown[1].toStdString();
+  EXPECT_EQ(shown[2], shown[0]);
+  analysis::AnalysisStore store;
+  std::string message;
+  ASSERT_EQ(store.Open(program + "/portable/analysis.db", &message),
+            analysis::AnalysisStore::OpenResult::kOpened);
+  const auto identity = analysis::IdentifyFile(dir.File("groove.wav"));
+  ASSERT_TRUE(identity);
+  EXPECT_TRUE(store.FindAnalysis(*identity));
+  EXPECT_TRUE(store.FindLoudness(*identity));
 }
 
 // WAV, AIFF, Ogg Vorbis and Opus files load into their tracks with their tags, as FLAC files do.
