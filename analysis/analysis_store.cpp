@@ -11,14 +11,15 @@ constexpr const char* kSchemaSql =
     "CREATE TABLE beat_grids(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
     " mtime_ns INTEGER NOT NULL, bpm REAL, first_beat_seconds REAL);"
     "CREATE TABLE musical_keys(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
-    " mtime_ns INTEGER NOT NULL, key TEXT);"
+    " mtime_ns INTEGER NOT NULL, key TEXT, camelot TEXT, camelot_order INTEGER);"
     "CREATE TABLE loudness(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
     " mtime_ns INTEGER NOT NULL, mode_flags INTEGER NOT NULL, momentary_max REAL,"
     " shortterm_max REAL, integrated REAL, loudness_range REAL, sample_peak REAL, true_peak REAL);";
 
 // Every table a file of this version has, as the queries name them.
 constexpr const char* kTablesSql =
-    "SELECT b.path, b.size, b.mtime_ns, b.bpm, b.first_beat_seconds, k.key, l.mode_flags,"
+    "SELECT b.path, b.size, b.mtime_ns, b.bpm, b.first_beat_seconds, k.key, k.camelot,"
+    " k.camelot_order, l.mode_flags,"
     " l.momentary_max, l.shortterm_max, l.integrated, l.loudness_range, l.sample_peak,"
     " l.true_peak FROM beat_grids b, musical_keys k, loudness l LIMIT 0";
 

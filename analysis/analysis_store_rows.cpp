@@ -15,8 +15,11 @@ constexpr const char* kFindAnalysisSql =
 constexpr const char* kSaveGridSql =
     "INSERT OR REPLACE INTO beat_grids(path, size, mtime_ns, bpm, first_beat_seconds)"
     " VALUES(?1, ?2, ?3, ?4, ?5)";
+// The Camelot code and place on the wheel beside the key: the library's Key column shows the one
+// and sorts by the other without knowing the keys.
 constexpr const char* kSaveKeySql =
-    "INSERT OR REPLACE INTO musical_keys(path, size, mtime_ns, key) VALUES(?1, ?2, ?3, ?4)";
+    "INSERT OR REPLACE INTO musical_keys(path, size, mtime_ns, key, camelot, camelot_order)"
+    " VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* kFindLoudnessSql =
     "SELECT mode_flags, momentary_max, shortterm_max, integrated, loudness_range, sample_peak,"
     " true_peak FROM loudness WHERE path = ?1 AND size = ?2 AND mtime_ns = ?3";
@@ -83,7 +86,10 @@ bool AnalysisStore::SaveAnalysis(const FileIdentity& file, const TrackAnalysis& 
                                            grid.BindDouble(5, analysis.grid->first_beat_seconds)
                                      : grid.BindNull(4) && grid.BindNull(5);
     SqliteStatement key = WithIdentity(db_, kSaveKeySql, file);
-    const bool key_bound = analysis.key ? key.BindText(4, KeyName(*analysis.key)) : key.BindNull(4);
+    const bool key_bound = analysis.key ? key.BindText(4, KeyName(*analysis.key)) &&
+                                              key.BindText(5, CamelotCode(*analysis.key)) &&
+                                              key.BindInt64(6, CamelotOrder(*analysis.key))
+                                        : key.BindNull(4) && key.BindNull(5) && key.BindNull(6);
     return bound && key_bound && Done(grid) && Done(key);
   });
 }

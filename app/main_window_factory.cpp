@@ -75,10 +75,11 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   // Destroyed during its initialisation (no audio system): it deletes itself, start-up sees null.
   if (!window->Open()) return {nullptr, nullptr};
   // A child of the window's client area: it goes with the window, before the plug-ins are freed.
-  auto library = std::make_unique<library::MediaLibrary>(
-      LibrarySettingsFromPreferences(preferences, context.data_folder + "axo.db",
-                                     InputFileExtensions()),
-      library::PluginHostScanServices());
+  library::MediaLibrarySettings library_settings = LibrarySettingsFromPreferences(
+      preferences, context.data_folder + "axo.db", InputFileExtensions());
+  library_settings.analysis_db_path = context.data_folder + "analysis.db";
+  auto library = std::make_unique<library::MediaLibrary>(std::move(library_settings),
+                                                         library::PluginHostScanServices());
   ui::MainWindow* owner = window.data();  // the library window dies with it, as its child
   auto* library_window = new ui::LibraryWindow(
       std::move(library), window->engine(), context.ini, window->client(), {},

@@ -20,6 +20,14 @@ std::string FileSizeCell(const ColumnValue& value, size_t) {
   return FileSizeText(ValueOrEmpty<int64_t>(value));
 }
 
+std::string BpmCell(const ColumnValue& value, size_t) {
+  const double* bpm = std::get_if<double>(&value);
+  if (bpm == nullptr || !(*bpm > 0)) return {};
+  char text[400];
+  std::snprintf(text, sizeof text, "%.1f", *bpm);
+  return text;
+}
+
 std::string LengthText(double seconds) {
   // Not above 0 (NaN included) shows 0:00; the cap keeps the conversion defined.
   const long long whole = seconds > 0 ? static_cast<long long>(std::min(seconds, 1e15)) : 0;

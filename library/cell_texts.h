@@ -17,6 +17,7 @@ std::string RowNumberCell(const ColumnValue& value, size_t index);   // "8" at i
 std::string LengthCell(const ColumnValue& value, size_t index);      // LengthText
 std::string SampleRateCell(const ColumnValue& value, size_t index);  // SampleRateText
 std::string FileSizeCell(const ColumnValue& value, size_t index);    // FileSizeText
+std::string BpmCell(const ColumnValue& value, size_t index);         // "123.7"; "" for none
 
 std::string LengthText(double seconds);    // "1:15"
 std::string SampleRateText(double hertz);  // "44100 Hz"

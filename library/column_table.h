@@ -25,8 +25,13 @@ std::string CellText(const LibraryRow& row, ListColumn column, size_t index);
 // Widths of the default column set: the columns it hides are 0.
 int DefaultSetWidth(ListColumn column);
 
-// The column shown at each position from the stored values: used only when they are a
-// permutation of 0..kListColumnCount - 1, else the natural order.
+// The order of the columns when none is stored: the list order, with the analysis's columns
+// after "Length".
+std::array<int, kListColumnCount> DefaultColumnOrder();
+// The column shown at each position from the stored values, -1 where none is stored. A
+// permutation of 0..kListColumnCount - 1 is used as it is, and so is one of the first columns at
+// the first positions (axo.ini of an older version, which had fewer columns): the later columns
+// then follow in their list order. Anything else gives the default order.
 std::array<int, kListColumnCount> ColumnOrderFromStored(
     const std::array<int, kListColumnCount>& stored);
 // A stored width; a negative one is 0.

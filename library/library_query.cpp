@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "library/debug_trace.h"
 #include "library/library_sql.h"
@@ -9,8 +11,8 @@
 
 namespace axo::library {
 
-LibraryQuery::LibraryQuery(std::string db_path, int64_t limit)
-    : db_path_(std::move(db_path)), limit_(limit) {}
+LibraryQuery::LibraryQuery(std::string db_path, int64_t limit, std::string analysis_db)
+    : db_path_(std::move(db_path)), limit_(limit), analysis_db_(std::move(analysis_db)) {}
 
 bool LibraryQuery::Open() {
   if (!db_.Open(db_path_)) return false;
@@ -26,6 +28,40 @@ void LibraryQuery::Close() {
   statement_.Finalize();
   last_step_ = SqliteStatement::Step::kDone;
   db_.Close();
+  analysis_attached_ = false;
+}
+
+void LibraryQuery::AttachAnalysis() {
+  std::error_code error;
+  // ATTACH would create a missing file: the analysis makes it, the list only reads it.
+  if (analysis_attached_ || analysis_db_.empty() || !db_.is_open() ||
+      !std::filesystem::is_regular_file(analysis_db_, error)) {
+    return;
+  }
+  SqliteStatement attach = db_.Prepare(kAttachAnalysisSql);
+  if (!attach.BindText(1, analysis_db_) || attach.StepOnce() != SqliteStatement::Step::kDone) {
+    DebugTrace("cannot attach the analysis store (%s)\n", attach.error().c_str());
+    return;
+  }
+  attach.Finalize();
+  // A damaged or foreign store (the analysis sets it aside) adds nothing to the list.
+  analysis_attached_ = db_.Prepare(kAnalysisColumnsSql).valid();
+  if (!analysis_attached_) db_.Execute(kDetachAnalysisSql);
+}
+
+std::string LibraryQuery::SelectSql(const char* table_sql, const char* sort_name) const {
+  char sql[2048];
+  if (!analysis_attached_) {
+    std::snprintf(sql, sizeof sql, table_sql, sort_name);
+    return sql;
+  }
+  // "SELECT * FROM metadata" becomes the join, "ORDER BY title" the table's column or the
+  // joined sort key.
+  std::string joined = table_sql;
+  const std::string from = "SELECT * FROM metadata";
+  joined.replace(joined.find(from), from.size(), kSelectJoinedText.data());
+  std::snprintf(sql, sizeof sql, joined.c_str(), sort_name);
+  return sql;
 }
 
 bool LibraryQuery::Prepare(const std::string& sql) {
@@ -55,7 +91,8 @@ bool LibraryQuery::FirstStep() {
 bool LibraryQuery::QueryAll() {
   statement_.Finalize();
   pattern_.clear();
-  if (!Prepare(kSelectAllSql)) return false;
+  AttachAnalysis();
+  if (!Prepare(SelectSql(kSelectAllSql, ""))) return false;
   BindLimit(1);
   return FirstStep();
 }
@@ -63,22 +100,26 @@ bool LibraryQuery::QueryAll() {
 bool LibraryQuery::QuerySearch(std::string_view text) {
   statement_.Finalize();
   pattern_ = "%" + std::string(text) + "%";
-  if (!Prepare(kSelectSearchSql)) return false;
+  AttachAnalysis();
+  if (!Prepare(SelectSql(kSelectSearchSql, ""))) return false;
   BindPattern(statement_);
   BindLimit(4);
   return FirstStep();
 }
 
 bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
-  const char* sort_name = kLibraryColumns[column].name;
-  if (!sort_name) return false;
+  const LibraryColumn& sorted = kLibraryColumns[column];
+  if (!sorted.sortable()) return false;
   statement_.Finalize();
+  AttachAnalysis();
   const bool search = searching();
   const char* format = search ? (ascending ? kSelectSearchSortedAscSql : kSelectSearchSortedDescSql)
                               : (ascending ? kSelectSortedAscSql : kSelectSortedDescSql);
-  char sql[2048];
-  std::snprintf(sql, sizeof sql, format, sort_name);
-  if (!Prepare(sql)) return false;
+  // Without the analysis its columns have no values: such a sort keeps the table's order.
+  const char* sort_name = sorted.in_table()    ? sorted.name
+                          : analysis_attached_ ? sorted.joined_sort
+                                               : "NULL";
+  if (!Prepare(SelectSql(format, sort_name))) return false;
   if (search) {
     BindPattern(statement_);
     BindLimit(4);
@@ -96,15 +137,26 @@ int64_t LibraryQuery::CountMatches() {
 }
 
 // A file written before the table had its last columns lacks them: they keep their empty values.
+// The joined columns follow the table's.
 LibraryRow LibraryQuery::CurrentRow() const {
   LibraryRow row;
-  const int columns = std::min(kTableColumnCount, statement_.ColumnCount());
+  const int joined = analysis_attached_ ? kJoinedColumnCount : 0;
+  const int columns = std::min(kTableColumnCount, statement_.ColumnCount() - joined);
   for (int c = 0; c < columns; ++c) row.value(TableColumn(c)) = ColumnValueAt(c);
+  for (int j = 0; j < joined; ++j) {
+    const int position = columns + j;
+    if (statement_.ColumnIsNull(position)) continue;
+    row.value(RowValue(kTableColumnCount + j)) = ValueAt(position, kJoinedColumnKinds[j]);
+  }
   return row;
 }
 
 ColumnValue LibraryQuery::ColumnValueAt(int position) const {
-  switch (kTableColumnKinds[position]) {
+  return ValueAt(position, kTableColumnKinds[position]);
+}
+
+ColumnValue LibraryQuery::ValueAt(int position, ValueKind kind) const {
+  switch (kind) {
     case ValueKind::kReal:
       return statement_.ColumnDouble(position);
     case ValueKind::kInteger:

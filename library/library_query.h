@@ -15,8 +15,10 @@ namespace axo::library {
 
 class LibraryQuery {
  public:
-  // `limit` is bound unchanged: 0 gives no rows, a negative value no limit.
-  LibraryQuery(std::string db_path, int64_t limit);
+  // `limit` is bound unchanged: 0 gives no rows, a negative value no limit. `analysis_db` (may be
+  // ""): the analysis store, whose findings the joined columns show once it exists and reads as
+  // AXO's; without it they are empty, and the queries are the table's alone.
+  LibraryQuery(std::string db_path, int64_t limit, std::string analysis_db = "");
 
   // Opens the file (created with the empty table when missing). False when it cannot be opened
   // or the table cannot be created; every query then gives no row.
@@ -45,14 +47,21 @@ class LibraryQuery {
 
  private:
   bool Prepare(const std::string& sql);
+  // Attaches the analysis store when it can be read now and is not attached yet.
+  void AttachAnalysis();
+  // The statement of the table alone (`table_sql`), or with the analysis joined in its place.
+  std::string SelectSql(const char* table_sql, const char* sort_name) const;
   void BindLimit(int index);
   void BindPattern(SqliteStatement& statement);
   bool FirstStep();
   LibraryRow CurrentRow() const;
+  ColumnValue ValueAt(int position, ValueKind kind) const;
   ColumnValue ColumnValueAt(int position) const;
 
   const std::string db_path_;
   const int64_t limit_;
+  const std::string analysis_db_;
+  bool analysis_attached_ = false;
   SqliteConnection db_;
   SqliteStatement statement_;
   SqliteStatement::Step last_step_ = SqliteStatement::Step::kDone;

@@ -1,4 +1,5 @@
-// One row of the table `metadata`: a file's facts and tags, one value per column in table order.
+// One row of the table `metadata`: a file's facts and tags, one value per column in table order,
+// then the values of the joined columns (none until a query reads them).
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@ namespace axo::library {
 
 class LibraryRow {
  public:
-  LibraryRow();  // each column's empty value: "", 0.0 or 0
+  LibraryRow();  // each column's empty value: "", 0.0 or 0; none for the joined columns
 
   // "" for a text that is missing.
   const std::string& text(TextColumn column) const;
@@ -26,11 +27,13 @@ class LibraryRow {
   // By place, for the code that treats every column alike.
   const ColumnValue& value(TableColumn column) const { return values_[column]; }
   ColumnValue& value(TableColumn column) { return values_[column]; }
+  const ColumnValue& value(RowValue place) const { return values_[place]; }
+  ColumnValue& value(RowValue place) { return values_[place]; }
 
   bool operator==(const LibraryRow& other) const = default;
 
  private:
-  std::array<ColumnValue, kTableColumnCount> values_;
+  std::array<ColumnValue, kRowValueCount> values_;
 };
 
 }  // namespace axo::library

@@ -73,6 +73,31 @@ inline constexpr const char* kCountAllSql = "SELECT COUNT(*) FROM metadata;";
 inline constexpr const char* kCountSearchSql =
     "SELECT COUNT(*) FROM metadata WHERE title LIKE ?1 OR artist LIKE ?2 OR album LIKE ?3;";
 
+// With the analysis store attached, each of the statements above selects from this join in place
+// of `SELECT * FROM metadata`: the table's columns, then the joined columns' values. A file is
+// known to the store by its path and size (axo.db keeps no modification time).
+constexpr void WriteSelectJoined(TextWriter& out) {
+  out.Add("SELECT m.*");
+  for (const LibraryColumn& column : kJoinedColumns) {
+    out.Add(", ");
+    out.Add(column.joined_value);
+  }
+  out.Add(
+      " FROM metadata m"
+      " LEFT JOIN analysis.beat_grids g ON g.path = m.file_path AND g.size = m.file_size"
+      " LEFT JOIN analysis.musical_keys k ON k.path = m.file_path AND k.size = m.file_size");
+}
+
+inline constexpr auto kSelectJoinedText = ConstantText<WriteSelectJoined>();
+
+// The analysis store, "analysis.db": attached by path (bound), and the columns the join reads,
+// which a damaged or foreign file lacks.
+inline constexpr const char* kAttachAnalysisSql = "ATTACH DATABASE ?1 AS analysis;";
+inline constexpr const char* kDetachAnalysisSql = "DETACH DATABASE analysis;";
+inline constexpr const char* kAnalysisColumnsSql =
+    "SELECT g.path, g.size, g.bpm, k.path, k.size, k.key, k.camelot, k.camelot_order"
+    " FROM analysis.beat_grids g, analysis.musical_keys k LIMIT 0;";
+
 inline constexpr const char* kBeginSql = "BEGIN TRANSACTION;";
 inline constexpr const char* kCommitSql = "COMMIT TRANSACTION;";
 inline constexpr const char* kRollbackSql = "ROLLBACK TRANSACTION;";

@@ -4,7 +4,7 @@ namespace axo::library {
 
 MediaLibrary::MediaLibrary(MediaLibrarySettings settings, ScanServices services)
     : scanner_(settings.scanner, std::move(services)),
-      query_(settings.scanner.db_path, settings.query_limit) {}
+      query_(settings.scanner.db_path, settings.query_limit, settings.analysis_db_path) {}
 
 bool MediaLibrary::StartScan() {
   if (scanner_.Running()) return false;

@@ -22,6 +22,7 @@ class LibraryList {
 struct MediaLibrarySettings {
   LibraryScannerSettings scanner;  // scanner.db_path is the query side's file too
   int64_t query_limit = 300;
+  std::string analysis_db_path;  // the analysis store the list's joined columns read; "": none
 };
 
 class MediaLibrary {

@@ -159,7 +159,7 @@ void LibraryWindow::ApplyStoredColumns() {
     header->resizeSection(
         c, library::ColumnWidthFromStored(ini_.ReadInt(IniKey("library_column_width_%02d", c),
                                                        kLibraryColumns[c].default_width)));
-    stored[c] = ini_.ReadInt(IniKey("library_column_order_%02d", c), c);
+    stored[c] = ini_.ReadInt(IniKey("library_column_order_%02d", c), -1);
   }
   const std::array<int, kListColumnCount> order = library::ColumnOrderFromStored(stored);
   for (int position = 0; position < kListColumnCount; ++position) {
@@ -314,7 +314,7 @@ void LibraryWindow::ShowListOrder() {
 }
 
 void LibraryWindow::ClickHeader(int column) {
-  if (column >= 0 && column < kListColumnCount && kLibraryColumns[column].in_table()) {
+  if (column >= 0 && column < kListColumnCount && kLibraryColumns[column].sortable()) {
     const bool ascending = !(sort_column_ == ListColumn(column) && sort_ascending_);
     SortBy(ListColumn(column), ascending);
   }
@@ -404,7 +404,7 @@ std::unique_ptr<QMenu> LibraryWindow::ItemMenu() {
   QMenu* sort_by = menu->addMenu(QStringLiteral("Sort by"));
   for (int c = 0; c < kListColumnCount; ++c) {
     const library::LibraryColumn& column = kLibraryColumns[c];
-    if (column.in_table())
+    if (column.sortable())
       AddCommand(*sort_by, "&" + QString::fromUtf8(column.label), column.sort_command);
   }
   return menu;

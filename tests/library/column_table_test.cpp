@@ -13,7 +13,10 @@ namespace {
 using testing::ListColumnLabelled;
 
 TEST(ColumnTableTest, CellTexts) {
-  const LibraryRow row = testing::SampleRow();
+  LibraryRow row = testing::SampleRow();
+  // As a query joins them from the analysis store.
+  row.value(*RowValueOf(ListColumnLabelled("BPM"))) = 123.7;
+  row.value(*RowValueOf(ListColumnLabelled("Key"))) = std::string("A minor 8A");
   const std::pair<const char*, const char*> cells[] = {
       {"Type", "FLAC"},
       {"#", "8"},
@@ -28,9 +31,15 @@ TEST(ColumnTableTest, CellTexts) {
       {"File extension", ".flac"},
       {"File size", "5.00 MB"},
       {"Comment", "Comment"},
+      {"BPM", "123.7"},
+      {"Key", "A minor 8A"},
   };
   for (const auto& [label, text] : cells)
     EXPECT_EQ(CellText(row, ListColumnLabelled(label), 7), text) << label;
+  // A file the analysis does not know (or found no beat in) shows nothing there.
+  const LibraryRow unknown;
+  EXPECT_EQ(CellText(unknown, ListColumnLabelled("BPM"), 0), "");
+  EXPECT_EQ(CellText(unknown, ListColumnLabelled("Key"), 0), "");
 }
 
 TEST(ColumnTableTest, NumberTexts) {
@@ -49,18 +58,33 @@ TEST(ColumnTableTest, NumberTexts) {
 }
 
 TEST(ColumnTableTest, StoredOrderIsUsedOnlyWhenItIsAPermutation) {
-  const std::array<int, kListColumnCount> natural = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  const std::array<int, kListColumnCount> moved = {2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::array<int, kListColumnCount> natural = {0, 1, 2,  3,  4,  5,  6, 7,
+                                                     8, 9, 10, 11, 12, 13, 14};
+  const std::array<int, kListColumnCount> moved = {2, 0, 1, 3,  4,  13, 5, 6,
+                                                   7, 8, 9, 10, 11, 12, 14};
   EXPECT_EQ(ColumnOrderFromStored(moved), moved);
   EXPECT_EQ(ColumnOrderFromStored(natural), natural);
-  const std::array<std::array<int, kListColumnCount>, 3> broken = {{
-      {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},   // a column twice
-      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13},   // beyond the last
-      {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},  // negative
+  // Nothing stored, or a broken order: BPM and Key after Length.
+  const std::array<int, kListColumnCount> defaults = {0, 1, 2, 3, 4,  5,  13, 14,
+                                                      6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(DefaultColumnOrder(), defaults);
+  const std::array<std::array<int, kListColumnCount>, 5> broken = {{
+      {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},            // a column twice
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15},            // beyond the last
+      {-2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},           // negative
+      {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // none stored
+      {0, 1, 2, -1, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1},           // a gap
   }};
-  for (const auto& stored : broken) EXPECT_EQ(ColumnOrderFromStored(stored), natural);
+  for (const auto& stored : broken) EXPECT_EQ(ColumnOrderFromStored(stored), defaults);
   EXPECT_EQ(ColumnWidthFromStored(-5), 0);
   EXPECT_EQ(ColumnWidthFromStored(120), 120);
+}
+
+TEST(ColumnTableTest, AnOrderOfTheThirteenColumnsBeforeBpmAndKeyKeepsThemAfterIt) {
+  // axo.ini of a version without the analysis: its thirteen positions, none for the new columns.
+  const std::array<int, kListColumnCount> old = {12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1};
+  const std::array<int, kListColumnCount> kept = {12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
+  EXPECT_EQ(ColumnOrderFromStored(old), kept);
 }
 
 TEST(ColumnTableTest, CommandsFindTheirColumns) {
@@ -69,6 +93,8 @@ TEST(ColumnTableTest, CommandsFindTheirColumns) {
   EXPECT_EQ(ColumnOfCommand(40043), std::nullopt);
   EXPECT_EQ(ColumnOfSortCommand(40117), ListColumnNamed("type"));
   EXPECT_EQ(ColumnOfSortCommand(40128), ListColumnNamed("comment"));
+  EXPECT_EQ(ColumnOfSortCommand(40136), ListColumnLabelled("BPM"));
+  EXPECT_EQ(ColumnOfSortCommand(40137), ListColumnLabelled("Key"));
   EXPECT_EQ(ColumnOfSortCommand(0), std::nullopt);
   EXPECT_EQ(ColumnOfSortName("file_size"), ListColumnNamed("file_size"));
   EXPECT_EQ(ColumnOfSortName("title; DROP TABLE metadata"), std::nullopt);

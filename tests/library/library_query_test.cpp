@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "analysis/analysis_store.h"
 #include "library/column_names.h"
+#include "library/column_table.h"
 #include "library/library_sql.h"
 #include "library/row_inserter.h"
 #include "library/sqlite_connection.h"
@@ -163,6 +165,83 @@ TEST_F(LibraryQueryTest, OpenCreatesAMissingFileAndAClosedQueryGivesNoRow) {
   LibraryQuery junk(dir_.File("junk.db"), 300);
   EXPECT_FALSE(junk.Open()) << "a file that is no database";
   EXPECT_FALSE(junk.QueryAll());
+}
+
+// The analysis store's tempo and key joined to the rows by path and size: shown, sorted (the key
+// round the Camelot wheel), and nothing where the store does not know a file, is damaged or is
+// not there, which the query never creates.
+class AnalysisColumnsTest : public LibraryQueryTest {
+ protected:
+  static constexpr ListColumn kBpm = ListColumn(kListColumnCount - 2);
+  static constexpr ListColumn kKey = ListColumn(kListColumnCount - 1);
+
+  void SetUp() override {
+    Fill({{"Low", "a", "x"}, {"High", "a", "x"}, {"Unknown", "a", "x"}, {"Changed", "a", "x"}});
+    analysis::AnalysisStore store;
+    std::string message;
+    ASSERT_EQ(store.Open(analysis_, &message), analysis::AnalysisStore::OpenResult::kOpened);
+    const auto save = [&](const char* title, int64_t size, double bpm, int tonic, bool minor) {
+      analysis::TrackAnalysis found;
+      if (bpm > 0) found.grid = BeatGrid{bpm, 0.0};
+      found.key = analysis::KeyOf(tonic, minor);
+      ASSERT_TRUE(store.SaveAnalysis({"/music/" + std::string(title) + ".flac", size, 1}, found));
+    };
+    // The fixture's files are 5767168 bytes long.
+    save("Low", 5767168, 92.5, 9, true);     // A minor, 8A
+    save("High", 5767168, 174.0, 7, false);  // G major, 9B
+    save("Changed", 9, 120.0, 0, false);     // another size: another file
+  }
+
+  // (title, BPM cell, Key cell) of the current result.
+  static std::vector<std::string> Cells(LibraryQuery& query) {
+    std::vector<std::string> cells;
+    query.ReadRows([&](size_t index, const LibraryRow& row) {
+      cells.push_back(row.text("title") + "|" + CellText(row, kBpm, index) + "|" +
+                      CellText(row, kKey, index));
+    });
+    return cells;
+  }
+
+  const std::string analysis_ = dir_.File("analysis.db");
+};
+
+TEST_F(AnalysisColumnsTest, ShowsAndSortsWhatTheStoreKnows) {
+  ASSERT_EQ(kLibraryColumns[kBpm].label, std::string_view("BPM"));
+  ASSERT_EQ(kLibraryColumns[kKey].label, std::string_view("Key"));
+  LibraryQuery query(path_, 300, analysis_);
+  ASSERT_TRUE(query.Open());
+  ASSERT_TRUE(query.QueryAll());
+  EXPECT_EQ(Cells(query), (std::vector<std::string>{"Low|92.5|A minor 8A", "High|174.0|G major 9B",
+                                                    "Unknown||", "Changed||"}));
+  ASSERT_TRUE(query.QuerySorted(kBpm, false));
+  EXPECT_EQ(Cells(query)[0], "High|174.0|G major 9B");
+  ASSERT_TRUE(query.QuerySearch("ow"));  // Low, Unknown
+  ASSERT_TRUE(query.QuerySorted(kKey, false));
+  EXPECT_EQ(Cells(query), (std::vector<std::string>{"Low|92.5|A minor 8A", "Unknown||"}));
+  ASSERT_TRUE(query.QueryAll());
+  ASSERT_TRUE(query.QuerySorted(kKey, true));
+  // No key first, then 8A before 9B.
+  const std::vector<std::string> by_key = Cells(query);
+  EXPECT_EQ(std::vector<std::string>(by_key.end() - 2, by_key.end()),
+            (std::vector<std::string>{"Low|92.5|A minor 8A", "High|174.0|G major 9B"}));
+  // The table's own columns still sort through the join.
+  ASSERT_TRUE(query.QuerySorted(kTitle, true));
+  EXPECT_EQ(Cells(query)[0], "Changed||");
+}
+
+TEST_F(AnalysisColumnsTest, WithoutAReadableStoreTheColumnsAreEmpty) {
+  const std::string missing = dir_.File("none/analysis.db");
+  fixtures::WriteTextFile(dir_.File("damaged.db"), std::string(3000, 'x'));
+  for (const std::string& store : {missing, dir_.File("damaged.db"), std::string()}) {
+    LibraryQuery query(path_, 300, store);
+    ASSERT_TRUE(query.Open());
+    ASSERT_TRUE(query.QueryAll()) << store;
+    EXPECT_EQ(Cells(query),
+              (std::vector<std::string>{"Low||", "High||", "Unknown||", "Changed||"}));
+    ASSERT_TRUE(query.QuerySorted(kBpm, true)) << store;
+    EXPECT_EQ(Cells(query).size(), 4u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

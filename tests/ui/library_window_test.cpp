@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -16,9 +18,11 @@
 #include <QWheelEvent>
 #include <filesystem>
 
+#include "analysis/analysis_store.h"
 #include "recording_engine.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/library/library_fixtures.h"
+#include "ui/analysis_progress_dialog.h"
 #include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
 
@@ -58,6 +62,7 @@ class LibraryWindowTest : public ::testing::Test {
     settings.scanner.pass.roots = {dir_.File("music")};
     settings.scanner.pass.extensions = {".flac"};
     settings.query_limit = limit;
+    settings.analysis_db_path = dir_.File("analysis.db");
     window_ = std::make_unique<LibraryWindow>(
         std::make_unique<library::MediaLibrary>(settings, plugins_.Services()), engine_, ini_,
         nullptr, [this](const std::string& folder) { opened_folders_.push_back(folder); },
@@ -92,19 +97,22 @@ class LibraryWindowTest : public ::testing::Test {
 TEST_F(LibraryWindowTest, ColumnsCellsAndTheDefaultSet) {
   LibraryWindow& window = Open();
   QTreeWidget* list = window.list();
-  ASSERT_EQ(list->columnCount(), 13);
+  ASSERT_EQ(list->columnCount(), 15);
   const char* headers[] = {"Type",           "#",         "Title",       "Artist",    "Album",
                            "Length",         "Genre",     "Sample rate", "File name", "File path",
-                           "File extension", "File size", "Comment"};
-  for (int c = 0; c < 13; ++c) EXPECT_EQ(list->headerItem()->text(c), headers[c]);
+                           "File extension", "File size", "Comment",     "BPM",       "Key"};
+  for (int c = 0; c < 15; ++c) EXPECT_EQ(list->headerItem()->text(c), headers[c]);
+  // Shown after Length.
+  EXPECT_EQ(list->header()->logicalIndex(6), 13);
+  EXPECT_EQ(list->header()->logicalIndex(7), 14);
   EXPECT_EQ(list->headerItem()->textAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
   EXPECT_EQ(list->topLevelItemCount(), 304);
   EXPECT_EQ(Cell(1, 1), "2");
   EXPECT_EQ(Cell(1, 5), "1:15");
   EXPECT_EQ(Cell(1, 7), "44100 Hz");
   EXPECT_EQ(Cell(1, 11), "5.50 MB");
-  const int default_set[] = {0, 50, 200, 200, 200, 50, 0, 80, 0, 0, 0, 100, 0};
-  for (int c = 0; c < 13; ++c) EXPECT_EQ(Width(c), default_set[c]) << headers[c];
+  const int default_set[] = {0, 50, 200, 200, 200, 50, 0, 80, 0, 0, 0, 100, 0, 50, 100};
+  for (int c = 0; c < 15; ++c) EXPECT_EQ(Width(c), default_set[c]) << headers[c];
   EXPECT_FALSE(window.search_box()->isVisible());
   Close();
   Open(0);
@@ -282,7 +290,8 @@ TEST_F(LibraryWindowTest, TheColumnLayoutIsStoredAndOnlyAPermutationIsUsed) {
   ini_.WriteInt("library_column_order_05", 2);  // 2 twice
   ini_.WriteInt("library_column_width_04", -40);
   Open();
-  for (int i = 0; i < 13; ++i) EXPECT_EQ(window_->list()->header()->logicalIndex(i), i);
+  const int defaults[] = {0, 1, 2, 3, 4, 5, 13, 14, 6, 7, 8, 9, 10, 11, 12};
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(window_->list()->header()->logicalIndex(i), defaults[i]);
   EXPECT_EQ(Width(4), 0);
 }
 
@@ -309,6 +318,112 @@ TEST_F(LibraryWindowTest, HeightForRowsShowsThatManyWholeRows) {
     }
     Close();
   }
+}
+
+TEST_F(LibraryWindowTest, AnAxoIniOfThirteenColumnsKeepsItsLayoutWithBpmAndKeyAfterIt) {
+  // As a version without the analysis wrote it: 13 positions and widths, Comment first.
+  {
+    IniStore::Batch batch(ini_);
+    for (int position = 0; position < 13; ++position) {
+      char key[64];
+      std::snprintf(key, sizeof key, "library_column_order_%02d", position);
+      ini_.WriteInt(key, position == 0 ? 12 : position - 1);
+      std::snprintf(key, sizeof key, "library_column_width_%02d", position);
+      ini_.WriteInt(key, 60 + position);
+    }
+    ini_.WriteInt("library_defcol", 0);
+  }
+  LibraryWindow& window = Open();
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(window.list()->header()->logicalIndex(i), i == 0 ? 12 : i < 13 ? i - 1 : i) << i;
+  }
+  for (int c = 0; c < 13; ++c) EXPECT_EQ(Width(c), 60 + c);
+  EXPECT_EQ(Width(13), 50);
+  EXPECT_EQ(Width(14), 100);
+}
+
+// What the analysis store knows shows in the BPM and Key columns, which sort by tempo and round
+// the Camelot wheel.
+TEST_F(LibraryWindowTest, BpmAndKeyFromTheAnalysisStore) {
+  {
+    analysis::AnalysisStore store;
+    std::string message;
+    ASSERT_EQ(store.Open(dir_.File("analysis.db"), &message),
+              analysis::AnalysisStore::OpenResult::kOpened);
+    const auto save = [&](const char* path, double bpm, int tonic, bool minor) {
+      analysis::TrackAnalysis found;
+      found.grid = BeatGrid{bpm, 0.0};
+      found.key = analysis::KeyOf(tonic, minor);
+      ASSERT_TRUE(store.SaveAnalysis({path, 5767168, 1}, found));
+    };
+    save("/music/b/beta.flac", 174.0, 2, true);   // D minor, 7A
+    save("/music/a/alpha.flac", 123.7, 9, true);  // A minor, 8A
+    save("/music/g/gamma.flac", 95.0, 0, false);  // C major, 8B
+  }
+  LibraryWindow& window = Open(6);
+  EXPECT_EQ(Cell(0, 13), "174.0");
+  EXPECT_EQ(Cell(0, 14), "D minor 7A");
+  EXPECT_EQ(Cell(3, 13), "");
+  EXPECT_EQ(window.list()->headerItem()->textAlignment(13) & Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
+  window.ClickHeader(13);
+  window.ClickHeader(13);  // descending
+  EXPECT_EQ(Cell(0, 2), "beta");
+  EXPECT_EQ(Cell(2, 2), "gamma");
+  window.ClickHeader(14);
+  window.ClickHeader(14);  // descending: 8B, 8A, 7A
+  EXPECT_EQ(Cell(0, 2), "gamma");
+  EXPECT_EQ(Cell(1, 2), "Alpha");
+  EXPECT_EQ(Cell(2, 2), "beta");
+  QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+  window.grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/library_bpm_key.png"));
+}
+
+class FakeAnalysis : public AnalysisPort {
+ public:
+  bool StartLibraryAnalysis() override {
+    progress = {5, 0, true};
+    return starts++ == 0 || restartable;
+  }
+  AnalysisProgress LibraryAnalysisProgress() override { return progress; }
+  void CancelLibraryAnalysis() override {
+    ++cancels;
+    progress.running = false;
+  }
+  AnalysisProgress progress;
+  int starts = 0;
+  int cancels = 0;
+  bool restartable = true;
+};
+
+TEST_F(LibraryWindowTest, TheLibraryAnalysisShowsItsProgressAndCancels) {
+  LibraryWindow& window = Open();
+  window.StartAnalysis();
+  EXPECT_EQ(window.analysis_dialog(), nullptr) << "without an analysis nothing starts";
+  auto owned = std::make_unique<FakeAnalysis>();
+  FakeAnalysis& analysis = *owned;
+  window.SetAnalysis(std::move(owned));
+  window.StartAnalysis();
+  ASSERT_NE(window.analysis_dialog(), nullptr);
+  AnalysisProgressDialog& dialog = *window.analysis_dialog();
+  EXPECT_EQ(dialog.windowTitle(), "Analysing media library");
+  EXPECT_TRUE(dialog.isModal());
+  analysis.progress.done = 2;
+  dialog.Poll();
+  EXPECT_EQ(dialog.status_label()->text(), "2 of 5 files");
+  EXPECT_EQ(dialog.progress_bar()->value(), 2);
+  window.StartAnalysis();
+  EXPECT_EQ(analysis.starts, 1) << "one analysis at a time";
+  QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+  EXPECT_EQ(analysis.cancels, 1);
+  EXPECT_EQ(window.analysis_dialog(), nullptr);
+  // Run to its end: the dialog closes by itself.
+  window.StartAnalysis();
+  ASSERT_NE(window.analysis_dialog(), nullptr);
+  analysis.progress = {5, 5, false};
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.analysis_dialog() == nullptr; }, 5000));
+  EXPECT_EQ(analysis.cancels, 1);
+  EXPECT_EQ(window.list()->topLevelItemCount(), 304) << "listed again";
 }
 
 TEST_F(LibraryWindowTest, TheSearchBoxStaysCentredAtAnySize) {
