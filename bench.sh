@@ -5,7 +5,9 @@
 # line "ratio: X" or "ratio: X (what X compares)" that a benchmark prints becomes a row of its own.
 # Extra arguments go to every benchmark executable. Then a second table: axo-tool against the
 # command-line tools a user would pick instead, on files made at bench time
-# (bench/tools_vs_reference.py; AXO_BENCH_TOOL_RUNS interleaved runs, 3 by default).
+# (bench/tools_vs_reference.py; AXO_BENCH_TOOL_RUNS interleaved runs, 3 by default). Last, the
+# track analysis: its accuracy on AXO_BENCH_ANALYSIS_FILES music-like files of known tempo and key
+# (120 by default), and axo-tool analyze over them against aubio tempo (bench/analysis_vs_aubio.py).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -137,3 +139,8 @@ PY
 echo "bench.sh: timing axo-tool against the reference tools" >&2
 echo
 python3 bench/tools_vs_reference.py "$build/bin/axo-tool" "$build/bench-tools" "${AXO_BENCH_TOOL_RUNS:-3}"
+
+echo "bench.sh: the track analysis: accuracy on music-like files, and against aubio tempo" >&2
+echo
+# Debian's python3, for numpy (the fixtures are synthesized with it).
+/usr/bin/python3 bench/analysis_vs_aubio.py "$build/bin/axo-tool" "$build/bench-analysis" "${AXO_BENCH_ANALYSIS_FILES:-120}"

@@ -10,14 +10,14 @@
 namespace axo::analysis {
 namespace {
 
-constexpr double kValuesPerSecond = BeatTracker::kSampleRate / BeatTracker::kStep;
+constexpr double kValuesPerSecond = BeatTracker::kOnsetRate / BeatTracker::kStep;
 // Ten minutes of onset function: about 800 KB, and the tracker's own tables a few MB.
 constexpr size_t kStretchValues = static_cast<size_t>(600 * kValuesPerSecond);
 // Shorter stretches give the tracker too little to find a period in.
 constexpr size_t kMinStretchValues = static_cast<size_t>(6 * kValuesPerSecond);
 // The first values answer the frames before the signal began, not the signal.
 constexpr size_t kSkippedValues = 2;
-// Spectrum bins 1..6 of the 1024-point frame: 43 to 258 Hz.
+// Spectrum bins 1..6 of the 512-point frame at 22.05 kHz: 43 to 258 Hz.
 constexpr int kBassBins = 6;
 
 DFConfig OnsetConfig() {
@@ -56,16 +56,27 @@ BeatTracker::BeatTracker()
 BeatTracker::~BeatTracker() = default;
 
 void BeatTracker::Add(const double* mono, size_t count) {
-  while (count > 0) {
-    const size_t take = std::min(count, static_cast<size_t>(kFrame) - filled_);
-    std::memcpy(frame_.data() + filled_, mono, take * sizeof(double));
-    filled_ += take, mono += take, count -= take;
+  // Each pair of samples becomes their mean: a zero at the new Nyquist frequency is all the
+  // onset function needs.
+  if (has_half_ && count > 0) {
+    frame_[filled_++] = 0.5 * (half_ + *mono++);
+    --count;
+    has_half_ = false;
+  }
+  while (count > 1 || filled_ == static_cast<size_t>(kFrame)) {
+    const size_t take = std::min(count / 2, static_cast<size_t>(kFrame) - filled_);
+    for (size_t i = 0; i < take; ++i) frame_[filled_ + i] = 0.5 * (mono[2 * i] + mono[2 * i + 1]);
+    filled_ += take, mono += 2 * take, count -= 2 * take;
     if (filled_ < static_cast<size_t>(kFrame)) break;
     AddFrame();
     // The next frame starts one step later.
     std::memmove(frame_.data(), frame_.data() + kStep, (kFrame - kStep) * sizeof(double));
     filled_ = kFrame - kStep;
     if (full_.size() == kStretchValues) TrackStretch();
+  }
+  if (count == 1) {
+    half_ = *mono;
+    has_half_ = true;
   }
 }
 
@@ -91,7 +102,7 @@ void BeatTracker::TrackStretch() {
   const double peak = full_.empty() ? 0.0 : *std::max_element(full_.begin(), full_.end());
   if (full_.size() >= kMinStretchValues && peak > 1e-9) {
     std::vector<double> periods(full_.size(), 0.0), tempi, beats;
-    TempoTrackV2 tracker(static_cast<float>(kSampleRate), kStep);
+    TempoTrackV2 tracker(static_cast<float>(kOnsetRate), kStep);
     tracker.calculateBeatPeriod(full_, periods, tempi);
     tracker.calculateBeats(full_, periods, beats);
     MeasureBetween(beats);

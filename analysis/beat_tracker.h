@@ -1,6 +1,7 @@
 // Beats of a mono signal at 44.1 kHz: the complex spectral difference onset function of libqm-dsp,
-// then its TempoTrackV2 beat tracker. The onset function streams; the tracker runs on stretches
-// of ten minutes, so a file of any length is tracked in bounded memory.
+// then its TempoTrackV2 beat tracker. The onset function streams, on the signal at half the rate
+// (22.05 kHz is plenty to hear onsets by, and costs half); the tracker runs on stretches of ten
+// minutes, so a file of any length is tracked in bounded memory.
 #pragma once
 
 #include <array>
@@ -28,9 +29,10 @@ struct TrackedBeats {
 
 class BeatTracker {
  public:
-  static constexpr double kSampleRate = 44100.0;
-  static constexpr int kStep = 512;  // samples per onset-function value
-  static constexpr int kFrame = 1024;
+  static constexpr double kSampleRate = 44100.0;  // of the signal given
+  static constexpr double kOnsetRate = kSampleRate / 2;
+  static constexpr int kStep = 256;  // samples at kOnsetRate per onset-function value
+  static constexpr int kFrame = 512;
 
   BeatTracker();
   ~BeatTracker();
@@ -50,6 +52,8 @@ class BeatTracker {
   std::unique_ptr<DetectionFunction> onsets_;
   std::vector<double> frame_;
   size_t filled_ = 0;
+  double half_ = 0.0;  // the first sample of a pair that an Add ended in
+  bool has_half_ = false;
   std::vector<double> bass_magnitudes_;
   // The onset functions of the stretch not yet tracked.
   std::vector<double> full_;

@@ -9,7 +9,7 @@
 namespace axo::analysis {
 namespace {
 
-constexpr int kStep = BeatTracker::kStep;
+constexpr int kStep = 512;  // samples per level step
 // The sound starts where it first comes within 40 dB of the file's peak; it is looked for in
 // the first ten minutes.
 constexpr double kFirstSoundRatio = 0.01;
@@ -27,9 +27,13 @@ void TrackAnalyser::AddStereo(const double* samples, size_t count) {
 }
 
 void TrackAnalyser::TrackLevel(const double* mono, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    step_peak_ = std::max(step_peak_, std::abs(mono[i]));
-    if (++step_filled_ < static_cast<size_t>(kStep)) continue;
+  while (count > 0) {
+    const size_t take = std::min(count, static_cast<size_t>(kStep) - step_filled_);
+    double peak = step_peak_;
+    for (size_t i = 0; i < take; ++i) peak = std::max(peak, std::abs(mono[i]));
+    step_peak_ = peak;
+    step_filled_ += take, mono += take, count -= take;
+    if (step_filled_ < static_cast<size_t>(kStep)) break;
     peak_ = std::max(peak_, step_peak_);
     if (step_peaks_.size() < kLevelSteps) step_peaks_.push_back(static_cast<float>(step_peak_));
     step_peak_ = 0.0;
