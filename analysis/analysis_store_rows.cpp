@@ -48,6 +48,14 @@ double ColumnFigure(const SqliteStatement& statement, int column) {
   return statement.ColumnIsNull(column) ? LoudnessFigures::kNone : statement.ColumnDouble(column);
 }
 
+// The statement of `sql` on its row for `file`; not valid when there is none.
+SqliteStatement FindRow(library::SqliteConnection& db, const char* sql, const FileIdentity& file) {
+  SqliteStatement statement = WithIdentity(db, sql, file);
+  if (statement.valid() && statement.StepOnce() != SqliteStatement::Step::kRow)
+    statement.Finalize();
+  return statement;
+}
+
 bool Done(SqliteStatement& statement) {
   return statement.valid() && statement.StepOnce() == SqliteStatement::Step::kDone;
 }
@@ -63,10 +71,8 @@ bool AnalysisStore::InTransaction(const std::function<bool()>& save) {
 
 std::optional<TrackAnalysis> AnalysisStore::FindAnalysis(const FileIdentity& file) {
   std::lock_guard lock(lock_);
-  if (!db_.is_open()) return std::nullopt;
-  SqliteStatement statement = WithIdentity(db_, kFindAnalysisSql, file);
-  if (!statement.valid() || statement.StepOnce() != SqliteStatement::Step::kRow)
-    return std::nullopt;
+  const SqliteStatement statement = FindRow(db_, kFindAnalysisSql, file);
+  if (!statement.valid()) return std::nullopt;
   TrackAnalysis analysis;
   const double bpm = statement.ColumnDouble(0);
   // Whatever else a row may hold (a file edited by hand) reads as no grid.
@@ -96,10 +102,8 @@ bool AnalysisStore::SaveAnalysis(const FileIdentity& file, const TrackAnalysis& 
 
 std::optional<LoudnessFigures> AnalysisStore::FindLoudness(const FileIdentity& file) {
   std::lock_guard lock(lock_);
-  if (!db_.is_open()) return std::nullopt;
-  SqliteStatement statement = WithIdentity(db_, kFindLoudnessSql, file);
-  if (!statement.valid() || statement.StepOnce() != SqliteStatement::Step::kRow)
-    return std::nullopt;
+  const SqliteStatement statement = FindRow(db_, kFindLoudnessSql, file);
+  if (!statement.valid()) return std::nullopt;
   LoudnessFigures figures;
   figures.mode_flags = static_cast<int>(statement.ColumnInt64(0));
   figures.momentary_max = ColumnFigure(statement, 1);

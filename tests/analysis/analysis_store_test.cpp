@@ -142,6 +142,17 @@ TEST_P(SetAsideTest, RenamesTheFileAndStartsANewOne) {
   EXPECT_TRUE(store.FindAnalysis(Identity("/music/a.flac")));
 }
 
+// A store of ours at `path`, with `files` analyses in it, closed again.
+void MakeStore(const std::string& path, int files) {
+  AnalysisStore store;
+  std::string message;
+  ASSERT_EQ(store.Open(path, &message), AnalysisStore::OpenResult::kOpened);
+  for (int i = 0; i < files; ++i) {
+    ASSERT_TRUE(store.SaveAnalysis(Identity("/music/" + std::to_string(i) + ".flac"),
+                                   Analysis(120, 0, KeyOf(i % 12, false))));
+  }
+}
+
 void MakeDatabase(const std::string& path, const char* sql) {
   library::SqliteConnection db;
   ASSERT_TRUE(db.Open(path));
@@ -161,24 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"OursWithATableMissing",
                 [](const std::string& path) {
-                  {
-                    AnalysisStore store;
-                    std::string message;
-                    store.Open(path, &message);
-                  }
+                  MakeStore(path, 0);
                   MakeDatabase(path, "PRAGMA journal_mode = DELETE; DROP TABLE musical_keys;");
                 }},
         BadFile{"TruncatedHalfWay",
                 [](const std::string& path) {
-                  {
-                    AnalysisStore store;
-                    std::string message;
-                    store.Open(path, &message);
-                    for (int i = 0; i < 2000; ++i) {
-                      store.SaveAnalysis(Identity("/music/" + std::to_string(i) + ".flac"),
-                                         Analysis(120, 0, KeyOf(i % 12, false)));
-                    }
-                  }
+                  MakeStore(path, 2000);
                   MakeDatabase(path, "PRAGMA journal_mode = DELETE");
                   fs::resize_file(path, fs::file_size(path) / 2);
                 }}),
