@@ -146,7 +146,10 @@ TEST(AnalyseSource, TwentyMinutesInBoundedMemory) {
   const std::optional<TrackAnalysis> result = AnalyseSource(source, measure, {});
   ASSERT_TRUE(result && result->grid);
   EXPECT_NEAR(result->grid->bpm, 125.0, 0.01);
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps what is freed in quarantine, up to 256 MB: no bound to see there.
   EXPECT_LT(most - before, 64 * 1024) << "kB more while analysing";
+#endif
 }
 
 TEST(AnalyseSource, StopsWhenToldTo) {
