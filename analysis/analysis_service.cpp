@@ -54,6 +54,11 @@ void AnalysisService::TrackLoaded(int number, const std::string& path, uint64_t 
   wake_.notify_all();
 }
 
+std::optional<LoudnessFigures> AnalysisService::KnownLoudness(const std::string& path) {
+  const std::optional<FileIdentity> identity = IdentifyFile(path);
+  return identity ? store_.FindLoudness(*identity) : std::nullopt;
+}
+
 bool AnalysisService::Superseded(const TrackJob& job) {
   std::lock_guard lock(lock_);
   return std::any_of(tracks_.begin(), tracks_.end(),
@@ -132,7 +137,6 @@ void AnalysisService::LibraryThread() {
       if (library_next_ >= library_.size()) break;
       path = library_[library_next_++];
     }
-    if (!keep_going()) break;
     // Files the store knows are skipped there; an unreadable one counts as done too.
     AnalyseFile(path, &store_, settings_.open, keep_going, {});
     if (library_cancel_.load() || stopping_.load()) break;

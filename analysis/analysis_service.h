@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,6 +68,9 @@ class AnalysisService {
   // the same number replaces one still waiting or running.
   void TrackLoaded(int number, const std::string& path, uint64_t load_generation,
                    const LoudnessFigures& loudness);
+  // From the disk I/O thread as a load begins: the loudness a load of `path`, as it is now,
+  // measured before; none when the store does not know it.
+  std::optional<LoudnessFigures> KnownLoudness(const std::string& path);
 
   // Analyses every file of `paths` the store does not know as it is now, in the background; a
   // run still going on is cancelled first. Progress and Cancel from any thread.

@@ -44,6 +44,8 @@ FileAnalysis AnalyseFile(const std::string& path, AnalysisStore* store, const So
       return result;
     }
   }
+  // Not even opened (a read of its header, an MP3's scan) before the analysis may go on.
+  if (keep_going && !keep_going()) return result;
   std::unique_ptr<MediaSource, SourceDeleter> source(
       open(path, TrackAnalyser::kSampleRate, &result.error));
   if (!source) return result;

@@ -29,7 +29,8 @@ struct FileAnalysis {
   bool from_store = false;
 };
 
-// `store` may be null (or not open): then nothing is looked up or kept.
+// `store` may be null (or not open): then nothing is looked up or kept. `keep_going` is asked
+// before the file is opened too.
 FileAnalysis AnalyseFile(const std::string& path, AnalysisStore* store, const SourceOpener& open,
                          const KeepGoing& keep_going, const std::function<void(double)>& progress);
 

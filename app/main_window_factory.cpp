@@ -25,7 +25,11 @@ EngineServices PluginHostServices(const std::shared_ptr<analysis::AnalysisServic
   services.create_tag_reader = [](const char* path) { return CreateTagReaderForFile(path); };
   services.create_pitch_shifter = [] { return CreatePitchShifter(); };
   services.set_thread_priority = [](int level) { ApplyThreadPriorityLevel(level); };
-  // Every whole load goes to the analysis, which keeps its loudness and finds tempo and key.
+  // A file loaded before knows its gain from the start; every whole load goes to the analysis,
+  // which keeps its loudness and finds tempo and key.
+  services.known_loudness = [analysis](const std::string& path) {
+    return analysis->KnownLoudness(path);
+  };
   services.track_loaded = [analysis](int number, const std::string& path, uint64_t generation,
                                      const LoudnessFigures& loudness) {
     analysis->TrackLoaded(number, path, generation, loudness);

@@ -141,6 +141,11 @@ void AntidoteSlot::Finish() {
   EndReadsWhileLoading();
 }
 
+void AntidoteSlot::KnowLoudness(const LoudnessFigures& measured) {
+  std::lock_guard lock(lock_);
+  loudness_.Know(measured);
+}
+
 void AntidoteSlot::ReadWhileLoading() {
   std::lock_guard lock(lock_);
   read_while_loading_ = true;
@@ -181,7 +186,7 @@ uint64_t AntidoteSlot::SeekFrame(uint64_t frame) {
 int AntidoteSlot::ForwardCount(std::unique_lock<std::mutex>& lock, int max) {
   const uint64_t position = read_pos_.load(std::memory_order_relaxed);
   AwaitLoad(lock, position + static_cast<uint64_t>(max) * static_cast<uint64_t>(bytes_per_sample_),
-            loudness_.active());
+            loudness_.active() && !loudness_.known());
   const uint64_t left = (filled_bytes_ - position) / bytes_per_sample_;
   return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(max, 0)), left));
 }

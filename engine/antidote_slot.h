@@ -47,10 +47,15 @@ class AntidoteSlot {
   // Ends a load: rewinds, takes the loudness results and marks the slot complete. The length
   // becomes the stored audio's where that is shorter than announced.
   void Finish();
+  // After Reserve: the loudness an earlier load of the same file measured (LoudnessMeter::Know),
+  // so that the gain is there before the load ends, and a read while loading need not wait for
+  // the end for it.
+  void KnowLoudness(const LoudnessFigures& measured);
   // Lets the load that has begun be read while it runs: until it ends (Finish or Reset), a
   // forward read waits until every sample it asks for is stored, and what needs the end (a
-  // reverse read, a seek past 0, a gain) waits for the end. So the reads give exactly what they
-  // give once the slot is complete. length_seconds stays the announced length until Finish.
+  // reverse read, a seek past 0, a gain not known) waits for the end. So the reads give exactly
+  // what they give once the slot is complete. length_seconds stays the announced length until
+  // Finish.
   void ReadWhileLoading();
 
   void SeekSeconds(double seconds);

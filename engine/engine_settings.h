@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/loudness_figures.h"
@@ -50,6 +51,9 @@ struct EngineServices {
   std::function<PitchShifter*()> create_pitch_shifter;
   // Called on each engine thread right after it starts, with the priority level of the settings.
   std::function<void(int level)> set_thread_priority;
+  // Asked on the disk I/O thread as a load begins: the loudness an earlier load of `path` (as it is
+  // now) measured, if any is known, so that its gain applies before the load ends.
+  std::function<std::optional<LoudnessFigures>(const std::string& path)> known_loudness;
   // Called on the disk I/O thread once a load has put its whole file in place as track `number`:
   // the slot's load generation names this load (RenderSystem::SetTempoKey), the figures are what
   // the load measured.

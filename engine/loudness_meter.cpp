@@ -69,6 +69,7 @@ void LoudnessMeter::Reset() {
   figures_.mode_flags = settings_.mode_flags;
   running_ = Running{};
   gain_factor_ = 1.0;
+  known_ = false;
 }
 
 void LoudnessMeter::Begin() {
@@ -228,23 +229,42 @@ void LoudnessMeter::Finish() {
   figures_.sample_peak = running_.sample_peak;
   figures_.true_peak = running_.true_peak;
   const int mode = settings_.mode_flags;
-  if (ModeIncludes(mode, EBUR128_MODE_M))
-    figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
-  if (ModeIncludes(mode, EBUR128_MODE_S))
-    figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;
-  if (ModeIncludes(mode, EBUR128_MODE_I)) {
-    if (ebur128_loudness_global(State(meter_), &figures_.integrated) != EBUR128_SUCCESS)
-      return Fail();
-    figures_.gain_db = figures_.reference_lufs - figures_.integrated;
+  if (ModeIncludes(mode, EBUR128_MODE_I) &&
+      ebur128_loudness_global(State(meter_), &figures_.integrated) != EBUR128_SUCCESS) {
+    return Fail();
   }
   void* range = window_meter_ != nullptr ? window_meter_ : meter_;
   if (ModeIncludes(mode, EBUR128_MODE_LRA) &&
       ebur128_loudness_range(State(range), &figures_.loudness_range) != EBUR128_SUCCESS) {
     return Fail();
   }
+  TakeGain();
+}
+
+void LoudnessMeter::TakeGain() {
+  const int mode = settings_.mode_flags;
+  figures_.gain_db = LoudnessFigures::kNone;
+  if (ModeIncludes(mode, EBUR128_MODE_M))
+    figures_.gain_db = figures_.reference_lufs - figures_.momentary_max;
+  if (ModeIncludes(mode, EBUR128_MODE_S))
+    figures_.gain_db = figures_.reference_lufs - figures_.shortterm_max;
+  if (ModeIncludes(mode, EBUR128_MODE_I))
+    figures_.gain_db = figures_.reference_lufs - figures_.integrated;
   // A silent file (or one shorter than the measuring window) leaves the loudness at minus
   // infinity and the gain infinite: no finite factor exists, so nothing is applied.
   gain_factor_ = GainApplies(figures_) ? std::pow(10.0, figures_.gain_db / 20.0) : 1.0;
+}
+
+void LoudnessMeter::Know(const LoudnessFigures& measured) {
+  if (!active() || measured.mode_flags != settings_.mode_flags) return;
+  figures_.momentary_max = measured.momentary_max;
+  figures_.shortterm_max = measured.shortterm_max;
+  figures_.integrated = measured.integrated;
+  figures_.loudness_range = measured.loudness_range;
+  figures_.sample_peak = measured.sample_peak;
+  figures_.true_peak = measured.true_peak;
+  TakeGain();
+  known_ = true;
 }
 
 double LoudnessMeter::GainFactor() const { return active() ? gain_factor_ : 1.0; }

@@ -28,14 +28,22 @@ class LoudnessMeter {
   void Begin();
   void Add(const double* samples, size_t frames);
   void Finish();
+  // The figures an earlier load of the same file measured, in the same mode: the gain applies
+  // from now on, until Finish replaces them with this load's own (the same for the same file).
+  // Nothing for figures of another mode.
+  void Know(const LoudnessFigures& measured);
 
   bool active() const { return figures_.normalize; }
+  // Know gave the gain before the end of the load.
+  bool known() const { return known_; }
   // The factor for every sample read out; 1.0 when no finite gain applies.
   double GainFactor() const;
   const LoudnessFigures& figures() const { return figures_; }
 
  private:
   void Fail();
+  // gain_db and the factor from the figures and the settings.
+  void TakeGain();
   // Ends the measuring threads, then destroys the states.
   void Stop();
   // One block into the loudness state (on its thread when there is one) and into the window
@@ -80,6 +88,7 @@ class LoudnessMeter {
   std::unique_ptr<BlockWorker> worker_;         // measures meter_ beside the loading thread
   std::unique_ptr<BlockWorker> window_worker_;  // measures window_meter_ beside worker_
   double gain_factor_ = 1.0;
+  bool known_ = false;
 };
 
 }  // namespace axo

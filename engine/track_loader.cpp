@@ -89,6 +89,11 @@ void TrackLoader::Read(MediaSource& source, int number, const std::function<void
   if (slot == nullptr) return;
   slot->Reset();
   if (!slot->Reserve(source.GetLength())) return slot->Reset();
+  const char* path = source.GetFilePath();
+  if (services_.known_loudness && path != nullptr) {
+    if (const std::optional<LoudnessFigures> known = services_.known_loudness(path))
+      slot->KnowLoudness(*known);
+  }
   if (track_in_map) {
     slot->ReadWhileLoading();
     InsertTrackFor(source, number);
@@ -114,7 +119,6 @@ void TrackLoader::Read(MediaSource& source, int number, const std::function<void
     InsertTrackFor(source, number,
                    ShortStreamReason(StatedLengthOf(source), slot->length_seconds()));
   if (services_.track_loaded) {
-    const char* path = source.GetFilePath();
     services_.track_loaded(number, path != nullptr ? path : "", slot->load_generation(),
                            slot->loudness());
   }

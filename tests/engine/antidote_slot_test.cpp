@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <vector>
 
@@ -299,6 +301,45 @@ TEST(AntidoteSlot, EveryFinishedLoadIsANewGeneration) {
   EXPECT_EQ(slot.load_generation(), 1u);
   Load(slot, Ramp(4410), 0.1);  // the same length again: still new contents
   EXPECT_EQ(slot.load_generation(), 2u);
+}
+
+// A load that may be played while it runs waits for its end before a read that needs the gain;
+// with the loudness an earlier load of the file measured, the gain is there at once.
+TEST(AntidoteSlot, AKnownLoudnessGivesTheGainBeforeTheLoadEnds) {
+  EngineSettings settings = SlotSettings(4);
+  settings.loudness.normalize = true;
+  settings.loudness.downward_only = false;
+  settings.loudness.reference_lufs = -23.0;
+  settings.loudness.mode_flags = LoudnessModeFlags(2);  // up to the integrated loudness
+  LoudnessFigures known;
+  known.mode_flags = settings.loudness.mode_flags;
+  known.integrated = -13.0;
+  known.momentary_max = -9.0;
+  known.shortterm_max = -11.0;
+  struct Case {
+    int mode_flags;
+    bool at_once;
+  };
+  for (const Case c : {Case{known.mode_flags, true}, Case{LoudnessModeFlags(5), false}}) {
+    AntidoteSlot slot(settings);
+    ASSERT_TRUE(slot.Reserve(2.0));
+    slot.ReadWhileLoading();
+    known.mode_flags = c.mode_flags;
+    slot.KnowLoudness(known);
+    EXPECT_EQ(slot.loudness().gain_db, c.at_once ? -10.0 : LoudnessFigures::kNone);
+    const std::vector<double> samples(4000, 0.5);
+    slot.Append(samples.data(), static_cast<int>(samples.size()));
+    std::vector<double> out(1000);
+    auto read = std::async(std::launch::async, [&] {
+      return slot.ReadForward(out.data(), static_cast<int>(out.size()));
+    });
+    const bool answered = read.wait_for(std::chrono::milliseconds(c.at_once ? 5000 : 200)) ==
+                          std::future_status::ready;
+    EXPECT_EQ(answered, c.at_once) << "mode flags " << c.mode_flags;
+    if (!answered) slot.Reset();  // ends the load, and the wait with it
+    read.get();
+    if (c.at_once) EXPECT_NEAR(out[0], 0.5 * std::pow(10.0, -10.0 / 20.0), 1e-12);
+  }
 }
 
 TEST(Antidote, PreAllocatesEverySlot) {
