@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"channels_for_render", "render a.flac -o x.wav --channels 4", "does not apply"},
         ErrorCase{"session_at_each_files_rate", "--rate native session mix.txt -o x.wav",
                   "one device rate"},
-        ErrorCase{"list_with_a_script", "session mix.txt --list-commands", "takes no SCRIPT"}),
+        ErrorCase{"list_with_a_script", "session mix.txt --list-commands", "takes no SCRIPT"},
+        ErrorCase{"analyze_nothing", "analyze --no-store", "needs a FILE"},
+        ErrorCase{"store_for_library", "library --store a.db", "does not apply to 'library'"},
+        ErrorCase{"store_without_name", "analyze a.flac --store", "needs a file"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ToolArgumentsTest, ReadsEveryOptionOfRender) {
@@ -127,6 +130,19 @@ TEST(ToolArgumentsTest, LibraryCommands) {
   EXPECT_EQ(parsed.arguments.files, (std::vector<std::string>{"a", "b/"}));
 }
 
+TEST(ToolArgumentsTest, AnalyzeAndItsStore) {
+  ParsedArguments parsed = ParseArguments(Split("analyze a.flac b.mp3 --store x.db"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.arguments.command, Command::kAnalyze);
+  EXPECT_EQ(parsed.arguments.files, (std::vector<std::string>{"a.flac", "b.mp3"}));
+  EXPECT_EQ(parsed.arguments.store_file, "x.db");
+  EXPECT_FALSE(parsed.arguments.no_store);
+  parsed = ParseArguments(Split("analyze --no-store a.flac"));
+  ASSERT_EQ(parsed.outcome, ParsedArguments::Outcome::kRun) << parsed.error;
+  EXPECT_TRUE(parsed.arguments.no_store);
+  EXPECT_TRUE(parsed.arguments.store_file.empty());
+}
+
 // Every global option, before or after the command, with every command there is.
 TEST(ToolArgumentsTest, GlobalOptionsApplyToEveryCommand) {
   const std::map<std::string_view, std::string> least_line = {
@@ -140,7 +156,8 @@ TEST(ToolArgumentsTest, GlobalOptionsApplyToEveryCommand) {
       {"render", "render a.flac -o r.wav"},
       {"scan", "scan"},
       {"session", "session mix.txt -o s.wav"},
-      {"library", "library"}};
+      {"library", "library"},
+      {"analyze", "analyze a.flac"}};
   const std::pair<const char*, const char*> globals[] = {
       {"--ext /x/ext", "/x/ext"}, {"--prefs p.txt", "p.txt"}, {"--rate 48000", ""}};
   for (const std::string_view command : CommandNames()) {
