@@ -46,8 +46,9 @@ LibraryScanner::LibraryScanner(LibraryScannerSettings settings, ScanServices ser
 
 LibraryScanner::~LibraryScanner() { Stop(); }
 
-bool LibraryScanner::Open() {
-  ReplaceWithEmptyLibraryFile(settings_.db_path);
+bool LibraryScanner::Open(PassKind kind) {
+  kind_ = kind;
+  if (kind == PassKind::kScan) ReplaceWithEmptyLibraryFile(settings_.db_path);
   if (!db_.Open(settings_.db_path)) return false;
   if (!db_.Execute(kCreateTableSql)) {
     DebugTrace("cannot execute sql command (%s)\n", db_.error().c_str());
@@ -110,7 +111,12 @@ void LibraryScanner::ThreadMain() {
 bool LibraryScanner::RunScan() {
   int requested = kRequested;
   if (!state_.compare_exchange_strong(requested, kScanning)) return false;
-  last_rows_ = RunScanPass(db_, settings_.pass, services_, cancel_, status_);
+  if (kind_ == PassKind::kUpdate) {
+    last_update_ = RunUpdatePass(db_, settings_.pass, services_, cancel_, status_);
+    last_rows_ = last_update_.rows;
+  } else {
+    last_rows_ = RunScanPass(db_, settings_.pass, services_, cancel_, status_);
+  }
   state_ = kFinished;
   return true;
 }

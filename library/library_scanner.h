@@ -14,6 +14,7 @@
 #include "library/scan_services.h"
 #include "library/scan_status.h"
 #include "library/sqlite_connection.h"
+#include "library/update_pass.h"
 
 namespace axo::library {
 
@@ -22,6 +23,9 @@ struct LibraryScannerSettings {
   ScanPassSettings pass;
   int sleep_step_ms = 20;  // between polls for a request; negative: 20
 };
+
+// A whole scan into a new file, or an update of the file there is.
+enum class PassKind { kScan, kUpdate };
 
 class LibraryScanner {
  public:
@@ -32,8 +36,10 @@ class LibraryScanner {
 
   // Replaces the database file (and a journal left beside it) with one holding the empty table and
   // starts the scanner thread. False when the file cannot be opened or the table not created.
-  bool Open();
-  // Asks the thread for one scan pass and wakes it.
+  // An update opens the file as it is (made when missing) and keeps the query side's readers.
+  bool Open(PassKind kind = PassKind::kScan);
+  PassKind kind() const { return kind_; }
+  // Asks the thread for one pass of the kind opened and wakes it.
   void RequestScan();
   // A scan is requested or running. From the request until the pass has ended.
   bool Running() const;
@@ -47,6 +53,8 @@ class LibraryScanner {
   ScanProgress Progress() const { return status_.Snapshot(); }
   // Rows committed by the last pass that ended.
   size_t last_rows() const { return last_rows_.load(); }
+  // What the last update that ended did; read once the pass has ended.
+  UpdateCounts last_update() const { return last_update_; }
 
  private:
   enum State : int { kIdle = 0, kFinished = 1, kRequested = 2, kScanning = 3 };
@@ -58,6 +66,8 @@ class LibraryScanner {
   const LibraryScannerSettings settings_;
   const ScanServices services_;
   SqliteConnection db_;
+  PassKind kind_ = PassKind::kScan;
+  UpdateCounts last_update_;  // written by the thread before the state says the pass has ended
   std::thread thread_;
   std::mutex scan_lock_;  // held by the thread for a whole pass
   std::mutex wake_lock_;

@@ -16,6 +16,13 @@ bool MediaLibrary::StartScan() {
   return true;
 }
 
+bool MediaLibrary::StartUpdate() {
+  if (scanner_.Running()) return false;
+  if (scanner_.started()) scanner_.Stop();
+  if (scanner_.Open(PassKind::kUpdate)) scanner_.RequestScan();
+  return true;
+}
+
 void MediaLibrary::CancelScan(LibraryList& list) {
   if (scanner_.Running()) {
     scanner_.RequestCancel();

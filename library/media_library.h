@@ -37,6 +37,9 @@ class MediaLibrary {
   // Closes the query side, replaces the file and requests a scan. False (nothing done) while a
   // scan runs. When the scanner cannot open, no scan runs and ScanRunning() is false at once.
   bool StartScan();
+  // Opens the file as it is and requests an update, keeping the query side open. False (nothing
+  // done) while a scan or an update runs.
+  bool StartUpdate();
   // Ends a running scan (rolled back), then reopens the query side and refills `list`.
   void CancelScan(LibraryList& list);
   // After the scan has ended: stops the scanner, reopens the query side and refills `list`.

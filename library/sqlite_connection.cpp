@@ -7,6 +7,8 @@
 namespace axo::library {
 namespace {
 
+constexpr int kBusyTimeoutMs = 5000;
+
 std::string_view TextOf(sqlite3_value* value) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
   return text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)))
@@ -48,6 +50,8 @@ bool SqliteConnection::Open(const std::string& path) {
     sqlite3_close(db);
     return false;
   }
+  // An update writes while the window's connection reads: each waits briefly for the other.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   db_ = db;
   return true;
 }

@@ -1,0 +1,94 @@
+#include "library/file_stamps.h"
+
+#include <sys/stat.h>
+
+#include "library/debug_trace.h"
+
+namespace axo::library {
+namespace {
+
+int64_t Nanoseconds(const timespec& time) {
+  return int64_t(time.tv_sec) * 1'000'000'000 + int64_t(time.tv_nsec);
+}
+
+SqliteStatement PrepareTraced(SqliteConnection& db, const char* sql) {
+  SqliteStatement statement = db.Prepare(sql);
+  if (!statement.valid()) DebugTrace("cannot prepare statement %s\n", sql);
+  return statement;
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileStamp{int64_t(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
+                   int64_t(info.st_ino)};
+}
+
+StampsByPath ReadFileStamps(SqliteConnection& db) {
+  StampsByPath stamps;
+  SqliteStatement select =
+      db.Prepare("SELECT file_path,size,mtime_ns,ctime_ns,inode FROM file_stamps;");
+  while (select.StepOnce() == SqliteStatement::Step::kRow) {
+    stamps.emplace(std::string(select.ColumnText(0)),
+                   FileStamp{select.ColumnInt64(1), select.ColumnInt64(2), select.ColumnInt64(3),
+                             select.ColumnInt64(4)});
+  }
+  return stamps;
+}
+
+RowCountsByPath ReadRowCounts(SqliteConnection& db) {
+  RowCountsByPath counts;
+  SqliteStatement select = db.Prepare("SELECT file_path,count(*) FROM metadata GROUP BY file_path;");
+  while (select.StepOnce() == SqliteStatement::Step::kRow)
+    counts.emplace(std::string(select.ColumnText(0)), select.ColumnInt64(1));
+  return counts;
+}
+
+StampWriter::StampWriter(SqliteConnection& db)
+    : store_(PrepareTraced(db,
+                           "INSERT OR REPLACE INTO file_stamps (file_path,size,mtime_ns,ctime_ns,"
+                           "inode) VALUES (?1, ?2, ?3, ?4, ?5);")),
+      forget_(PrepareTraced(db, "DELETE FROM file_stamps WHERE file_path = ?1;")),
+      delete_rows_(PrepareTraced(db, "DELETE FROM metadata WHERE file_path = ?1;")),
+      copy_row_(PrepareTraced(
+          db, "INSERT INTO metadata SELECT * FROM metadata WHERE file_path = ?1 LIMIT 1;")),
+      delete_some_(PrepareTraced(db,
+                                 "DELETE FROM metadata WHERE rowid IN (SELECT rowid FROM metadata "
+                                 "WHERE file_path = ?1 LIMIT ?2);")) {}
+
+bool StampWriter::Run(SqliteStatement& statement, const std::string& path,
+                      std::optional<int64_t> number) {
+  bool ok = statement.BindText(1, path) && (!number || statement.BindInt64(2, *number)) &&
+            statement.StepOnce() == SqliteStatement::Step::kDone;
+  if (!ok) DebugTrace("cannot insert statement %s\n", statement.error().c_str());
+  statement.Reset();
+  return ok;
+}
+
+bool StampWriter::Store(const std::string& path, const FileStamp& stamp) {
+  const bool bound = store_.BindInt64(2, stamp.size) && store_.BindInt64(3, stamp.mtime_ns) &&
+                     store_.BindInt64(4, stamp.ctime_ns) && store_.BindInt64(5, stamp.inode);
+  if (bound) return Run(store_, path, std::nullopt);
+  DebugTrace("cannot bind value %s\n", store_.error().c_str());
+  store_.Reset();
+  return false;
+}
+
+bool StampWriter::Forget(const std::string& path) {
+  return Run(forget_, path, std::nullopt) && DeleteRows(path);
+}
+
+bool StampWriter::DeleteRows(const std::string& path) {
+  return Run(delete_rows_, path, std::nullopt);
+}
+
+bool StampWriter::SetRowCount(const std::string& path, int64_t have, int64_t count) {
+  if (have > count) return Run(delete_some_, path, have - count);
+  bool ok = true;
+  for (int64_t c = have; c < count; ++c) ok = Run(copy_row_, path, std::nullopt) && ok;
+  return ok;
+}
+
+}  // namespace axo::library

@@ -1,0 +1,64 @@
+// What the update remembers of each file it has read: its size, its times and its inode, in a
+// table of its own beside `metadata` (which keeps its columns). A file whose stamp is unchanged
+// holds what it held when its row was read. A whole scan makes the file anew and so forgets every
+// stamp; the next update then reads each file once more.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "library/sqlite_connection.h"
+
+namespace axo::library {
+
+struct FileStamp {
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  // Moves on any change of the content, also one whose modification time was set back (cp -p,
+  // rsync -t), and cannot be set by a program.
+  int64_t ctime_ns = 0;
+  int64_t inode = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The file's stamp after following links; none when it cannot be stated.
+std::optional<FileStamp> StampOfFile(const std::string& path);
+
+inline constexpr const char* kCreateStampsSql =
+    "CREATE TABLE IF NOT EXISTS file_stamps (file_path TEXT PRIMARY KEY NOT NULL,"
+    "size INTEGER NOT NULL,mtime_ns INTEGER NOT NULL,ctime_ns INTEGER NOT NULL,"
+    "inode INTEGER NOT NULL) WITHOUT ROWID;";
+
+using StampsByPath = std::unordered_map<std::string, FileStamp>;
+using RowCountsByPath = std::unordered_map<std::string, int64_t>;
+
+// Every stamp of the table; empty when there is none or it cannot be read.
+StampsByPath ReadFileStamps(SqliteConnection& db);
+// How many rows of `metadata` each file path has.
+RowCountsByPath ReadRowCounts(SqliteConnection& db);
+
+// The statements an update writes with, prepared once. Failures go to DebugTrace and return false.
+class StampWriter {
+ public:
+  explicit StampWriter(SqliteConnection& db);
+  bool Store(const std::string& path, const FileStamp& stamp);
+  // The path's stamp and every row of it.
+  bool Forget(const std::string& path);
+  bool DeleteRows(const std::string& path);
+  // Makes the path's rows `count`, copying or deleting rows that are already there (at least one).
+  bool SetRowCount(const std::string& path, int64_t have, int64_t count);
+
+ private:
+  bool Run(SqliteStatement& statement, const std::string& path, std::optional<int64_t> number);
+
+  SqliteStatement store_;
+  SqliteStatement forget_;
+  SqliteStatement delete_rows_;
+  SqliteStatement copy_row_;
+  SqliteStatement delete_some_;
+};
+
+}  // namespace axo::library
