@@ -29,7 +29,7 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
 
   const auto start = std::chrono::steady_clock::now();
   library::LibraryScanner scanner(settings, library::PluginHostScanServices());
-  if (!scanner.Open()) {
+  if (!scanner.Open(arguments.update ? library::PassKind::kUpdate : library::PassKind::kScan)) {
     ReportFileError(settings.db_path, "cannot create the library database");
     return 1;
   }
@@ -47,8 +47,13 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   JsonLine line;
   line.String("db", settings.db_path)
-      .Integer("rows", static_cast<int64_t>(scanner.last_rows()))
-      .Number("seconds", seconds);
+      .Integer("rows", static_cast<int64_t>(scanner.last_rows()));
+  if (arguments.update) {
+    const library::UpdateCounts counts = scanner.last_update();
+    line.Integer("read", static_cast<int64_t>(counts.files_read))
+        .Integer("removed", static_cast<int64_t>(counts.files_removed));
+  }
+  line.Number("seconds", seconds);
   return PrintResultLine(line.Text()) ? 0 : 1;
 }
 

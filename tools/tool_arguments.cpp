@@ -181,6 +181,7 @@ const OptionSpec kOptions[] = {
        return !v.empty();
      },
      "a file"},
+    {"--update", "", Bit(Command::kScan), nullptr, "", &ToolArguments::update},
     {"--search", "", Bit(Command::kLibrary),
      [](const std::string& v, ToolArguments* a) {
        a->search = v;
@@ -366,12 +367,15 @@ Commands:
                                 pitch are ratios from 0.25 to 4, volume from -150 to 0 dB;
                                 --record also records the mix as the player's File menu does
                                 (24-bit FLAC)
-  scan [--db FILE] [FOLDER...]  scans the files of the plug-ins' extensions in the FOLDERs
+  scan [--db FILE] [--update] [FOLDER...]
+                                scans the files of the plug-ins' extensions in the FOLDERs
                                 (default: the preferences' media_library_paths) into a new
                                 media library FILE (default: axo.db in the data folder), as the
                                 player's scan does; prints {"db", "rows", "seconds"} at the end.
                                 A FOLDER that cannot be read is a warning; with no FOLDER to
-                                read, FILE is left as it was (exit status 1)
+                                read, FILE is left as it was (exit status 1). --update reads
+                                only new and changed files into the FILE there is and drops the
+                                rows of files that are gone, and also prints "read" and "removed"
   session SCRIPT -o OUT.wav [--format f32|f64|s16] [--channels 2|4] [--record OUT.flac]
                                 plays SCRIPT, a timed list of deck commands (a line each: TIME
                                 DECK COMMAND [ARGUMENT], or TIME end), through the player's render

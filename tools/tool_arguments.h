@@ -54,6 +54,7 @@ struct ToolArguments {
   std::optional<int> storage_format;  // 0-4 as the preference; unset: the preferences' one
   // The media library's commands; `files` are the folders scan reads.
   std::string db_file;  // empty: axo.db in the data folder
+  bool update = false;  // scan: update the library there is instead of making it anew
   std::optional<std::string> search;
   std::string sort_column;  // a column name of the table; empty: no sort
   bool descending = false;

@@ -47,6 +47,8 @@ struct Change {
   bool root_twice = false;
 };
 
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
+
 void SetModificationTime(const std::string& path, timespec when) {
   const timespec times[2] = {when, when};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);

@@ -95,6 +95,35 @@ TEST_F(LibraryCommandsTest, ScanThenListSearchSortAndLimit) {
   EXPECT_EQ(Titles({"--limit", "2"}).size(), 2u);
 }
 
+// The update reads what changed through the real plug-ins and keeps the rest of a whole scan.
+TEST_F(LibraryCommandsTest, UpdateReadsOnlyWhatChanged) {
+  const std::vector<std::string> roots = {dir_.File("one"), dir_.File("two")};
+  auto update = [&] {
+    std::vector<std::string> args = {"scan", "--update", "--db", db_};
+    args.insert(args.end(), roots.begin(), roots.end());
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ParseLine(run.OutLines().at(0));
+  };
+  ASSERT_EQ(RunTool({"scan", "--db", db_, roots[0], roots[1]}).status, 0);
+  const Json first = update();
+  EXPECT_EQ(Number(first, "read"), 3) << "a whole scan stores no stamps";
+  EXPECT_EQ(Number(first, "rows"), 3);
+  const Json unchanged = update();
+  EXPECT_EQ(Number(unchanged, "read"), 0);
+  EXPECT_EQ(Number(unchanged, "removed"), 0);
+
+  std::filesystem::remove(dir_.File("one/a.flac"));
+  fixtures::FlacFixtureOptions options;
+  options.seconds = 0.05;
+  options.comments = {"TITLE=Delta"};
+  ASSERT_TRUE(fixtures::WriteFlacFixture(dir_.File("two/d.flac"), options));
+  const Json changed = update();
+  EXPECT_EQ(Number(changed, "read"), 1);
+  EXPECT_EQ(Number(changed, "removed"), 1);
+  EXPECT_EQ(Titles({"--sort", "title"}), (std::vector<std::string>{"alpha", "Beta Blue", "Delta"}));
+}
+
 TEST_F(LibraryCommandsTest, FoldersComeFromThePreferencesAndMistakesAreReported) {
   const std::string prefs = dir_.File("preferences.txt");
   fixtures::WriteTextFile(prefs, "{ \"media_library_paths\": [\"" + dir_.File("two") + "\", 7] }");
