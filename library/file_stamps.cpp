@@ -40,7 +40,8 @@ StampsByPath ReadFileStamps(SqliteConnection& db) {
 
 RowCountsByPath ReadRowCounts(SqliteConnection& db) {
   RowCountsByPath counts;
-  SqliteStatement select = db.Prepare("SELECT file_path,count(*) FROM metadata GROUP BY file_path;");
+  SqliteStatement select =
+      db.Prepare("SELECT file_path,count(*) FROM metadata GROUP BY file_path;");
   while (select.StepOnce() == SqliteStatement::Step::kRow)
     counts.emplace(std::string(select.ColumnText(0)), select.ColumnInt64(1));
   return counts;

@@ -72,11 +72,11 @@ class Update {
     RemoveGoneFiles(writer);
     MatchTimesReached(writer);
     RowInserter inserter(db_);
-    const bool read = ReadRowsInOrder(
-        to_read, {settings_.workers, settings_.priority_level}, services_, cancel_,
-        [&](size_t index, std::optional<LibraryRow> row) {
-          Replace(writer, inserter, to_read[index], row);
-        });
+    const bool read =
+        ReadRowsInOrder(to_read, {settings_.workers, settings_.priority_level}, services_, cancel_,
+                        [&](size_t index, std::optional<LibraryRow> row) {
+                          Replace(writer, inserter, to_read[index], row);
+                        });
     return Finish(read);
   }
 
@@ -140,7 +140,8 @@ class Update {
     counts_.committed = Execute(db_, kCommitSql);
     if (!counts_.committed) Execute(db_, kRollbackSql);
     SqliteStatement count = db_.Prepare("SELECT count(*) FROM metadata;");
-    if (count.StepOnce() == SqliteStatement::Step::kRow) counts_.rows = size_t(count.ColumnInt64(0));
+    if (count.StepOnce() == SqliteStatement::Step::kRow)
+      counts_.rows = size_t(count.ColumnInt64(0));
     status_.SetStatus(kStatusDone);
     return counts_;
   }

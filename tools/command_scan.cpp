@@ -46,8 +46,7 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   JsonLine line;
-  line.String("db", settings.db_path)
-      .Integer("rows", static_cast<int64_t>(scanner.last_rows()));
+  line.String("db", settings.db_path).Integer("rows", static_cast<int64_t>(scanner.last_rows()));
   if (arguments.update) {
     const library::UpdateCounts counts = scanner.last_update();
     line.Integer("read", static_cast<int64_t>(counts.files_read))

@@ -1,8 +1,8 @@
 // The update against a whole scan on a tree that changes between them: after each change, an
 // update of the library gives the rows a whole scan of the changed tree gives, and reads only
 // the files that are new or changed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -73,7 +73,10 @@ const Change kChanges[] = {
      },
      1},
     {"a file touched",
-     [](const std::string& m) { SetModificationTime(m + "/a.flac", timespec{12345, 6}); }, 1},
+     [](const std::string& m) {
+       SetModificationTime(m + "/a.flac", timespec{12345, 6});
+     },
+     1},
     {"a file renamed", [](const std::string& m) { fs::rename(m + "/a.flac", m + "/z.flac"); }, 1},
     {"a folder renamed", [](const std::string& m) { fs::rename(m + "/sub", m + "/moved"); }, 2},
     {"a file that loses its tags",
