@@ -49,6 +49,7 @@ class LibraryScanner {
   // connection. Safe to call at any time, also when not started.
   void Stop();
   bool started() const { return thread_.joinable(); }
+  const LibraryScannerSettings& settings() const { return settings_; }
 
   ScanProgress Progress() const { return status_.Snapshot(); }
   // Rows committed by the last pass that ended.

@@ -3,7 +3,8 @@
 namespace axo::library {
 
 MediaLibrary::MediaLibrary(MediaLibrarySettings settings, ScanServices services)
-    : scanner_(settings.scanner, std::move(services)),
+    : watch_(settings.watch),
+      scanner_(settings.scanner, std::move(services)),
       query_(settings.scanner.db_path, settings.query_limit, settings.analysis_db_path) {}
 
 bool MediaLibrary::StartScan() {
@@ -47,6 +48,32 @@ void MediaLibrary::ShowAll(LibraryList& list) {
 void MediaLibrary::ReopenAndShowAll(LibraryList& list) {
   if (!query_.is_open()) query_.Open();
   ShowAll(list);
+}
+
+}  // namespace axo::library
+
+namespace axo::library {
+
+std::vector<std::string> MediaLibrary::StartWatching() {
+  if (!watch_) return {};
+  const ScanPassSettings& pass = scanner_.settings().pass;
+  watcher_ = std::make_unique<FolderWatcher>(FolderWatchSettings{pass.roots, pass.extensions});
+  return watcher_->Start();
+}
+
+bool MediaLibrary::Poll() {
+  if (watcher_ && watcher_->TakeChanged()) update_wanted_ = true;
+  bool changed = false;
+  if (background_update_ && !scanner_.Running()) {
+    background_update_ = false;
+    scanner_.Stop();
+    changed = scanner_.last_update().committed;
+  }
+  if (update_wanted_ && !scanner_.Running()) {
+    update_wanted_ = false;
+    background_update_ = StartUpdate();
+  }
+  return changed;
 }
 
 }  // namespace axo::library

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "library/folder_watcher.h"
 #include "library/library_query.h"
 #include "library/library_scanner.h"
 
@@ -23,6 +26,7 @@ struct MediaLibrarySettings {
   LibraryScannerSettings scanner;  // scanner.db_path is the query side's file too
   int64_t query_limit = 300;
   std::string analysis_db_path;  // the analysis store the list's joined columns read; "": none
+  bool watch = false;  // update the library when files change under the roots
 };
 
 class MediaLibrary {
@@ -47,11 +51,22 @@ class MediaLibrary {
   // Every row, or an empty list when the query gives none.
   void ShowAll(LibraryList& list);
 
+  // With `watch` set: watches the roots and returns those that cannot be watched; else nothing.
+  std::vector<std::string> StartWatching();
+  // Called every few hundred milliseconds: starts an update once watched files changed (when no
+  // scan or update runs) and ends it when it is done. True when such an update changed the
+  // library: the list should show its query again.
+  bool Poll();
+
  private:
   void ReopenAndShowAll(LibraryList& list);
 
+  const bool watch_;
   LibraryScanner scanner_;
   LibraryQuery query_;
+  std::unique_ptr<FolderWatcher> watcher_;
+  bool update_wanted_ = false;
+  bool background_update_ = false;  // the update running is Poll's, not the user's
 };
 
 }  // namespace axo::library
