@@ -11,6 +11,7 @@
 #include "settings_from_preferences/library_settings_from_preferences.h"
 #include "ui/library_window.h"
 #include "ui/main_window.h"
+#include "ui/window_message_boxes.h"
 
 #ifndef AXO_WEBSITE_URL
 #define AXO_WEBSITE_URL ""
@@ -87,11 +88,19 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   ui::MainWindow* owner = window.data();  // the library window dies with it, as its child
   auto* library_window = new ui::LibraryWindow(
       std::move(library), window->engine(), context.ini, window->client(), {},
-      [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); });
+      [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); },
+      context.data_folder);
   library_window->SetAnalysis(
       std::make_unique<LibraryAnalysisPort>(analysis, context.data_folder + "axo.db"));
   window->SetLibrary(library_window);
   library_window->show();
+  const std::vector<std::string> unwatched = library_window->StartWatching();
+  if (!unwatched.empty()) {
+    std::string note = "These media library paths are not watched for changes:\n";
+    for (const std::string& root : unwatched) note += "\n" + root;
+    note += "\n\nUse Update media library after changing their files.";
+    ui::WindowMessageBoxes(window.data()).Show(note, "Watched folders");
+  }
   return {window.data(), [window](QObject* target, QEvent* event) {
             return !window.isNull() && !window->destroyed() &&
                    window->HandleKeyMessage(target, event);

@@ -84,6 +84,7 @@ void LibraryQuery::BindPattern(SqliteStatement& statement) {
 }
 
 bool LibraryQuery::FirstStep() {
+  next_index_ = 0;
   last_step_ = statement_.StepOnce();
   return last_step_ == SqliteStatement::Step::kRow;
 }
@@ -168,11 +169,21 @@ ColumnValue LibraryQuery::ValueAt(int position, ValueKind kind) const {
 }
 
 void LibraryQuery::ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit) {
-  for (size_t index = 0; last_step_ == SqliteStatement::Step::kRow; ++index) {
-    visit(index, CurrentRow());
+  ReadSomeRows(SIZE_MAX, visit);
+}
+
+void LibraryQuery::ReadSomeRows(
+    size_t count, const std::function<void(size_t index, const LibraryRow& row)>& visit) {
+  for (size_t read = 0; read < count && last_step_ == SqliteStatement::Step::kRow; ++read) {
+    visit(next_index_++, CurrentRow());
     last_step_ = statement_.StepOnce();
   }
+  if (last_step_ != SqliteStatement::Step::kRow) statement_.Finalize();
+}
+
+void LibraryQuery::EndResult() {
   statement_.Finalize();
+  last_step_ = SqliteStatement::Step::kDone;
 }
 
 }  // namespace axo::library

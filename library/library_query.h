@@ -37,6 +37,13 @@ class LibraryQuery {
   // Reads every row of the current result from the current one on, with its index, then ends
   // the result.
   void ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit);
+  // The same for at most `count` rows; the result stays open while rows are left, and the next
+  // call goes on where this one stopped (the index too).
+  void ReadSomeRows(size_t count,
+                    const std::function<void(size_t index, const LibraryRow& row)>& visit);
+  bool has_more_rows() const { return last_step_ == SqliteStatement::Step::kRow; }
+  // Ends the current result, read or not: an open one would keep an update from committing.
+  void EndResult();
 
   // How many rows the last query matched, the limit aside (a sort matches what its search did);
   // SQLite counts them without handing any out. -1 on failure. Leaves the current result alone.
@@ -65,7 +72,8 @@ class LibraryQuery {
   SqliteConnection db_;
   SqliteStatement statement_;
   SqliteStatement::Step last_step_ = SqliteStatement::Step::kDone;
-  std::string pattern_;  // bound without copying: kept until the result ends
+  size_t next_index_ = 0;  // of the result's next row
+  std::string pattern_;    // bound without copying: kept until the result ends
 };
 
 }  // namespace axo::library

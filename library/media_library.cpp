@@ -19,6 +19,7 @@ bool MediaLibrary::StartScan() {
 
 bool MediaLibrary::StartUpdate() {
   if (scanner_.Running()) return false;
+  query_.EndResult();
   if (scanner_.started()) scanner_.Stop();
   if (scanner_.Open(PassKind::kUpdate)) scanner_.RequestScan();
   return true;

@@ -51,7 +51,7 @@ class SetList {
  private:
   bool Save(std::vector<PlaylistEntry> changed);
 
-  const SetListFolder folder_;
+  SetListFolder folder_;
   std::string name_;
   std::vector<PlaylistEntry> entries_;
 };

@@ -213,6 +213,10 @@ std::vector<std::string> Preferences::media_library_paths() const {
   return document_->StringArray("media_library_paths").value_or(std::vector<std::string>());
 }
 
+bool Preferences::media_library_watch() const {
+  return BooleanOr(document_, "media_library_watch", false);
+}
+
 int Preferences::media_library_query_limit() const {
   return IntegerOf(document_, "media_library_query_limit").value_or(300);
 }

@@ -109,6 +109,8 @@ class Preferences {
   int32_t text_color() const;             // six hex characters, 0..0xFFFFFF, else 0xC0C0C0
   // Not in the default text: absent there, it is off. The string, else "".
   std::string headphones_device() const;
+  // Not in the default text: absent there, it is off. True only when true.
+  bool media_library_watch() const;
 
   // The grouped settings handed to plug-ins and the disk code.
   DiskReadSettings disk_read_settings() const;

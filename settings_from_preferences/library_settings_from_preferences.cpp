@@ -15,6 +15,7 @@ library::MediaLibrarySettings LibrarySettingsFromPreferences(const Preferences& 
   settings.scanner.pass.priority_level = preferences.disk_io_priority();
   settings.scanner.sleep_step_ms = preferences.disk_io_sleepstep();
   settings.query_limit = preferences.media_library_query_limit();
+  settings.watch = preferences.media_library_watch();
   return settings;
 }
 

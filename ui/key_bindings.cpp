@@ -34,6 +34,11 @@ std::vector<KeyBinding> MainWindowBindings() {
       {Qt::Key_L, kCtrl, kDown, A::kShowSearch, 0},
       {Qt::Key_D, kAlt, kDown, A::kShowSearch, 0},
       {Qt::Key_Escape, kNoModifier, kDown, A::kHideSearch, 0},
+      {Qt::Key_Return, kCtrl, kDown, A::kAddToSetList, 0},
+      {Qt::Key_Return, kCtrl | kShift, kDown, A::kAddTrackToSetList, 0},
+      {Qt::Key_X, kAlt, kDown, A::kRemoveFromSetList, 0},
+      {Qt::Key_I, kAlt, kDown, A::kMoveInSetList, -1},
+      {Qt::Key_K, kAlt, kDown, A::kMoveInSetList, 1},
   };
   for (int k = 1; k <= 12; ++k)
     table.push_back({Qt::Key_F1 + k - 1, kNoModifier, kDown, A::kSelectTrack, k});

@@ -21,6 +21,10 @@ enum class KeyAction {
   kHideSearch,
   kRunSearch,
   kSelectSearchText,
+  kAddToSetList,       // the selected library rows (or list entries) to the active set list
+  kAddTrackToSetList,  // the current track's file to the active set list
+  kRemoveFromSetList,  // the selected entry of the set list shown
+  kMoveInSetList,      // argument: -1 up, 1 down
 };
 
 struct KeyBinding {

@@ -113,6 +113,14 @@ std::string BindingLabel(const KeyBinding& binding) {
       return "run search";
     case A::kSelectSearchText:
       return "select search text";
+    case A::kAddToSetList:
+      return "add to set list";
+    case A::kAddTrackToSetList:
+      return "track to set list";
+    case A::kRemoveFromSetList:
+      return "remove from set list";
+    case A::kMoveInSetList:
+      return binding.argument < 0 ? "set list entry up" : "set list entry down";
   }
   return "";
 }

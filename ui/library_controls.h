@@ -29,6 +29,15 @@ class LibraryControls {
   // Analyses tempo and key of the library's files the analysis store does not know yet, showing
   // the progress; nothing while an analysis runs, or without the analysis.
   virtual void StartAnalysis() = 0;
+  // Reads only what changed under the media library paths, showing the progress; nothing while a
+  // scan or an update runs.
+  virtual void StartUpdate() = 0;
+  // The selected library rows (or the current track's file) go to the end of the active set list.
+  virtual void AddSelectionToSetList() = 0;
+  virtual void AddCurrentTrackToSetList() = 0;
+  // On the set list shown: removes the selected entry, or moves it one place up (-1) or down (1).
+  virtual void RemoveSetListEntry() = 0;
+  virtual void MoveSetListEntry(int delta) = 0;
 };
 
 }  // namespace axo::ui

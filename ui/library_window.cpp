@@ -1,11 +1,14 @@
 #include "ui/library_window.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <algorithm>
@@ -32,6 +35,10 @@ const QColor kText(210, 210, 210);
 constexpr int kSearchBoxWidth = 300;
 // The row's path as stored: its bytes, which need not be UTF-8. The cell shows them decoded.
 constexpr int kPathBytesRole = Qt::UserRole;
+constexpr int kSelectorWidth = 220;
+// Rows read into the list at a time: a few screens, so that a library of any size opens as fast
+// as one of a few hundred rows; more are read as the list is scrolled towards its end.
+constexpr size_t kRowsPerFetch = 512;
 
 std::string IniKey(const char* format, int index) {
   char key[40];
@@ -65,7 +72,8 @@ std::string FolderToOpen(const std::string& path) {
 LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine,
                              IniStore& ini, QWidget* parent,
                              std::function<void(const std::string&)> open_folder,
-                             std::function<void(const std::string&)> load_file)
+                             std::function<void(const std::string&)> load_file,
+                             const std::string& data_folder)
     : QWidget(parent),
       library_(std::move(library)),
       engine_(engine),
@@ -74,7 +82,8 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
       load_file_(std::move(load_file)),
       search_(new QLineEdit(this)),
       list_(new QTreeWidget(this)),
-      note_(new QLabel(this)) {
+      note_(new QLabel(this)),
+      shelf_(data_folder) {
   setObjectName(QStringLiteral("library_superhost"));
   if (!load_file_) load_file_ = [this](const std::string& path) { engine_.LoadFile(path); };
   if (!open_folder_) {
@@ -131,6 +140,31 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
   clear_search_timer_.setSingleShot(true);
   clear_search_timer_.setInterval(10);
   connect(&clear_search_timer_, &QTimer::timeout, search_, &QLineEdit::clear);
+
+  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &LibraryWindow::FetchMoreRows);
+  if (shelf_.available()) {
+    selector_ = new QComboBox(this);
+    selector_->setObjectName(QStringLiteral("library_selector"));
+    lists_button_ = new QToolButton(this);
+    lists_button_->setText(QStringLiteral("..."));
+    QPalette controls = palette;
+    controls.setColor(QPalette::Button, kBackground);
+    controls.setColor(QPalette::ButtonText, kText);
+    selector_->setPalette(controls);
+    lists_button_->setPalette(controls);
+    connect(lists_button_, &QToolButton::clicked, this, [this] {
+      std::unique_ptr<QMenu> menu = ListsMenu();
+      connect(menu.get(), &QMenu::triggered, this,
+              [this](QAction* action) { RunCommand(action->data().toInt()); });
+      menu->exec(lists_button_->mapToGlobal(QPoint(0, lists_button_->height())));
+    });
+    FillSelector();
+    connect(selector_, &QComboBox::activated, this, &LibraryWindow::ShowSelectorItem);
+  }
+  tick_timer_.setInterval(250);
+  connect(&tick_timer_, &QTimer::timeout, this, &LibraryWindow::Tick);
+  tick_timer_.start();
 
   library_->query().Open();
   SetSearchShown(false);
@@ -210,16 +244,25 @@ int LibraryWindow::HeightForRows(int rows) const {
 void LibraryWindow::resizeEvent(QResizeEvent*) { Layout(); }
 
 void LibraryWindow::Layout() {
-  // The box keeps its width and stays centred; the list takes everything below it.
+  // The box keeps its width and stays centred (right of the selector); the list takes everything
+  // below the row of the two.
   const int box_height = search_->sizeHint().height();
   const int box_width = std::min(kSearchBoxWidth, width());
-  search_->setGeometry((width() - box_width) / 2, 0, box_width, box_height);
-  const int top = search_shown_ ? box_height : 0;
+  int row_height = search_shown_ ? box_height : 0;
+  int box_left = (width() - box_width) / 2;
+  if (selector_) {
+    const int button_width = lists_button_->sizeHint().width();
+    row_height = std::max({row_height, selector_->sizeHint().height(), box_height});
+    selector_->setGeometry(0, 0, kSelectorWidth, row_height);
+    lists_button_->setGeometry(kSelectorWidth, 0, button_width, row_height);
+    box_left = std::max(box_left, kSelectorWidth + button_width + 8);
+  }
+  search_->setGeometry(box_left, 0, box_width, box_height);
   // The note, while shown, takes a line at the bottom.
   const int note_height = note_->isVisible() ? note_->sizeHint().height() : 0;
-  const int list_height = std::max(0, height() - top - note_height);
-  list_->setGeometry(0, top, width(), list_height);
-  note_->setGeometry(0, top + list_height, width(), note_height);
+  const int list_height = std::max(0, height() - row_height - note_height);
+  list_->setGeometry(0, row_height, width(), list_height);
+  note_->setGeometry(0, row_height + list_height, width(), note_height);
 }
 
 void LibraryWindow::SetSearchShown(bool show) {
@@ -233,7 +276,8 @@ void LibraryWindow::SetSearchShown(bool show) {
   } else {
     search_->clear();
     search_->hide();
-    library_->ShowAll(*this);
+    repeat_query_ = [this] { library_->ShowAll(*this); };
+    repeat_query_();
     list_->setFocus();
   }
   Layout();
@@ -255,18 +299,39 @@ void LibraryWindow::RunSearch() {
   const std::string text = search_->text().toStdString();
   // An empty or all-space text keeps the list as it is.
   if (text.find_first_not_of(' ') == std::string::npos) return;
-  if (library_->query().QuerySearch(text)) {
-    FillList(library_->query());
-  } else {
-    EmptyList();
-  }
+  repeat_query_ = [this, text] {
+    if (library_->query().QuerySearch(text)) {
+      FillList(library_->query());
+    } else {
+      EmptyList();
+    }
+  };
+  repeat_query_();
 }
 
 void LibraryWindow::FillList(library::LibraryQuery& query) {
+  if (view_ != LibraryView::kLibrary) {
+    view_ = LibraryView::kLibrary;
+    shelf_.ShowNone();
+    if (selector_) selector_->setCurrentIndex(0);
+  }
   list_->setUpdatesEnabled(false);
   list_->clear();
+  FetchMoreRows();
+  // A new result starts at its first row, wherever the last one was scrolled to.
+  list_->scrollToTop();
+  list_->setUpdatesEnabled(true);
+  list_sorted_ = false;
+  ShowListOrder();
+}
+
+void LibraryWindow::FetchMoreRows() {
+  library::LibraryQuery& query = library_->query();
+  if (view_ != LibraryView::kLibrary || !query.has_more_rows()) return;
+  const QScrollBar* bar = list_->verticalScrollBar();
+  if (list_->topLevelItemCount() > 0 && bar->value() < bar->maximum() - bar->pageStep()) return;
   QList<QTreeWidgetItem*> items;
-  query.ReadRows([&](size_t index, const library::LibraryRow& row) {
+  query.ReadSomeRows(kRowsPerFetch, [&](size_t index, const library::LibraryRow& row) {
     auto* item = new QTreeWidgetItem;
     for (int c = 0; c < kListColumnCount; ++c) {
       item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), index)));
@@ -274,18 +339,21 @@ void LibraryWindow::FillList(library::LibraryQuery& query) {
     }
     item->setData(kFilePathColumn, kPathBytesRole,
                   QByteArray::fromStdString(row.text("file_path")));
+    item->setData(0, kLengthRole, row.real("length"));
     items.append(item);
   });
   list_->addTopLevelItems(items);
-  // A new result starts at its first row, wherever the last one was scrolled to.
-  list_->scrollToTop();
-  list_->setUpdatesEnabled(true);
-  list_sorted_ = false;
-  ShowListOrder();
-  ShowLimitNote(query, static_cast<size_t>(items.size()));
+  // The note says whether the limit cut the result, which is known once it has been read.
+  if (query.has_more_rows()) {
+    note_->hide();
+    Layout();
+  } else {
+    ShowLimitNote(query, static_cast<size_t>(list_->topLevelItemCount()));
+  }
 }
 
 void LibraryWindow::EmptyList() {
+  library_->query().EndResult();
   list_->clear();
   list_sorted_ = false;
   ShowListOrder();
@@ -314,7 +382,9 @@ void LibraryWindow::ShowListOrder() {
 }
 
 void LibraryWindow::ClickHeader(int column) {
-  if (column >= 0 && column < kListColumnCount && kLibraryColumns[column].sortable()) {
+  // A set list keeps its order.
+  if (view_ == LibraryView::kLibrary && column >= 0 && column < kListColumnCount &&
+      kLibraryColumns[column].sortable()) {
     const bool ascending = !(sort_column_ == ListColumn(column) && sort_ascending_);
     SortBy(ListColumn(column), ascending);
   }
@@ -330,6 +400,15 @@ void LibraryWindow::SortBy(ListColumn column, bool ascending) {
   sort_ascending_ = ascending;
   list_sorted_ = true;
   ShowListOrder();
+  repeat_query_ = [this, column, ascending] {
+    if (library_->query().QuerySorted(column, ascending)) {
+      FillList(library_->query());
+      list_sorted_ = true;
+      ShowListOrder();
+    } else {
+      EmptyList();
+    }
+  };
 }
 
 QTreeWidgetItem* LibraryWindow::FirstSelectedItem() const {
@@ -400,6 +479,8 @@ std::unique_ptr<QMenu> LibraryWindow::ItemMenu() {
   }
   menu->addSeparator();
   AddCommand(*menu, QStringLiteral("&Open file location"), kCmdOpenFileLocation);
+  AddRowsToMenu(*menu);
+  if (view_ != LibraryView::kLibrary) return menu;
   menu->addSeparator();
   QMenu* sort_by = menu->addMenu(QStringLiteral("Sort by"));
   for (int c = 0; c < kListColumnCount; ++c) {
@@ -445,6 +526,8 @@ void LibraryWindow::RunCommand(int command) {
     if (QTreeWidgetItem* item = SelectedFocusedItem()) {
       open_folder_(FolderToOpen(StoredPath(*item)));
     }
+  } else {
+    RunSetListCommand(command);
   }
 }
 

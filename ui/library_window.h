@@ -1,6 +1,7 @@
 // The library window below the track panels: the list of the library's rows with its thirteen
 // columns, the search box above it, the header and item menus, and the scan with its progress
-// dialog. User-interface thread.
+// dialog; with a data folder also a selector of the set lists and today's history, which the
+// same list shows. User-interface thread.
 #pragma once
 
 #include <QTimer>
@@ -12,14 +13,18 @@
 
 #include "library/column_table.h"
 #include "library/media_library.h"
+#include "library/set_list_shelf.h"
 #include "platform/ini_store.h"
 #include "ui/analysis_port.h"
 #include "ui/engine_port.h"
 #include "ui/library_controls.h"
+#include "ui/window_message_boxes.h"
 
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QMenu;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,16 +39,30 @@ enum LibraryCommand : int {
   kCmdLoadMediaFile = 40074,
   kCmdLoadToF1 = 40087,  // ... kCmdLoadToF1 + 11 for F12
   kCmdOpenFileLocation = 40115,
+  // Beyond the numbers above.
+  kCmdAddToSetList = 40210,
+  kCmdRemoveFromSetList = 40211,
+  kCmdNewSetList = 40212,
+  kCmdImportList = 40213,
+  kCmdExportList = 40214,
 };
+
+// Where a library row's item keeps its length in seconds, for the set lists.
+inline constexpr int kLengthRole = Qt::UserRole + 1;
+
+// What the list shows.
+enum class LibraryView { kLibrary, kSetList, kHistory };
 
 class LibraryWindow : public QWidget, public LibraryControls, public library::LibraryList {
  public:
   // `open_folder` shows a folder in the desktop's file manager; empty: through QDesktopServices.
   // `load_file` loads a path into the current track (the main window's, which reports a file that
-  // does not open); empty: straight to the engine.
+  // does not open); empty: straight to the engine. `data_folder` (ending in "/") holds the set
+  // lists and the history; empty: neither, and no selector.
   LibraryWindow(std::unique_ptr<library::MediaLibrary> library, EnginePort& engine, IniStore& ini,
                 QWidget* parent, std::function<void(const std::string& folder)> open_folder = {},
-                std::function<void(const std::string& path)> load_file = {});
+                std::function<void(const std::string& path)> load_file = {},
+                const std::string& data_folder = {});
   // Saves the column layout, closes the query side and stops the scanner.
   ~LibraryWindow() override;
 
@@ -61,6 +80,27 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   void StartAnalysis() override;
   // The analysis of the library's files; none: "Analyse media library" does nothing.
   void SetAnalysis(std::unique_ptr<AnalysisPort> analysis) { analysis_ = std::move(analysis); }
+  void StartUpdate() override;
+  void AddSelectionToSetList() override;
+  void AddCurrentTrackToSetList() override;
+  void RemoveSetListEntry() override;
+  void MoveSetListEntry(int delta) override;
+
+  // Watches the library's folders when the preferences ask for it; the roots that cannot be.
+  std::vector<std::string> StartWatching();
+  // Shows the selector's item: 0 the library, then the set lists, last today's history.
+  void ShowSelectorItem(int index);
+  LibraryView view() const { return view_; }
+  library::SetListShelf& shelf() { return shelf_; }
+  // The menu of the button beside the selector: new, import, export.
+  std::unique_ptr<QMenu> ListsMenu();
+  bool CreateSetList(const std::string& name);
+  bool ImportList(const std::string& path);
+  bool ExportShownList(const std::string& path);
+  // What the timer does every 250 ms: ends a watched update and counts what plays.
+  void Tick();
+  // The steady clock the count of what plays reads, in seconds; tests set their own.
+  void SetClock(std::function<double()> steady_seconds) { clock_ = std::move(steady_seconds); }
 
   // LibraryList
   void FillList(library::LibraryQuery& query) override;
@@ -74,6 +114,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   void ClickHeader(int column);
 
   QTreeWidget* list() const { return list_; }
+  QComboBox* selector() const { return selector_; }
   QLineEdit* search_box() const { return search_; }
   // Shown below the list while the row limit cuts the result.
   QLabel* limit_note() const { return note_; }
@@ -100,6 +141,14 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   QTreeWidgetItem* FirstSelectedItem() const;
   QTreeWidgetItem* SelectedFocusedItem() const;
   void OpenContextMenu(const QPoint& list_point, bool from_header);
+  void AddRowsToMenu(QMenu& menu);
+  void RunSetListCommand(int command);
+  void FetchMoreRows();
+  void ShowEntries(const std::vector<library::PlaylistEntry>& entries);
+  void ShowSetListAgain(std::optional<int> selected_row);
+  void FillSelector();
+  int SelectedRow() const;
+  void CountPlays();
 
   std::unique_ptr<library::MediaLibrary> library_;
   EnginePort& engine_;
@@ -109,7 +158,17 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   QLineEdit* search_;
   QTreeWidget* list_;
   QLabel* note_;
+  QComboBox* selector_ = nullptr;  // with a data folder
+  QToolButton* lists_button_ = nullptr;
   QTimer clear_search_timer_;
+  QTimer tick_timer_;
+  WindowMessageBoxes boxes_{this};
+  library::SetListShelf shelf_;
+  library::PlayCounter plays_;
+  LibraryView view_ = LibraryView::kLibrary;
+  std::vector<library::PlaylistEntry> shown_entries_;  // of a set list or the history
+  std::function<void()> repeat_query_;                 // the last query of the library list
+  std::function<double()> clock_;
   ScanProgressDialog* scan_dialog_ = nullptr;
   std::unique_ptr<AnalysisPort> analysis_;
   AnalysisProgressDialog* analysis_dialog_ = nullptr;

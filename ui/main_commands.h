@@ -21,6 +21,7 @@ enum MainCommand : int {
   kCmdRecordMix = 40201,
   kCmdKeyboardMap = 40202,
   kCmdAnalyseLibrary = 40203,
+  kCmdUpdateLibrary = 40204,
 };
 
 enum TrackMenuCommand : int {

@@ -32,6 +32,7 @@ constexpr MenuItem kFileItems[] = {
 constexpr MenuItem kOptionsItems[] = {
     {kCmdSystemStats, "System s&tats...\t Ctrl+G", true},
     {kCmdScanLibrary, "&Scan media library paths...", false},
+    {kCmdUpdateLibrary, "&Update media library", false},
     {kCmdAnalyseLibrary, "&Analyse media library...", false},
     {0, "", true},
     {kCmdPreferences, "&Preferences...\t Ctrl+P", false},

@@ -255,6 +255,7 @@ void MainWindow::SetLibrary(LibraryControls* library) {
   library_ = library;
   FindMenuCommand(*menuBar(), kCmdScanLibrary)->setEnabled(library != nullptr);
   FindMenuCommand(*menuBar(), kCmdAnalyseLibrary)->setEnabled(library != nullptr);
+  FindMenuCommand(*menuBar(), kCmdUpdateLibrary)->setEnabled(library != nullptr);
   LayoutMainWindow();
 }
 
@@ -388,6 +389,9 @@ void MainWindow::RunCommand(int command) {
       break;
     case kCmdAnalyseLibrary:
       if (library_) library_->StartAnalysis();
+      break;
+    case kCmdUpdateLibrary:
+      if (library_) library_->StartUpdate();
       break;
     case kCmdVersion:
       boxes_.Show(VersionText(), "Version details");
@@ -546,6 +550,18 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
       break;
     case KeyAction::kSelectSearchText:
       if (library_) library_->SelectSearchText();
+      break;
+    case KeyAction::kAddToSetList:
+      if (library_) library_->AddSelectionToSetList();
+      break;
+    case KeyAction::kAddTrackToSetList:
+      if (library_) library_->AddCurrentTrackToSetList();
+      break;
+    case KeyAction::kRemoveFromSetList:
+      if (library_) library_->RemoveSetListEntry();
+      break;
+    case KeyAction::kMoveInSetList:
+      if (library_) library_->MoveSetListEntry(binding.argument);
       break;
   }
 }

@@ -258,6 +258,13 @@ class RecordingLibrary : public LibraryControls {
   void SelectSearchText() override { calls.push_back("SelectSearchText"); }
   void StartScan() override { calls.push_back("StartScan"); }
   void StartAnalysis() override { calls.push_back("StartAnalysis"); }
+  void StartUpdate() override { calls.push_back("StartUpdate"); }
+  void AddSelectionToSetList() override { calls.push_back("AddSelectionToSetList"); }
+  void AddCurrentTrackToSetList() override { calls.push_back("AddCurrentTrackToSetList"); }
+  void RemoveSetListEntry() override { calls.push_back("RemoveSetListEntry"); }
+  void MoveSetListEntry(int delta) override {
+    calls.push_back("MoveSetListEntry(" + std::to_string(delta) + ")");
+  }
 
   QWidget widget;
   QLineEdit search;
@@ -284,6 +291,11 @@ TEST_F(MainWindowTest, LibrarySitsBelowTheGridAndTakesItsKeys) {
       {Qt::Key_L, Qt::ControlModifier, "ShowSearch"},
       {Qt::Key_D, Qt::AltModifier, "ShowSearch"},
       {Qt::Key_Escape, Qt::NoModifier, "HideSearch"},
+      {Qt::Key_Return, Qt::ControlModifier, "AddSelectionToSetList"},
+      {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, "AddCurrentTrackToSetList"},
+      {Qt::Key_X, Qt::AltModifier, "RemoveSetListEntry"},
+      {Qt::Key_I, Qt::AltModifier, "MoveSetListEntry(-1)"},
+      {Qt::Key_K, Qt::AltModifier, "MoveSetListEntry(1)"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Key(c.key, c.modifiers)) << c.call;
@@ -337,6 +349,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
       {"&OPTIONS",
        {{kCmdSystemStats, "System s&tats...\t Ctrl+G"},
         {kCmdScanLibrary, "&Scan media library paths..."},
+        {kCmdUpdateLibrary, "&Update media library"},
         {kCmdAnalyseLibrary, "&Analyse media library..."},
         {0, ""},
         {kCmdPreferences, "&Preferences...\t Ctrl+P"}}},
@@ -388,6 +401,11 @@ TEST_F(MainWindowTest, TheScanCommandAsksFirstAndNeedsALibrary) {
   boxes_.answer_yes = true;
   window_->RunCommand(kCmdScanLibrary);
   EXPECT_EQ(library.calls, Calls{"StartScan"});
+  // The update replaces nothing: it is not asked about.
+  library.calls.clear();
+  EXPECT_TRUE(FindMenuCommand(*window_->menuBar(), kCmdUpdateLibrary)->isEnabled());
+  window_->RunCommand(kCmdUpdateLibrary);
+  EXPECT_EQ(library.calls, Calls{"StartUpdate"});
   window_->SetLibrary(nullptr);
 }
 
