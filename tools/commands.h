@@ -20,5 +20,6 @@ int RunSession(const ToolHost& host, const ToolArguments& arguments);
 // `axo-tool session --list-commands`: needs no plug-ins.
 int ListSessionCommands();
 int RunAnalyze(const ToolHost& host, const ToolArguments& arguments);
+int RunSetlist(const ToolHost& host, const ToolArguments& arguments);
 
 }  // namespace axo::tool

@@ -41,6 +41,8 @@ int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& argumen
       return axo::tool::RunSession(host, arguments);
     case Command::kAnalyze:
       return axo::tool::RunAnalyze(host, arguments);
+    case Command::kSetlist:
+      return axo::tool::RunSetlist(host, arguments);
   }
   return 2;
 }

@@ -35,6 +35,7 @@ constexpr CommandName kCommands[] = {
     {"library", Command::kLibrary, 0, 0, false, false},
     {"session", Command::kSession, 1, 1, true},
     {"analyze", Command::kAnalyze, 1, 0, false},
+    {"setlist", Command::kSetlist, 1, 1, false},
 };
 static_assert(std::size(kCommands) <= 32, "a command set is one bit per command in an unsigned");
 
@@ -402,6 +403,9 @@ Commands:
                                 all cores. Files the store (default: analysis.db in the data
                                 folder, the player's) knows as they are now are not analysed
                                 again, and the others are kept there; --no-store leaves it alone
+  setlist LIST                  one JSON line per entry of an M3U or M3U8 list ("path",
+                                "title", "seconds", and "started" for the history): LIST is a
+                                file, or the name of one of the player's set lists
 
 Options:
   --ext DIR                     plug-in folder (default: "ext" beside axo-tool)

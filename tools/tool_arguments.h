@@ -23,7 +23,8 @@ enum class Command {
   kScan,
   kLibrary,
   kSession,
-  kAnalyze
+  kAnalyze,
+  kSetlist
 };
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.

@@ -124,6 +124,25 @@ TEST_F(LibraryCommandsTest, UpdateReadsOnlyWhatChanged) {
   EXPECT_EQ(Titles({"--sort", "title"}), (std::vector<std::string>{"alpha", "Beta Blue", "Delta"}));
 }
 
+TEST_F(LibraryCommandsTest, SetlistPrintsAListAsJsonLines) {
+  const std::string list = dir_.File("list.m3u");
+  fixtures::WriteTextFile(list,
+                          "#EXTM3U\r\n#EXTINF:75,A - B\r\none/a.flac\r\n/music/c.mp3\r\n"
+                          "#EXTINF:1,x\n#AXO-STARTED:2027-01-03T09:12:05+0100\n/music/d.mp3\n");
+  const ToolRun run = RunTool({"setlist", list});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.OutLines().size(), 3u);
+  const Json first = ParseLine(run.OutLines()[0]);
+  EXPECT_EQ(Text(first, "path"), dir_.File("one/a.flac"));
+  EXPECT_EQ(Text(first, "title"), "A - B");
+  EXPECT_EQ(Number(first, "seconds"), 75);
+  EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(first.get(), "started"), nullptr);
+  EXPECT_TRUE(cJSON_IsNull(Member(ParseLine(run.OutLines()[1]), "seconds")));
+  EXPECT_EQ(Text(ParseLine(run.OutLines()[2]), "started"), "2027-01-03T09:12:05+0100");
+  EXPECT_EQ(RunTool({"setlist", dir_.File("missing.m3u8")}).status, 1);
+  EXPECT_EQ(RunTool({"setlist"}).status, 2);
+}
+
 TEST_F(LibraryCommandsTest, FoldersComeFromThePreferencesAndMistakesAreReported) {
   const std::string prefs = dir_.File("preferences.txt");
   fixtures::WriteTextFile(prefs, "{ \"media_library_paths\": [\"" + dir_.File("two") + "\", 7] }");
