@@ -17,6 +17,17 @@ SqliteStatement PrepareTraced(SqliteConnection& db, const char* sql) {
   return statement;
 }
 
+// The paths whose rows go, in a table of the connection's own that the file never holds.
+constexpr const char* kCreateMarkedSql =
+    "CREATE TEMP TABLE IF NOT EXISTS marked_paths (file_path TEXT PRIMARY KEY) WITHOUT ROWID;";
+constexpr const char* kMarkSql = "INSERT OR IGNORE INTO temp.marked_paths VALUES (?1);";
+
+SqliteStatement PrepareMarking(SqliteConnection& db) {
+  if (!db.Execute(kCreateMarkedSql))
+    DebugTrace("cannot execute sql command (%s)\n", db.error().c_str());
+  return PrepareTraced(db, kMarkSql);
+}
+
 }  // namespace
 
 std::optional<FileStamp> StampOfFile(const std::string& path) {
@@ -51,8 +62,9 @@ StampWriter::StampWriter(SqliteConnection& db)
     : store_(PrepareTraced(db,
                            "INSERT OR REPLACE INTO file_stamps (file_path,size,mtime_ns,ctime_ns,"
                            "inode) VALUES (?1, ?2, ?3, ?4, ?5);")),
+      db_(db),
       forget_(PrepareTraced(db, "DELETE FROM file_stamps WHERE file_path = ?1;")),
-      delete_rows_(PrepareTraced(db, "DELETE FROM metadata WHERE file_path = ?1;")),
+      mark_(PrepareMarking(db)),
       copy_row_(PrepareTraced(
           db, "INSERT INTO metadata SELECT * FROM metadata WHERE file_path = ?1 LIMIT 1;")),
       delete_some_(PrepareTraced(db,
@@ -77,12 +89,16 @@ bool StampWriter::Store(const std::string& path, const FileStamp& stamp) {
   return false;
 }
 
-bool StampWriter::Forget(const std::string& path) {
-  return Run(forget_, path, std::nullopt) && DeleteRows(path);
-}
+bool StampWriter::ForgetStamp(const std::string& path) { return Run(forget_, path, std::nullopt); }
 
-bool StampWriter::DeleteRows(const std::string& path) {
-  return Run(delete_rows_, path, std::nullopt);
+bool StampWriter::DeleteRowsOf(const std::vector<std::string>& paths) {
+  bool ok = db_.Execute("DELETE FROM temp.marked_paths;");
+  for (const std::string& path : paths) ok = Run(mark_, path, std::nullopt) && ok;
+  ok = db_.Execute(
+           "DELETE FROM metadata WHERE file_path IN (SELECT file_path FROM temp.marked_paths);") &&
+       ok;
+  if (!ok) DebugTrace("cannot execute sql command (%s)\n", db_.error().c_str());
+  return ok;
 }
 
 bool StampWriter::SetRowCount(const std::string& path, int64_t have, int64_t count) {

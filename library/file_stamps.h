@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "library/sqlite_connection.h"
 
@@ -45,9 +46,9 @@ class StampWriter {
  public:
   explicit StampWriter(SqliteConnection& db);
   bool Store(const std::string& path, const FileStamp& stamp);
-  // The path's stamp and every row of it.
-  bool Forget(const std::string& path);
-  bool DeleteRows(const std::string& path);
+  bool ForgetStamp(const std::string& path);
+  // Every row of the paths, in one pass over the table (it has no index to find a path by).
+  bool DeleteRowsOf(const std::vector<std::string>& paths);
   // Makes the path's rows `count`, copying or deleting rows that are already there (at least one).
   bool SetRowCount(const std::string& path, int64_t have, int64_t count);
 
@@ -55,8 +56,9 @@ class StampWriter {
   bool Run(SqliteStatement& statement, const std::string& path, std::optional<int64_t> number);
 
   SqliteStatement store_;
+  SqliteConnection& db_;
   SqliteStatement forget_;
-  SqliteStatement delete_rows_;
+  SqliteStatement mark_;
   SqliteStatement copy_row_;
   SqliteStatement delete_some_;
 };

@@ -69,7 +69,11 @@ class Update {
     for (size_t i = 0; i < to_read.size(); ++i) status_.FileFound();
     if (!Execute(db_, kBeginSql)) return counts_;
     StampWriter writer(db_);
-    RemoveGoneFiles(writer);
+    std::vector<std::string> gone = GoneFiles();
+    for (const std::string& path : gone) writer.ForgetStamp(path);
+    counts_.files_removed = gone.size();
+    gone.insert(gone.end(), to_read.begin(), to_read.end());
+    writer.DeleteRowsOf(gone);
     MatchTimesReached(writer);
     RowInserter inserter(db_);
     const bool read =
@@ -92,18 +96,20 @@ class Update {
     return paths;
   }
 
-  void RemoveGoneFiles(StampWriter& writer) {
-    auto forget = [&](const std::string& path) {
-      if (walked_.files.contains(path) || !gone_.emplace(path).second) return;
-      writer.Forget(path);
-      ++counts_.files_removed;
-    };
-    for (const auto& [path, stamp] : stamps_) forget(path);
-    for (const auto& [path, count] : row_counts_) forget(path);
+  // Files with a stamp or rows that the walk no longer reached.
+  std::vector<std::string> GoneFiles() const {
+    std::unordered_set<std::string> gone;
+    for (const auto& [path, stamp] : stamps_) {
+      if (!walked_.files.contains(path)) gone.insert(path);
+    }
+    for (const auto& [path, count] : row_counts_) {
+      if (!walked_.files.contains(path)) gone.insert(path);
+    }
+    return {gone.begin(), gone.end()};
   }
 
   // An unchanged file reached more or fewer times than before (a root added twice) gets as many
-  // rows as the walk reached it.
+  // rows as the walk reached it. Changed files are not among them: their rows are gone already.
   void MatchTimesReached(StampWriter& writer) {
     for (const auto& [path, count] : row_counts_) {
       const auto file = walked_.files.find(path);
@@ -115,7 +121,6 @@ class Update {
 
   void Replace(StampWriter& writer, RowInserter& inserter, const std::string& path,
                const std::optional<LibraryRow>& row) {
-    writer.DeleteRows(path);
     bool inserted = false;
     if (row) {
       status_.SetFileName(std::string(FileNameOfPath(path)));
@@ -154,7 +159,6 @@ class Update {
   StampsByPath stamps_;
   RowCountsByPath row_counts_;
   Walked walked_;
-  std::unordered_set<std::string> gone_;
   UpdateCounts counts_;
 };
 
