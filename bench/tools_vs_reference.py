@@ -257,6 +257,51 @@ def ffmpeg(*args):
     return ["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-loglevel", "error", "-y", *args]
 
 
+MILLION_ROWS = 1_000_000
+
+
+def make_million_rows(tool, work):
+    """An axo.db of a million rows: the table made by axo-tool's own scan (of an empty folder),
+    filled through Python's sqlite3 module in one transaction."""
+    db = os.path.join(work, "library-1m.db")
+    if os.path.exists(db):
+        return db
+    import sqlite3
+    empty = os.path.join(work, "empty-folder")
+    os.makedirs(empty, exist_ok=True)
+    made = db + ".new"
+    if os.path.exists(made):
+        os.remove(made)
+    subprocess.run([tool, "scan", "--db", made, empty], check=True, stdout=subprocess.DEVNULL)
+    words = ["love", "night", "blue", "fire", "dance", "heart", "rain", "gold", "summer", "dream"]
+    rows = ((("MP3", "FLAC")[i % 2], f"{words[i % 10]} song {i}", f"artist {i % 5000}",
+             f"{words[(i // 7) % 10]} album {i % 20000}", 60.0 + i % 300, "Genre", 44100.0,
+             f"song{i}.mp3", f"/music/folder{i // 1000}/song{i}.mp3", ".mp3", 5_000_000 + i, "")
+            for i in range(MILLION_ROWS))
+    connection = sqlite3.connect(made)
+    connection.executemany("INSERT INTO metadata VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", rows)
+    connection.commit()
+    connection.close()
+    os.rename(made, db)
+    return db
+
+
+# The statements of the library window, as `axo-tool library` runs them (the default row limit
+# of 300), for the sqlite3 shell.
+WHERE = "WHERE title LIKE '%song 4242%' OR artist LIKE '%song 4242%' OR album LIKE '%song 4242%'"
+LIBRARY_QUERIES = [
+    ("search", ["--search", "song 4242"], f"SELECT * FROM metadata {WHERE} LIMIT 300;"),
+    ("sort", ["--sort", "title"], "SELECT * FROM metadata ORDER BY title COLLATE NOCASE ASC LIMIT 300;"),
+    ("search then sort", ["--search", "song 4242", "--sort", "artist"],
+     f"SELECT * FROM metadata {WHERE} ORDER BY artist COLLATE NOCASE ASC LIMIT 300;"),
+]
+
+
+def library_pairs(tool, db):
+    return [(f"library {name}, {MILLION_ROWS:,} rows", [tool, "library", "--db", db, *args],
+             ["sqlite3", db, sql], 1.2) for name, args, sql in LIBRARY_QUERIES]
+
+
 def pairs(tool, inputs, library, out):
     wav = os.path.join(out, "out.wav")
     ref_wav = os.path.join(out, "ref.wav")
@@ -314,7 +359,7 @@ def main():
     tool, work = sys.argv[1], os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     os.makedirs(work, exist_ok=True)
-    for needed in ("sox", "flac", "lame", "ffmpeg", "mpg123", "soundstretch"):
+    for needed in ("sox", "flac", "lame", "ffmpeg", "mpg123", "soundstretch", "sqlite3"):
         if shutil.which(needed) is None:
             sys.exit(f"tools_vs_reference.py: {needed} is missing (scripts/install-deps.sh installs it)")
     inputs = make_inputs(work)
@@ -325,7 +370,7 @@ def main():
     # axo-tool reads the player's preferences; here it finds none, so every row runs on the
     # defaults whoever runs the benchmarks.
     os.environ["XDG_DATA_HOME"] = os.path.join(work, "data")
-    table = pairs(tool, inputs, library, out)
+    table = pairs(tool, inputs, library, out) + library_pairs(tool, make_million_rows(tool, work))
     times = [([], []) for _ in table]
     # Interleaved: every pair once per round, ours and the reference in turns, so that a busy
     # moment of the machine falls on both.

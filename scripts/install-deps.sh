@@ -19,7 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   flac lame mpg123 libasound2-plugins python3 python3-mutagen
   # the reference tools ./bench.sh times axo-tool against
-  soundstretch aubio-tools
+  soundstretch aubio-tools sqlite3
   # the music-like fixtures of the track analysis (tests/fixtures/music_fixtures.py)
   python3-numpy
   # WAV, AIFF, Ogg Vorbis and Opus fixtures, and the sndfile bench's reference
