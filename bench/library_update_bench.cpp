@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "library/library_scanner.h"
@@ -100,10 +101,12 @@ void Touch(const std::vector<std::string>& paths, int64_t second) {
   for (const std::string& path : paths) utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-// An update from a library the update itself wrote, so that every stamp is known.
+// An update from a library the update itself wrote, so that every stamp is known. Once: the
+// whole scans that forget the stamps run last.
 void Prepare(const Library& library) {
+  static bool prepared = false;
+  if (std::exchange(prepared, true)) return;
   size_t rows = 0;
-  Pass(library, PassKind::kScan, &rows);
   Pass(library, PassKind::kUpdate, &rows);
 }
 
@@ -166,10 +169,6 @@ void BM_LibraryUpdate100Changed_Reference(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LibraryUpdateUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibraryUpdateUnchanged_Reference)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
 BENCHMARK(BM_LibraryUpdate100Changed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -178,6 +177,10 @@ BENCHMARK(BM_LibraryUpdate100Changed_Reference)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_LibraryUpdateUnchanged_Reference)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "library/update_pass.h"
 
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,9 +63,14 @@ class Update {
       : db_(db), settings_(settings), services_(services), cancel_(cancel), status_(status) {}
 
   UpdateCounts Run() {
+    // The walk waits for the disk, the reading of what is known for the database: side by side.
+    std::thread walker([this] {
+      if (services_.set_thread_priority) services_.set_thread_priority(settings_.priority_level);
+      walked_ = WalkRoots(settings_, cancel_);
+    });
     stamps_ = ReadFileStamps(db_);
     row_counts_ = ReadRowCounts(db_);
-    walked_ = WalkRoots(settings_, cancel_);
+    walker.join();
     const std::vector<std::string> to_read = FilesToRead();
     for (size_t i = 0; i < to_read.size(); ++i) status_.FileFound();
     if (!Execute(db_, kBeginSql)) return counts_;
