@@ -72,10 +72,10 @@ void LibraryWindow::ShowSelectorItem(int index) {
   } else if (index <= lists) {
     if (!shelf_.Show(shelf_.names()[index - 1])) {
       boxes_.Show("The set list cannot be read.", kSetListCaption);
-      return;
+    } else {
+      ShowShelvedList();
     }
-    view_ = LibraryView::kSetList;
-    ShowEntries(shelf_.shown()->entries());
+    return;
   } else {
     view_ = LibraryView::kHistory;
     shelf_.ShowNone();
@@ -220,16 +220,14 @@ void LibraryWindow::RunSetListCommand(int command) {
 }
 
 bool LibraryWindow::CreateSetList(const std::string& name) {
-  if (!shelf_.Create(name)) return false;
-  view_ = LibraryView::kSetList;
-  library_->query().EndResult();
-  ShowEntries(shelf_.shown()->entries());
-  FillSelector();
-  return true;
+  return shelf_.Create(name) && ShowShelvedList();
 }
 
 bool LibraryWindow::ImportList(const std::string& path) {
-  if (!shelf_.Import(path)) return false;
+  return shelf_.Import(path) && ShowShelvedList();
+}
+
+bool LibraryWindow::ShowShelvedList() {
   view_ = LibraryView::kSetList;
   library_->query().EndResult();
   ShowEntries(shelf_.shown()->entries());

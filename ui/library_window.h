@@ -146,6 +146,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   void FetchMoreRows();
   void ShowEntries(const std::vector<library::PlaylistEntry>& entries);
   void ShowSetListAgain(std::optional<int> selected_row);
+  // Shows the set list the shelf shows, in the list and the selector. True.
+  bool ShowShelvedList();
   void FillSelector();
   int SelectedRow() const;
   void CountPlays();
