@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -49,13 +50,17 @@ class FolderWatcher::Loop {
   Loop(FolderWatcher& owner) : owner_(owner), settings_(owner.settings_) {}
 
   // Watches `folder` and every folder under it; a folder reached twice (a link) keeps one watch.
-  void AddTree(const std::string& folder) {
+  // False when the system would watch no more folders (its limit of watches is reached).
+  bool AddTree(const std::string& folder) {
     const int wd = inotify_add_watch(owner_.inotify_, folder.c_str(), kFolderEvents);
-    if (wd < 0 || folders_.contains(wd)) return;
+    if (wd < 0) return errno != ENOSPC && errno != ENOMEM;
+    if (folders_.contains(wd)) return true;
     folders_[wd] = folder;
+    bool all = true;
     for (const DirectoryEntry& entry : ListDirectory(folder)) {
-      if (entry.is_directory) AddTree(folder + "/" + entry.name);
+      if (entry.is_directory) all = AddTree(folder + "/" + entry.name) && all;
     }
+    return all;
   }
 
   void Run() {
@@ -153,11 +158,8 @@ std::vector<std::string> FolderWatcher::Start() {
     const std::string root = WithoutTrailingSeparator(written);
     const int wd =
         IsRemoteFileSystem(root) ? -1 : inotify_add_watch(inotify_, root.c_str(), IN_ONLYDIR);
-    if (wd < 0) {
-      unwatched.push_back(written);
-      continue;
-    }
-    loop->AddTree(root);
+    // A root only partly watched is named too: changes in some of its folders would be missed.
+    if (wd < 0 || !loop->AddTree(root)) unwatched.push_back(written);
   }
   thread_ = std::thread([loop = std::move(loop)] { loop->Run(); });
   return unwatched;

@@ -27,7 +27,7 @@ class FolderWatcher {
 
   // Watches every folder under the roots and starts the thread. Returns the roots that cannot be
   // watched (missing, or on a file system whose changes inotify does not see, such as a network
-  // share), which are left out.
+  // share), which are left out, and those with more folders than the system lets us watch.
   std::vector<std::string> Start();
   void Stop();
 

@@ -48,6 +48,7 @@ LibraryScanner::~LibraryScanner() { Stop(); }
 
 bool LibraryScanner::Open(PassKind kind) {
   kind_ = kind;
+  last_update_ = {};
   if (kind == PassKind::kScan) ReplaceWithEmptyLibraryFile(settings_.db_path);
   if (!db_.Open(settings_.db_path)) return false;
   if (!db_.Execute(kCreateTableSql)) {
