@@ -62,7 +62,7 @@ std::string FileUrlOf(std::string_view path) {
   std::string url(kFileUrl);
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || c == '%' || c == '#' || byte == 0x7F) {
+    if (byte <= 0x20 || c == '%' || c == '#' || byte >= 0x7F) {
       char escaped[4];
       std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
       url += escaped;
@@ -87,7 +87,8 @@ std::string PathOfLine(std::string_view line, const std::string& list_folder) {
   if (line.starts_with(kFileUrl)) {
     std::string_view rest = line.substr(kFileUrl.size());
     if (rest.starts_with("localhost/")) rest.remove_prefix(9);
-    return PercentDecoded(rest);
+    // A file of another host stays an URL, as written.
+    return rest.starts_with('/') ? PercentDecoded(rest) : std::string(line);
   }
   if (line.front() == '/' || IsOtherUrl(line) || IsWindowsAbsolute(line)) return std::string(line);
   std::string relative(line);
@@ -127,10 +128,21 @@ void ReadLine(std::string_view line, const std::string& list_folder, PlaylistEnt
   }
 }
 
-// A title on one line: line ends become spaces.
+// A title on one line of UTF-8: line ends become spaces, bytes that are no UTF-8 U+FFFD (one
+// stray byte would make a reader take the whole file for Latin-1).
 std::string OneLine(std::string_view text) {
-  std::string line(Trimmed(text));
-  for (char& c : line) c = (c == '\n' || c == '\r') ? ' ' : c;
+  std::string line;
+  for (std::string_view rest = Trimmed(text); !rest.empty();) {
+    const Utf8Sequence sequence = NextUtf8Sequence(rest);
+    if (!sequence.valid) {
+      line += "\xEF\xBF\xBD";
+    } else if (rest.front() == '\n' || rest.front() == '\r') {
+      line += ' ';
+    } else {
+      line += rest.substr(0, sequence.bytes);
+    }
+    rest.remove_prefix(sequence.bytes);
+  }
   return line;
 }
 
@@ -154,10 +166,11 @@ std::string FormatPlaylistEntry(const PlaylistEntry& entry) {
   std::string text = "#EXTINF:" + std::to_string(entry.seconds < 0 ? -1 : entry.seconds) + "," +
                      OneLine(entry.title) + "\n";
   if (!entry.started.empty()) text += std::string(kStarted) + OneLine(entry.started) + "\n";
-  const bool plain = !entry.path.empty() && entry.path.front() != '#' &&
-                     entry.path.find_first_of("\r\n") == std::string::npos &&
-                     Trimmed(entry.path) == entry.path && !entry.path.starts_with(kFileUrl);
-  text += (plain ? entry.path : FileUrlOf(entry.path)) + "\n";
+  // Only an absolute path has a file URL; a stream's URL or a Windows path stays as it is.
+  const bool plain = !entry.path.starts_with('/') ||
+                     (entry.path.find_first_of("\r\n") == std::string::npos &&
+                      Trimmed(entry.path) == entry.path && IsValidUtf8(entry.path));
+  text += (plain ? OneLine(entry.path) : FileUrlOf(entry.path)) + "\n";
   return text;
 }
 
@@ -170,8 +183,10 @@ std::string FormatPlaylist(const std::vector<PlaylistEntry>& entries) {
 std::optional<std::vector<PlaylistEntry>> ReadPlaylistFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, &bytes, nullptr, kMaxListBytes)) return std::nullopt;
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  return ParsePlaylist(bytes, folder.empty() ? "." : folder);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return ParsePlaylist(bytes,
+                       (error ? std::filesystem::path(path) : absolute).parent_path().string());
 }
 
 bool WritePlaylistFile(const std::string& path, const std::vector<PlaylistEntry>& entries) {

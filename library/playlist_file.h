@@ -23,8 +23,9 @@ struct PlaylistEntry {
 // "/", as lists made on Windows write it); other URLs than file:// stay as they are written.
 std::vector<PlaylistEntry> ParsePlaylist(std::string_view bytes, const std::string& list_folder);
 
-// The M3U8 text of the entries. A path that a line cannot hold as it is (a line end in it, or a
-// "#" or a space at its start) is written as a file:// URL, which ParsePlaylist reads back.
+// The M3U8 text of the entries, always UTF-8. A path that a line cannot hold as it is (a line
+// end in it, a "#" or a space at its start, bytes that are no UTF-8) is written as a file:// URL,
+// which ParsePlaylist reads back.
 std::string FormatPlaylist(const std::vector<PlaylistEntry>& entries);
 // One entry's lines, as FormatPlaylist writes them after its "#EXTM3U" line.
 std::string FormatPlaylistEntry(const PlaylistEntry& entry);

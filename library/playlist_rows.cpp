@@ -1,5 +1,6 @@
 #include "library/playlist_rows.h"
 
+#include <filesystem>
 #include <string>
 
 #include "library/media_walk.h"
@@ -10,7 +11,10 @@ namespace axo::library {
 PlaylistEntry EntryOfTrack(std::string path, const std::string& artist, const std::string& title,
                            double length_seconds) {
   PlaylistEntry entry;
-  entry.path = std::move(path);
+  // A list is read from its own folder: a path relative to ours would lead elsewhere there.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  entry.path = error || path.empty() ? std::move(path) : absolute.string();
   entry.title = artist.empty() ? title : artist + " - " + title;
   entry.seconds = length_seconds > 0 && length_seconds < 1e9 ? int(length_seconds) : -1;
   return entry;

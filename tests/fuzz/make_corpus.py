@@ -181,6 +181,10 @@ def main():
           b'  "ebur128_reference": -23.0 /* LUFS */\n}\n')
     write("fuzz_preferences", "empty", b"{}\n")
 
+    write("fuzz_playlist", "extended", b"#EXTM3U\r\n#EXTINF:215,Artist - Song\r\n/music/a.mp3\r\n"
+          b"#EXTINF:12.7 tvg-name=\"a,b\",Live\r\nsub\\b.flac\r\n")
+    write("fuzz_playlist", "latin1-urls", b"#EXTINF:60,Caf\xe9\nfile:///music/my%20song.mp3\n"
+          b"#AXO-STARTED:2027-01-03T09:12:05+0100\n../c\xe9.mp3\rhttp://radio/stream\n")
     write("fuzz_ini_store", "window", b"\x01[axo]\nmain_wnd_x=10\nmain_wnd_y=-20\nMain_Wnd_W=800\n")
     write("fuzz_ini_store", "mixed", b"\x02; comment\r\n[other]\r\nmain_wnd_x=1\r\n[AXO]\r\n library_col0 = 12abc\r\n"
           b"x\r\n[axo]\r\nmain_wnd_y=5")

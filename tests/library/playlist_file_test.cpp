@@ -71,12 +71,14 @@ TEST(PlaylistFile, AwkwardPathsAndTitlesComeBack) {
                            {"/music/two\nlines.flac", " padded ", -1},
                            {" /leading space.mp3"},
                            {"/music/100%.mp3"},
+                           {"/music/\xFF not UTF-8.mp3", "bad \xFF byte", 1},
                            {"file:///literal"}};
   const Entries read = ParsePlaylist(FormatPlaylist(entries), "/");
   ASSERT_EQ(read.size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(read[i].path, entries[i].path);
   EXPECT_EQ(read[0].title, "A B");
   EXPECT_EQ(read[1].title, "padded");
+  EXPECT_EQ(read[4].title, "bad \xEF\xBF\xBD byte");
 }
 
 TEST(PlaylistFile, FilesRoundTripAndRelativePathsFollowTheList) {
