@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(RealWorld, ListShapes, ::testing::ValuesIn(kShapes));
 TEST(PlaylistFile, AwkwardPathsAndTitlesComeBack) {
   const Entries entries = {{"/music/#1 hit.mp3", "A\nB", 3},
                            {"/music/two\nlines.flac", " padded ", -1},
-                           {" /leading space.mp3"},
+                           {"/music/trailing space.mp3 "},
                            {"/music/100%.mp3"},
                            {"/music/\xFF not UTF-8.mp3", "bad \xFF byte", 1},
-                           {"file:///literal"}};
+                           {"/music/%41 stays %41.mp3"}};
   const Entries read = ParsePlaylist(FormatPlaylist(entries), "/");
   ASSERT_EQ(read.size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(read[i].path, entries[i].path);
