@@ -2,17 +2,28 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
+
+#include "platform/stale_temporaries.h"
 
 namespace axo::library {
 namespace {
 
 constexpr const char* kFirstListName = "Set list";
 
+bool IsPlaylistFileName(std::string_view name) {
+  return name.ends_with(".m3u8") || name.ends_with(".m3u");
+}
+
 }  // namespace
 
 SetListShelf::SetListShelf(const std::string& data_folder)
     : folder_(data_folder.empty() ? "" : data_folder + "setlists/"),
       history_folder_(data_folder.empty() ? "" : data_folder + "history/") {
+  // What a write cut off by a crash left: each a whole copy of a list, never needed again.
+  for (const std::string& folder : {folder_.folder(), history_folder_}) {
+    if (!folder.empty()) RemoveStaleTemporaries(folder, IsPlaylistFileName);
+  }
   Rescan();
 }
 

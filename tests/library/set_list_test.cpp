@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "library/play_history.h"
+#include "library/set_list_shelf.h"
 #include "tests/fixtures/fixture_files.h"
 
 namespace axo::library {
@@ -63,6 +64,23 @@ TEST(SetList, NamesAreFilesOfTheFolderAndNeverLeaveIt) {
     EXPECT_FALSE(folder.Write(bad, {})) << bad;
   }
   EXPECT_TRUE(IsSetListName("Friday night, 2 \xC3\xA9"));
+}
+
+TEST(SetListShelf, TemporariesOfAKilledWriterGoAtTheStart) {
+  fixtures::TempDir dir;
+  std::filesystem::create_directories(dir.File("history"));
+  std::filesystem::create_directories(dir.File("setlists"));
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string tail = ".tmp." + std::to_string(gone) + ".1";
+  for (const char* name : {"history/2027-01-03.m3u8", "setlists/Friday.m3u8", "setlists/a.txt"})
+    fixtures::WriteTextFile(dir.File(name + tail), "#EXTM3U\n");
+  const SetListShelf shelf(dir.Folder());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("history/2027-01-03.m3u8" + tail)));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("setlists/Friday.m3u8" + tail)));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("setlists/a.txt" + tail))) << "not ours";
+  EXPECT_TRUE(shelf.names().empty());
 }
 
 // A writer killed at any moment leaves a history that reads as every entry it finished, whole
