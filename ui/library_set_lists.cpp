@@ -97,6 +97,7 @@ void LibraryWindow::ShowEntries(const std::vector<PlaylistEntry>& entries) {
         item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), i)));
       item->setTextAlignment(c, list_->headerItem()->textAlignment(c));
     }
+    StorePath(*item, entries[i].path);
     // Played in this session: marked, and dimmed beside what is still to come.
     if (plays_.Played(entries[i].path)) {
       item->setText(kRowNumberColumn, QStringLiteral("\u2713 ") + item->text(kRowNumberColumn));
@@ -132,18 +133,17 @@ void LibraryWindow::AddSelectionToSetList() {
   bool written = true;
   for (const int row : rows) {
     QTreeWidgetItem* item = list_->topLevelItem(row);
-    static constexpr ListColumn kPath = library::ListColumnNamed("file_path");
     static constexpr ListColumn kArtist = library::ListColumnNamed("artist");
     static constexpr ListColumn kTitle = library::ListColumnNamed("title");
-    const PlaylistEntry entry = view_ == LibraryView::kLibrary
-                                    ? library::EntryOfTrack(item->text(kPath).toStdString(),
-                                                            item->text(kArtist).toStdString(),
-                                                            item->text(kTitle).toStdString(),
-                                                            item->data(0, kLengthRole).toDouble())
-                                    : PlaylistEntry{shown_entries_[size_t(row)].path,
-                                                    shown_entries_[size_t(row)].title,
-                                                    shown_entries_[size_t(row)].seconds,
-                                                    {}};
+    const PlaylistEntry entry =
+        view_ == LibraryView::kLibrary
+            ? library::EntryOfTrack(StoredPath(*item), item->text(kArtist).toStdString(),
+                                    item->text(kTitle).toStdString(),
+                                    item->data(0, kLengthRole).toDouble())
+            : PlaylistEntry{shown_entries_[size_t(row)].path,
+                            shown_entries_[size_t(row)].title,
+                            shown_entries_[size_t(row)].seconds,
+                            {}};
     written = shelf_.AddToActive(entry) && written;
   }
   if (!written) boxes_.Show("The set list cannot be written.", kSetListCaption);

@@ -33,7 +33,7 @@ constexpr ListColumn kFilePathColumn = library::ListColumnNamed("file_path");
 const QColor kBackground(51, 51, 51);
 const QColor kText(210, 210, 210);
 constexpr int kSearchBoxWidth = 300;
-// The row's path as stored: its bytes, which need not be UTF-8. The cell shows them decoded.
+// Where an item keeps the bytes of its path.
 constexpr int kPathBytesRole = Qt::UserRole;
 constexpr int kSelectorWidth = 220;
 // Rows read into the list at a time: a few screens, so that a library of any size opens as fast
@@ -51,10 +51,6 @@ Qt::Alignment ColumnAlignment(int column) {
   return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-std::string StoredPath(const QTreeWidgetItem& item) {
-  return item.data(kFilePathColumn, kPathBytesRole).toByteArray().toStdString();
-}
-
 QAction* AddCommand(QMenu& menu, const QString& text, int command) {
   QAction* action = menu.addAction(text);
   action->setData(command);
@@ -62,6 +58,14 @@ QAction* AddCommand(QMenu& menu, const QString& text, int command) {
 }
 
 }  // namespace
+
+std::string StoredPath(const QTreeWidgetItem& item) {
+  return item.data(kFilePathColumn, kPathBytesRole).toByteArray().toStdString();
+}
+
+void StorePath(QTreeWidgetItem& item, const std::string& path) {
+  item.setData(kFilePathColumn, kPathBytesRole, QByteArray::fromStdString(path));
+}
 
 std::string FolderToOpen(const std::string& path) {
   const size_t separator = path.rfind('/');
@@ -337,8 +341,7 @@ void LibraryWindow::FetchMoreRows() {
       item->setText(c, QString::fromStdString(library::CellText(row, ListColumn(c), index)));
       item->setTextAlignment(c, ColumnAlignment(c));
     }
-    item->setData(kFilePathColumn, kPathBytesRole,
-                  QByteArray::fromStdString(row.text("file_path")));
+    StorePath(*item, row.text("file_path"));
     item->setData(0, kLengthRole, row.real("length"));
     items.append(item);
   });

@@ -181,6 +181,11 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   bool list_sorted_ = false;  // the list shows the last sort (not a plain query or a search)
 };
 
+// The path of a row's item as stored: its bytes, which need not be UTF-8 (the cell shows them
+// decoded). Loading and opening its folder read it.
+std::string StoredPath(const QTreeWidgetItem& item);
+void StorePath(QTreeWidgetItem& item, const std::string& path);
+
 // The folder part of a path: cut before its last "/" ("/" for a file at the root); "" when it has
 // none.
 std::string FolderToOpen(const std::string& path);

@@ -157,7 +157,8 @@ TEST(ToolArgumentsTest, GlobalOptionsApplyToEveryCommand) {
       {"scan", "scan"},
       {"session", "session mix.txt -o s.wav"},
       {"library", "library"},
-      {"analyze", "analyze a.flac"}};
+      {"analyze", "analyze a.flac"},
+      {"setlist", "setlist Friday"}};
   const std::pair<const char*, const char*> globals[] = {
       {"--ext /x/ext", "/x/ext"}, {"--prefs p.txt", "p.txt"}, {"--rate 48000", ""}};
   for (const std::string_view command : CommandNames()) {
