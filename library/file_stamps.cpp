@@ -39,6 +39,8 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
 
 StampsByPath ReadFileStamps(SqliteConnection& db) {
   StampsByPath stamps;
+  SqliteStatement count = db.Prepare("SELECT count(*) FROM file_stamps;");
+  if (count.StepOnce() == SqliteStatement::Step::kRow) stamps.reserve(size_t(count.ColumnInt64(0)));
   SqliteStatement select =
       db.Prepare("SELECT file_path,size,mtime_ns,ctime_ns,inode FROM file_stamps;");
   while (select.StepOnce() == SqliteStatement::Step::kRow) {

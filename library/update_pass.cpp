@@ -1,5 +1,7 @@
 #include "library/update_pass.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -28,24 +30,43 @@ struct Walked {
   std::vector<std::string> order;
 };
 
+// The stamps of the walked files, stated by several threads: on a warm cache the calls, not
+// the disk, take the time. A file that cannot be stated (gone since it was listed) is left out.
+void StampFiles(Walked& walked, unsigned threads) {
+  std::vector<std::optional<FileStamp>> stamps(walked.order.size());
+  std::vector<std::thread> staters;
+  const size_t count = std::max<size_t>(1, std::min<size_t>(threads, walked.order.size()));
+  for (size_t t = 0; t < count; ++t) {
+    staters.emplace_back([&, t] {
+      for (size_t i = t; i < walked.order.size(); i += count)
+        stamps[i] = StampOfFile(walked.order[i]);
+    });
+  }
+  for (std::thread& stater : staters) stater.join();
+  std::vector<std::string> order;
+  order.reserve(walked.order.size());
+  for (size_t i = 0; i < walked.order.size(); ++i) {
+    if (stamps[i]) {
+      walked.files.at(walked.order[i]).stamp = *stamps[i];
+      order.push_back(std::move(walked.order[i]));
+    } else {
+      walked.files.erase(walked.order[i]);
+    }
+  }
+  walked.order = std::move(order);
+}
+
 Walked WalkRoots(const ScanPassSettings& settings, const std::atomic<bool>& cancel) {
   Walked walked;
   for (const std::string& root : settings.roots) {
     WalkMediaFiles(root, settings.extensions, [&](const std::string& path) {
       auto [file, added] = walked.files.try_emplace(path);
-      if (added) {
-        const std::optional<FileStamp> stamp = StampOfFile(path);
-        if (!stamp) {
-          walked.files.erase(file);
-          return !cancel.load();
-        }
-        file->second.stamp = *stamp;
-        walked.order.push_back(path);
-      }
+      if (added) walked.order.push_back(path);
       ++file->second.times_reached;
       return !cancel.load();
     });
   }
+  StampFiles(walked, std::max(1u, settings.workers));
   return walked;
 }
 
@@ -79,7 +100,7 @@ class Update {
     for (const std::string& path : gone) writer.ForgetStamp(path);
     counts_.files_removed = gone.size();
     gone.insert(gone.end(), to_read.begin(), to_read.end());
-    writer.DeleteRowsOf(gone);
+    if (!gone.empty()) writer.DeleteRowsOf(gone);
     MatchTimesReached(writer);
     RowInserter inserter(db_);
     const bool read =
