@@ -37,26 +37,26 @@ std::optional<FileStamp> StampOfFile(const std::string& path) {
                    int64_t(info.st_ino)};
 }
 
-StampsByPath ReadFileStamps(SqliteConnection& db) {
-  StampsByPath stamps;
+std::vector<KnownStamp> ReadFileStamps(SqliteConnection& db) {
+  std::vector<KnownStamp> stamps;
   SqliteStatement count = db.Prepare("SELECT count(*) FROM file_stamps;");
   if (count.StepOnce() == SqliteStatement::Step::kRow) stamps.reserve(size_t(count.ColumnInt64(0)));
-  SqliteStatement select =
-      db.Prepare("SELECT file_path,size,mtime_ns,ctime_ns,inode FROM file_stamps;");
+  SqliteStatement select = db.Prepare(
+      "SELECT file_path,size,mtime_ns,ctime_ns,inode FROM file_stamps ORDER BY file_path;");
   while (select.StepOnce() == SqliteStatement::Step::kRow) {
-    stamps.emplace(std::string(select.ColumnText(0)),
-                   FileStamp{select.ColumnInt64(1), select.ColumnInt64(2), select.ColumnInt64(3),
-                             select.ColumnInt64(4)});
+    stamps.push_back({std::string(select.ColumnText(0)),
+                      FileStamp{select.ColumnInt64(1), select.ColumnInt64(2), select.ColumnInt64(3),
+                                select.ColumnInt64(4)}});
   }
   return stamps;
 }
 
-RowCountsByPath ReadRowCounts(SqliteConnection& db) {
-  RowCountsByPath counts;
+std::vector<RowCount> ReadRowCounts(SqliteConnection& db) {
+  std::vector<RowCount> counts;
   SqliteStatement select =
-      db.Prepare("SELECT file_path,count(*) FROM metadata GROUP BY file_path;");
+      db.Prepare("SELECT file_path,count(*) FROM metadata GROUP BY file_path ORDER BY file_path;");
   while (select.StepOnce() == SqliteStatement::Step::kRow)
-    counts.emplace(std::string(select.ColumnText(0)), select.ColumnInt64(1));
+    counts.push_back({std::string(select.ColumnText(0)), select.ColumnInt64(1)});
   return counts;
 }
 

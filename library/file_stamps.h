@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "library/sqlite_connection.h"
@@ -33,13 +32,20 @@ inline constexpr const char* kCreateStampsSql =
     "size INTEGER NOT NULL,mtime_ns INTEGER NOT NULL,ctime_ns INTEGER NOT NULL,"
     "inode INTEGER NOT NULL) WITHOUT ROWID;";
 
-using StampsByPath = std::unordered_map<std::string, FileStamp>;
-using RowCountsByPath = std::unordered_map<std::string, int64_t>;
+struct KnownStamp {
+  std::string path;
+  FileStamp stamp;
+};
+struct RowCount {
+  std::string path;
+  int64_t rows = 0;
+};
 
-// Every stamp of the table; empty when there is none or it cannot be read.
-StampsByPath ReadFileStamps(SqliteConnection& db);
-// How many rows of `metadata` each file path has.
-RowCountsByPath ReadRowCounts(SqliteConnection& db);
+// Every stamp of the table, ordered by path as std::string compares (SQLite's BINARY order);
+// empty when there is none or it cannot be read.
+std::vector<KnownStamp> ReadFileStamps(SqliteConnection& db);
+// How many rows of `metadata` each file path has, in the same order.
+std::vector<RowCount> ReadRowCounts(SqliteConnection& db);
 
 // The statements an update writes with, prepared once. Failures go to DebugTrace and return false.
 class StampWriter {

@@ -56,6 +56,11 @@ bool SqliteConnection::Open(const std::string& path) {
   return true;
 }
 
+std::string SqliteConnection::path() const {
+  const char* file = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+  return file ? file : "";
+}
+
 void SqliteConnection::Close() {
   // Statements still alive keep the connection as a zombie until they are finalized.
   if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));

@@ -38,6 +38,8 @@ class SqliteConnection {
   bool ReplaceLike(LikeFunction like);
 
   const std::string& error() const { return error_; }
+  // The file of the open database; "" when closed.
+  std::string path() const;
 
  private:
   sqlite3* db_ = nullptr;

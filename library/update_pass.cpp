@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "library/debug_trace.h"
@@ -20,54 +18,96 @@ namespace axo::library {
 namespace {
 
 struct WalkedFile {
+  std::string path;
   FileStamp stamp;
   int64_t times_reached = 0;  // a file under two roots, or a root listed twice, has a row for each
 };
 
-// Every matching file under the roots, once, in the order of its first visit.
-struct Walked {
-  std::unordered_map<std::string, WalkedFile> files;
-  std::vector<std::string> order;
-};
-
 // The stamps of the walked files, stated by several threads: on a warm cache the calls, not
 // the disk, take the time. A file that cannot be stated (gone since it was listed) is left out.
-void StampFiles(Walked& walked, unsigned threads) {
-  std::vector<std::optional<FileStamp>> stamps(walked.order.size());
+void StampFiles(std::vector<WalkedFile>& files, unsigned threads) {
+  std::vector<char> stated(files.size());
   std::vector<std::thread> staters;
-  const size_t count = std::max<size_t>(1, std::min<size_t>(threads, walked.order.size()));
+  const size_t count = std::max<size_t>(1, std::min<size_t>(threads, files.size()));
   for (size_t t = 0; t < count; ++t) {
     staters.emplace_back([&, t] {
-      for (size_t i = t; i < walked.order.size(); i += count)
-        stamps[i] = StampOfFile(walked.order[i]);
+      for (size_t i = t; i < files.size(); i += count) {
+        const std::optional<FileStamp> stamp = StampOfFile(files[i].path);
+        if (stamp) files[i].stamp = *stamp;
+        stated[i] = stamp.has_value();
+      }
     });
   }
   for (std::thread& stater : staters) stater.join();
-  std::vector<std::string> order;
-  order.reserve(walked.order.size());
-  for (size_t i = 0; i < walked.order.size(); ++i) {
-    if (stamps[i]) {
-      walked.files.at(walked.order[i]).stamp = *stamps[i];
-      order.push_back(std::move(walked.order[i]));
-    } else {
-      walked.files.erase(walked.order[i]);
-    }
+  size_t kept = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!stated[i]) continue;
+    if (kept != i) files[kept] = std::move(files[i]);
+    ++kept;
   }
-  walked.order = std::move(order);
+  files.resize(kept);
 }
 
-Walked WalkRoots(const ScanPassSettings& settings, const std::atomic<bool>& cancel) {
-  Walked walked;
+// Every matching file under the roots once, ordered by path, with the times the walk reached it.
+std::vector<WalkedFile> WalkRoots(const ScanPassSettings& settings,
+                                  const std::atomic<bool>& cancel) {
+  std::vector<std::string> reached;
   for (const std::string& root : settings.roots) {
     WalkMediaFiles(root, settings.extensions, [&](const std::string& path) {
-      auto [file, added] = walked.files.try_emplace(path);
-      if (added) walked.order.push_back(path);
-      ++file->second.times_reached;
+      reached.push_back(path);
       return !cancel.load();
     });
   }
-  StampFiles(walked, std::max(1u, settings.workers));
-  return walked;
+  std::sort(reached.begin(), reached.end());
+  std::vector<WalkedFile> files;
+  for (std::string& path : reached) {
+    if (files.empty() || files.back().path != path) files.push_back({std::move(path), {}, 0});
+    ++files.back().times_reached;
+  }
+  StampFiles(files, std::max(1u, settings.workers));
+  return files;
+}
+
+// What the walk found against what the database knows, file by file.
+struct Plan {
+  std::vector<const WalkedFile*> to_read;  // new, changed, or rows no update stamped
+  std::vector<std::string> gone;           // stamps or rows of files the walk no longer reached
+  std::vector<std::string> stamps_gone;    // of those, the ones with a stamp
+  struct Recount {
+    std::string path;
+    int64_t have, want;
+  };
+  std::vector<Recount> recounts;  // unchanged files reached more or fewer times than before
+};
+
+// One pass over the three lists, each ordered by path.
+Plan MakePlan(const std::vector<WalkedFile>& walked, const std::vector<KnownStamp>& stamps,
+              const std::vector<RowCount>& counts) {
+  Plan plan;
+  size_t w = 0, s = 0, c = 0;
+  while (w < walked.size() || s < stamps.size() || c < counts.size()) {
+    const std::string* path = nullptr;
+    for (const std::string* head : {w < walked.size() ? &walked[w].path : nullptr,
+                                    s < stamps.size() ? &stamps[s].path : nullptr,
+                                    c < counts.size() ? &counts[c].path : nullptr}) {
+      if (head && (!path || *head < *path)) path = head;
+    }
+    const std::string current = *path;
+    const WalkedFile* file =
+        w < walked.size() && walked[w].path == current ? &walked[w++] : nullptr;
+    const KnownStamp* stamp =
+        s < stamps.size() && stamps[s].path == current ? &stamps[s++] : nullptr;
+    const int64_t rows = c < counts.size() && counts[c].path == current ? counts[c++].rows : 0;
+    if (!file) {
+      plan.gone.push_back(current);
+      if (stamp) plan.stamps_gone.push_back(current);
+    } else if (!stamp || !(stamp->stamp == file->stamp)) {
+      plan.to_read.push_back(file);
+    } else if (rows > 0 && rows != file->times_reached) {
+      plan.recounts.push_back({current, rows, file->times_reached});
+    }
+  }
+  return plan;
 }
 
 bool Execute(SqliteConnection& db, const char* sql) {
@@ -84,79 +124,57 @@ class Update {
       : db_(db), settings_(settings), services_(services), cancel_(cancel), status_(status) {}
 
   UpdateCounts Run() {
-    // The walk waits for the disk, the reading of what is known for the database: side by side.
-    std::thread walker([this] {
+    // The walk, the stamps and the rows' counts side by side: the counts through a connection of
+    // their own, as no transaction has begun yet.
+    std::vector<WalkedFile> walked;
+    std::thread walker([&] {
       if (services_.set_thread_priority) services_.set_thread_priority(settings_.priority_level);
-      walked_ = WalkRoots(settings_, cancel_);
+      walked = WalkRoots(settings_, cancel_);
     });
-    stamps_ = ReadFileStamps(db_);
-    row_counts_ = ReadRowCounts(db_);
+    std::vector<RowCount> counts;
+    bool counted = false;
+    std::thread counter([&] {
+      SqliteConnection reader;
+      counted = reader.Open(db_.path());
+      if (counted) counts = ReadRowCounts(reader);
+    });
+    const std::vector<KnownStamp> stamps = ReadFileStamps(db_);
+    counter.join();
+    if (!counted) counts = ReadRowCounts(db_);
     walker.join();
-    const std::vector<std::string> to_read = FilesToRead();
-    for (size_t i = 0; i < to_read.size(); ++i) status_.FileFound();
+    Plan plan = MakePlan(walked, stamps, counts);
+    for (size_t i = 0; i < plan.to_read.size(); ++i) status_.FileFound();
     if (!Execute(db_, kBeginSql)) return counts_;
     StampWriter writer(db_);
-    std::vector<std::string> gone = GoneFiles();
-    for (const std::string& path : gone) writer.ForgetStamp(path);
-    counts_.files_removed = gone.size();
-    gone.insert(gone.end(), to_read.begin(), to_read.end());
-    if (!gone.empty()) writer.DeleteRowsOf(gone);
-    MatchTimesReached(writer);
+    for (const std::string& path : plan.stamps_gone) writer.ForgetStamp(path);
+    counts_.files_removed = plan.gone.size();
+    // The rows of changed files go with those of gone ones, in one pass over the table.
+    for (const WalkedFile* file : plan.to_read) plan.gone.push_back(file->path);
+    if (!plan.gone.empty()) writer.DeleteRowsOf(plan.gone);
+    for (const Plan::Recount& recount : plan.recounts)
+      writer.SetRowCount(recount.path, recount.have, recount.want);
+    std::vector<std::string> paths;
+    for (const WalkedFile* file : plan.to_read) paths.push_back(file->path);
     RowInserter inserter(db_);
     const bool read =
-        ReadRowsInOrder(to_read, {settings_.workers, settings_.priority_level}, services_, cancel_,
+        ReadRowsInOrder(paths, {settings_.workers, settings_.priority_level}, services_, cancel_,
                         [&](size_t index, std::optional<LibraryRow> row) {
-                          Replace(writer, inserter, to_read[index], row);
+                          Replace(writer, inserter, *plan.to_read[index], row);
                         });
     return Finish(read);
   }
 
  private:
-  // New files, changed ones, and rows of a whole scan whose stamps no update has stored.
-  std::vector<std::string> FilesToRead() const {
-    std::vector<std::string> paths;
-    for (const std::string& path : walked_.order) {
-      const auto known = stamps_.find(path);
-      if (known == stamps_.end() || !(known->second == walked_.files.at(path).stamp))
-        paths.push_back(path);
-    }
-    return paths;
-  }
-
-  // Files with a stamp or rows that the walk no longer reached.
-  std::vector<std::string> GoneFiles() const {
-    std::unordered_set<std::string> gone;
-    for (const auto& [path, stamp] : stamps_) {
-      if (!walked_.files.contains(path)) gone.insert(path);
-    }
-    for (const auto& [path, count] : row_counts_) {
-      if (!walked_.files.contains(path)) gone.insert(path);
-    }
-    return {gone.begin(), gone.end()};
-  }
-
-  // An unchanged file reached more or fewer times than before (a root added twice) gets as many
-  // rows as the walk reached it. Changed files are not among them: their rows are gone already.
-  void MatchTimesReached(StampWriter& writer) {
-    for (const auto& [path, count] : row_counts_) {
-      const auto file = walked_.files.find(path);
-      if (file == walked_.files.end() || !stamps_.contains(path)) continue;
-      if (stamps_.at(path) == file->second.stamp && count != file->second.times_reached)
-        writer.SetRowCount(path, count, file->second.times_reached);
-    }
-  }
-
-  void Replace(StampWriter& writer, RowInserter& inserter, const std::string& path,
+  void Replace(StampWriter& writer, RowInserter& inserter, const WalkedFile& file,
                const std::optional<LibraryRow>& row) {
     bool inserted = false;
     if (row) {
-      status_.SetFileName(std::string(FileNameOfPath(path)));
+      status_.SetFileName(std::string(FileNameOfPath(file.path)));
       inserted = true;
-      for (int64_t t = 0; t < walked_.files.at(path).times_reached; ++t)
-        inserted = inserter.Insert(*row) && inserted;
+      for (int64_t t = 0; t < file.times_reached; ++t) inserted = inserter.Insert(*row) && inserted;
     }
     // A file without a row is stamped too: it is not read again until it changes.
-    writer.Store(path, walked_.files.at(path).stamp);
+    writer.Store(file.path, file.stamp);
     ++counts_.files_read;
     status_.FileHandled(inserted);
   }
@@ -183,9 +201,6 @@ class Update {
   const ScanServices& services_;
   const std::atomic<bool>& cancel_;
   ScanStatus& status_;
-  StampsByPath stamps_;
-  RowCountsByPath row_counts_;
-  Walked walked_;
   UpdateCounts counts_;
 };
 
