@@ -34,6 +34,14 @@ TEST(UnicodeLikeTest, FoldsCaseForEveryScriptAndKeepsTheWildcards) {
       {"a%b%c", "AxxBxxC", true},
       {"a%b%c", "AxxCxxB", false},
       {"%10%%", "top 100 songs", true},
+      // An ASCII pattern still folds the letters of a text beyond ASCII: the Kelvin sign is k,
+      // the long s is s.
+      {"%k%", "5 \u212A", true},
+      {"%mas%", "Ma\u017F", true},
+      // After "%", a text where the next letter comes often and the rest late.
+      {"%song 42%", "song song 4 song 42", true},
+      {"%song 42%", "SONG SONG 4 SONG 43", false},
+      {"%s_ng%", "sxsing", true},
       // A byte that is not UTF-8 matches itself only.
       {"%bad\xff%", "BAD\xffname", true},
       {"%bad\xfe%", "BAD\xffname", false},
