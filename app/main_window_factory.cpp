@@ -88,8 +88,7 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   ui::MainWindow* owner = window.data();  // the library window dies with it, as its child
   auto* library_window = new ui::LibraryWindow(
       std::move(library), window->engine(), context.ini, window->client(), {},
-      [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); },
-      context.data_folder);
+      [owner](const std::string& path) { owner->LoadIntoCurrentTrack(path); }, context.data_folder);
   library_window->SetAnalysis(
       std::make_unique<LibraryAnalysisPort>(analysis, context.data_folder + "axo.db"));
   window->SetLibrary(library_window);

@@ -26,7 +26,7 @@ struct MediaLibrarySettings {
   LibraryScannerSettings scanner;  // scanner.db_path is the query side's file too
   int64_t query_limit = 300;
   std::string analysis_db_path;  // the analysis store the list's joined columns read; "": none
-  bool watch = false;  // update the library when files change under the roots
+  bool watch = false;            // update the library when files change under the roots
 };
 
 class MediaLibrary {
