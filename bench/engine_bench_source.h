@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/engine_settings.h"
 #include "plugin_host/plugin_api.h"
 
 namespace axo::bench {
@@ -50,5 +51,22 @@ class ToneSource : public MediaSource {
   size_t position_ = 0;
   std::vector<double> table_;
 };
+
+// An engine at `rate` keeping `buffer_ms` queued per Track.
+inline EngineSettings BenchSettings(double rate, int buffer_ms) {
+  EngineSettings settings;
+  settings.sample_rate = rate;
+  settings.buffer_ms = buffer_ms;
+  return settings;
+}
+
+// Every file opens as 30 s of the tone; no pitch shifter, so blocks pass unchanged.
+inline EngineServices ToneServices(double rate) {
+  EngineServices services;
+  services.create_source = [rate](const char*) -> MediaSource* {
+    return new ToneSource(30.0, rate);
+  };
+  return services;
+}
 
 }  // namespace axo::bench

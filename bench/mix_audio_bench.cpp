@@ -26,7 +26,9 @@ constexpr int kBufferMs = 200;
 constexpr int kCallsPerRefill = 8;
 
 struct Deck {
-  Deck() : antidote(Settings()), render(antidote, Settings(), Services()) {
+  Deck()
+      : antidote(BenchSettings(kRate, kBufferMs)),
+        render(antidote, BenchSettings(kRate, kBufferMs), ToneServices(kRate)) {
     for (int number = 1; number <= kTracks; ++number) {
       render.SetCurrentTrack(number);
       render.loader().LoadFile("tone");
@@ -37,19 +39,6 @@ struct Deck {
       render.Run({TrackAction::kPlay});
     }
     render.RenderPass();
-  }
-  static EngineSettings Settings() {
-    EngineSettings settings;
-    settings.sample_rate = kRate;
-    settings.buffer_ms = kBufferMs;
-    return settings;
-  }
-  static EngineServices Services() {
-    EngineServices services;
-    services.create_source = [](const char*) -> MediaSource* {
-      return new ToneSource(30.0, kRate);
-    };
-    return services;  // no pitch shifter: blocks pass unchanged, which the mix does not notice
   }
   Antidote antidote;
   RenderSystem render;

@@ -18,6 +18,7 @@ struct ArgumentSpec {
   double high;
   double divisor;  // value = offset + argument / divisor
   double offset;
+  bool whole = false;  // only whole numbers
 };
 
 constexpr double kPercent = 100.0;
@@ -27,6 +28,10 @@ constexpr ArgumentSpec kArguments[] = {
     {"DB", "a gain in dB from -150 to 0", kMinTrackVolumeDb, kMaxTrackVolumeDb, 1, 0},
     {"PERCENT", "a change in percent from -75 to 300", (kMinTrackRatio - 1) * kPercent,
      (kMaxTrackRatio - 1) * kPercent, kPercent, 1},
+    {"N", "a hot cue from 1 to 8", 1, 8, 1, 0, true},
+    {"BEATS", "a loop length in beats from 0.03125 to 64", 0.03125, 64, 1, 0},
+    {"BPM", "a tempo in beats per minute from 0 (no grid) to 999", 0, 999, 1, 0},
+    {"SECONDS", "a time in seconds from 0 to 86400", 0, 86400, 1, 0},
 };
 
 const ArgumentSpec& Spec(ControlArgument kind) { return kArguments[static_cast<int>(kind)]; }
@@ -51,6 +56,32 @@ DeckControl PressReleasing(std::string_view name, int key, TrackCommand command,
 // Scripts set pitch and tempo outright, rather than count key presses.
 DeckControl Scripted(std::string_view name, TrackCommand command, ControlArgument argument) {
   return {name, 0, kNoModifier, true, command, argument};
+}
+
+// The digits 1 to 8 set or jump to their hot cue, Shift clears it; Ctrl+1 to Ctrl+5 loop 1 to 16
+// beats.
+void AddCueRows(std::vector<DeckControl>& rows) {
+  constexpr ControlArgument kCue = ControlArgument::kHotCue;
+  for (int n = 1; n <= 8; ++n)
+    rows.push_back(Press("hotcue", keys::Digit(n), kNoModifier, {T::kHotCue, 1.0 * n}, kCue));
+  for (int n = 1; n <= 8; ++n)
+    rows.push_back(Press("hotcue-clear", keys::Digit(n), kShift, {T::kHotCueClear, 1.0 * n}, kCue));
+  for (int n = 1; n <= 5; ++n) {
+    rows.push_back(Press("beatloop", keys::Digit(n), kCtrl, {T::kBeatLoop, std::ldexp(1.0, n - 1)},
+                         ControlArgument::kBeats));
+  }
+  const DeckControl plain[] = {
+      Press("loop-in", Letter('I'), kNoModifier, {T::kLoopIn}),
+      Press("loop-out", Letter('O'), kNoModifier, {T::kLoopOut}),
+      Press("loop-toggle", Letter('P'), kNoModifier, {T::kLoopToggle}),
+      Press("loop-halve", Letter('J'), kNoModifier, {T::kLoopHalve}),
+      Press("loop-double", Letter('K'), kNoModifier, {T::kLoopDouble}),
+      Press("quantize", Letter('M'), kNoModifier, {T::kToggleQuantize}),
+      // The grid a script plays a track on.
+      Scripted("bpm", {T::kSetBpm}, ControlArgument::kBpm),
+      Scripted("first-beat", {T::kSetFirstBeat}, ControlArgument::kSeconds),
+  };
+  rows.insert(rows.end(), std::begin(plain), std::end(plain));
 }
 
 std::vector<DeckControl> Rows() {
@@ -89,6 +120,7 @@ std::vector<DeckControl> Rows() {
   // Shift+F1 .. Shift+F12 eject their own track, whichever is current.
   for (int number = 1; number <= 12; ++number)
     rows.push_back(Press("eject", keys::Function(number), kShift, {T::kEject, 0, number}));
+  AddCueRows(rows);
   return rows;
 }
 
@@ -114,6 +146,7 @@ bool ControlValue(ControlArgument kind, std::string_view argument, double* value
   const auto parsed = std::from_chars(argument.data(), end, number);
   if (parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(number)) return false;
   if (number < spec.low || number > spec.high) return false;
+  if (spec.whole && number != std::floor(number)) return false;
   *value = spec.offset + number / spec.divisor;
   return true;
 }

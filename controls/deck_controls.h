@@ -18,6 +18,10 @@ enum class ControlArgument {
   kNone,      // nothing: the row's command as it is
   kDecibels,  // DB, kMinTrackVolumeDb to kMaxTrackVolumeDb: the command's value
   kPercent,   // PERCENT, the change from 1 as a ratio (8 is 1.08): the command's value
+  kHotCue,    // N, a hot cue from 1 to 8: the command's value
+  kBeats,     // BEATS, a loop's length in beats: the command's value
+  kBpm,       // BPM, a beat grid's tempo, 0 for none: the command's value
+  kSeconds,   // SECONDS, a time in the track: the command's value
 };
 
 struct DeckControl {

@@ -12,11 +12,15 @@ inline constexpr int kSpace = 0x20;
 inline constexpr int kSlash = 0x2f;
 inline constexpr int kF1 = 0x01000030;
 inline constexpr int kF12 = 0x0100003b;
+inline constexpr int kDigit0 = 0x30;
+inline constexpr int kDigit9 = 0x39;
 inline constexpr int kA = 0x41;
 inline constexpr int kZ = 0x5a;
 
 // F1 .. F12 for 1 .. 12.
 constexpr int Function(int number) { return kF1 + number - 1; }
+// '0' .. '9' of the main keyboard.
+constexpr int Digit(int digit) { return kDigit0 + digit; }
 // 'A' .. 'Z'.
 constexpr int Letter(char letter) { return kA + (letter - 'A'); }
 

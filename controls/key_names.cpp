@@ -18,6 +18,8 @@ std::string KeyName(int key, int modifiers) {
   if (!name.empty()) name += "+";
   if (key >= keys::kF1 && key <= keys::kF12)
     return name + "F" + std::to_string(key - keys::kF1 + 1);
+  if (key >= keys::kDigit0 && key <= keys::kDigit9)
+    return name + static_cast<char>('0' + (key - keys::kDigit0));
   if (key >= keys::kA && key <= keys::kZ) return name + static_cast<char>('A' + (key - keys::kA));
   switch (key) {
     case keys::kEscape:

@@ -9,7 +9,7 @@ namespace axo {
 
 // "Ctrl", "Shift", "Alt" joined by "+" in that order; "" for none.
 std::string ModifierName(int modifiers);
-// "Esc", "Enter", "Space", "/", "F1" .. "F12", "A" .. "Z"; with the modifiers in front.
+// "Esc", "Enter", "Space", "/", "F1" .. "F12", "0" .. "9", "A" .. "Z"; with the modifiers in front.
 std::string KeyName(int key, int modifiers = kNoModifier);
 
 }  // namespace axo

@@ -174,8 +174,10 @@ uint64_t AntidoteSlot::SeekFrame(uint64_t frame) {
   const uint64_t frame_bytes = kChannels * bytes_per_sample_;
   uint64_t offset = 0;
   if (frame > 0) {
-    // Where a frame lands is known once the whole file is stored.
-    AwaitLoad(lock, 0, true);
+    // Where a frame lands is known once it is stored, or the whole file is: a loop's seam, always
+    // behind the read, never waits for the load.
+    constexpr uint64_t kBeyondAnyByte = uint64_t{1} << 62;
+    AwaitLoad(lock, std::min(frame, kBeyondAnyByte / frame_bytes) * frame_bytes, false);
     offset = frame >= filled_bytes_ / frame_bytes ? filled_bytes_ : frame * frame_bytes;
   }
   read_pos_.store(offset, std::memory_order_relaxed);

@@ -78,7 +78,7 @@ void RenderSystem::Run(TrackCommand command) {
   const double tempo = on ? settings_.tempo_altstep : settings_.tempo_step;
   std::lock_guard lock(render_lock_);
   Track* track = map_.Find(number);
-  if (track == nullptr) return;
+  if (track == nullptr || track->RunCueCommand(command)) return;
   switch (command.action) {
     case TrackAction::kPlay:
       return track->Play();
@@ -122,6 +122,8 @@ void RenderSystem::Run(TrackCommand command) {
       return track->SetTempo(command.value);
     case TrackAction::kEject:
       return;  // the map's business, not the Track's: above
+    default:
+      return;  // the hot cues and loops: RunCueCommand, above
   }
 }
 
@@ -135,6 +137,15 @@ void RenderSystem::StopAll() {
   std::lock_guard lock(render_lock_);
   for (const auto& entry : map_.entries()) entry.second->Stop();
   while (map_.size() > 0) RemoveTrack(map_.entries().front().first);
+}
+
+void RenderSystem::SetHotCues(int number, uint64_t load_generation, const Track::HotCues& cues,
+                              std::string note) {
+  std::lock_guard lock(render_lock_);
+  Track* track = map_.Find(number);
+  if (track != nullptr && track->slot() != nullptr &&
+      track->slot()->load_generation() == load_generation)
+    track->SetHotCues(cues, std::move(note));
 }
 
 bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
@@ -163,6 +174,7 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   out->next_mix_position_seconds = track->NextMixPosition();
   out->queued_frames = track->queued_frames();
   out->cue_position = track->cue_position();
+  track->DescribeCues(out);
   out->slot_exists = antidote_.slot(number - 1) != nullptr;
   if (const AntidoteSlot* slot = track->slot()) {
     out->length_seconds = slot->length_seconds();

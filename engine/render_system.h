@@ -59,6 +59,11 @@ class RenderSystem : private TrackLoader::Target {
   // nothing when another file has come since. Any thread.
   void SetTempoKey(int number, uint64_t load_generation, const TempoKey& tempo_key);
 
+  // The cues saved for the file the load `load_generation` of `number`'s slot put there (see
+  // Track::SetHotCues); nothing when another file has come since. Any thread.
+  void SetHotCues(int number, uint64_t load_generation, const Track::HotCues& cues,
+                  std::string note);
+
   // State for the user interface. False (and `out` reset to "nothing loaded") without a Track.
   bool GetTrackSnapshot(int number, TrackSnapshot* out) const;
   // The lowest number whose Track is playing (paused counts), 0 when none.

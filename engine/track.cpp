@@ -46,6 +46,7 @@ void Track::Flush() {
   if (shifter_) shifter_->Clear();
   shifter_owed_frames_ = 0.0;
   drain_blocks_ = 0;
+  since_seam_ = kNoSeam;
 }
 
 double Track::FlushTo(double frame) {
@@ -57,6 +58,11 @@ double Track::FlushTo(double frame) {
   flushed_at_.store(reached, std::memory_order_release);
   Flush();
   return reached;
+}
+
+double Track::HeardFrame() const {
+  // Across a seam the queued blocks' positions run on past the loop's end.
+  return looping_ ? static_cast<double>(AudibleFrame()) : AudibleFrames();
 }
 
 double Track::AudibleFrames() const {
@@ -75,6 +81,7 @@ void Track::Play() {
 void Track::Restart(bool backwards) {
   playing_.store(false, std::memory_order_relaxed);
   reverse_.store(backwards, std::memory_order_relaxed);
+  looping_ = false;
   FlushTo(backwards ? std::floor(slot_->length_seconds() * sample_rate_) : 0.0);
   cue_frames_ = 0.0;
   playing_.store(true, std::memory_order_relaxed);
@@ -85,7 +92,7 @@ void Track::PlayReverse() {
   if (paused()) {
     // What was queued meanwhile runs forwards: the backward play starts afresh where it paused.
     reverse_.store(true, std::memory_order_relaxed);
-    FlushTo(AudibleFrames());
+    FlushTo(HeardFrame());
     paused_.store(false, std::memory_order_relaxed);
     return;
   }
@@ -97,6 +104,7 @@ void Track::Stop() {
   playing_.store(false, std::memory_order_relaxed);
   paused_.store(false, std::memory_order_relaxed);
   ended_.store(false, std::memory_order_relaxed);
+  looping_ = false;
   FlushTo(0.0);
   cue_frames_ = 0.0;
   reverse_.store(false, std::memory_order_relaxed);
@@ -151,7 +159,7 @@ void Track::FastScan(bool held, bool& held_flag, bool other_held, bool scan_reve
   if (reverse() != saved_reverse_) ToggleReverse();
   pitch_.store(saved_pitch_, std::memory_order_relaxed);
   tempo_.store(saved_tempo_, std::memory_order_relaxed);
-  cue_frames_ = AudibleFrames();
+  cue_frames_ = HeardFrame();
   paused_.store(saved_paused_, std::memory_order_relaxed);
 }
 
@@ -160,7 +168,7 @@ void Track::TogglePause(const MixFence& fence) {
   playing_.store(true, std::memory_order_relaxed);
   if (paused()) {
     paused_.store(false, std::memory_order_relaxed);
-    cue_frames_ = AudibleFrames();
+    cue_frames_ = HeardFrame();
     return;
   }
   // Once the mix that may be running has seen the pause, the mixer's last frame is final. What is
@@ -168,7 +176,7 @@ void Track::TogglePause(const MixFence& fence) {
   // the shifter made of it.
   paused_.store(true, std::memory_order_seq_cst);
   fence.AwaitRunningMix();
-  cue_frames_ = AudibleFrames();
+  cue_frames_ = HeardFrame();
 }
 
 void Track::SeekTo(double seconds) {
@@ -242,7 +250,7 @@ bool Track::NeedsRender() const {
 
 bool Track::RenderForward() {
   if (slot_ == nullptr || ended()) return false;
-  const int n = slot_->ForwardReadable(kRenderBlockDoubles);
+  const int n = Readable(false);
   if (n < 1) {
     // With repeat the shifter keeps its contents, so the end joins the start.
     if (!repeat()) return DrainStep();
@@ -255,11 +263,13 @@ bool Track::RenderForward() {
 
 bool Track::RenderReverse() {
   if (slot_ == nullptr || ended()) return false;
-  if (slot_->read_pos() == 0) {
+  // A loop from 0 sends the read to its end instead.
+  const bool seam_ahead = looping_ && FramesToSeam(loop_, ReadFrame(), true) >= 0;
+  if (slot_->read_pos() == 0 && !seam_ahead) {
     if (!repeat()) return DrainStep();
     slot_->SeekSeconds(slot_->length_seconds());
   }
-  const int n = slot_->ReverseReadable(kRenderBlockDoubles);
+  const int n = Readable(true);
   if (n < 1) {
     // The empty read still brings read_pos to the start, where the next pass ends the play.
     work_.resize(kRenderBlockDoubles);
@@ -278,11 +288,37 @@ double* Track::BeginShifterInput(int frames) {
   return shifter_->BeginInput(frames);
 }
 
+int Track::Readable(bool backwards) {
+  if (looping_ && FramesToSeam(loop_, ReadFrame(), backwards) >= 0) return kRenderBlockDoubles;
+  return backwards ? slot_->ReverseReadable(kRenderBlockDoubles)
+                   : slot_->ForwardReadable(kRenderBlockDoubles);
+}
+
+// The seam is crossed here, between two reads into the same block, so the shifter is fed one
+// unbroken stream: the loop's end runs straight on into its start.
 void Track::ReadBlock(double* out, int count, bool backwards) {
-  if (backwards) {
-    slot_->ReadReverse(out, count);
-  } else {
-    slot_->ReadForward(out, count);
+  int done = 0;
+  while (done < count) {
+    const int64_t to_seam = looping_ ? FramesToSeam(loop_, ReadFrame(), backwards) : -1;
+    if (to_seam == 0) {
+      // At the seam (a forward read left the start, and the deck turned there): over it first.
+      slot_->SeekFrame(static_cast<uint64_t>(backwards ? loop_.end : loop_.start));
+      since_seam_ = 0;
+      continue;
+    }
+    int chunk = count - done;
+    if (to_seam >= 0) chunk = static_cast<int>(std::min<int64_t>(chunk, 2 * to_seam));
+    const int got =
+        backwards ? slot_->ReadReverse(out + done, chunk) : slot_->ReadForward(out + done, chunk);
+    done += got;
+    since_seam_ += got / 2;
+    if (to_seam >= 0 && got == 2 * to_seam) {
+      slot_->SeekFrame(static_cast<uint64_t>(backwards ? loop_.end : loop_.start));
+      since_seam_ = 0;
+    } else if (got < chunk) {
+      std::fill(out + done, out + count, 0.0);  // the data ended under the read
+      return;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 // what the panel shows and what the cue point is taken from.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -21,9 +22,11 @@
 #include "engine/engine_settings.h"
 #include "engine/gain_ramp.h"
 #include "engine/heard_position.h"
+#include "engine/loop_math.h"
 #include "engine/mix_fence.h"
 #include "engine/tempo_key.h"
 #include "engine/track_command.h"
+#include "engine/track_snapshot.h"
 #include "plugin_host/plugin_api.h"
 
 namespace axo {
@@ -35,6 +38,8 @@ class Track {
   static constexpr double kMinVolumeDb = kMinTrackVolumeDb;
   static constexpr double kMaxVolumeDb = kMaxTrackVolumeDb;
   static constexpr int kRenderBlockDoubles = 4096;  // 2048 stereo frames read per block
+  static constexpr int kHotCueCount = 8;
+  using HotCues = std::array<HotCue, kHotCueCount>;
 
   // Reads the tags of `path` and creates the pitch shifter through `services`; `slot` may be null.
   Track(int number, AntidoteSlot* slot, std::string path, const EngineSettings& settings,
@@ -58,6 +63,40 @@ class Track {
   void SeekTo(double seconds);
   void ToggleReverse() { reverse_.store(!reverse(), std::memory_order_relaxed); }
   void ToggleHeadphones() { headphones_.store(!headphones(), std::memory_order_relaxed); }
+
+  // Hot cues and loops, with render_lock held (track_loops.cpp). Hot cues are numbered 1..8:
+  // an unset one is set at the audible frame (snapped to the grid when quantize is on; while
+  // looping it saves the loop), a set one jumps there; playing goes on from it at once.
+  void PressHotCue(int number);
+  void ClearHotCue(int number);
+  // The cues saved for the file, as the store gives them: those that do not fit the file are left
+  // unset. `note` says what became of others ("" when nothing did); the panel shows it.
+  void SetHotCues(const HotCues& cues, std::string note);
+  const std::string& cue_note() const { return cue_note_; }
+  // A hot cue, loop, quantize or grid command; false (doing nothing) for any other.
+  bool RunCueCommand(const TrackCommand& command);
+  // The hot cues, the loop, quantize and the grid into `out`; while looping, the position too.
+  void DescribeCues(TrackSnapshot* out) const;
+  void LoopIn();
+  // Loops from the loop-in frame to the audible one.
+  void LoopOut();
+  // Leaves the loop, or loops again when the audible frame is before the loop's end.
+  void ToggleLoop();
+  void BeatLoop(double beats);
+  void HalveLoop();
+  void DoubleLoop();
+  void ToggleQuantize() { quantize_ = !quantize_; }
+  void SetGrid(const BeatGrid& grid) { grid_ = grid; }
+  const HotCues& hot_cues() const { return hot_cues_; }
+  const LoopSpan& loop() const { return loop_; }
+  bool looping() const { return looping_; }
+  bool quantize() const { return quantize_; }
+  const BeatGrid& grid() const { return grid_; }
+  int64_t loop_in() const { return loop_in_; }
+  // The frame the mixer takes next, within 0..length; across a seam still queued, where it lies
+  // in the loop. With render_lock held.
+  int64_t AudibleFrame() const;
+  int64_t length_frames() const;
 
   // Single-value steps; safe without render_lock as long as the Track is alive.
   void StepVolume(int direction);
@@ -130,7 +169,11 @@ class Track {
   double cue_position() const { return sample_rate_ > 0.0 ? cue_frames_ / sample_rate_ : 0.0; }
   // With render_lock held.
   const TempoKey& tempo_key() const { return tempo_key_; }
-  void set_tempo_key(const TempoKey& tempo_key) { tempo_key_ = tempo_key; }
+  // Its grid becomes the one the loops and quantize work from.
+  void set_tempo_key(const TempoKey& tempo_key) {
+    tempo_key_ = tempo_key;
+    grid_ = tempo_key.grid.value_or(BeatGrid{});
+  }
 
  private:
   void Flush();
@@ -139,6 +182,9 @@ class Track {
   double FlushTo(double frame);
   // The audible position in frames (see PlayPosition).
   double AudibleFrames() const;
+  // The same, or while looping AudibleFrame, which knows the loop's seams; with render_lock held.
+  double HeardFrame() const;
+  int64_t ReadFrame() const { return static_cast<int64_t>(slot_->position_frames()); }
   // Queues the `received` frames the shifter just gave, each `step` slot frames on from the one
   // before (the tempo, negative backwards): they end where the slot is now, less what the shifter
   // still owes.
@@ -150,8 +196,20 @@ class Track {
   // Reads the next `count` samples of the slot (forwards or `backwards`) through the shifter and
   // queues the result.
   void ShiftAndQueue(int count, bool backwards);
-  // The slot's next `count` samples into `out`, forwards or `backwards`.
+  // The slot's next `count` samples into `out`, forwards or `backwards`; an active loop sends
+  // the read to its other end at its seam, within the block.
   void ReadBlock(double* out, int count, bool backwards);
+  // How many samples the next block can have: a loop ahead gives a whole block.
+  int Readable(bool backwards);
+  // Input frames rendered beyond the audible frame (queued, and owed by the shifter).
+  int64_t RenderedAheadFrames() const;
+  // The loop becomes `loop`, active or not; audio rendered across where it now ends is dropped
+  // and playing goes on from the audible frame, inside the loop.
+  void ChangeLoop(const LoopSpan& loop, bool active);
+  // Flushes and reads on from `frame`; a stopped deck stands there, paused.
+  void JumpTo(int64_t frame);
+  void FlushAndSeek(int64_t frame);
+  double SecondsOf(int64_t frame) const;
   // The shifter set to the Track's parameters, with room for `frames` input frames (null when it
   // gives none); EndInput follows.
   double* BeginShifterInput(int frames);
@@ -210,6 +268,18 @@ class Track {
   GainRamp mix_gain_;
   bool mixed_to_end_ = false;
   TempoKey tempo_key_;
+
+  HotCues hot_cues_{};
+  std::string cue_note_;
+  BeatGrid grid_;
+  bool quantize_ = false;
+  LoopSpan loop_;
+  bool looping_ = false;
+  int64_t loop_in_ = -1;  // none
+  // Render thread (and commands, under render_lock): input frames read since the read last went
+  // through a seam of the loop; kNoSeam when it has not since the last flush.
+  static constexpr int64_t kNoSeam = INT64_MAX / 4;
+  int64_t since_seam_ = kNoSeam;
 };
 
 }  // namespace axo

@@ -30,9 +30,20 @@ enum class TrackAction {
   kStepVolume,  // value: the direction, -1 or 1
   kSetVolume,   // value: the volume in dB
   kToggleRepeat,
-  kSetPitch,  // value: the ratio
-  kSetTempo,  // value: the ratio
-  kEject,     // removes the Track when it is not playing
+  kSetPitch,     // value: the ratio
+  kSetTempo,     // value: the ratio
+  kEject,        // removes the Track when it is not playing
+  kHotCue,       // value: the hot cue, 1 to 8; sets it, or jumps there
+  kHotCueClear,  // value: the hot cue, 1 to 8
+  kLoopIn,
+  kLoopOut,
+  kLoopToggle,
+  kBeatLoop,  // value: the beats
+  kLoopHalve,
+  kLoopDouble,
+  kToggleQuantize,
+  kSetBpm,        // value: the grid's beats per minute; 0 for none
+  kSetFirstBeat,  // value: the grid's first beat in seconds
 };
 
 struct TrackCommand {

@@ -34,6 +34,18 @@ struct TrackSnapshot {
   double next_mix_position_seconds = 0.0;  // NextMixPosition
   int64_t queued_frames = 0;               // rendered, not yet mixed
   double cue_position = 0.0;
+  // Hot cues 1..8 in seconds, -1 where unset; a saved loop's end, else -1.
+  static constexpr int kHotCues = 8;
+  double hot_cue_seconds[kHotCues] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  double hot_cue_loop_end_seconds[kHotCues] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  bool looping = false;
+  // The loop (active or not); end <= start for none. Beats 0 for a loop set by time.
+  double loop_start_seconds = 0.0;
+  double loop_end_seconds = 0.0;
+  double loop_beats = 0.0;
+  bool quantize = false;
+  std::string cue_note;      // what became of the file's saved cues, when something did
+  double bpm = 0.0;          // 0 without a beat grid
   bool slot_exists = false;  // the sample store holds a slot for the number
   // Of the slot; length 0 and complete false when the Track has no slot.
   double length_seconds = 0.0;

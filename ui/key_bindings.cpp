@@ -13,6 +13,8 @@ static_assert(keys::kEscape == Qt::Key_Escape && keys::kReturn == Qt::Key_Return
               keys::kSpace == Qt::Key_Space && keys::kSlash == Qt::Key_Slash);
 static_assert(keys::kF1 == Qt::Key_F1 && keys::kF12 == Qt::Key_F12 &&
               keys::Function(12) == Qt::Key_F12);
+static_assert(keys::kDigit0 == Qt::Key_0 && keys::kDigit9 == Qt::Key_9 &&
+              keys::Digit(8) == Qt::Key_8);
 static_assert(keys::kA == Qt::Key_A && keys::kZ == Qt::Key_Z && keys::Letter('V') == Qt::Key_V);
 
 using A = KeyAction;
@@ -57,6 +59,21 @@ const std::vector<KeyBinding> kSearchBoxBindings = {
 };
 
 }  // namespace
+
+int TableKey(int key, int modifiers, unsigned native_scan_code) {
+  if (!(modifiers & kShift) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  // X11 (and Wayland's evdev + 8) scan codes of 1 .. 9, 0.
+  constexpr unsigned kScanOne = 10, kScanZero = 19;
+  if (native_scan_code >= kScanOne && native_scan_code <= kScanZero)
+    return native_scan_code == kScanZero ? Qt::Key_0 : Qt::Key_1 + int(native_scan_code - kScanOne);
+  constexpr int kShiftedUs[] = {Qt::Key_ParenRight,  Qt::Key_Exclam,    Qt::Key_At,
+                                Qt::Key_NumberSign,  Qt::Key_Dollar,    Qt::Key_Percent,
+                                Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,
+                                Qt::Key_ParenLeft};
+  for (int digit = 0; digit <= 9; ++digit)
+    if (kShiftedUs[digit] == key) return Qt::Key_0 + digit;
+  return key;
+}
 
 const std::vector<KeyBinding>& KeyTable(KeyContext context) {
   static const std::vector<KeyBinding> main_window = MainWindowBindings();

@@ -42,6 +42,11 @@ enum class KeyContext { kMainWindow, kSearchBox };
 // The binding of a key event, or none when the key is not the window's.
 std::optional<KeyBinding> FindKeyBinding(KeyContext context, int key, int modifiers, bool key_down);
 
+// The key of a key event as the table names it: with Shift held a digit key gives its symbol
+// ("!" for 1 on a US layout), so a key of the main keyboard's digit row (by its X11 scan code,
+// whatever the layout; or a US symbol where no scan code came) is its digit again.
+int TableKey(int key, int modifiers, unsigned native_scan_code);
+
 // Every binding of `context`, in the order FindKeyBinding searches them: the one table the key
 // handling, the key map window and the documentation's key list all come from.
 const std::vector<KeyBinding>& KeyTable(KeyContext context);

@@ -37,6 +37,37 @@ std::string Fine(const char* label, double value) {
   return value != 0 ? std::string(label) + ", fine" : label;
 }
 
+std::string CueLabel(const TrackCommand& command) {
+  using T = TrackAction;
+  const std::string number = std::to_string(std::lround(command.value));
+  switch (command.action) {
+    case T::kHotCue:
+      return "hot cue " + number;
+    case T::kHotCueClear:
+      return "clear cue " + number;
+    case T::kLoopIn:
+      return "loop in";
+    case T::kLoopOut:
+      return "loop out";
+    case T::kLoopToggle:
+      return "loop on/off";
+    case T::kBeatLoop:
+      return "loop " + number + (number == "1" ? " beat" : " beats");
+    case T::kLoopHalve:
+      return "loop half";
+    case T::kLoopDouble:
+      return "loop double";
+    case T::kToggleQuantize:
+      return "quantize";
+    case T::kSetBpm:
+      return "grid bpm";
+    case T::kSetFirstBeat:
+      return "first beat";
+    default:
+      return "";
+  }
+}
+
 std::string TrackLabel(const TrackCommand& command) {
   using T = TrackAction;
   switch (command.action) {
@@ -82,6 +113,8 @@ std::string TrackLabel(const TrackCommand& command) {
       return "tempo";
     case T::kEject:
       return "eject " + std::to_string(command.track);
+    default:
+      return CueLabel(command);
   }
   return "";
 }

@@ -496,7 +496,8 @@ bool MainWindow::HandleKeyMessage(QObject* target, QEvent* event) {
   // In the search box only a few key-downs are the window's; everything else is typing.
   if (in_search_box && !key_down) return false;
   const std::optional<KeyBinding> binding =
-      FindKeyBinding(in_search_box ? KeyContext::kSearchBox : KeyContext::kMainWindow, key->key(),
+      FindKeyBinding(in_search_box ? KeyContext::kSearchBox : KeyContext::kMainWindow,
+                     TableKey(key->key(), HeldModifiers(*key), key->nativeScanCode()),
                      HeldModifiers(*key), key_down);
   if (!binding || (in_own_box && !IsDeckKey(*binding))) return false;
   // Escape stays the loading window's cancel; a second load waits until this one has ended.

@@ -26,6 +26,20 @@ void AppendFormat(std::string& out, const char* format, double a, double b = 0.0
   out += line;
 }
 
+// Volume, pitch, tempo, repeat and headphones.
+std::string MixStatusText(const TrackSnapshot& view) {
+  char text[192];
+  if (ClearlyAbove(view.volume_db, kSilenceDb)) {
+    std::snprintf(text, sizeof text, "VOL: %.2f dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s",
+                  view.volume_db, view.pitch, view.tempo, OnOff(view.repeat),
+                  OnOff(view.headphones));
+  } else {
+    std::snprintf(text, sizeof text, "VOL: -inf dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s",
+                  view.pitch, view.tempo, OnOff(view.repeat), OnOff(view.headphones));
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string TrackLabelText(int track_number) { return "F" + std::to_string(track_number); }
@@ -46,15 +60,15 @@ std::string TimeText(double position_seconds, double length_seconds) {
   return text;
 }
 
-std::string StatusText(const TrackSnapshot& view) {
-  char text[192];
-  if (ClearlyAbove(view.volume_db, kSilenceDb)) {
-    std::snprintf(text, sizeof text, "VOL: %.2f dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s",
-                  view.volume_db, view.pitch, view.tempo, OnOff(view.repeat),
-                  OnOff(view.headphones));
+std::string LoopText(const TrackSnapshot& view) {
+  if (!view.looping) return {};
+  const double beats = view.loop_beats;
+  if (!(beats > 0.0)) return "LOOP";
+  char text[32];
+  if (beats >= 1.0) {
+    std::snprintf(text, sizeof text, "LOOP %g", beats);
   } else {
-    std::snprintf(text, sizeof text, "VOL: -inf dB, PS: %.2f, TS: %.2f, RPT: %s, HP: %s",
-                  view.pitch, view.tempo, OnOff(view.repeat), OnOff(view.headphones));
+    std::snprintf(text, sizeof text, "LOOP 1/%g", 1.0 / beats);
   }
   return text;
 }
@@ -77,6 +91,15 @@ std::string TempoKeyText(const TrackSnapshot& view) {
   if (key.empty()) return bpm;
   return std::string(bpm) + " \u00b7 " + std::string(key) + " " +
          std::string(analysis::CamelotCode(found.key));
+}
+
+std::string StatusText(const TrackSnapshot& view) {
+  // In front, where the narrow status line never cuts them off.
+  std::string text = view.cue_note.empty() ? "" : view.cue_note + ", ";
+  const std::string loop = LoopText(view);
+  if (!loop.empty()) text += loop + ", ";
+  if (view.quantize) text += "QNT, ";
+  return text + MixStatusText(view);
 }
 
 double PeakDecibels(double peak) {

@@ -13,8 +13,12 @@ std::string TrackLabelText(int track_number);
 std::string TitleText(const TrackSnapshot& view);
 // Play position and length, "m:ss.mmm / m:ss".
 std::string TimeText(double position_seconds, double length_seconds);
-// Volume, pitch, tempo, repeat and headphones.
+// Volume, pitch, tempo, repeat and headphones; in front of them what became of the file's saved
+// cues (until a cue key is pressed), the loop while one plays and "QNT" while quantize is on.
 std::string StatusText(const TrackSnapshot& view);
+// "LOOP 4", "LOOP 1/2" for a loop of whole beats or parts of one, "LOOP" for one set by time; ""
+// when the track is not looping.
+std::string LoopText(const TrackSnapshot& view);
 // The loudness line, with the gain the samples get (0 dB when the measured one is not applied);
 // `with_details` adds the measurement lines shown while the pointer is over it, and why a measured
 // gain is not applied. Empty when the slot does not normalise.

@@ -242,8 +242,7 @@ void TrackPanel::Refresh() {
     labels_[kL6Loudness].visible = loudness_visible;
     dirty_ += geometry_.labels[kL6Loudness];
   }
-  const WaveformState wave{view_.loaded && view_.slot_exists && view_.complete,
-                           view_.position_seconds, view_.length_seconds, view_.load_generation};
+  const WaveformState wave = WaveformStateOf(view_);
   scrolling_->SetState(wave);
   overview_->SetState(wave);
   // Only what changed is drawn again: on a playing deck that is the time, every tick.

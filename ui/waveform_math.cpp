@@ -26,6 +26,16 @@ std::optional<int> TimeToColumn(double seconds, int width, double length_seconds
   return static_cast<int>(column);
 }
 
+std::optional<int> ScrollingColumn(double seconds, double position_seconds, int columns_per_second,
+                                   int view_width) {
+  const double at = seconds * columns_per_second;
+  const double playhead = position_seconds * columns_per_second;
+  if (!std::isfinite(at) || !std::isfinite(playhead) || std::fabs(at) > 1e9 ||
+      std::fabs(playhead) > 1e9)
+    return std::nullopt;
+  return static_cast<int>(at) - static_cast<int>(playhead) + view_width / 2;
+}
+
 ColumnSpan ScrollingSpan(double position_seconds, int columns_per_second, int image_width,
                          int view_width) {
   const double scaled = position_seconds * columns_per_second;

@@ -22,6 +22,11 @@ struct ColumnSpan {
 
 // The columns of an image `image_width` wide that the scrolling view `view_width` wide shows with
 // the playhead (in its middle) at `position_seconds`, `columns_per_second` columns per second.
+// Column of time `seconds` in that scrolling view, left of 0 or right of the view when it is not
+// in sight; none for a time that is not a usable number.
+std::optional<int> ScrollingColumn(double seconds, double position_seconds, int columns_per_second,
+                                   int view_width);
+
 ColumnSpan ScrollingSpan(double position_seconds, int columns_per_second, int image_width,
                          int view_width);
 

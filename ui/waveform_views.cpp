@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/cue_marks.h"
 #include "ui/panel_text.h"
 #include "ui/pixel_font.h"
 #include "ui/waveform_math.h"
@@ -21,6 +22,17 @@ QImage BorrowImage(const ArgbImageView& view) {
 }
 
 }  // namespace
+
+WaveformState WaveformStateOf(const TrackSnapshot& track) {
+  WaveformState state{track.loaded && track.slot_exists && track.complete, track.position_seconds,
+                      track.length_seconds, track.load_generation};
+  std::copy(std::begin(track.hot_cue_seconds), std::end(track.hot_cue_seconds),
+            state.hot_cues.begin());
+  state.looping = track.looping;
+  state.loop_start_seconds = track.loop_start_seconds;
+  state.loop_end_seconds = track.loop_end_seconds;
+  return state;
+}
 
 WaveformView::WaveformView(int track_number, EnginePort& engine, QWidget* parent)
     : QWidget(parent), track_number_(track_number), engine_(engine) {
@@ -46,7 +58,11 @@ void ScrollingWaveformView::paintEvent(QPaintEvent*) {
         painter.drawImage(QRect(span.target_x, 0, span.width, image.height), BorrowImage(image),
                           QRect(span.source_x, 0, span.width, image.height));
       });
-  if (drawn) painter.fillRect(width() / 2, 0, 1, height(), kPlayhead);
+  if (!drawn) return;
+  PaintCueMarks(painter, state(), height(), [this](double seconds) {
+    return ScrollingColumn(seconds, state().position_seconds, kColumnsPerSecond, width());
+  });
+  painter.fillRect(width() / 2, 0, 1, height(), kPlayhead);
 }
 
 void ScrollingWaveformView::mousePressEvent(QMouseEvent* event) {
@@ -61,6 +77,11 @@ void OverviewWaveformView::paintEvent(QPaintEvent*) {
     const bool drawn = engine().VisitFitWaveform(
         track_number(), w, height(),
         [&](const ArgbImageView& image) { painter.drawImage(QPoint(0, 0), BorrowImage(image)); });
+    if (drawn) {
+      PaintCueMarks(painter, state(), height(), [this, w](double seconds) {
+        return TimeToColumn(seconds, w, state().length_seconds);
+      });
+    }
     const auto playhead = TimeToColumn(state().position_seconds, w, state().length_seconds);
     if (drawn && playhead && *playhead >= 0 && *playhead <= w)
       painter.fillRect(*playhead, 0, 1, height(), kPlayhead);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 #include "ui/engine_port.h"
 
@@ -15,8 +16,16 @@ struct WaveformState {
   double position_seconds = 0.0;
   double length_seconds = 0.0;
   uint64_t load_generation = 0;  // another file of the same length is another picture
+  // Hot cues 1..8 in seconds (-1 where unset) and the loop being played, if any.
+  std::array<double, TrackSnapshot::kHotCues> hot_cues{-1, -1, -1, -1, -1, -1, -1, -1};
+  bool looping = false;
+  double loop_start_seconds = 0.0;
+  double loop_end_seconds = 0.0;
   bool operator==(const WaveformState&) const = default;
 };
+
+// The state of `track` as both views show it.
+WaveformState WaveformStateOf(const TrackSnapshot& track);
 
 class WaveformView : public QWidget {
  public:

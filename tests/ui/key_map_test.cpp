@@ -74,12 +74,13 @@ TEST(KeyMap, MenuItemsNameTheKeyTheTableBindsToTheirCommand) {
 Names KeyNamesIn(std::string text) {
   text = std::regex_replace(text, std::regex(" / "), " , ");
   static const std::regex kName(
-      R"((^|[^A-Za-z0-9+])((?:(?:Ctrl|Shift|Alt)\+)*)(F1[0-2]|F[1-9]|Esc|Enter|Space|/|[A-Z])(?![A-Za-z0-9]))");
-  static const std::regex kRange(R"(((?:(?:Ctrl|Shift|Alt)\+)*)F([0-9]+) +\.\.\. +\1F([0-9]+))");
+      R"((^|[^A-Za-z0-9+])((?:(?:Ctrl|Shift|Alt)\+)*)(F1[0-2]|F[1-9]|Esc|Enter|Space|/|[A-Z]|[0-9])(?![A-Za-z0-9]))");
+  static const std::regex kRange(
+      R"(((?:(?:Ctrl|Shift|Alt)\+)*)(F?)([0-9]+) +\.\.\. +\1\2([0-9]+))");
   Names names;
   for (std::sregex_iterator it(text.begin(), text.end(), kRange), end; it != end; ++it) {
-    for (int k = std::stoi((*it)[2]); k <= std::stoi((*it)[3]); ++k)
-      names.insert((*it)[1].str() + "F" + std::to_string(k));
+    for (int k = std::stoi((*it)[3]); k <= std::stoi((*it)[4]); ++k)
+      names.insert((*it)[1].str() + (*it)[2].str() + std::to_string(k));
   }
   for (std::sregex_iterator it(text.begin(), text.end(), kName), end; it != end; ++it) {
     names.insert((*it)[2].str() + (*it)[3].str());
@@ -150,6 +151,8 @@ TEST(KeyMap, KeyNamesAreFoundTheWayTheDocumentsWriteThem) {
   EXPECT_EQ(KeyNamesIn("Ctrl+L or Alt+D"), (Names{"Ctrl+L", "Alt+D"}));
   EXPECT_EQ(KeyNamesIn("/"), (Names{"/"}));
   EXPECT_EQ(KeyNamesIn("Ctrl+F1, Ctrl+F12"), (Names{"Ctrl+F1", "Ctrl+F12"}));
+  EXPECT_EQ(KeyNamesIn("Ctrl+1 ... Ctrl+3"), (Names{"Ctrl+1", "Ctrl+2", "Ctrl+3"}));
+  EXPECT_EQ(KeyNamesIn("1 ... 2, F2"), (Names{"1", "2", "F2"}));
 }
 
 TEST(KeyMap, DocumentationAndManPageListExactlyTheTablesKeys) {

@@ -150,6 +150,20 @@ TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
       {Qt::Key_B, none, true, {"Stop"}},
       {Qt::Key_Slash, none, true, {"ToggleHeadphones"}},
       {Qt::Key_A, ctrl, true, {"LoadFile(/music/song.flac)"}},
+      {Qt::Key_1, none, true, {"HotCue(1)"}},
+      {Qt::Key_8, none, true, {"HotCue(8)"}},
+      {Qt::Key_8, shift, true, {"HotCueClear(8)"}},
+      // Shift+1 as a US keyboard gives it, without a scan code.
+      {Qt::Key_Exclam, shift, true, {"HotCueClear(1)"}},
+      {Qt::Key_1, ctrl, true, {"BeatLoop(1)"}},
+      {Qt::Key_3, ctrl, true, {"BeatLoop(4)"}},
+      {Qt::Key_5, ctrl, true, {"BeatLoop(16)"}},
+      {Qt::Key_I, none, true, {"LoopIn"}},
+      {Qt::Key_O, none, true, {"LoopOut"}},
+      {Qt::Key_P, none, true, {"LoopToggle"}},
+      {Qt::Key_J, none, true, {"LoopHalve"}},
+      {Qt::Key_K, none, true, {"LoopDouble"}},
+      {Qt::Key_M, none, true, {"ToggleQuantize"}},
       // Taken: they open windows, and the engine hears nothing.
       {Qt::Key_F1, ctrl, true, {}},
       {Qt::Key_F2, ctrl, true, {}},
@@ -166,6 +180,29 @@ TEST_F(MainWindowTest, EveryKeyBindingReachesTheEngine) {
     EXPECT_TRUE(Key(c.key, c.modifiers, c.press));
     EXPECT_EQ(engine_->TakeCalls(), c.calls);
   }
+}
+
+// Shift turns a digit key into its symbol, which differs by layout; the digit row's scan code
+// does not.
+TEST(KeyBindings, ShiftedDigitKeysAreTheirDigits) {
+  struct Case {
+    int key;
+    int modifiers;
+    unsigned scan_code;
+    int want;
+  };
+  const Case cases[] = {
+      {Qt::Key_Exclam, kShift, 0, Qt::Key_1},            // US, no scan code (a synthetic event)
+      {Qt::Key_Asterisk, kShift, 0, Qt::Key_8},          // US
+      {Qt::Key_QuoteDbl, kShift, 11, Qt::Key_2},         // a German 2, by its scan code
+      {Qt::Key_paragraph, kShift, 12, Qt::Key_3},        // a German 3
+      {Qt::Key_ParenRight, kShift, 19, Qt::Key_0},       // the row's last key
+      {Qt::Key_Exclam, kNoModifier, 0, Qt::Key_Exclam},  // without Shift a key is itself
+      {Qt::Key_QuoteDbl, kShift, 48, Qt::Key_QuoteDbl},  // another key's scan code
+      {Qt::Key_4, kShift, 0, Qt::Key_4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TableKey(c.key, c.modifiers, c.scan_code), c.want) << std::hex << c.key;
 }
 
 TEST(KeyBindings, CommandKeysSendTheirMenuCommands) {
@@ -200,7 +237,7 @@ TEST_F(MainWindowTest, KeysOutsideTheTableAreLeftAlone) {
       {Qt::Key_B, Qt::NoModifier, false},
       {Qt::Key_Question, Qt::ShiftModifier, true},
       {Qt::Key_Slash, Qt::KeypadModifier, true},  // the keypad's divide key is not the slash key
-      {Qt::Key_K, Qt::NoModifier, true},
+      {Qt::Key_Y, Qt::NoModifier, true},          // a letter no key binds
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(Key(c.key, c.modifiers, c.press)) << std::hex << c.key;

@@ -87,6 +87,38 @@ TEST(PanelText, StatusTextShowsMinusInfinityAtTheFloor) {
   EXPECT_EQ(StatusText(view), "VOL: -149.99 dB, PS: 1.10, TS: 0.90, RPT: On, HP: On");
 }
 
+TEST(PanelText, StatusTextBeginsWithTheLoopAndQuantize) {
+  struct Row {
+    bool quantize;
+    bool looping;
+    double beats;
+    const char* head;
+  };
+  const Row rows[] = {
+      {false, false, 4, ""},
+      {true, false, 4, "QNT, "},
+      {false, true, 4, "LOOP 4, "},
+      {true, true, 16, "LOOP 16, QNT, "},
+      {false, true, 0.25, "LOOP 1/4, "},
+      {false, true, 0, "LOOP, "},  // set by time
+  };
+  {
+    TrackSnapshot view;
+    view.cue_note = "CUES DROPPED";
+    view.looping = true;
+    EXPECT_EQ(StatusText(view),
+              "CUES DROPPED, LOOP, VOL: 0.00 dB, PS: 1.00, TS: 1.00, RPT: Off, HP: Off");
+  }
+  for (const Row& row : rows) {
+    TrackSnapshot view;
+    view.quantize = row.quantize;
+    view.looping = row.looping;
+    view.loop_beats = row.beats;
+    EXPECT_EQ(StatusText(view),
+              std::string(row.head) + "VOL: 0.00 dB, PS: 1.00, TS: 1.00, RPT: Off, HP: Off");
+  }
+}
+
 TrackSnapshot MeasuredTrack() {
   TrackSnapshot view;
   view.loaded = true;

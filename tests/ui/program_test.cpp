@@ -646,5 +646,70 @@ TEST(ProgramTest, ACutFileShowsTheLengthItHoldsAndSaysItEndsEarly) {
       << message.toStdString();
 }
 
+// Hot cues and a loop set on the keyboard of the real program show on both waveform views and in
+// the status line.
+TEST(ProgramTest, HotCuesAndALoopSetOnTheKeyboardShowOnTheWaveforms) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      dir.File("first.flac"),
+      Fixture("First Light", "Test Tones", 8.0, fixtures::FixtureSignal::kNoise, 0.5)));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+  setenv("AXO_TEST_OUTPUT_PACE", "1", 1);
+
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  Script script;
+  QString status;
+  TrackSnapshot shown;
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.data(), static_cast<Qt::Key>(k), modifiers);
+  };
+  auto panel = [&]() { return window->panels()[0]; };
+  // A key once the track has played to `seconds`.
+  auto key_at = [&](double seconds, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    script.Add([&, seconds, k, modifiers] {
+      window->RefreshTick();
+      if (window->engine().Snapshot(1).position_seconds < seconds) return false;
+      return key(k, modifiers), true;
+    });
+  };
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && panel()->label_text(kL2Title) == "First Light";
+  });
+  script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_V), true; });
+  key_at(0.6, Qt::Key_1);
+  key_at(1.2, Qt::Key_2);
+  key_at(1.5, Qt::Key_3);
+  key_at(1.8, Qt::Key_3, Qt::ShiftModifier);  // cleared again
+  key_at(2.0, Qt::Key_I);
+  key_at(3.0, Qt::Key_O);
+  script.Add([&] {
+    window->RefreshTick();
+    status = panel()->label_text(kL5Status);
+    shown = window->engine().Snapshot(1);
+    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window_cues.png"));
+    return true;
+  });
+  script.Add([&] { return key(Qt::Key_Q, Qt::ControlModifier), true; });
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script, {dir.File("first.flac")}, startup_boxes, boxes),
+      0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  unsetenv("AXO_TEST_OUTPUT_PACE");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(status.startsWith("LOOP, VOL:")) << status.toStdString();
+  EXPECT_TRUE(shown.looping);
+  EXPECT_NEAR(shown.loop_start_seconds, 2.0, 0.3);
+  EXPECT_NEAR(shown.loop_end_seconds, 3.0, 0.3);
+  EXPECT_NEAR(shown.hot_cue_seconds[0], 0.6, 0.3);
+  EXPECT_NEAR(shown.hot_cue_seconds[1], 1.2, 0.3);
+  EXPECT_EQ(shown.hot_cue_seconds[2], -1.0);
+}
+
 }  // namespace
 }  // namespace axo::ui

@@ -139,6 +139,28 @@ class RecordingEngine : public EnginePort {
         return "SetTempo(" + std::to_string(v) + ")";
       case TrackAction::kEject:
         return "Eject(" + std::to_string(command.track) + ")";
+      case TrackAction::kHotCue:
+        return "HotCue(" + Int(v) + ")";
+      case TrackAction::kHotCueClear:
+        return "HotCueClear(" + Int(v) + ")";
+      case TrackAction::kLoopIn:
+        return "LoopIn";
+      case TrackAction::kLoopOut:
+        return "LoopOut";
+      case TrackAction::kLoopToggle:
+        return "LoopToggle";
+      case TrackAction::kBeatLoop:
+        return "BeatLoop(" + Int(v) + ")";
+      case TrackAction::kLoopHalve:
+        return "LoopHalve";
+      case TrackAction::kLoopDouble:
+        return "LoopDouble";
+      case TrackAction::kToggleQuantize:
+        return "ToggleQuantize";
+      case TrackAction::kSetBpm:
+        return "SetBpm(" + std::to_string(v) + ")";
+      case TrackAction::kSetFirstBeat:
+        return "SetFirstBeat(" + std::to_string(v) + ")";
     }
     return "?";
   }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <memory>
 
 #include "recording_engine.h"
 #include "ui/pixel_font.h"
@@ -90,6 +91,56 @@ TEST_F(WaveformViewTest, OverviewShowsTheWholeTrackAndItsPlayhead) {
   for (int x = 0; x < 200; ++x) ASSERT_EQ(image.pixel(x, 10), x == 50 ? kRed : ColumnRgb(x)) << x;
   EXPECT_EQ(image.pixel(50, 0), kRed);
   EXPECT_EQ(image.pixel(50, 49), kRed);
+}
+
+// Hot cue 1 at 25 s and cue 3 at 70 s, a loop over 60..80 s of 100 s, heard at 67 s.
+TEST_F(WaveformViewTest, BothViewsMarkTheHotCuesAndShadeTheLoop) {
+  const QRgb hot_cue = qRgb(255, 170, 0), loop_edge = qRgb(0, 170, 255);
+  engine_.fit_pixel = engine_.full_pixel = ColumnColour;
+  engine_.full_width = 10000;
+  WaveformState state{true, 67.0, 100.0};
+  state.hot_cues[0] = 25.0;
+  state.hot_cues[2] = 70.0;
+  state.looping = true;
+  state.loop_start_seconds = 60.0;
+  state.loop_end_seconds = 80.0;
+  struct View {
+    const char* name;
+    std::unique_ptr<WaveformView> view;
+    int cue_1, cue_3, loop_start, loop_end;  // columns; -1 where out of sight
+  };
+  View views[] = {
+      {"overview", std::make_unique<OverviewWaveformView>(3, engine_, nullptr), 250, 700, 600, 800},
+      // 100 columns a second, 67 s in the middle: 62 s to 72 s in sight.
+      {"scrolling", std::make_unique<ScrollingWaveformView>(3, engine_, nullptr), -1, 800, -1, -1},
+  };
+  for (View& v : views) {
+    SCOPED_TRACE(v.name);
+    v.view->resize(1000, 50);
+    v.view->SetState(state);
+    const QImage image = Painted(*v.view);
+    if (v.cue_1 >= 0) EXPECT_EQ(image.pixel(v.cue_1, 30), hot_cue);
+    EXPECT_EQ(image.pixel(v.cue_3, 30), hot_cue);
+    EXPECT_EQ(image.pixel(v.cue_3 + 1, 0), hot_cue);  // the number's box
+    if (v.loop_start >= 0) {
+      EXPECT_EQ(image.pixel(v.loop_start, 30), loop_edge);
+      EXPECT_EQ(image.pixel(v.loop_end - 1, 30), loop_edge);
+      EXPECT_NE(image.pixel(v.loop_start + 5, 30), ColumnRgb(v.loop_start + 5));  // shaded
+      EXPECT_EQ(image.pixel(v.loop_end + 5, 30), ColumnRgb(v.loop_end + 5));      // not
+    } else {
+      // The whole scrolling view lies in the loop: shaded, the playhead on top.
+      EXPECT_NE(image.pixel(10, 30), ColumnRgb(6200 + 10));
+      EXPECT_EQ(image.pixel(500, 30), kRed);
+    }
+  }
+  // Not looping: no shade, the marks stay.
+  state.looping = false;
+  OverviewWaveformView plain(3, engine_, nullptr);
+  plain.resize(1000, 50);
+  plain.SetState(state);
+  const QImage image = Painted(plain);
+  EXPECT_EQ(image.pixel(625, 30), ColumnRgb(625));
+  EXPECT_EQ(image.pixel(250, 30), hot_cue);
 }
 
 bool AnyGreen(const QImage& image) {
