@@ -16,6 +16,13 @@ constexpr const char* kSchemaSql =
     " mtime_ns INTEGER NOT NULL, mode_flags INTEGER NOT NULL, momentary_max REAL,"
     " shortterm_max REAL, integrated REAL, loudness_range REAL, sample_peak REAL, true_peak REAL);";
 
+// Hot cues came after the first files were made: a file gets the table when it is opened, and an
+// AXO that knows no hot cues uses the file as before.
+constexpr const char* kCuesTableSql =
+    "CREATE TABLE IF NOT EXISTS hot_cues(path TEXT NOT NULL, number INTEGER NOT NULL,"
+    " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, length_seconds REAL NOT NULL,"
+    " seconds REAL NOT NULL, loop_end_seconds REAL, loop_beats REAL, PRIMARY KEY(path, number))";
+
 // Every table a file of this version has, as the queries name them.
 constexpr const char* kTablesSql =
     "SELECT b.path, b.size, b.mtime_ns, b.bpm, b.first_beat_seconds, k.key, k.camelot,"
@@ -100,6 +107,8 @@ AnalysisStore::Check AnalysisStore::OpenAndCheck(const std::string& path) {
   if (check == Check::kEmpty) check = CreateSchema() ? Check::kOurs : Check::kDamaged;
   // Readers and one writer at once, across processes.
   if (check == Check::kOurs && !db_.Execute("PRAGMA journal_mode = WAL")) check = Check::kDamaged;
+  // Without it (a file that cannot be written) only the cues are not kept.
+  if (check == Check::kOurs) db_.Execute(kCuesTableSql);
   if (check != Check::kOurs) db_.Close();
   return check;
 }

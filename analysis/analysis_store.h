@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/file_identity.h"
+#include "analysis/saved_cues.h"
 #include "analysis/track_analysis.h"
 #include "engine/loudness_figures.h"
 #include "library/sqlite_connection.h"
@@ -48,6 +49,12 @@ class AnalysisStore {
   // settings' fields (normalize, reference, gain) come back as defaults.
   std::optional<LoudnessFigures> FindLoudness(const FileIdentity& file);
   bool SaveLoudness(const FileIdentity& file, const LoudnessFigures& figures);
+
+  // The hot cues kept for the file at `path` (canonical), with the identity and audio length
+  // they were saved for, whatever the file is now; none when it has none.
+  std::optional<SavedCues> FindCues(const std::string& path);
+  // Replaces the file's cues with `saved`'s (none: forgets them).
+  bool SaveCues(const SavedCues& saved);
 
  private:
   enum class Check { kOurs, kEmpty, kNewer, kDamaged };

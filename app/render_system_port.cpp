@@ -19,13 +19,29 @@ RenderSystemPort::RenderSystemPort(const EngineSettings& settings, EngineService
     : settings_(settings),
       services_(std::move(services)),
       create_streamer_(std::move(create_streamer)),
-      analysis_(std::move(analysis)) {}
+      analysis_(std::move(analysis)) {
+  if (analysis_)
+    cue_keeper_ = std::make_unique<HotCueKeeper>(analysis_->store(), settings.sample_rate);
+}
+
+EngineServices RenderSystemPort::RenderServices() {
+  EngineServices services = services_;
+  if (!cue_keeper_) return services;
+  // On the disk I/O thread, while the render system lives (its threads end before it goes).
+  services.track_loaded = [this, loaded = services_.track_loaded](
+                              int number, const std::string& path, uint64_t generation,
+                              const LoudnessFigures& loudness) {
+    if (loaded) loaded(number, path, generation, loudness);
+    cue_keeper_->Loaded(*render_, number, path, generation);
+  };
+  return services;
+}
 
 RenderSystemPort::~RenderSystemPort() { StopAudio(); }
 
 ui::AudioStart RenderSystemPort::StartAudio() {
   antidote_ = std::make_unique<Antidote>(settings_);
-  render_ = std::make_unique<RenderSystem>(*antidote_, settings_, services_);
+  render_ = std::make_unique<RenderSystem>(*antidote_, settings_, RenderServices());
   if (create_streamer_) streamer_.reset(create_streamer_());
   if (!streamer_) return ui::AudioStart::kNoAudioSystem;
   if (!streamer_->Open()) return ui::AudioStart::kDeviceFailed;
@@ -96,7 +112,17 @@ std::string RenderSystemPort::LoadFile(const std::string& path) {
 }
 
 void RenderSystemPort::Run(TrackCommand command) {
-  if (render_) render_->Run(command);
+  if (!render_) return;
+  const bool may_change_cues =
+      command.action == TrackAction::kHotCue || command.action == TrackAction::kHotCueClear;
+  if (!cue_keeper_ || !may_change_cues) return render_->Run(command);
+  const int number = command.track != 0 ? command.track : render_->current_track();
+  TrackSnapshot before, after;
+  render_->GetTrackSnapshot(number, &before);
+  render_->Run(command);
+  // A jump changes nothing to keep.
+  if (render_->GetTrackSnapshot(number, &after) && !SameHotCues(before, after))
+    cue_keeper_->Keep(after);
 }
 
 void RenderSystemPort::Eject(int track_number) {

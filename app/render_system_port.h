@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/analysis_service.h"
+#include "app/hot_cue_keeper.h"
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
 #include "engine/mix_recorder.h"
@@ -19,7 +20,8 @@ class RenderSystemPort : public ui::EnginePort {
  public:
   using StreamerFactory = std::function<AudioStreamer*()>;
 
-  // `analysis` (may be null) analyses the tracks loaded while the engine runs.
+  // `analysis` (may be null) analyses the tracks loaded while the engine runs, and its store
+  // keeps their hot cues.
   RenderSystemPort(const EngineSettings& settings, EngineServices services,
                    StreamerFactory create_streamer,
                    std::shared_ptr<analysis::AnalysisService> analysis = nullptr);
@@ -56,11 +58,14 @@ class RenderSystemPort : public ui::EnginePort {
   AntidoteSlot* CompleteSlot(int track_number) const;
   // Gives the analysis's findings to the render system's Tracks.
   void StartAnalysis();
+  // The services the render system runs with: also the saved cues to each load.
+  EngineServices RenderServices();
 
   const EngineSettings settings_;
   const EngineServices services_;
   const StreamerFactory create_streamer_;
   const std::shared_ptr<analysis::AnalysisService> analysis_;
+  std::unique_ptr<HotCueKeeper> cue_keeper_;  // with the analysis's store
   std::unique_ptr<Antidote> antidote_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<AudioStreamer> streamer_;

@@ -184,6 +184,7 @@ void Track::DescribeCues(TrackSnapshot* out) const {
   for (int i = 0; i < kHotCueCount; ++i) {
     const HotCue& cue = hot_cues_[i];
     out->hot_cue_seconds[i] = cue.set ? SecondsOf(cue.frame) : -1.0;
+    out->hot_cue_loop_beats[i] = cue.loop.beats;
     out->hot_cue_loop_end_seconds[i] = cue.set && cue.loop.valid() ? SecondsOf(cue.loop.end) : -1.0;
   }
   out->looping = looping_;

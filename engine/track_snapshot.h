@@ -38,6 +38,7 @@ struct TrackSnapshot {
   static constexpr int kHotCues = 8;
   double hot_cue_seconds[kHotCues] = {-1, -1, -1, -1, -1, -1, -1, -1};
   double hot_cue_loop_end_seconds[kHotCues] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  double hot_cue_loop_beats[kHotCues] = {};  // a saved loop's beats, 0 for one set by time
   bool looping = false;
   // The loop (active or not); end <= start for none. Beats 0 for a loop set by time.
   double loop_start_seconds = 0.0;

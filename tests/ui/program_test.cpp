@@ -646,69 +646,99 @@ TEST(ProgramTest, ACutFileShowsTheLengthItHoldsAndSaysItEndsEarly) {
       << message.toStdString();
 }
 
-// Hot cues and a loop set on the keyboard of the real program show on both waveform views and in
-// the status line.
-TEST(ProgramTest, HotCuesAndALoopSetOnTheKeyboardShowOnTheWaveforms) {
+// Hot cues and a beat loop set on the keyboard of the real program, on the beat grid the
+// analysis found, show on both waveform views and in the status line; analysis.db keeps them, and
+// at the next start the file brings them back in another deck.
+TEST(ProgramTest, HotCuesAndABeatLoopAreSetShownKeptAndRecalled) {
   fixtures::TempDir dir;
   const std::string program = dir.path() + "/program";
   MakeProgramFolder(program);
+  WriteMusic(dir.File("groove.wav"));
   ASSERT_TRUE(fixtures::WriteFlacFixture(
       dir.File("first.flac"),
-      Fixture("First Light", "Test Tones", 8.0, fixtures::FixtureSignal::kNoise, 0.5)));
+      Fixture("First Light", "Test Tones", 1.0, fixtures::FixtureSignal::kSine, 0.5)));
   setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
   setenv("AXO_TEST_OUTPUT_PACE", "1", 1);
-
   QPointer<MainWindow> window;
-  RecordingMessageBoxes boxes;
-  Script script;
   QString status;
-  TrackSnapshot shown;
+  TrackSnapshot set, recalled;
   auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window.data(), static_cast<Qt::Key>(k), modifiers);
   };
-  auto panel = [&]() { return window->panels()[0]; };
-  // A key once the track has played to `seconds`.
-  auto key_at = [&](double seconds, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    script.Add([&, seconds, k, modifiers] {
-      window->RefreshTick();
-      if (window->engine().Snapshot(1).position_seconds < seconds) return false;
-      return key(k, modifiers), true;
-    });
+  auto analysed = [&](int deck) {
+    window->RefreshTick();
+    return !window->load_dialog() && !window->panels()[deck - 1]->label_text(kL7TempoKey).isEmpty();
   };
-  script.Add([&] {
-    window->RefreshTick();
-    return !window->load_dialog() && panel()->label_text(kL2Title) == "First Light";
-  });
-  script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_V), true; });
-  key_at(0.6, Qt::Key_1);
-  key_at(1.2, Qt::Key_2);
-  key_at(1.5, Qt::Key_3);
-  key_at(1.8, Qt::Key_3, Qt::ShiftModifier);  // cleared again
-  key_at(2.0, Qt::Key_I);
-  key_at(3.0, Qt::Key_O);
-  script.Add([&] {
-    window->RefreshTick();
-    status = panel()->label_text(kL5Status);
-    shown = window->engine().Snapshot(1);
+  auto grab = [&](const char* name) {
     QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
-    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window_cues.png"));
-    return true;
-  });
-  script.Add([&] { return key(Qt::Key_Q, Qt::ControlModifier), true; });
-  RecordingMessageBoxes startup_boxes;
-  EXPECT_EQ(
-      RunScriptWithFiles(program, window, script, {dir.File("first.flac")}, startup_boxes, boxes),
-      0);
+    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/") + name);
+  };
+  {
+    Script script;
+    // A key once deck 1 has played to `seconds`.
+    auto key_at = [&](double seconds, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      script.Add([&, seconds, k, modifiers] {
+        window->RefreshTick();
+        if (window->engine().Snapshot(1).position_seconds < seconds) return false;
+        return key(k, modifiers), true;
+      });
+    };
+    script.Add([&] { return analysed(1); });
+    script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_M), key(Qt::Key_V), true; });
+    key_at(0.6, Qt::Key_1);
+    key_at(1.2, Qt::Key_2);
+    key_at(1.5, Qt::Key_3);
+    key_at(1.6, Qt::Key_3, Qt::ShiftModifier);         // cleared again
+    key_at(2.0, Qt::Key_3, Qt::ControlModifier);       // 4 beats
+    script.Add([&] { return key(Qt::Key_5), true; });  // saves the loop
+    key_at(2.5, Qt::Key_Z);
+    script.Add([&] {
+      window->RefreshTick();
+      status = window->panels()[0]->label_text(kL5Status);
+      set = window->engine().Snapshot(1);
+      grab("main_window_cues.png");
+      return window->Destroy(), true;
+    });
+    RecordingMessageBoxes startup_boxes, boxes;
+    EXPECT_EQ(
+        RunScriptWithFiles(program, window, script, {dir.File("groove.wav")}, startup_boxes, boxes),
+        0);
+    EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  }
+  {
+    Script script;
+    script.Add([&] { return analysed(2); });
+    script.Add([&] {
+      recalled = window->engine().Snapshot(2);
+      grab("main_window_cues_recalled.png");
+      return window->Destroy(), true;
+    });
+    RecordingMessageBoxes startup_boxes, boxes;
+    EXPECT_EQ(
+        RunScriptWithFiles(program, window, script,
+                           {dir.File("first.flac"), dir.File("groove.wav")}, startup_boxes, boxes),
+        0);
+    EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  }
   unsetenv("AXO_TEST_OUTPUT_WAV");
   unsetenv("AXO_TEST_OUTPUT_PACE");
-  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
-  EXPECT_TRUE(status.startsWith("LOOP, VOL:")) << status.toStdString();
-  EXPECT_TRUE(shown.looping);
-  EXPECT_NEAR(shown.loop_start_seconds, 2.0, 0.3);
-  EXPECT_NEAR(shown.loop_end_seconds, 3.0, 0.3);
-  EXPECT_NEAR(shown.hot_cue_seconds[0], 0.6, 0.3);
-  EXPECT_NEAR(shown.hot_cue_seconds[1], 1.2, 0.3);
-  EXPECT_EQ(shown.hot_cue_seconds[2], -1.0);
+  EXPECT_TRUE(status.startsWith("LOOP 4, QNT, VOL:")) << status.toStdString();
+  ASSERT_TRUE(set.tempo_key.grid);
+  const BeatGrid grid = *set.tempo_key.grid;
+  // On the grid's beats, to the frame: quantize is on.
+  for (const double cue :
+       {set.hot_cue_seconds[0], set.hot_cue_seconds[1], set.loop_start_seconds}) {
+    const double beats = (cue - grid.first_beat_seconds) / grid.period_seconds();
+    EXPECT_NEAR(beats, std::round(beats), 1.0 / (44100.0 * grid.period_seconds())) << cue;
+  }
+  EXPECT_EQ(set.hot_cue_seconds[2], -1.0);
+  EXPECT_NEAR(set.loop_end_seconds - set.loop_start_seconds, 4 * grid.period_seconds(), 1e-4);
+  EXPECT_EQ(set.hot_cue_seconds[4], set.loop_start_seconds);
+  EXPECT_EQ(set.hot_cue_loop_end_seconds[4], set.loop_end_seconds);
+  for (int i = 0; i < TrackSnapshot::kHotCues; ++i) {
+    EXPECT_EQ(recalled.hot_cue_seconds[i], set.hot_cue_seconds[i]) << i;
+    EXPECT_EQ(recalled.hot_cue_loop_end_seconds[i], set.hot_cue_loop_end_seconds[i]) << i;
+  }
 }
 
 }  // namespace
