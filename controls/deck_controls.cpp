@@ -84,6 +84,29 @@ void AddCueRows(std::vector<DeckControl>& rows) {
   rows.insert(rows.end(), std::begin(plain), std::end(plain));
 }
 
+// Y syncs, G and H nudge (held: slower, faster; with Shift: once back, on), N taps the tempo, U
+// fixes the grid's octave.
+void AddSyncRows(std::vector<DeckControl>& rows) {
+  constexpr int kNone = kNoModifier;
+  const DeckControl sync[] = {
+      Press("sync", Letter('Y'), kNone, {T::kSync}),
+      Press("sync-tempo", Letter('Y'), kShift, {T::kSyncTempo}),
+      Press("tempo-fine-down", Letter('E'), kAlt, {T::kTempoDown, 2}),
+      Press("tempo-fine-up", Letter('R'), kAlt, {T::kTempoUp, 2}),
+      Press("tempo-reset", Letter('T'), kShift, {T::kTempoReset}),
+      Press("nudge-slower-down", Letter('G'), kNone, {T::kNudgeSlower, 1}),
+      Release("nudge-slower-up", Letter('G'), {T::kNudgeSlower, 0}),
+      Press("nudge-faster-down", Letter('H'), kNone, {T::kNudgeFaster, 1}),
+      Release("nudge-faster-up", Letter('H'), {T::kNudgeFaster, 0}),
+      Press("nudge-back", Letter('G'), kShift, {T::kNudgeOnce, -1}),
+      Press("nudge-forward", Letter('H'), kShift, {T::kNudgeOnce, 1}),
+      Press("tap", Letter('N'), kNone, {T::kTap}),
+      Press("bpm-double", Letter('U'), kNone, {T::kScaleBpm, 2}),
+      Press("bpm-half", Letter('U'), kShift, {T::kScaleBpm, 0.5}),
+  };
+  rows.insert(rows.end(), std::begin(sync), std::end(sync));
+}
+
 std::vector<DeckControl> Rows() {
   constexpr int kNone = kNoModifier;
   constexpr ControlArgument kDb = ControlArgument::kDecibels;
@@ -121,6 +144,7 @@ std::vector<DeckControl> Rows() {
   for (int number = 1; number <= 12; ++number)
     rows.push_back(Press("eject", keys::Function(number), kShift, {T::kEject, 0, number}));
   AddCueRows(rows);
+  AddSyncRows(rows);
   return rows;
 }
 

@@ -10,6 +10,7 @@ RenderSystem::RenderSystem(Antidote& antidote, const EngineSettings& settings,
     : antidote_(antidote),
       settings_(settings),
       services_(std::move(services)),
+      shifter_delay_(services_.create_pitch_shifter, settings_.sample_rate),
       loader_(*this, antidote_, settings_, services_) {}
 
 RenderSystem::~RenderSystem() {
@@ -73,58 +74,70 @@ void RenderSystem::RemoveLoadedTrack(int number) {
 void RenderSystem::Run(TrackCommand command) {
   const int number = command.track != 0 ? command.track : current_track();
   if (command.action == TrackAction::kEject) return Eject(number);
-  const bool on = command.value != 0;
-  const double shift = on ? settings_.shift_altstep : settings_.shift_step;
-  const double tempo = on ? settings_.tempo_altstep : settings_.tempo_step;
   std::lock_guard lock(render_lock_);
   Track* track = map_.Find(number);
-  if (track == nullptr || track->RunCueCommand(command)) return;
+  if (track == nullptr) return;
+  const bool was_moving = track->moving();
+  if (!track->RunCueCommand(command) && !RunSyncCommand(*track, command))
+    RunTransportCommand(*track, command);
+  if (!was_moving && track->moving()) Started(*track);
+}
+
+void RenderSystem::RunTransportCommand(Track& track, const TrackCommand& command) {
+  const bool on = command.value != 0;
+  const double shift = on ? settings_.shift_altstep : settings_.shift_step;
+  const double tempo = TempoStep(command.value);
   switch (command.action) {
     case TrackAction::kPlay:
-      return track->Play();
+      return track.Play();
     case TrackAction::kPlayReverse:
-      return track->PlayReverse();
+      return track.PlayReverse();
     case TrackAction::kStop:
-      return track->Stop();
+      return track.Stop();
     case TrackAction::kTogglePause:
-      return track->TogglePause(snapshots_);
+      return track.TogglePause(snapshots_);
     case TrackAction::kToggleReverse:
-      return track->ToggleReverse();
+      return track.ToggleReverse();
     case TrackAction::kToggleHeadphones:
-      return track->ToggleHeadphones();
+      return track.ToggleHeadphones();
     case TrackAction::kCue:
-      return track->Cue(on);
+      return track.Cue(on);
     case TrackAction::kFastRewind:
-      return track->FastRewind(on);
+      return track.FastRewind(on);
     case TrackAction::kFastForward:
-      return track->FastForward(on);
+      return track.FastForward(on);
     case TrackAction::kSeekTo:
-      return track->SeekTo(command.value);
+      return track.SeekTo(command.value);
     case TrackAction::kPitchDown:
-      return track->StepPitch(-shift);
+      return track.StepPitch(-shift);
     case TrackAction::kPitchUp:
-      return track->StepPitch(shift);
+      return track.StepPitch(shift);
     case TrackAction::kTempoDown:
-      return track->StepTempo(-tempo);
+      return track.StepTempo(-tempo);
     case TrackAction::kTempoUp:
-      return track->StepTempo(tempo);
+      return track.StepTempo(tempo);
     case TrackAction::kResetPitchTempo:
-      return track->ResetPitchTempo();
+      return track.ResetPitchTempo();
     case TrackAction::kStepVolume:
-      return track->StepVolume(command.value < 0 ? -1 : 1);
+      return track.StepVolume(command.value < 0 ? -1 : 1);
     case TrackAction::kSetVolume:
-      return track->SetVolume(command.value);
+      return track.SetVolume(command.value);
     case TrackAction::kToggleRepeat:
-      return track->ToggleRepeat();
+      return track.ToggleRepeat();
     case TrackAction::kSetPitch:
-      return track->SetPitch(command.value);
+      return track.SetPitch(command.value);
     case TrackAction::kSetTempo:
-      return track->SetTempo(command.value);
+      return track.SetTempo(command.value);
     case TrackAction::kEject:
       return;  // the map's business, not the Track's: above
     default:
-      return;  // the hot cues and loops: RunCueCommand, above
+      return;  // the hot cues, loops and beat-matching: Run, above
   }
+}
+
+double RenderSystem::TempoStep(double value) const {
+  if (value == 2) return kTempoFineStep;
+  return value != 0 ? settings_.tempo_altstep : settings_.tempo_step;
 }
 
 void RenderSystem::Eject(int number) {
@@ -216,6 +229,7 @@ void RenderSystem::RenderPass(RenderCrew& crew) { RunRenderPass(&crew); }
 void RenderSystem::RunRenderPass(RenderCrew* crew) {
   std::lock_guard lock(render_lock_);
   const auto& entries = map_.entries();
+  FollowLeaders();
   std::array<Track*, kTrackCount> due{};
   size_t count = 0;
   for (size_t i = 0; i < entries.size();) {

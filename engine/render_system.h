@@ -21,6 +21,7 @@
 #include "engine/mix_ring.h"
 #include "engine/mix_snapshots.h"
 #include "engine/render_crew.h"
+#include "engine/shifter_delay.h"
 #include "engine/track_command.h"
 #include "engine/track_loader.h"
 #include "engine/track_map.h"
@@ -99,6 +100,23 @@ class RenderSystem : private TrackLoader::Target {
   // render_lock held.
   void RemoveTrack(int number);
   void MixTrack(Track& track, double* out, size_t count, int channels);
+  // The commands of Run that act on the Track alone.
+  void RunTransportCommand(Track& track, const TrackCommand& command);
+  double TempoStep(double value) const;
+
+  // Beat-matching, render_lock held (render_sync.cpp). A sync or beat-matching command; false
+  // (doing nothing) for any other.
+  bool RunSyncCommand(Track& track, const TrackCommand& command);
+  // `beats`: the beats too, at once when the deck moves, else as it starts.
+  void Sync(Track& track, bool beats);
+  // The Track has just begun to move: it counts as started now, and a synced one meets the beat.
+  void Started(Track& track);
+  // The leader of `follower`'s number, or null.
+  Track* LeaderOf(int follower) const;
+  // Moves the read of `track` (at its tempo now) so that its beats fall on `leader`'s.
+  void AlignBeats(Track& track, const Track& leader);
+  // Each synced Track takes up a change of its leader's tempo before the pass renders.
+  void FollowLeaders();
   void RunRenderPass(RenderCrew* crew);
 
   Antidote& antidote_;
@@ -110,6 +128,8 @@ class RenderSystem : private TrackLoader::Target {
   MixSnapshots snapshots_;
   std::atomic<MixRing*> recording_ring_{nullptr};
   std::atomic<int> current_track_{1};
+  ShifterDelay shifter_delay_;  // under render_lock
+  uint64_t starts_ = 0;         // under render_lock: the order Tracks began to move in
 
   TrackLoader loader_;
   EngineThread render_thread_;

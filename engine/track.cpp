@@ -47,6 +47,8 @@ void Track::Flush() {
   shifter_owed_frames_ = 0.0;
   drain_blocks_ = 0;
   since_seam_ = kNoSeam;
+  nudge_left_frames_ = 0.0;
+  stream_fresh_ = true;
 }
 
 double Track::FlushTo(double frame) {
@@ -207,6 +209,7 @@ void Track::StepPitch(double delta) {
 }
 
 void Track::StepTempo(double delta) {
+  Unsync();
   tempo_.store(ClampedOr(tempo() + delta, kMinRatio, kMaxRatio, tempo()),
                std::memory_order_relaxed);
 }
@@ -216,10 +219,12 @@ void Track::SetPitch(double ratio) {
 }
 
 void Track::SetTempo(double ratio) {
+  Unsync();
   tempo_.store(ClampedOr(ratio, kMinRatio, kMaxRatio, tempo()), std::memory_order_relaxed);
 }
 
 void Track::ResetPitchTempo() {
+  Unsync();
   pitch_.store(1.0, std::memory_order_relaxed);
   tempo_.store(1.0, std::memory_order_relaxed);
 }
@@ -250,7 +255,7 @@ bool Track::NeedsRender() const {
 
 bool Track::RenderForward() {
   if (slot_ == nullptr || ended()) return false;
-  const int n = Readable(false);
+  const int n = NudgeCapped(Readable(false));
   if (n < 1) {
     // With repeat the shifter keeps its contents, so the end joins the start.
     if (!repeat()) return DrainStep();
@@ -269,7 +274,7 @@ bool Track::RenderReverse() {
     if (!repeat()) return DrainStep();
     slot_->SeekSeconds(slot_->length_seconds());
   }
-  const int n = Readable(true);
+  const int n = NudgeCapped(Readable(true));
   if (n < 1) {
     // The empty read still brings read_pos to the start, where the next pass ends the play.
     work_.resize(kRenderBlockDoubles);
@@ -284,7 +289,7 @@ double* Track::BeginShifterInput(int frames) {
   shifter_->SetSampleRate(sample_rate_);
   shifter_->SetChannels(2);
   shifter_->SetPitch(pitch());
-  shifter_->SetTempo(tempo());
+  shifter_->SetTempo(Speed());
   return shifter_->BeginInput(frames);
 }
 
@@ -333,7 +338,8 @@ void Track::ShiftAndQueue(int count, bool backwards) {
     queue_.Push(work_.data(), static_cast<size_t>(frames) * 2, {start, backwards ? -1.0 : 1.0});
     return;
   }
-  const double tempo_now = tempo();
+  const double tempo_now = Speed();
+  NoteStreamSpeed(tempo_now);
   if (double* input = BeginShifterInput(frames)) {
     // Read straight into the shifter's room: no copy of the block on the way.
     ReadBlock(input, 2 * frames, backwards);
@@ -344,11 +350,17 @@ void Track::ShiftAndQueue(int count, bool backwards) {
     work_.resize(2 * static_cast<size_t>(frames));
     ReadBlock(work_.data(), 2 * frames, backwards);
   }
+  AdvanceNudge(frames, tempo_now);
   const int expected = static_cast<int>(frames * (1.0 / tempo_now));
   if (expected <= 0) return;
-  work_.resize(2 * static_cast<size_t>(expected));
-  const int received = std::clamp(shifter_->ReceiveSamples(expected, work_.data()), 0, expected);
+  // A deck with a beat grid takes all the shifter holds, beyond what this block comes to: so each
+  // block's output was made at the block's speed, and the frames of the file it stands for (which
+  // beat-matching goes by) are known.
+  const int room = HasBeats(grid_) ? expected + kRenderBlockDoubles : expected;
+  work_.resize(2 * static_cast<size_t>(room));
+  const int received = std::clamp(shifter_->ReceiveSamples(room, work_.data()), 0, room);
   shifter_owed_frames_ -= received;
+  stream_advance_ += (backwards ? -received : received) * tempo_now;
   // Nothing back yet (the shifter is filling its latency): queue nothing rather than stale input.
   QueueShifted(received, backwards ? -tempo_now : tempo_now);
 }

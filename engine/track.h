@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/antidote_slot.h"
@@ -24,6 +25,7 @@
 #include "engine/heard_position.h"
 #include "engine/loop_math.h"
 #include "engine/mix_fence.h"
+#include "engine/tap_tempo.h"
 #include "engine/tempo_key.h"
 #include "engine/track_command.h"
 #include "engine/track_snapshot.h"
@@ -86,7 +88,12 @@ class Track {
   void HalveLoop();
   void DoubleLoop();
   void ToggleQuantize() { quantize_ = !quantize_; }
-  void SetGrid(const BeatGrid& grid) { grid_ = grid; }
+  void SetGrid(const BeatGrid& grid) {
+    grid_ = grid;
+    grid_tapped_ = false;
+  }
+  // The saved cues of the file, as the store gives them; those past the end are dropped.
+  void SetHotCues(const HotCues& cues);
   const HotCues& hot_cues() const { return hot_cues_; }
   const LoopSpan& loop() const { return loop_; }
   bool looping() const { return looping_; }
@@ -97,6 +104,46 @@ class Track {
   // in the loop. With render_lock held.
   int64_t AudibleFrame() const;
   int64_t length_frames() const;
+
+  // Beat-matching, with render_lock held (track_sync.cpp).
+  static constexpr double kNudgeBend = 0.04;      // of the speed, while a nudge lasts
+  static constexpr double kNudgeSeconds = 0.010;  // of the track, for one nudge on or back
+  enum class SyncNote { kNone, kNoLeader, kNoGrid };
+  // Bends the speed by kNudgeBend while a key is held; the tempo stays as it is.
+  void HoldNudge(bool faster, bool held);
+  // Moves the deck on (`direction` 1) or back (-1) by kNudgeSeconds of the track, bending its
+  // speed until it has.
+  void NudgeOnce(int direction);
+  // A tap at the audible position: with enough of them, a track without a grid gets one.
+  void Tap();
+  // The grid's BPM times `factor` (an octave error fixed); the first beat stays.
+  void ScaleBpm(double factor);
+  // The tempo a sync gives; unlike SetTempo the deck stays synced.
+  void FollowTempo(double ratio);
+  void MarkSynced(bool beats, double leader_bpm);
+  void Unsync();
+  void SetSyncNote(SyncNote note) { sync_note_ = note; }
+  bool synced() const { return synced_; }
+  bool beat_synced() const { return synced_ && beat_synced_; }
+  double followed_bpm() const { return followed_bpm_; }
+  SyncNote sync_note() const { return sync_note_; }
+  uint64_t started() const { return started_; }
+  void set_started(uint64_t order) { started_ = order; }
+  // Playing and not paused: its position moves.
+  bool moving() const { return playing() && !paused(); }
+  // The input frames it reads per output frame now: the tempo bent by the nudges.
+  double Speed() const;
+  // The frame of the file the next read starts at.
+  int64_t NextReadFrame() const;
+  // The frame of the file heard once the queue has played, given `shifter_offset` (ShifterDelay
+  // for the OffsetSpeeds): the shifter's output moves through the file at each block's speed
+  // from where its stream began after its last clear.
+  double FrameAfterQueue(double shifter_offset) const;
+  // The speeds the shifter's offset goes by once the next block is read: the one before the
+  // last change and the one since (both the same when none has come since the clear).
+  std::pair<double, double> OffsetSpeeds() const;
+  // Moves the next read by `frames` without a flush: what is queued plays out first.
+  void ShiftRead(int64_t frames);
 
   // Single-value steps; safe without render_lock as long as the Track is alive.
   void StepVolume(int direction);
@@ -196,6 +243,12 @@ class Track {
   // Reads the next `count` samples of the slot (forwards or `backwards`) through the shifter and
   // queues the result.
   void ShiftAndQueue(int count, bool backwards);
+  // `count` samples, fewer when a nudge ends within them.
+  int NudgeCapped(int count) const;
+  // Before a block is read at `speed`: where the stream begins, or whether its speed changes.
+  void NoteStreamSpeed(double speed);
+  // After `frames` input frames read at `speed`: what the nudge still has to gain.
+  void AdvanceNudge(int frames, double speed);
   // The slot's next `count` samples into `out`, forwards or `backwards`; an active loop sends
   // the read to its other end at its seam, within the block.
   void ReadBlock(double* out, int count, bool backwards);
@@ -280,6 +333,26 @@ class Track {
   // through a seam of the loop; kNoSeam when it has not since the last flush.
   static constexpr int64_t kNoSeam = INT64_MAX / 4;
   int64_t since_seam_ = kNoSeam;
+  // Beat-matching, under render_lock.
+  bool nudge_faster_ = false;
+  bool nudge_slower_ = false;
+  double nudge_left_frames_ = 0.0;  // input frames one nudge still gains (negative: loses)
+  bool synced_ = false;
+  bool beat_synced_ = false;
+  double followed_bpm_ = 0.0;  // the leader's effective BPM when the deck last matched it
+  SyncNote sync_note_ = SyncNote::kNone;
+  uint64_t started_ = 0;
+  // Render thread, and commands under render_lock: where the shifter's stream began after its
+  // last clear (none yet while fresh), the speed before its last change and since, and the
+  // frames of the file its output received since then stands for (each block's output times
+  // its speed; negative backwards).
+  bool stream_fresh_ = true;
+  int64_t stream_origin_ = 0;
+  double stream_from_speed_ = 1.0;
+  double stream_speed_ = 1.0;
+  double stream_advance_ = 0.0;
+  TapTempo taps_;
+  bool grid_tapped_ = false;  // the grid comes from the taps, which may still refine it
 };
 
 }  // namespace axo

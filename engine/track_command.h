@@ -10,6 +10,7 @@ inline constexpr double kMinTrackVolumeDb = -150.0;
 inline constexpr double kMaxTrackVolumeDb = 0.0;
 inline constexpr double kMinTrackRatio = 0.25;  // of pitch and tempo
 inline constexpr double kMaxTrackRatio = 4.0;
+inline constexpr double kTempoFineStep = 0.001;  // beside the two steps of the preferences
 
 enum class TrackAction {
   kPlay,
@@ -24,8 +25,8 @@ enum class TrackAction {
   kSeekTo,       // value: the position in seconds
   kPitchDown,    // value: 1 for the fine step
   kPitchUp,      // value: 1 for the fine step
-  kTempoDown,    // value: 1 for the fine step
-  kTempoUp,      // value: 1 for the fine step
+  kTempoDown,    // value: 1 for the fine step, 2 for kTempoFineStep
+  kTempoUp,      // value: 1 for the fine step, 2 for kTempoFineStep
   kResetPitchTempo,
   kStepVolume,  // value: the direction, -1 or 1
   kSetVolume,   // value: the volume in dB
@@ -44,6 +45,14 @@ enum class TrackAction {
   kToggleQuantize,
   kSetBpm,        // value: the grid's beats per minute; 0 for none
   kSetFirstBeat,  // value: the grid's first beat in seconds
+  kSync,          // tempo and beats to the leading deck's
+  kSyncTempo,     // tempo only
+  kTempoReset,    // tempo to 1, pitch as it is
+  kNudgeFaster,   // value: 1 held, 0 released
+  kNudgeSlower,   // value: 1 held, 0 released
+  kNudgeOnce,     // value: 1 on, -1 back
+  kTap,
+  kScaleBpm,  // value: the factor, 2 or 0.5
 };
 
 struct TrackCommand {

@@ -1,0 +1,109 @@
+// Beat-matching across Tracks: the leader, sync, and following the leader's tempo. Every
+// function runs with render_lock held, so no Track reads or changes meanwhile.
+#include <array>
+#include <cmath>
+
+#include "engine/beat_sync.h"
+#include "engine/render_system.h"
+
+namespace axo {
+namespace {
+
+double EffectiveBpm(const Track& track) { return track.grid().bpm * track.tempo(); }
+
+}  // namespace
+
+bool RenderSystem::RunSyncCommand(Track& track, const TrackCommand& command) {
+  const bool on = command.value != 0;
+  switch (command.action) {
+    case TrackAction::kSync:
+      Sync(track, true);
+      break;
+    case TrackAction::kSyncTempo:
+      Sync(track, false);
+      break;
+    case TrackAction::kTempoReset:
+      track.SetTempo(1.0);
+      break;
+    case TrackAction::kNudgeFaster:
+      track.HoldNudge(true, on);
+      break;
+    case TrackAction::kNudgeSlower:
+      track.HoldNudge(false, on);
+      break;
+    case TrackAction::kNudgeOnce:
+      track.NudgeOnce(command.value < 0 ? -1 : 1);
+      break;
+    case TrackAction::kTap:
+      track.Tap();
+      break;
+    case TrackAction::kScaleBpm:
+      track.ScaleBpm(command.value);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+Track* RenderSystem::LeaderOf(int follower) const {
+  std::array<LeaderCandidate, kTrackCount> decks{};
+  size_t count = 0;
+  for (const auto& [number, track] : map_.entries()) {
+    if (count == decks.size()) break;
+    decks[count++] = {number, track->moving(), HasBeats(track->grid()), track->started()};
+  }
+  const int leader = ChooseLeader(std::span(decks.data(), count), follower);
+  return leader != 0 ? map_.Find(leader) : nullptr;
+}
+
+void RenderSystem::Sync(Track& track, bool beats) {
+  if (!HasBeats(track.grid())) return track.SetSyncNote(Track::SyncNote::kNoGrid);
+  const Track* leader = LeaderOf(track.number());
+  if (leader == nullptr) return track.SetSyncNote(Track::SyncNote::kNoLeader);
+  const double leader_bpm = EffectiveBpm(*leader);
+  track.FollowTempo(MatchTempo(track.grid().bpm, leader_bpm).tempo);
+  track.MarkSynced(beats, leader_bpm);
+  if (beats && track.moving()) AlignBeats(track, *leader);
+}
+
+void RenderSystem::Started(Track& track) {
+  track.set_started(++starts_);
+  if (!track.beat_synced()) return;
+  if (const Track* leader = LeaderOf(track.number())) AlignBeats(track, *leader);
+}
+
+void RenderSystem::AlignBeats(Track& track, const Track& leader) {
+  // Backwards the beats run the other way; a deck playing backwards is not matched.
+  if (track.reverse() || leader.reverse()) return;
+  const double multiple = MatchTempo(track.grid().bpm, EffectiveBpm(leader)).multiple;
+  // Without a shifter the tempo does nothing: the deck reads a frame per frame.
+  const auto motion = [this](const Track& deck) {
+    const bool shifted = deck.has_pitch_shifter();
+    const auto [from, now] = deck.OffsetSpeeds();
+    const double offset = shifted ? shifter_delay_.OffsetFrames(from, now) : 0.0;
+    return DeckMotion{deck.FrameAfterQueue(offset), static_cast<double>(deck.queued_frames()),
+                      shifted ? deck.Speed() : 1.0, deck.grid()};
+  };
+  const double rate = settings_.sample_rate;
+  double shift = PhaseShiftFrames(motion(leader), motion(track), multiple, rate);
+  // A deck starting at its beginning cannot go back before it: on to the next beat instead.
+  if (track.NextReadFrame() + shift < 0.0)
+    shift += MatchingBeatFrames(track.grid(), multiple, rate);
+  track.ShiftRead(std::llround(shift));
+}
+
+void RenderSystem::FollowLeaders() {
+  for (const auto& [number, track] : map_.entries()) {
+    if (!track->synced()) continue;
+    const Track* leader = LeaderOf(number);
+    // Without a leader (it stopped) the deck keeps its tempo, and follows the next one.
+    if (leader == nullptr || EffectiveBpm(*leader) == track->followed_bpm()) continue;
+    const double leader_bpm = EffectiveBpm(*leader);
+    track->FollowTempo(MatchTempo(track->grid().bpm, leader_bpm).tempo);
+    track->MarkSynced(track->beat_synced(), leader_bpm);
+    if (track->beat_synced() && track->moving()) AlignBeats(*track, *leader);
+  }
+}
+
+}  // namespace axo
