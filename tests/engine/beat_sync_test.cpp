@@ -121,7 +121,7 @@ TEST(TapTempo, TheMeanOfTheLastTapsFromTheFourthOn) {
     for (const double at : row.taps) taps.Tap(at);
     const BeatGrid grid = taps.Grid();
     if (row.bpm == 0) {
-      EXPECT_FALSE(grid.valid());
+      EXPECT_FALSE(HasBeats(grid));
       continue;
     }
     EXPECT_NEAR(grid.bpm, row.bpm, 1e-9);
