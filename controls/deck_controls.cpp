@@ -84,23 +84,23 @@ void AddCueRows(std::vector<DeckControl>& rows) {
   rows.insert(rows.end(), std::begin(plain), std::end(plain));
 }
 
-// Y syncs, G and H nudge (held: slower, faster; with Shift: once back, on), N taps the tempo, U
-// fixes the grid's octave.
+// L syncs, G and H nudge (held: slower, faster; with Shift: once back, on), A taps the tempo, U
+// fixes the grid's octave. Y and N stay free: a message box answers them.
 void AddSyncRows(std::vector<DeckControl>& rows) {
   constexpr int kNone = kNoModifier;
   const DeckControl sync[] = {
-      Press("sync", Letter('Y'), kNone, {T::kSync}),
-      Press("sync-tempo", Letter('Y'), kShift, {T::kSyncTempo}),
+      Press("sync", Letter('L'), kNone, {T::kSync}),
+      Press("sync-tempo", Letter('L'), kShift, {T::kSyncTempo}),
       Press("tempo-fine-down", Letter('E'), kAlt, {T::kTempoDown, 2}),
       Press("tempo-fine-up", Letter('R'), kAlt, {T::kTempoUp, 2}),
-      Press("tempo-reset", Letter('T'), kShift, {T::kTempoReset}),
+      Press("tempo-reset", Letter('T'), kCtrl, {T::kTempoReset}),
       Press("nudge-slower-down", Letter('G'), kNone, {T::kNudgeSlower, 1}),
       Release("nudge-slower-up", Letter('G'), {T::kNudgeSlower, 0}),
       Press("nudge-faster-down", Letter('H'), kNone, {T::kNudgeFaster, 1}),
       Release("nudge-faster-up", Letter('H'), {T::kNudgeFaster, 0}),
       Press("nudge-back", Letter('G'), kShift, {T::kNudgeOnce, -1}),
       Press("nudge-forward", Letter('H'), kShift, {T::kNudgeOnce, 1}),
-      Press("tap", Letter('N'), kNone, {T::kTap}),
+      Press("tap", Letter('A'), kNone, {T::kTap}),
       Press("bpm-double", Letter('U'), kNone, {T::kScaleBpm, 2}),
       Press("bpm-half", Letter('U'), kShift, {T::kScaleBpm, 0.5}),
   };

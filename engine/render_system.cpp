@@ -197,6 +197,7 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
     out->loudness = slot->loudness();
   }
   out->tempo_key = track->tempo_key();
+  track->DescribeSync(out);
   return true;
 }
 

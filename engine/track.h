@@ -116,13 +116,16 @@ class Track {
   void NudgeOnce(int direction);
   // A tap at the audible position: with enough of them, a track without a grid gets one.
   void Tap();
-  // The grid's BPM times `factor` (an octave error fixed); the first beat stays.
+  // The grid's BPM times `factor` (an octave error fixed); the first beat stays. A grid edited
+  // (by taps or so) is the one the panel shows too.
   void ScaleBpm(double factor);
   // The tempo a sync gives; unlike SetTempo the deck stays synced.
   void FollowTempo(double ratio);
   void MarkSynced(bool beats, double leader_bpm);
   void Unsync();
   void SetSyncNote(SyncNote note) { sync_note_ = note; }
+  // The sync state into `out`.
+  void DescribeSync(TrackSnapshot* out) const;
   bool synced() const { return synced_; }
   bool beat_synced() const { return synced_ && beat_synced_; }
   double followed_bpm() const { return followed_bpm_; }
@@ -245,6 +248,7 @@ class Track {
   void ShiftAndQueue(int count, bool backwards);
   // `count` samples, fewer when a nudge ends within them.
   int NudgeCapped(int count) const;
+  void EditGrid(const BeatGrid& grid);
   // Before a block is read at `speed`: where the stream begins, or whether its speed changes.
   void NoteStreamSpeed(double speed);
   // After `frames` input frames read at `speed`: what the nudge still has to gain.
@@ -353,6 +357,7 @@ class Track {
   double stream_advance_ = 0.0;
   TapTempo taps_;
   bool grid_tapped_ = false;  // the grid comes from the taps, which may still refine it
+  uint64_t grid_edits_ = 0;
 };
 
 }  // namespace axo

@@ -55,6 +55,10 @@ struct TrackSnapshot {
   int peaks_per_second = 100;
   LoudnessFigures loudness;
   TempoKey tempo_key;
+  bool synced = false;      // follows its leader's tempo
+  uint64_t grid_edits = 0;  // counts the grid's edits on the deck (taps, octave): one to store
+  // Why the last sync did nothing, until the next one or a tempo change: "" when it did.
+  std::string sync_note;
 };
 
 }  // namespace axo

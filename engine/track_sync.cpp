@@ -41,15 +41,37 @@ void Track::Tap() {
   taps_.Tap(SecondsOf(AudibleFrame()));
   const BeatGrid tapped = taps_.Grid();
   if (!HasBeats(tapped)) return;
-  grid_ = tapped;
+  EditGrid(tapped);
   grid_tapped_ = true;
 }
 
 void Track::ScaleBpm(double factor) {
   if (!HasBeats(grid_) || !(factor > 0.0)) return;
-  grid_.bpm *= factor;
+  EditGrid({grid_.bpm * factor, grid_.first_beat_seconds});
   grid_tapped_ = false;
   taps_.Reset();
+}
+
+void Track::EditGrid(const BeatGrid& grid) {
+  grid_ = grid;
+  tempo_key_.analysed = true;
+  tempo_key_.grid = grid;
+  ++grid_edits_;
+}
+
+void Track::DescribeSync(TrackSnapshot* out) const {
+  out->synced = synced_;
+  out->grid_edits = grid_edits_;
+  switch (sync_note_) {
+    case SyncNote::kNone:
+      break;
+    case SyncNote::kNoLeader:
+      out->sync_note = "SYNC: no playing deck with a beat grid";
+      break;
+    case SyncNote::kNoGrid:
+      out->sync_note = "SYNC: this track has no beat grid";
+      break;
+  }
 }
 
 void Track::FollowTempo(double ratio) {

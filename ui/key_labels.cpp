@@ -68,6 +68,30 @@ std::string CueLabel(const TrackCommand& command) {
   }
 }
 
+std::string SyncLabel(const TrackCommand& command) {
+  using T = TrackAction;
+  switch (command.action) {
+    case T::kSync:
+      return "sync";
+    case T::kSyncTempo:
+      return "sync tempo";
+    case T::kTempoReset:
+      return "reset tempo";
+    case T::kNudgeFaster:
+      return "nudge faster (hold)";
+    case T::kNudgeSlower:
+      return "nudge slower (hold)";
+    case T::kNudgeOnce:
+      return command.value < 0 ? "nudge back" : "nudge on";
+    case T::kTap:
+      return "tap tempo";
+    case T::kScaleBpm:
+      return command.value > 1 ? "bpm x2" : "bpm /2";
+    default:
+      return CueLabel(command);
+  }
+}
+
 std::string TrackLabel(const TrackCommand& command) {
   using T = TrackAction;
   switch (command.action) {
@@ -96,9 +120,9 @@ std::string TrackLabel(const TrackCommand& command) {
     case T::kPitchUp:
       return Fine("pitch up", command.value);
     case T::kTempoDown:
-      return Fine("tempo down", command.value);
+      return command.value == 2 ? "tempo down 0.1 %" : Fine("tempo down", command.value);
     case T::kTempoUp:
-      return Fine("tempo up", command.value);
+      return command.value == 2 ? "tempo up 0.1 %" : Fine("tempo up", command.value);
     case T::kResetPitchTempo:
       return "reset pitch, tempo";
     case T::kStepVolume:
@@ -114,7 +138,7 @@ std::string TrackLabel(const TrackCommand& command) {
     case T::kEject:
       return "eject " + std::to_string(command.track);
     default:
-      return CueLabel(command);
+      return SyncLabel(command);
   }
   return "";
 }

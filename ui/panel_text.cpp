@@ -93,6 +93,26 @@ std::string TempoKeyText(const TrackSnapshot& view) {
          std::string(analysis::CamelotCode(found.key));
 }
 
+std::string TempoLineText(const TrackSnapshot& view) {
+  if (!view.sync_note.empty()) return view.sync_note;
+  std::string text = TempoKeyText(view);
+  const double percent = (view.tempo - 1.0) * 100.0;
+  if (std::abs(percent) >= 0.005) {
+    char change[32];
+    std::snprintf(change, sizeof change, "%+.2f %%", percent);
+    text += (text.empty() ? "" : " · ") + std::string(change);
+  }
+  if (view.synced) text += text.empty() ? "SYNC" : " · SYNC";
+  return text;
+}
+
+bool OnBeat(const TrackSnapshot& view) {
+  const std::optional<BeatGrid>& grid = view.tempo_key.grid;
+  if (!view.playing || view.paused || !grid || !(grid->bpm > 0.0)) return false;
+  const double beats = (view.position_seconds - grid->first_beat_seconds) / grid->period_seconds();
+  return std::isfinite(beats) && beats - std::floor(beats) < 0.25;
+}
+
 std::string StatusText(const TrackSnapshot& view) {
   // In front, where the narrow status line never cuts them off.
   std::string text = view.cue_note.empty() ? "" : view.cue_note + ", ";

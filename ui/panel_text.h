@@ -27,6 +27,13 @@ std::string LoudnessText(const TrackSnapshot& view, bool with_details);
 // "128.9 BPM (124.0) · A minor 8A"; "no beat" for a track without a steady one; "" until the
 // analysis has answered.
 std::string TempoKeyText(const TrackSnapshot& view);
+// The tempo line of the panel: TempoKeyText, then the tempo change in percent ("+4.17 %") when
+// there is one, "SYNC" while the deck follows a leader; a sync that could not be done says why in
+// place of it all.
+std::string TempoLineText(const TrackSnapshot& view);
+// True in the first quarter of each beat of the grid while the deck plays: the panel flashes, so
+// two decks can be seen in phase.
+bool OnBeat(const TrackSnapshot& view);
 // Linear peak as decibels, never below -150.
 double PeakDecibels(double peak);
 // Drag label "m:ss".

@@ -25,6 +25,7 @@ const QColor kText(210, 210, 210);
 const QColor kDisabledText(112, 112, 112);
 const QColor kTrackLabel(128, 128, 255);
 const QColor kCurrentTrackLabel(255, 0, 0);
+const QColor kBeatFlash(0, 110, 190);
 const QColor kMessageText(255, 190, 60);
 
 // Font heights are cell heights (ascent plus descent), as the panel's layout was drawn for them.
@@ -226,7 +227,7 @@ void TrackPanel::Refresh() {
     SetLabel(kL4Time,
              TimeText(view_.position_seconds, view_.slot_exists ? view_.length_seconds : 0.0));
     SetLabel(kL5Status, StatusText(view_));
-    SetLabel(kL7TempoKey, TempoKeyText(view_));
+    SetLabel(kL7TempoKey, TempoLineText(view_));
     SetButton(kPause, true, view_.paused);
     SetButton(kRewind, true, view_.fast_rewind_held);
     SetButton(kForward, true, view_.fast_forward_held);
@@ -241,6 +242,11 @@ void TrackPanel::Refresh() {
   if (labels_[kL6Loudness].visible != loudness_visible) {
     labels_[kL6Loudness].visible = loudness_visible;
     dirty_ += geometry_.labels[kL6Loudness];
+  }
+  const bool on_beat = view_.loaded && OnBeat(view_);
+  if (on_beat != on_beat_) {
+    on_beat_ = on_beat;
+    dirty_ += geometry_.labels[kL1Track];
   }
   const WaveformState wave = WaveformStateOf(view_);
   scrolling_->SetState(wave);
@@ -281,6 +287,7 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();
   painter.fillRect(rect(), kPanelBackground);
+  if (on_beat_) painter.fillRect(geometry_.labels[kL1Track], kBeatFlash);
   const QRect message_rect = message_.isEmpty() ? QRect() : MessageRect();
   for (int i = 0; i < kLabelCount; ++i) {
     const Label& label = labels_[i];

@@ -123,6 +123,7 @@ class TrackPanel : public QWidget {
   // every refresh would cost a round trip per panel and tick).
   std::optional<QPoint> pointer_;
   QRegion dirty_;
+  bool on_beat_ = false;  // the track number's place is lit: OnBeat
 };
 
 }  // namespace axo::ui

@@ -52,6 +52,67 @@ TEST(PanelText, TempoAndKeyAsTheDeckPlaysThem) {
   }
 }
 
+TEST(PanelText, TheTempoLineAddsTheChangeInPercentAndTheSync) {
+  struct Case {
+    const char* name;
+    double bpm;  // 0: no grid
+    double tempo;
+    bool synced;
+    const char* note;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"unchanged: the BPM alone", 120.0, 1.0, false, "", "120.0 BPM"},
+      {"to 0.01 %", 126.0, 120.0 / 126.0, true, "", "120.0 BPM (126.0) \u00b7 -4.76 % \u00b7 SYNC"},
+      {"without a grid the percent only", 0, 1.0417, false, "", "no beat \u00b7 +4.17 %"},
+      {"a fine step shows", 0, 1.001, false, "", "no beat \u00b7 +0.10 %"},
+      {"a failed sync says why", 120.0, 1.0, false, "SYNC: this track has no beat grid",
+       "SYNC: this track has no beat grid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackSnapshot view;
+    view.loaded = true;
+    view.tempo = c.tempo;
+    view.synced = c.synced;
+    view.sync_note = c.note;
+    view.tempo_key.analysed = true;
+    if (c.bpm > 0) view.tempo_key.grid = BeatGrid{c.bpm, 0.0};
+    EXPECT_EQ(TempoLineText(view), c.text);
+  }
+}
+
+TEST(PanelText, ThePanelIsOnTheBeatInTheFirstQuarterOfEachBeatWhilePlaying) {
+  struct Case {
+    const char* name;
+    bool playing;
+    bool paused;
+    double bpm;  // 0: no grid; beats every 0.5 s from 0.1 s
+    double position;
+    bool on_beat;
+  };
+  const Case cases[] = {
+      {"on a beat", true, false, 120.0, 0.6, true},
+      {"just before the quarter", true, false, 120.0, 1.224, true},
+      {"past the quarter", true, false, 120.0, 1.226, false},
+      {"just before a beat", true, false, 120.0, 1.09, false},
+      {"before the first beat, the grid runs back", true, false, 120.0, 0.0, false},
+      {"paused", true, true, 120.0, 0.6, false},
+      {"stopped", false, false, 120.0, 0.6, false},
+      {"no grid", true, false, 0, 0.6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackSnapshot view;
+    view.loaded = true;
+    view.playing = c.playing;
+    view.paused = c.paused;
+    view.position_seconds = c.position;
+    if (c.bpm > 0) view.tempo_key.grid = BeatGrid{c.bpm, 0.1};
+    EXPECT_EQ(OnBeat(view), c.on_beat);
+  }
+}
+
 TEST(PanelText, ATrackWithoutATitleShowsItsFileName) {
   struct Case {
     const char* title;

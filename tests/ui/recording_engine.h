@@ -122,9 +122,9 @@ class RecordingEngine : public EnginePort {
       case TrackAction::kPitchUp:
         return "PitchUp(" + Bool(v) + ")";
       case TrackAction::kTempoDown:
-        return "TempoDown(" + Bool(v) + ")";
+        return "TempoDown(" + Int(v) + ")";
       case TrackAction::kTempoUp:
-        return "TempoUp(" + Bool(v) + ")";
+        return "TempoUp(" + Int(v) + ")";
       case TrackAction::kResetPitchTempo:
         return "ResetPitchTempo";
       case TrackAction::kStepVolume:
@@ -161,6 +161,22 @@ class RecordingEngine : public EnginePort {
         return "SetBpm(" + std::to_string(v) + ")";
       case TrackAction::kSetFirstBeat:
         return "SetFirstBeat(" + std::to_string(v) + ")";
+      case TrackAction::kSync:
+        return "Sync";
+      case TrackAction::kSyncTempo:
+        return "SyncTempo";
+      case TrackAction::kTempoReset:
+        return "TempoReset";
+      case TrackAction::kNudgeFaster:
+        return "NudgeFaster(" + Int(v) + ")";
+      case TrackAction::kNudgeSlower:
+        return "NudgeSlower(" + Int(v) + ")";
+      case TrackAction::kNudgeOnce:
+        return "NudgeOnce(" + Int(v) + ")";
+      case TrackAction::kTap:
+        return "Tap";
+      case TrackAction::kScaleBpm:
+        return "ScaleBpm(" + std::to_string(v) + ")";
     }
     return "?";
   }
