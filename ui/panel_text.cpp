@@ -97,13 +97,15 @@ std::string TempoLineText(const TrackSnapshot& view) {
   if (!view.sync_note.empty()) return view.sync_note;
   std::string text = TempoKeyText(view);
   const double percent = (view.tempo - 1.0) * 100.0;
-  if (std::abs(percent) >= 0.005) {
-    char change[32];
-    std::snprintf(change, sizeof change, "%+.2f %%", percent);
-    text += (text.empty() ? "" : " · ") + std::string(change);
-  }
-  if (view.synced) text += text.empty() ? "SYNC" : " · SYNC";
-  return text;
+  if (std::abs(percent) < 0.005) return text;
+  char change[32];
+  std::snprintf(change, sizeof change, "%+.2f %%", percent);
+  // After the BPM (without a grid, in place of "no beat"), before the key.
+  constexpr std::string_view kNoBeat = "no beat";
+  if (text.compare(0, kNoBeat.size(), kNoBeat) == 0) return change + text.substr(kNoBeat.size());
+  const size_t key = text.find(" \u00b7 ");
+  if (key == std::string::npos) return text.empty() ? change : text + " " + change;
+  return text.insert(key, std::string(" ") + change);
 }
 
 bool OnBeat(const TrackSnapshot& view) {
@@ -119,6 +121,7 @@ std::string StatusText(const TrackSnapshot& view) {
   const std::string loop = LoopText(view);
   if (!loop.empty()) text += loop + ", ";
   if (view.quantize) text += "QNT, ";
+  if (view.synced) text += "SYNC, ";
   return text + MixStatusText(view);
 }
 

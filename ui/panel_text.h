@@ -13,7 +13,8 @@ std::string TrackLabelText(int track_number);
 std::string TitleText(const TrackSnapshot& view);
 // Play position and length, "m:ss.mmm / m:ss".
 std::string TimeText(double position_seconds, double length_seconds);
-// Volume, pitch, tempo, repeat and headphones; in front of them what became of the file's saved
+// Volume, pitch, tempo, repeat and headphones; in front of them SYNC while the deck follows a
+// leader, and before that what became of the file's saved
 // cues (until a cue key is pressed), the loop while one plays and "QNT" while quantize is on.
 std::string StatusText(const TrackSnapshot& view);
 // "LOOP 4", "LOOP 1/2" for a loop of whole beats or parts of one, "LOOP" for one set by time; ""
@@ -27,9 +28,9 @@ std::string LoudnessText(const TrackSnapshot& view, bool with_details);
 // "128.9 BPM (124.0) · A minor 8A"; "no beat" for a track without a steady one; "" until the
 // analysis has answered.
 std::string TempoKeyText(const TrackSnapshot& view);
-// The tempo line of the panel: TempoKeyText, then the tempo change in percent ("+4.17 %") when
-// there is one, "SYNC" while the deck follows a leader; a sync that could not be done says why in
-// place of it all.
+// The tempo line of the panel: TempoKeyText with the tempo change in percent ("+4.17 %") after
+// the BPM when there is one (without a grid, the percent alone); a sync that could not be done
+// says why in its place.
 std::string TempoLineText(const TrackSnapshot& view);
 // True in the first quarter of each beat of the grid while the deck plays: the panel flashes, so
 // two decks can be seen in phase.

@@ -246,7 +246,7 @@ void TrackPanel::Refresh() {
   const bool on_beat = view_.loaded && OnBeat(view_);
   if (on_beat != on_beat_) {
     on_beat_ = on_beat;
-    dirty_ += geometry_.labels[kL1Track];
+    dirty_ += BeatMarkRect();
   }
   const WaveformState wave = WaveformStateOf(view_);
   scrolling_->SetState(wave);
@@ -256,6 +256,12 @@ void TrackPanel::Refresh() {
     update(dirty_);
     dirty_ = QRegion();
   }
+}
+
+QRect TrackPanel::BeatMarkRect() const {
+  // A bar under the track number, as wide as "F12".
+  const QRect& number = geometry_.labels[kL1Track];
+  return QRect(number.left() + 2, number.bottom() - 2, number.height() * 3 / 2, 3);
 }
 
 void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
@@ -287,7 +293,7 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& region = event->region();
   painter.fillRect(rect(), kPanelBackground);
-  if (on_beat_) painter.fillRect(geometry_.labels[kL1Track], kBeatFlash);
+  if (on_beat_) painter.fillRect(BeatMarkRect(), kBeatFlash);
   const QRect message_rect = message_.isEmpty() ? QRect() : MessageRect();
   for (int i = 0; i < kLabelCount; ++i) {
     const Label& label = labels_[i];

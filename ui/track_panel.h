@@ -95,6 +95,8 @@ class TrackPanel : public QWidget {
   void ReleaseButton(PanelButtonId id);
   int ButtonAt(const QPoint& point) const;
   void DrawButton(QPainter& painter, PanelButtonId id) const;
+  // Where the beat mark lights under the track number.
+  QRect BeatMarkRect() const;
   void RunTrackMenu(const QPoint& global_position);
   // Where the message goes, and how many lines it has there.
   QRect MessageRect() const;
@@ -123,7 +125,7 @@ class TrackPanel : public QWidget {
   // every refresh would cost a round trip per panel and tick).
   std::optional<QPoint> pointer_;
   QRegion dirty_;
-  bool on_beat_ = false;  // the track number's place is lit: OnBeat
+  bool on_beat_ = false;  // the beat mark is lit: OnBeat
 };
 
 }  // namespace axo::ui

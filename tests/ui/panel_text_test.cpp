@@ -52,21 +52,22 @@ TEST(PanelText, TempoAndKeyAsTheDeckPlaysThem) {
   }
 }
 
-TEST(PanelText, TheTempoLineAddsTheChangeInPercentAndTheSync) {
+TEST(PanelText, TheTempoLineAddsTheChangeInPercent) {
   struct Case {
     const char* name;
     double bpm;  // 0: no grid
+    int key;
     double tempo;
-    bool synced;
     const char* note;
     const char* text;
   };
   const Case cases[] = {
-      {"unchanged: the BPM alone", 120.0, 1.0, false, "", "120.0 BPM"},
-      {"to 0.01 %", 126.0, 120.0 / 126.0, true, "", "120.0 BPM (126.0) \u00b7 -4.76 % \u00b7 SYNC"},
-      {"without a grid the percent only", 0, 1.0417, false, "", "no beat \u00b7 +4.17 %"},
-      {"a fine step shows", 0, 1.001, false, "", "no beat \u00b7 +0.10 %"},
-      {"a failed sync says why", 120.0, 1.0, false, "SYNC: this track has no beat grid",
+      {"unchanged: the BPM alone", 120.0, -1, 1.0, "", "120.0 BPM"},
+      {"to 0.01 %, after the BPM", 126.0, -1, 120.0 / 126.0, "", "120.0 BPM (126.0) -4.76 %"},
+      {"before the key", 124.0, 21, 1.04, "", "129.0 BPM (124.0) +4.00 % \u00b7 A minor 8A"},
+      {"without a grid the percent alone", 0, -1, 1.0417, "", "+4.17 %"},
+      {"a fine step shows", 0, 7, 1.001, "", "+0.10 % \u00b7 G major 9B"},
+      {"a failed sync says why", 120.0, -1, 1.0, "SYNC: this track has no beat grid",
        "SYNC: this track has no beat grid"},
   };
   for (const Case& c : cases) {
@@ -74,9 +75,9 @@ TEST(PanelText, TheTempoLineAddsTheChangeInPercentAndTheSync) {
     TrackSnapshot view;
     view.loaded = true;
     view.tempo = c.tempo;
-    view.synced = c.synced;
     view.sync_note = c.note;
     view.tempo_key.analysed = true;
+    view.tempo_key.key = c.key;
     if (c.bpm > 0) view.tempo_key.grid = BeatGrid{c.bpm, 0.0};
     EXPECT_EQ(TempoLineText(view), c.text);
   }
@@ -146,6 +147,14 @@ TEST(PanelText, StatusTextShowsMinusInfinityAtTheFloor) {
   EXPECT_EQ(StatusText(view), "VOL: -inf dB, PS: 1.10, TS: 0.90, RPT: On, HP: On");
   view.volume_db = -149.99;
   EXPECT_EQ(StatusText(view), "VOL: -149.99 dB, PS: 1.10, TS: 0.90, RPT: On, HP: On");
+}
+
+TEST(PanelText, StatusTextSaysSyncWhileTheDeckFollowsALeader) {
+  TrackSnapshot view;
+  view.loaded = true;
+  view.synced = true;
+  view.quantize = true;
+  EXPECT_EQ(StatusText(view), "QNT, SYNC, VOL: 0.00 dB, PS: 1.00, TS: 1.00, RPT: Off, HP: Off");
 }
 
 TEST(PanelText, StatusTextBeginsWithTheLoopAndQuantize) {

@@ -241,10 +241,10 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
                                      " (no plug-in can open this file)");
 }
 
-// A drum loop with chords in C major at 128 BPM, as a WAV file.
-void WriteMusic(const std::string& path) {
+// A drum loop with chords in C major at `bpm` (128 unless given), as a WAV file.
+void WriteMusic(const std::string& path, double bpm = 128.0) {
   const std::vector<double> music = analysis::test::Mixed(
-      analysis::test::DrumLoop(128.0, 0.0, 20.0),
+      analysis::test::DrumLoop(bpm, 0.0, 20.0),
       analysis::test::Chords(0, {{0, false}, {5, false}, {7, false}, {0, false}}, 20.0, 1.875));
   WavWriter wav;
   ASSERT_TRUE(wav.Open(path, 44100, 2, WavFormat::kInt16));
@@ -301,6 +301,59 @@ TEST(ProgramTest, ALoadedTrackShowsItsTempoAndKey) {
   ASSERT_TRUE(identity);
   EXPECT_TRUE(store.FindAnalysis(*identity));
   EXPECT_TRUE(store.FindLoudness(*identity));
+}
+
+// Two tracks matched on the keyboard: F1 plays at 128 BPM, F2 (124 BPM by the analysis) starts
+// and L syncs it; its panel shows the leader's tempo and the change in percent, and its status
+// line SYNC.
+TEST(ProgramTest, TwoTracksAreMatchedOnTheKeyboard) {
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  WriteMusic(dir.File("leader.wav"), 128.0);
+  WriteMusic(dir.File("follower.wav"), 124.0);
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes startup_boxes, boxes;
+  Script script;
+  QString synced_line, synced_status;
+  auto panel = [&](int k) { return window->panels()[k - 1]; };
+  auto key = [&](Qt::Key k) { QTest::keyClick(window.data(), k); };
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && !panel(1)->label_text(kL7TempoKey).isEmpty() &&
+           !panel(2)->label_text(kL7TempoKey).isEmpty();
+  });
+  script.Add([&] { return key(Qt::Key_F1), key(Qt::Key_V), true; });
+  script.Add([&] {
+    window->RefreshTick();
+    if (panel(1)->label_text(kL4Time).startsWith("0:00.")) return false;
+    return key(Qt::Key_F2), key(Qt::Key_V), key(Qt::Key_L), true;
+  });
+  script.Add([&] {
+    window->RefreshTick();
+    synced_line = panel(2)->label_text(kL7TempoKey);
+    synced_status = panel(2)->label_text(kL5Status);
+    if (!synced_status.startsWith("SYNC, ") || panel(2)->label_text(kL4Time).startsWith("0:00."))
+      return false;
+    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/main_window_synced.png"));
+    return key(Qt::Key_B), key(Qt::Key_F1), key(Qt::Key_B), window->Destroy(), true;
+  });
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script,
+                         {dir.File("leader.wav"), dir.File("follower.wav")}, startup_boxes, boxes),
+      0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(startup_boxes.boxes.empty());
+  // The leader's tempo to 0.1 BPM; the change as the analysis's 124 gives it.
+  EXPECT_TRUE(synced_line.startsWith("128.0 BPM (124.0)")) << synced_line.toStdString();
+  EXPECT_TRUE(synced_line.contains(" +3.2")) << synced_line.toStdString();
+  EXPECT_TRUE(synced_line.endsWith(QString::fromUtf8(" % \u00b7 C major 8B")))
+      << synced_line.toStdString();
+  EXPECT_TRUE(synced_status.startsWith("SYNC, VOL: 0.00 dB, PS: 1.00, TS: 1.03"))
+      << synced_status.toStdString();
 }
 
 // WAV, AIFF, Ogg Vorbis and Opus files load into their tracks with their tags, as FLAC files do.
