@@ -1,5 +1,6 @@
 #include "app/render_system_port.h"
 
+#include "app/grid_keeper.h"
 #include "engine/mix_callback.h"
 #include "platform/text_file.h"
 #include "plugin_host/host_functions.h"
@@ -115,14 +116,18 @@ void RenderSystemPort::Run(TrackCommand command) {
   if (!render_) return;
   const bool may_change_cues =
       command.action == TrackAction::kHotCue || command.action == TrackAction::kHotCueClear;
-  if (!cue_keeper_ || !may_change_cues) return render_->Run(command);
+  const bool may_edit_grid =
+      command.action == TrackAction::kTap || command.action == TrackAction::kScaleBpm;
+  if (!cue_keeper_ || !(may_change_cues || may_edit_grid)) return render_->Run(command);
   const int number = command.track != 0 ? command.track : render_->current_track();
   TrackSnapshot before, after;
   render_->GetTrackSnapshot(number, &before);
   render_->Run(command);
-  // A jump changes nothing to keep.
-  if (render_->GetTrackSnapshot(number, &after) && !SameHotCues(before, after))
-    cue_keeper_->Keep(after);
+  if (!render_->GetTrackSnapshot(number, &after)) return;
+  // A jump changes nothing to keep, nor does a tap that gives no grid yet.
+  if (may_change_cues && !SameHotCues(before, after)) cue_keeper_->Keep(after);
+  if (may_edit_grid && after.grid_edits != before.grid_edits)
+    KeepEditedGrid(analysis_->store(), after);
 }
 
 void RenderSystemPort::Eject(int track_number) {
