@@ -136,5 +136,29 @@ TEST_F(SessionSyncTest, SyncedDeckBeatsStayOnTheLeadersForFiveMinutes) {
   }
 }
 
+// A click is a step no tone has: on a 440 Hz tone the second difference of the output never goes
+// beyond the tone's own (A * (2 sin(w / 2))^2, and the fixture's 16-bit steps) while the deck's
+// speed changes by nudges and tempo keys.
+TEST_F(SessionTest, TempoChangesAndNudgesNeverClick) {
+  FlacFixtureOptions tone;
+  tone.seconds = 12.0;
+  tone.frequency = 440.0;
+  tone.amplitude = 0.5;
+  WriteFlac("tone.flac", tone);
+  const ToolRun run = Session(
+      "0 1 load tone.flac\n0 1 bpm 120\n0 1 play\n2 1 nudge-faster-down\n3 1 nudge-faster-up\n"
+      "4 1 nudge-forward\n5 1 nudge-slower-down\n6 1 nudge-slower-up\n7 1 tempo-fine-up\n"
+      "7.5 1 tempo-up\n8 1 tempo-reset\n9 1 nudge-back\n11 end\n",
+      true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Samples out = Wav("out.wav").samples;
+  const double step = 2 * std::sin(M_PI * 440.0 / kRate);
+  const double bound = 0.5 * step * step + 4.0 / 32768;
+  double largest = 0;
+  for (size_t i = 2 * FrameOf(0.5); i + 2 < out.size() / 2 * 2; i += 2)
+    largest = std::max(largest, std::abs(out[i + 2] - 2 * out[i] + out[i - 2]));
+  EXPECT_LE(largest, bound);
+}
+
 }  // namespace
 }  // namespace axo::tool::testing
