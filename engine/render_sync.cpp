@@ -77,16 +77,25 @@ void RenderSystem::AlignBeats(Track& track, const Track& leader) {
   // Backwards the beats run the other way; a deck playing backwards is not matched.
   if (track.reverse() || leader.reverse()) return;
   const double multiple = MatchTempo(track.grid().bpm, EffectiveBpm(leader)).multiple;
-  // Without a shifter the tempo does nothing: the deck reads a frame per frame.
-  const auto motion = [this](const Track& deck) {
-    const bool shifted = deck.has_pitch_shifter();
+  const auto offset = [this](const Track& deck) {
+    if (!deck.has_pitch_shifter()) return 0.0;
     const auto [from, now] = deck.OffsetSpeeds();
-    const double offset = shifted ? shifter_delay_.OffsetFrames(from, now) : 0.0;
-    return DeckMotion{deck.FrameAfterQueue(offset), static_cast<double>(deck.queued_frames()),
-                      shifted ? deck.Speed() : 1.0, deck.grid()};
+    return shifter_delay_.OffsetFrames(from, now);
   };
+  const double leader_offset = offset(leader);
+  const double track_offset = offset(track);
+  // Without a shifter the tempo does nothing: the deck reads a frame per frame.
+  const auto motion = [](const Track& deck, double shifter_offset) {
+    return DeckMotion{deck.FrameAfterQueue(shifter_offset),
+                      static_cast<double>(deck.queued_frames()),
+                      deck.has_pitch_shifter() ? deck.Speed() : 1.0, deck.grid()};
+  };
+  // Both queues read between two mixes: a mix running now would take from one and not the other.
+  snapshots_.AwaitRunningMix();
+  const DeckMotion leader_motion = motion(leader, leader_offset);
+  const DeckMotion track_motion = motion(track, track_offset);
   const double rate = settings_.sample_rate;
-  double shift = PhaseShiftFrames(motion(leader), motion(track), multiple, rate);
+  double shift = PhaseShiftFrames(leader_motion, track_motion, multiple, rate);
   // A deck starting at its beginning cannot go back before it: on to the next beat instead.
   if (track.NextReadFrame() + shift < 0.0)
     shift += MatchingBeatFrames(track.grid(), multiple, rate);
