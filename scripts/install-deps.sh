@@ -13,6 +13,7 @@ packages=(
   libflac-dev libmpg123-dev libsoundtouch-dev portaudio19-dev libasound2-dev
   libpng-dev zlib1g-dev libsoxr-dev libsndfile1-dev
   libqm-dsp-dev  # tempo, beats and key of the track analysis
+  librtmidi-dev  # MIDI controllers: ALSA sequencer and JACK MIDI ports
   # the track panels are laid out for Arial; this font has its metrics
   fonts-liberation2
   # tests and benchmarks

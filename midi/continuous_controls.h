@@ -1,0 +1,33 @@
+// The continuous controls a fader, knob, pitch-bend wheel or jog wheel can drive, by the names
+// mapping files give them. A control turns a fader position into its value and back (for
+// soft-takeover); a relative control (the jog) counts ticks instead. A new control is one row
+// in continuous_controls.cpp.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace axo::midi {
+
+enum class ControlScale {
+  kFaderDecibels,  // position 0..1 → a gain in dB, 0 at the top, silence at the bottom
+  kBipolarRatio,   // position 0..1, centre 0.5 → a ratio 1 ± range
+  kRelative,       // ticks of a jog wheel
+};
+
+struct ContinuousControl {
+  std::string_view name;
+  ControlScale scale;
+};
+
+std::span<const ContinuousControl> ContinuousControls();
+// The row called `name`, or null.
+const ContinuousControl* FindContinuousControl(std::string_view name);
+
+// The control's value at fader position `position` (0..1); `range` is the ratio's reach either
+// side of 1 (0.08 for ±8 %).
+double ControlValueAt(const ContinuousControl& control, double position, double range);
+// The fader position (0..1) that gives `value`: where a fader picks the value up.
+double ControlPositionOf(const ContinuousControl& control, double value, double range);
+
+}  // namespace axo::midi

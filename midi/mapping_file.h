@@ -1,0 +1,40 @@
+// Mapping files: JSON in a controllers/ folder, one mapping each. A file names the ports it is for
+// and lists its rules; "comment" members are kept for people and written back.
+//
+//   {"name": "My keyboard", "port": "*keyboard*",
+//    "rules": [{"note": 36, "channel": 1, "command": "play",
+//               "led": {"state": "playing", "on": "90 24 7f", "off": "90 24 00"}},
+//              {"cc": 7, "lsb": 39, "control": "volume", "deck": 2, "takeover": true},
+//              {"pitch_bend": true, "control": "tempo", "range": 8},
+//              {"cc": 16, "control": "jog", "encoding": "offset"}]}
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/mapping.h"
+
+namespace axo::midi {
+
+// Whether a deck command of that name exists.
+using CommandKnown = std::function<bool(std::string_view name)>;
+
+// Parses one mapping; false with the reason (naming the rule, counted from 1) in `reason`.
+bool ParseMapping(std::string_view text, const CommandKnown& known, Mapping* mapping,
+                  std::string* reason);
+// Reads the file; false with "<path>: <reason>" in `message`.
+bool ReadMappingFile(const std::string& path, const CommandKnown& known, Mapping* mapping,
+                     std::string* message);
+// The mappings of every "*.json" file of `folder` in file-name order; a file that does not read
+// or parse is skipped with one message in `messages`. A missing folder has none.
+std::vector<Mapping> ReadMappingFolder(const std::string& folder, const CommandKnown& known,
+                                       std::vector<std::string>* messages);
+
+// The mapping as the JSON text ParseMapping reads back.
+std::string MappingText(const Mapping& mapping);
+// Writes MappingText to `mapping.path` atomically; false with "<path>: <reason>" in `message`.
+bool WriteMappingFile(const Mapping& mapping, std::string* message);
+
+}  // namespace axo::midi
