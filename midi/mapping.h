@@ -63,6 +63,9 @@ struct Mapping {
   std::string path;  // the file it came from
   std::string name;
   std::string port;  // the port name pattern: * and ? wildcards, ASCII case ignored
+  // Where the LED messages go: an output port name pattern; empty for the output port named like
+  // the input (an ALSA controller's two directions share one name).
+  std::string output;
   std::vector<Rule> rules;
   std::string comment;
 };

@@ -311,10 +311,11 @@ bool MappingFromJson(const cJSON* root, const CommandKnown& known, Mapping* mapp
     *reason = "not a JSON object";
     return false;
   }
-  members.OnlyKeys({"name", "port", "rules", "comment"});
+  members.OnlyKeys({"name", "port", "output", "rules", "comment"});
   members.Text("name", &mapping->name);
   members.Text("comment", &mapping->comment);
   members.Text("port", &mapping->port);
+  members.Text("output", &mapping->output);
   if (mapping->port.empty()) members.Fail("needs a \"port\" name pattern");
   const cJSON* rules = cJSON_GetObjectItemCaseSensitive(root, "rules");
   if (!cJSON_IsArray(rules)) members.Fail("needs a \"rules\" array");
@@ -336,6 +337,7 @@ cJSON* MappingToJson(const Mapping& mapping) {
   AddText(root, "name", mapping.name);
   AddText(root, "comment", mapping.comment);
   cJSON_AddStringToObject(root, "port", mapping.port.c_str());
+  AddText(root, "output", mapping.output);
   cJSON* rules = cJSON_AddArrayToObject(root, "rules");
   for (const Rule& rule : mapping.rules) cJSON_AddItemToArray(rules, RuleToJson(rule));
   return root;

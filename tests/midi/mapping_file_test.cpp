@@ -13,7 +13,7 @@ namespace axo::midi {
 namespace {
 
 constexpr const char* kFullMapping = R"({
-  "name": "Test pad", "port": "Pad*", "comment": "for the tests",
+  "name": "Test pad", "port": "Pad*", "output": "Pad*out", "comment": "for the tests",
   "rules": [
     {"note": 36, "channel": 1, "command": "play", "comment": "big button",
      "led": {"state": "playing", "on": "90 24 7f", "off": "90 24 00"}},
@@ -28,6 +28,7 @@ TEST(MappingFileTest, ReadsEveryKindOfRuleAndWritesItBack) {
   ASSERT_EQ(mapping.rules.size(), 5u);
   EXPECT_EQ(mapping.name, "Test pad");
   EXPECT_EQ(mapping.port, "Pad*");
+  EXPECT_EQ(mapping.output, "Pad*out");
   const Rule& play = mapping.rules[0];
   EXPECT_EQ(play.message, RuleMessage::kNote);
   EXPECT_EQ(play.number, 36);
