@@ -9,14 +9,12 @@ namespace {
 // A fader's gain grows with the square of its travel, so its middle is -12 dB rather than the
 // half of the range that would leave the lower half silent.
 constexpr double kDecibelsPerDecade = 40.0;
-// A deck's quietest volume.
-constexpr double kFloorDb = -150.0;
 
 constexpr ContinuousControl kControls[] = {
-    {"volume", ControlScale::kFaderDecibels},
-    {"tempo", ControlScale::kBipolarRatio},
-    {"pitch", ControlScale::kBipolarRatio},
-    {"jog", ControlScale::kRelative},
+    {"volume", ControlScale::kFaderDecibels, TrackAction::kSetVolume},
+    {"tempo", ControlScale::kBipolarRatio, TrackAction::kSetTempo},
+    {"pitch", ControlScale::kBipolarRatio, TrackAction::kSetPitch},
+    {"jog", ControlScale::kRelative, TrackAction::kSeekTo},
 };
 
 }  // namespace
@@ -34,8 +32,8 @@ double ControlValueAt(const ContinuousControl& control, double position, double 
   position = std::clamp(position, 0.0, 1.0);
   switch (control.scale) {
     case ControlScale::kFaderDecibels:
-      if (position <= 0) return kFloorDb;
-      return std::max(kFloorDb, kDecibelsPerDecade * std::log10(position));
+      if (position <= 0) return kMinTrackVolumeDb;
+      return std::max(kMinTrackVolumeDb, kDecibelsPerDecade * std::log10(position));
     case ControlScale::kBipolarRatio:
       return 1.0 + (2 * position - 1) * range;
     case ControlScale::kRelative:

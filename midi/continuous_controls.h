@@ -1,11 +1,13 @@
 // The continuous controls a fader, knob, pitch-bend wheel or jog wheel can drive, by the names
 // mapping files give them. A control turns a fader position into its value and back (for
 // soft-takeover); a relative control (the jog) counts ticks instead. A new control is one row
-// in continuous_controls.cpp.
+// in continuous_controls.cpp: its name, its scale and the command that carries its value.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "engine/track_command.h"
 
 namespace axo::midi {
 
@@ -18,6 +20,7 @@ enum class ControlScale {
 struct ContinuousControl {
   std::string_view name;
   ControlScale scale;
+  TrackAction action;  // what the value is sent with; a relative control seeks (kSeekTo)
 };
 
 std::span<const ContinuousControl> ContinuousControls();

@@ -2,8 +2,10 @@
 
 #include <RtMidi.h>
 #include <jack/jack.h>
+#include <unistd.h>
 
 #include <exception>
+#include <iostream>
 #include <mutex>
 
 namespace axo::midi {
@@ -28,10 +30,29 @@ void QuietenJackOnce() {
   });
 }
 
+// Without the sequencer device ALSA's library would complain on stderr at every try.
+bool HasSequencer() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
+
+// RtMidi's constructors print their warnings (no JACK server) to std::cerr, before an error
+// callback can be set; they see a stream that drops them.
+class SilencedCerr {
+ public:
+  SilencedCerr() : kept_(std::cerr.rdbuf(nullptr)) {}
+  ~SilencedCerr() { std::cerr.rdbuf(kept_); }
+
+ private:
+  std::streambuf* kept_;
+};
+
 template <typename Port>
 std::unique_ptr<Port> NewClient(MidiApi api, std::string* error) {
   if (api == MidiApi::kJack) QuietenJackOnce();
+  if (api == MidiApi::kAlsa && !HasSequencer()) {
+    if (error != nullptr) *error = "no ALSA sequencer (/dev/snd/seq)";
+    return nullptr;
+  }
   try {
+    const SilencedCerr silenced;
     auto port = std::make_unique<Port>(RtApi(api), kClientName);
     port->setErrorCallback(&QuietRtMidi, nullptr);
     return port;

@@ -16,6 +16,7 @@ int RunWaveform(const ToolHost& host, const ToolArguments& arguments);
 int RunRender(const ToolHost& host, const ToolArguments& arguments);
 int RunScan(const ToolHost& host, const ToolArguments& arguments);
 int RunLibrary(const ToolHost& host, const ToolArguments& arguments);
+int RunMidi(const ToolHost& host, const ToolArguments& arguments);
 int RunSession(const ToolHost& host, const ToolArguments& arguments);
 // `axo-tool session --list-commands`: needs no plug-ins.
 int ListSessionCommands();

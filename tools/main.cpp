@@ -37,6 +37,8 @@ int Run(const axo::tool::ToolHost& host, const axo::tool::ToolArguments& argumen
       return axo::tool::RunScan(host, arguments);
     case Command::kLibrary:
       return axo::tool::RunLibrary(host, arguments);
+    case Command::kMidi:
+      return axo::tool::RunMidi(host, arguments);
     case Command::kSession:
       return axo::tool::RunSession(host, arguments);
     case Command::kAnalyze:

@@ -36,6 +36,7 @@ constexpr CommandName kCommands[] = {
     {"session", Command::kSession, 1, 1, true},
     {"analyze", Command::kAnalyze, 1, 0, false},
     {"setlist", Command::kSetlist, 1, 1, false},
+    {"midi", Command::kMidi, 1, 1, false},
 };
 static_assert(std::size(kCommands) <= 32, "a command set is one bit per command in an unsigned");
 
@@ -211,6 +212,15 @@ const OptionSpec kOptions[] = {
      },
      "a file"},
     {"--no-store", "", Bit(Command::kAnalyze), nullptr, "", &ToolArguments::no_store},
+    {"--mapping", "", Bit(Command::kMidi),
+     [](const std::string& v, ToolArguments* a) {
+       a->mapping = v;
+       return !v.empty();
+     },
+     "a file"},
+    {"--deck", "", Bit(Command::kMidi),
+     [](const std::string& v, ToolArguments* a) { return ParseInt(v, 0, 12, &a->deck); },
+     "a deck from 1 to 12, or 0 for none"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -230,6 +240,18 @@ const CommandName* FindCommand(std::string_view name) {
 ParsedArguments UsageError(std::string message) {
   ParsedArguments parsed;
   parsed.error = std::move(message);
+  return parsed;
+}
+
+// midi list, or midi translate --mapping FILE [--deck N].
+ParsedArguments MidiUsage(ParsedArguments parsed) {
+  const ToolArguments& a = parsed.arguments;
+  const bool list = a.files.size() == 1 && a.files[0] == "list";
+  const bool translate = a.files.size() == 1 && a.files[0] == "translate";
+  if (!list && !translate) return UsageError("'midi' needs 'list' or 'translate'");
+  if (translate && a.mapping.empty()) return UsageError("'midi translate' needs --mapping FILE");
+  if (list && !a.mapping.empty()) return UsageError("'midi list' takes no --mapping");
+  parsed.outcome = ParsedArguments::Outcome::kRun;
   return parsed;
 }
 
@@ -319,6 +341,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   if (a.command == Command::kSession && a.rate.kind == RateChoice::Kind::kNative)
     return UsageError(
         "'session' plays every file at one device rate: --rate native does not apply");
+  if (a.command == Command::kMidi) return MidiUsage(parsed);
   if (a.files.size() < command->min_files) return UsageError("'" + name + "' needs a FILE");
   if (command->max_files != 0 && a.files.size() > command->max_files) {
     return UsageError("'" + name + "' takes one FILE");
@@ -389,6 +412,14 @@ Commands:
   session --list-commands       the commands a script may give: load FILE, one per deck control
                                 with its keys (volume DB, tempo PERCENT, pitch PERCENT set the
                                 value), end
+  midi list                     one JSON line per MIDI input port of the ALSA sequencer and of a
+                                running JACK server: name, api ("alsa" or "jack")
+  midi translate --mapping FILE [--deck N]
+                                reads lines of MIDI bytes in hex from standard input ("90 24 7f")
+                                and prints for each what the mapping FILE makes of it, as the
+                                player would with deck N current (default 1): message, deck and
+                                command, or control and value (seconds for a jog; waiting while
+                                soft-takeover holds a fader), or unmapped
   library [--db FILE] [--search TEXT] [--sort COLUMN [--desc]] [--limit N]
                                 one JSON line per library row, keyed by the table's column names,
                                 through the player's queries: TEXT as typed ("%" and "_" match
@@ -420,6 +451,8 @@ Options:
   --channels 2|4                the channels of session's output: the main mix, or the main mix
                                 and the headphone pair (default: 2)
   --list-commands               session: list the script commands instead of playing a script
+  --mapping FILE                midi translate: the mapping file (a controllers/ JSON file)
+  --deck N                      midi translate: the current deck, 0 for none (default: 1)
   --storage 0-4                 the track's sample format: 16-bit, 24-bit, 32-bit, 32-bit float,
                                 64-bit float (default: the preferences' antidote_bit_depth)
   -h, --help                    this text

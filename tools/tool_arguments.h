@@ -24,7 +24,8 @@ enum class Command {
   kLibrary,
   kSession,
   kAnalyze,
-  kSetlist
+  kSetlist,
+  kMidi
 };
 
 // The device sample rate the plug-ins are told: the preferences' one, the file's own, or a number.
@@ -63,6 +64,9 @@ struct ToolArguments {
   // analyze: the analysis store; empty: analysis.db in the data folder.
   std::string store_file;
   bool no_store = false;
+  // midi translate: the mapping file, and the deck taken as current (the player starts on 1).
+  std::string mapping;
+  int deck = 1;
 };
 
 struct ParsedArguments {

@@ -12,7 +12,7 @@
 #include "platform/thread_priority.h"
 #include "tests/engine/eventually.h"
 #include "tests/midi/fake_ports.h"
-#include "tests/midi/test_commands.h"
+#include "tests/midi/parsed_mapping.h"
 
 namespace axo::midi {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "midi/midi_message.h"
-#include "tests/midi/test_commands.h"
+#include "tests/midi/parsed_mapping.h"
 
 namespace axo::midi {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/fixtures/fixture_files.h"
-#include "tests/midi/test_commands.h"
+#include "tests/midi/parsed_mapping.h"
 
 namespace axo::midi {
 namespace {
@@ -126,7 +126,7 @@ TEST(MappingFileTest, NamesTheFaultOfAMalformedMapping) {
     SCOPED_TRACE(c.text);
     Mapping mapping;
     std::string reason;
-    EXPECT_FALSE(ParseMapping(c.text, TestCommandKnown, &mapping, &reason));
+    EXPECT_FALSE(ParseMapping(c.text, IsButtonCommand, &mapping, &reason));
     EXPECT_EQ(reason, c.reason);
   }
 }
@@ -139,7 +139,7 @@ TEST(MappingFileTest, AFolderSkipsEachBadFileWithOneMessage) {
   fixtures::WriteTextFile(dir.File("notes.txt"), "not a mapping");
   std::filesystem::create_directory(dir.File("d.json"));
   std::vector<std::string> messages;
-  const std::vector<Mapping> mappings = ReadMappingFolder(dir.path(), TestCommandKnown, &messages);
+  const std::vector<Mapping> mappings = ReadMappingFolder(dir.path(), IsButtonCommand, &messages);
   ASSERT_EQ(mappings.size(), 2u);
   EXPECT_EQ(mappings[0].port, "A*");
   EXPECT_EQ(mappings[0].path, dir.File("a.json"));
@@ -150,7 +150,7 @@ TEST(MappingFileTest, AFolderSkipsEachBadFileWithOneMessage) {
                 dir.File("d.json") + ": Is a directory"}));
 
   messages.clear();
-  EXPECT_TRUE(ReadMappingFolder(dir.File("missing"), TestCommandKnown, &messages).empty());
+  EXPECT_TRUE(ReadMappingFolder(dir.File("missing"), IsButtonCommand, &messages).empty());
   EXPECT_TRUE(messages.empty());
 }
 
@@ -161,7 +161,7 @@ TEST(MappingFileTest, WritesAtomicallyWhatReadsBack) {
   std::string message;
   ASSERT_TRUE(WriteMappingFile(mapping, &message)) << message;
   Mapping read;
-  ASSERT_TRUE(ReadMappingFile(mapping.path, TestCommandKnown, &read, &message)) << message;
+  ASSERT_TRUE(ReadMappingFile(mapping.path, IsButtonCommand, &read, &message)) << message;
   EXPECT_EQ(MappingText(read), MappingText(mapping));
 
   mapping.path = dir.File("missing/pad.json");

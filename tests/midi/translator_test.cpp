@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "tests/midi/test_commands.h"
+#include "tests/midi/parsed_mapping.h"
 
 namespace axo::midi {
 namespace {

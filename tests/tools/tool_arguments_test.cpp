@@ -75,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"list_with_a_script", "session mix.txt --list-commands", "takes no SCRIPT"},
         ErrorCase{"analyze_nothing", "analyze --no-store", "needs a FILE"},
         ErrorCase{"store_for_library", "library --store a.db", "does not apply to 'library'"},
-        ErrorCase{"store_without_name", "analyze a.flac --store", "needs a file"}),
+        ErrorCase{"store_without_name", "analyze a.flac --store", "needs a file"},
+        ErrorCase{"midi_alone", "midi", "needs 'list' or 'translate'"},
+        ErrorCase{"midi_other", "midi learn", "needs 'list' or 'translate'"},
+        ErrorCase{"midi_two_words", "midi list translate", "needs 'list' or 'translate'"},
+        ErrorCase{"translate_without_mapping", "midi translate", "needs --mapping FILE"},
+        ErrorCase{"list_with_mapping", "midi list --mapping x.json", "takes no --mapping"},
+        ErrorCase{"deck_too_high", "midi translate --mapping x.json --deck 13", "1 to 12"},
+        ErrorCase{"mapping_for_info", "info a.flac --mapping x.json", "does not apply"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ToolArgumentsTest, ReadsEveryOptionOfRender) {

@@ -34,9 +34,11 @@ std::string DrainTerminal(int master) {
 }
 
 // Runs axo-tool with stdout to a file (`stdout_path`, or one read back into `out`) and stderr to a
-// file or, when `terminal` is given, to the terminal's other side, whose output it collects.
+// file or, when `terminal` is given, to the terminal's other side, whose output it collects;
+// stdin from the file `stdin_path` when one is given.
 ToolRun Run(const std::vector<std::string>& args, const std::string& stdout_path,
-            const std::string& data_home, const int* terminal) {
+            const std::string& data_home, const int* terminal,
+            const std::string& stdin_path = "") {
   fixtures::TempDir dir;
   const std::string out_path = stdout_path.empty() ? dir.File("stdout") : stdout_path;
   const std::string err_path = dir.File("stderr");
@@ -68,6 +70,8 @@ ToolRun Run(const std::vector<std::string>& args, const std::string& stdout_path
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!stdin_path.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   if (terminal != nullptr) {
@@ -113,6 +117,13 @@ std::string ExtFolder() { return AXO_TOOL_EXT_DIR "/"; }
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path,
                 const std::string& data_home) {
   return Run(args, stdout_path, data_home, nullptr);
+}
+
+ToolRun RunToolWithInput(const std::vector<std::string>& args, const std::string& input) {
+  fixtures::TempDir dir;
+  const std::string stdin_path = dir.File("stdin");
+  fixtures::WriteTextFile(stdin_path, input);
+  return Run(args, "", "", nullptr, stdin_path);
 }
 
 bool CanOpenTerminal() {

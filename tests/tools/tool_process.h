@@ -21,6 +21,9 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdout_path = "",
                 const std::string& data_home = "");
 
+// The same with `input` on its stdin.
+ToolRun RunToolWithInput(const std::vector<std::string>& args, const std::string& input);
+
 // The same with stderr a terminal; `err` is what the terminal received.
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args);
 // Whether this machine can give RunToolOnTerminal a terminal.

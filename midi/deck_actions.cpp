@@ -1,0 +1,90 @@
+#include "midi/deck_actions.h"
+
+#include <algorithm>
+
+#include "controls/deck_controls.h"
+
+namespace axo::midi {
+namespace {
+
+// A playing deck's jog nudges: a fifth of the move a paused deck's tick makes.
+constexpr double kNudgeShare = 0.2;
+
+}  // namespace
+
+bool IsButtonCommand(std::string_view name) {
+  const DeckControl* control = FindDeckControl(name);
+  return control != nullptr && control->argument == ControlArgument::kNone;
+}
+
+bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state) {
+  if (!snapshot.loaded) return false;
+  switch (state) {
+    case DeckState::kLoaded:
+      return true;
+    case DeckState::kPlaying:
+      return snapshot.playing && !snapshot.paused && !snapshot.ended;
+    case DeckState::kPaused:
+      return snapshot.paused;
+    case DeckState::kCueSet:
+      return snapshot.cue_position > 0;
+    case DeckState::kCueHeld:
+      return snapshot.cue_held;
+    case DeckState::kRepeat:
+      return snapshot.repeat;
+    case DeckState::kReverse:
+      return snapshot.reverse;
+    case DeckState::kHeadphones:
+      return snapshot.headphones;
+  }
+  return false;
+}
+
+void DeckActionSink::Apply(const Action& action) {
+  if (action.deck == 0) return;
+  switch (action.kind) {
+    case ActionKind::kCommand: {
+      const DeckControl* control = FindDeckControl(action.command);
+      if (control == nullptr) return;
+      if (control->first) decks_.Run({control->first->action, control->first->value, action.deck});
+      decks_.Run({control->command.action, control->command.value, action.deck});
+      return;
+    }
+    case ActionKind::kControl:
+      decks_.Run({action.control->action, action.value, action.deck});
+      return;
+    case ActionKind::kJog:
+      return Jog(action.deck, action.value);
+    case ActionKind::kUnmapped:
+    case ActionKind::kWaiting:
+      return;
+  }
+}
+
+void DeckActionSink::Jog(int deck, double seconds) {
+  const TrackSnapshot snapshot = decks_.Snapshot(deck);
+  if (!snapshot.loaded) return;
+  const bool moving = snapshot.playing && !snapshot.paused;
+  const double target = snapshot.position_seconds + (moving ? seconds * kNudgeShare : seconds);
+  decks_.Run({TrackAction::kSeekTo, std::clamp(target, 0.0, snapshot.length_seconds), deck});
+}
+
+bool DeckActionSink::State(DeckState state, int deck) {
+  return DeckStateOf(decks_.Snapshot(deck), state);
+}
+
+double DeckActionSink::ControlValue(const ContinuousControl& control, int deck) {
+  const TrackSnapshot snapshot = decks_.Snapshot(deck);
+  switch (control.action) {
+    case TrackAction::kSetTempo:
+      return snapshot.tempo;
+    case TrackAction::kSetPitch:
+      return snapshot.pitch;
+    case TrackAction::kSetVolume:
+      return snapshot.volume_db;
+    default:  // a relative control has no value to take over
+      return 0;
+  }
+}
+
+}  // namespace axo::midi

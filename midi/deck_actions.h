@@ -1,0 +1,43 @@
+// The player's side of the MIDI thread: each action becomes the TrackCommands its key would send,
+// through the same door the keys use, on the deck the rule names or the current one.
+#pragma once
+
+#include <string_view>
+
+#include "engine/track_command.h"
+#include "engine/track_snapshot.h"
+#include "midi/controller_hub.h"
+
+namespace axo::midi {
+
+// The door to the decks; any thread may use it.
+class Decks {
+ public:
+  virtual ~Decks() = default;
+  virtual int CurrentDeck() = 0;
+  virtual void Run(TrackCommand command) = 0;
+  virtual TrackSnapshot Snapshot(int deck) = 0;
+};
+
+// Whether a button may send the deck command `name`: a row of the deck controls that needs no
+// argument (the ones with an argument are the continuous controls' business).
+bool IsButtonCommand(std::string_view name);
+
+bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state);
+
+class DeckActionSink : public ActionSink {
+ public:
+  explicit DeckActionSink(Decks& decks) : decks_(decks) {}
+
+  int CurrentDeck() override { return decks_.CurrentDeck(); }
+  void Apply(const Action& action) override;
+  bool State(DeckState state, int deck) override;
+  double ControlValue(const ContinuousControl& control, int deck) override;
+
+ private:
+  void Jog(int deck, double seconds);
+
+  Decks& decks_;
+};
+
+}  // namespace axo::midi
