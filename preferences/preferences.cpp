@@ -232,6 +232,11 @@ double Preferences::antidote_pre_allocate() const {
 int32_t Preferences::background_color() const { return ColorOr(document_, "background_color", 0); }
 int32_t Preferences::text_color() const { return ColorOr(document_, "text_color", 0xC0C0C0); }
 
+std::vector<std::string> Preferences::midi_inputs() const {
+  if (!document_) return {};
+  return document_->StringArray("midi_inputs").value_or(std::vector<std::string>());
+}
+
 std::string Preferences::headphones_device() const {
   std::optional<std::string_view> name =
       document_ ? document_->String("headphones_device") : std::nullopt;

@@ -111,6 +111,8 @@ class Preferences {
   std::string headphones_device() const;
   // Not in the default text: absent there, it is off. True only when true.
   bool media_library_watch() const;
+  // Not in the default text either: the MIDI input port name patterns to open, none by default.
+  std::vector<std::string> midi_inputs() const;
 
   // The grouped settings handed to plug-ins and the disk code.
   DiskReadSettings disk_read_settings() const;

@@ -181,6 +181,9 @@ TEST(PreferenceAccessorsTest, PathListsKeepOnlyTheStringElements) {
       {"\"media_library_paths\": \"/a\"", ACCESSOR(media_library_paths), Paths{}},
       {"\"media_library_paths\": [[\"/nested\"], {\"x\": \"/y\"}, null, \"/c d\"]",
        ACCESSOR(media_library_paths), Paths{"/c d"}},
+      {"\"midi_inputs\": [\"Pad*\", 1, \"Keys:Keys MIDI 1 20:0\"]", ACCESSOR(midi_inputs),
+       Paths{"Pad*", "Keys:Keys MIDI 1 20:0"}},
+      {"\"midi_inputs\": \"Pad*\"", ACCESSOR(midi_inputs), Paths{}},
   });
 }
 
@@ -277,6 +280,7 @@ TEST(PreferenceAccessorsTest, TheDefaultFileGivesTheSameAnswersAsNoDocument) {
     EXPECT_EQ(accessors[i](defaults), accessors[i](none)) << "accessor #" << i;
   }
   EXPECT_TRUE(defaults.media_library_paths().empty());
+  EXPECT_TRUE(defaults.midi_inputs().empty());
   EXPECT_EQ(none.text_color(), 0xC0C0C0);
   EXPECT_EQ(none.audio_device_samplerate(), 44100);
 }
