@@ -38,6 +38,16 @@ EngineServices PluginHostServices(const std::shared_ptr<analysis::AnalysisServic
   return services;
 }
 
+MidiSettings MidiSettingsOf(const AppContext& context) {
+  constexpr int kJackAudioSystem = 1;
+  MidiSettings midi;
+  midi.inputs = context.preferences.midi_inputs();
+  midi.jack = context.preferences.audio_system() == kJackAudioSystem;
+  midi.own_mappings = context.data_folder + "controllers/";
+  midi.shipped_mappings = context.program_folder + "controllers/";
+  return midi;
+}
+
 }  // namespace
 
 MainWindowHandle CreateMainWindow(AppContext& context) { return CreateMainWindowWith(context, {}); }
@@ -51,7 +61,7 @@ MainWindowHandle CreateMainWindowWith(AppContext& context, ui::MainWindowService
   if (!store_notice.empty()) context.boxes.Show(store_notice, "Track analysis");
   auto engine = std::make_unique<RenderSystemPort>(
       EngineSettingsFromPreferences(preferences), PluginHostServices(analysis),
-      [] { return CreateAudioStreamer(); }, analysis);
+      [] { return CreateAudioStreamer(); }, analysis, MidiSettingsOf(context));
   ui::MainWindowSettings settings;
   settings.ask_exit = preferences.ask_exit();
   settings.audio_device_bit_depth = preferences.audio_device_bit_depth();

@@ -16,11 +16,13 @@ ui::ArgbImageView ViewOf(const ArgbImage& image) {
 
 RenderSystemPort::RenderSystemPort(const EngineSettings& settings, EngineServices services,
                                    StreamerFactory create_streamer,
-                                   std::shared_ptr<analysis::AnalysisService> analysis)
+                                   std::shared_ptr<analysis::AnalysisService> analysis,
+                                   MidiSettings midi)
     : settings_(settings),
       services_(std::move(services)),
       create_streamer_(std::move(create_streamer)),
-      analysis_(std::move(analysis)) {
+      analysis_(std::move(analysis)),
+      midi_settings_(std::move(midi)) {
   if (analysis_)
     cue_keeper_ = std::make_unique<HotCueKeeper>(analysis_->store(), settings.sample_rate);
 }
@@ -52,6 +54,8 @@ ui::AudioStart RenderSystemPort::StartAudio() {
   render_->SetRecordingRing(&recorder_->ring());
   SetMixAudioTarget(render_.get());
   streamer_->Start(&MixAudioCallback);
+  if (!midi_settings_.inputs.empty())
+    midi_ = std::make_unique<MidiControllers>(midi_settings_, *render_);
   return ui::AudioStart::kStarted;
 }
 
@@ -67,6 +71,7 @@ void RenderSystemPort::StartAnalysis() {
 std::string RenderSystemPort::TakeAudioNotice() { return axo::TakeAudioNotice(); }
 
 void RenderSystemPort::StopAudio() {
+  midi_.reset();  // its commands go to render_
   // The output stops calling the mix before the tracks and threads it reads go away.
   if (streamer_) {
     streamer_->Halt();

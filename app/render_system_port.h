@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_service.h"
 #include "app/hot_cue_keeper.h"
+#include "app/midi_controllers.h"
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
 #include "engine/mix_recorder.h"
@@ -21,10 +22,11 @@ class RenderSystemPort : public ui::EnginePort {
   using StreamerFactory = std::function<AudioStreamer*()>;
 
   // `analysis` (may be null) analyses the tracks loaded while the engine runs, and its store
-  // keeps their hot cues.
+  // keeps their hot cues; with `midi` inputs, the MIDI controllers run while the output does.
   RenderSystemPort(const EngineSettings& settings, EngineServices services,
                    StreamerFactory create_streamer,
-                   std::shared_ptr<analysis::AnalysisService> analysis = nullptr);
+                   std::shared_ptr<analysis::AnalysisService> analysis = nullptr,
+                   MidiSettings midi = {});
   ~RenderSystemPort() override;
 
   ui::AudioStart StartAudio() override;
@@ -50,6 +52,8 @@ class RenderSystemPort : public ui::EnginePort {
   int LoadProgress() override;
   void CancelLoad() override;
 
+  midi::LearnPort* MidiLearn() override { return midi_.get(); }
+
   bool VisitFullWaveform(int track_number, int height, const ui::ArgbVisitor& visit) override;
   bool VisitFitWaveform(int track_number, int width, int height,
                         const ui::ArgbVisitor& visit) override;
@@ -66,11 +70,14 @@ class RenderSystemPort : public ui::EnginePort {
   const StreamerFactory create_streamer_;
   const std::shared_ptr<analysis::AnalysisService> analysis_;
   std::unique_ptr<HotCueKeeper> cue_keeper_;  // with the analysis's store
+  const MidiSettings midi_settings_;
   std::unique_ptr<Antidote> antidote_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<AudioStreamer> streamer_;
   // Exists while the output runs; the mix feeds its ring.
   std::unique_ptr<MixRecorder> recorder_;
+  // Exists while the output runs, when inputs are enabled; drives render_.
+  std::unique_ptr<MidiControllers> midi_;
 };
 
 }  // namespace axo

@@ -108,6 +108,8 @@ void RenderSystem::RunTransportCommand(Track& track, const TrackCommand& command
       return track.FastForward(on);
     case TrackAction::kSeekTo:
       return track.SeekTo(command.value);
+    case TrackAction::kSeekBy:
+      return track.SeekBy(command.value);
     case TrackAction::kPitchDown:
       return track.StepPitch(-shift);
     case TrackAction::kPitchUp:

@@ -192,6 +192,11 @@ void Track::SeekTo(double seconds) {
   cue_frames_ = static_cast<double>(slot_->position_frames());
 }
 
+void Track::SeekBy(double seconds) {
+  if (slot_ == nullptr) return;
+  SeekTo(std::max(0.0, slot_->PositionSeconds() + seconds));
+}
+
 void Track::StepVolume(int direction) {
   SetVolume(volume_db() + (direction < 0 ? -volume_step_db_ : volume_step_db_));
 }

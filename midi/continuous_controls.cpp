@@ -14,7 +14,7 @@ constexpr ContinuousControl kControls[] = {
     {"volume", ControlScale::kFaderDecibels, TrackAction::kSetVolume},
     {"tempo", ControlScale::kBipolarRatio, TrackAction::kSetTempo},
     {"pitch", ControlScale::kBipolarRatio, TrackAction::kSetPitch},
-    {"jog", ControlScale::kRelative, TrackAction::kSeekTo},
+    {"jog", ControlScale::kRelative, TrackAction::kSeekBy},
 };
 
 }  // namespace

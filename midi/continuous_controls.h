@@ -20,7 +20,7 @@ enum class ControlScale {
 struct ContinuousControl {
   std::string_view name;
   ControlScale scale;
-  TrackAction action;  // what the value is sent with; a relative control seeks (kSeekTo)
+  TrackAction action;  // what the value is sent with
 };
 
 std::span<const ContinuousControl> ContinuousControls();

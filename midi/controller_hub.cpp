@@ -116,6 +116,7 @@ void ControllerHub::Drain(Input& input) {
   if (count == 0) return;
   int64_t max_latency = 0;
   int64_t total_latency = 0;
+  uint64_t late = 0;
   for (size_t i = 0; i < count; ++i) {
     const Event& event = *input.ring.Item(i);
     const std::optional<Message> message = ParseMessage({event.bytes, event.size});
@@ -126,6 +127,7 @@ void ControllerHub::Drain(Input& input) {
     const int64_t latency = NowNs() - event.arrival_ns;
     max_latency = std::max(max_latency, latency);
     total_latency += latency;
+    late += latency > settings_.latency_budget.count();
     Record(input, *message, mapped);
   }
   input.ring.Pop(count);
@@ -133,6 +135,7 @@ void ControllerHub::Drain(Input& input) {
   stats_.received += count;
   stats_.max_latency_ns = std::max(stats_.max_latency_ns, max_latency);
   stats_.total_latency_ns += total_latency;
+  stats_.late += late;
 }
 
 void ControllerHub::Record(const Input& input, const Message& message, bool mapped) {

@@ -46,6 +46,8 @@ struct HubSettings {
   // The MIDI thread's priority level (platform/thread_priority.h): a controller's press should not
   // wait behind the desktop's threads.
   int priority_level = 15;
+  // A message whose command took longer than this from its arrival is counted late.
+  std::chrono::nanoseconds latency_budget = std::chrono::milliseconds(2);
 };
 
 // A message as it arrived, for the learn window.
@@ -61,6 +63,7 @@ struct HubStats {
   uint64_t dropped = 0;        // events a full ring refused
   int64_t max_latency_ns = 0;  // from arrival to the sink's Apply returning
   int64_t total_latency_ns = 0;
+  uint64_t late = 0;  // messages over the latency budget
   int open_inputs = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "midi/deck_actions.h"
 
-#include <algorithm>
-
 #include "controls/deck_controls.h"
 
 namespace axo::midi {
@@ -63,10 +61,8 @@ void DeckActionSink::Apply(const Action& action) {
 
 void DeckActionSink::Jog(int deck, double seconds) {
   const TrackSnapshot snapshot = decks_.Snapshot(deck);
-  if (!snapshot.loaded) return;
   const bool moving = snapshot.playing && !snapshot.paused;
-  const double target = snapshot.position_seconds + (moving ? seconds * kNudgeShare : seconds);
-  decks_.Run({TrackAction::kSeekTo, std::clamp(target, 0.0, snapshot.length_seconds), deck});
+  decks_.Run({TrackAction::kSeekBy, moving ? seconds * kNudgeShare : seconds, deck});
 }
 
 bool DeckActionSink::State(DeckState state, int deck) {

@@ -12,6 +12,10 @@
 #include "engine/track_command.h"
 #include "engine/track_snapshot.h"
 
+namespace axo::midi {
+class LearnPort;
+}
+
 namespace axo::ui {
 
 // 32-bit ARGB pixels (0xAARRGGBB in native order), borrowed for the length of one visit.
@@ -68,6 +72,10 @@ class EnginePort {
   virtual bool HasPendingLoad() = 0;
   virtual int LoadProgress() = 0;
   virtual void CancelLoad() = 0;
+
+  // The MIDI controllers while the audio runs, for the learn window; null without any (no
+  // midi_inputs, or the output did not start).
+  virtual midi::LearnPort* MidiLearn() { return nullptr; }
 
   // Bring the slot's image to the size asked and hand it to `visit` while the slot keeps it
   // steady. Returns false (without visiting) when the slot has no finished image.

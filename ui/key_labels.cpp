@@ -114,6 +114,7 @@ std::string TrackLabel(const TrackCommand& command) {
     case T::kFastForward:
       return command.value != 0 ? "forward (hold)" : "forward released";
     case T::kSeekTo:
+    case T::kSeekBy:
       return "seek";
     case T::kPitchDown:
       return Fine("pitch down", command.value);

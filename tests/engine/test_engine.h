@@ -54,6 +54,9 @@ class TestEngine {
           {"TEST", "Title of test", "Artist of test", "test.flac", path, ".flac"});
     };
     services.create_pitch_shifter = std::move(shifters);
+    services.set_thread_priority = [this](int level) {
+      if (set_thread_priority) set_thread_priority(level);
+    };
     render = std::make_unique<RenderSystem>(antidote, settings, services);
   }
 
@@ -94,6 +97,7 @@ class TestEngine {
   std::atomic<StubPitchShifter*> last_shifter{nullptr};
   std::function<void()> before_open;  // called as a file is opened; set it before threads run
   bool with_tags = true;              // false: no plug-in gives a tag reader
+  std::function<void(int level)> set_thread_priority;  // none: the threads keep the test's
   std::unique_ptr<RenderSystem> render;
 
  private:

@@ -307,6 +307,21 @@ TEST(Transport, PauseAndSeekSetTheCuePoint) {
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
 }
 
+TEST(Transport, SeekByMovesFromWhereTheSlotIsAndStopsAtTheEnds) {
+  std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
+  RenderSystem& render = *engine->render;
+  render.Run({TrackAction::kTogglePause});
+  render.Run({TrackAction::kSeekTo, 1.5});
+  render.Run({TrackAction::kSeekBy, 0.25});
+  render.Run({TrackAction::kSeekBy, 0.25});
+  EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 2000u * 16);
+  EXPECT_EQ(engine->Snapshot(1).cue_position, 2.0);
+  render.Run({TrackAction::kSeekBy, -5});
+  EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 0u);
+  render.Run({TrackAction::kSeekBy, 100});
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0 - 0.2);
+}
+
 // The position shown is the audible one: the frame after the last one mixed, whatever was read
 // ahead. A running Track seeks once its queue is heard; one that is not running at once.
 TEST(Transport, PlayPositionIsTheLastFrameMixedWithinTheFile) {

@@ -117,6 +117,8 @@ class RecordingEngine : public EnginePort {
         return "FastForward(" + Bool(v) + ")";
       case TrackAction::kSeekTo:
         return "SeekTo(" + std::to_string(v) + ")";
+      case TrackAction::kSeekBy:
+        return "SeekBy(" + std::to_string(v) + ")";
       case TrackAction::kPitchDown:
         return "PitchDown(" + Bool(v) + ")";
       case TrackAction::kPitchUp:

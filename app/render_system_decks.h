@@ -1,0 +1,26 @@
+// The decks the MIDI thread drives: the render system, through RenderSystem::Run as the keys'
+// commands reach it. Any thread.
+#pragma once
+
+#include "engine/render_system.h"
+#include "midi/deck_actions.h"
+
+namespace axo {
+
+class RenderSystemDecks : public midi::Decks {
+ public:
+  explicit RenderSystemDecks(RenderSystem& render) : render_(render) {}
+
+  int CurrentDeck() override { return render_.current_track(); }
+  void Run(TrackCommand command) override { render_.Run(command); }
+  TrackSnapshot Snapshot(int deck) override {
+    TrackSnapshot snapshot;
+    render_.GetTrackSnapshot(deck, &snapshot);
+    return snapshot;
+  }
+
+ private:
+  RenderSystem& render_;
+};
+
+}  // namespace axo
