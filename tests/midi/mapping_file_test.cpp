@@ -205,5 +205,13 @@ TEST(MappingFileTest, APortTakesTheFirstMatchingMappingAndTheCatchAllLast) {
   EXPECT_EQ(MappingForPort(mappings, "Keys"), nullptr);
 }
 
+TEST(MappingFileTest, TheShippedMappingsRead) {
+  std::vector<std::string> messages;
+  const std::vector<Mapping> mappings =
+      ReadMappingFolder(AXO_SHIPPED_CONTROLLERS, IsButtonCommand, &messages);
+  EXPECT_EQ(messages, std::vector<std::string>());
+  EXPECT_FALSE(mappings.empty());
+}
+
 }  // namespace
 }  // namespace axo::midi
