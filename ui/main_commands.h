@@ -22,6 +22,7 @@ enum MainCommand : int {
   kCmdKeyboardMap = 40202,
   kCmdAnalyseLibrary = 40203,
   kCmdUpdateLibrary = 40204,
+  kCmdMidiLearn = 40205,
 };
 
 enum TrackMenuCommand : int {

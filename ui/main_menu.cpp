@@ -34,6 +34,7 @@ constexpr MenuItem kOptionsItems[] = {
     {kCmdScanLibrary, "&Scan media library paths...", false},
     {kCmdUpdateLibrary, "&Update media library", false},
     {kCmdAnalyseLibrary, "&Analyse media library...", false},
+    {kCmdMidiLearn, "&MIDI learn...", true},
     {0, "", true},
     {kCmdPreferences, "&Preferences...\t Ctrl+P", false},
 };

@@ -85,11 +85,13 @@ QPalette DarkPalette(QPalette palette) {
 
 SecondaryWindowSettings SecondaryWindowsSettingsOf(const MainWindowSettings& settings,
                                                    std::function<bool()> relaunch,
-                                                   MessageBoxes* boxes) {
+                                                   MessageBoxes* boxes,
+                                                   std::function<midi::LearnPort*()> midi_learn) {
   SecondaryWindowSettings secondary = settings.secondary;
   secondary.program_folder = settings.program_folder;
   secondary.preferences.relaunch = std::move(relaunch);
   secondary.preferences.boxes = boxes;
+  secondary.midi_learn = std::move(midi_learn);
   return secondary;
 }
 
@@ -148,7 +150,8 @@ MainWindow::MainWindow(std::unique_ptr<EnginePort> engine, IniStore& ini, const 
       client_(new Client(*this)),
       secondary_windows_(this, ini,
                          SecondaryWindowsSettingsOf(
-                             settings_, [this] { return RequestRelaunch(); }, services.boxes)),
+                             settings_, [this] { return RequestRelaunch(); }, services.boxes,
+                             [this] { return engine_->MidiLearn(); })),
       startup_loads_(settings_.files_at_start) {
   setObjectName(QStringLiteral("axo_superhost"));
   setPalette(DarkPalette(palette()));

@@ -5,6 +5,7 @@
 #include "ui/key_map_window.h"
 #include "ui/license_window.h"
 #include "ui/main_commands.h"
+#include "ui/midi_learn_window.h"
 #include "ui/stats_window.h"
 
 namespace axo::ui {
@@ -17,6 +18,7 @@ bool IsSecondaryWindowCommand(int command) {
     case kCmdSystemStats:
     case kCmdPreferences:
     case kCmdKeyboardMap:
+    case kCmdMidiLearn:
       return true;
     default:
       return false;
@@ -62,6 +64,9 @@ SecondaryWindow* SecondaryWindows::Create(int command) {
       return new PreferencesWindow(owner_, ini_, settings_.preferences, forget);
     case kCmdKeyboardMap:
       return new KeyMapWindow(owner_, ini_, forget);
+    case kCmdMidiLearn:
+      return new MidiLearnWindow(owner_, ini_,
+                                 settings_.midi_learn ? settings_.midi_learn() : nullptr, forget);
     default:
       return nullptr;
   }

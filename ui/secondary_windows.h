@@ -12,6 +12,10 @@
 #include "ui/preferences_window.h"
 #include "ui/secondary_window.h"
 
+namespace axo::midi {
+class LearnPort;
+}
+
 namespace axo::ui {
 
 struct SecondaryWindowSettings {
@@ -19,6 +23,8 @@ struct SecondaryWindowSettings {
   int32_t text_color = 0xC0C0C0;
   int32_t background_color = 0;
   PreferencesEditorSettings preferences;
+  // The MIDI controllers for the learn window, asked when it opens; null or none: no MIDI.
+  std::function<midi::LearnPort*()> midi_learn;
 };
 
 // True for the commands that open a secondary window.

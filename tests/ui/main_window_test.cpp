@@ -402,6 +402,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
         {kCmdScanLibrary, "&Scan media library paths..."},
         {kCmdUpdateLibrary, "&Update media library"},
         {kCmdAnalyseLibrary, "&Analyse media library..."},
+        {kCmdMidiLearn, "&MIDI learn..."},
         {0, ""},
         {kCmdPreferences, "&Preferences...\t Ctrl+P"}}},
       {"&HELP",

@@ -112,6 +112,7 @@ constexpr WindowCase kWindows[] = {
     {kCmdChangelog, "changelog_superhost", "AXO changelog", "changelog_wnd_x"},
     {kCmdPreferences, "preferences_superhost", "AXO preferences", "preferences_wnd_x"},
     {kCmdKeyboardMap, "keymap_superhost", "Keyboard map", "keymap_wnd_x"},
+    {kCmdMidiLearn, "midi_learn_superhost", "MIDI learn", "midi_learn_wnd_x"},
 };
 
 int OpenWindowsNamed(const char* class_name) {

@@ -1,0 +1,169 @@
+#include "ui/midi_learn_window.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <set>
+
+#include "controls/deck_controls.h"
+#include "midi/deck_actions.h"
+
+namespace axo::ui {
+namespace {
+
+constexpr PlacementKeys kLearnKeys{"midi_learn_wnd_x", 60,  "midi_learn_wnd_y", 60,
+                                   "midi_learn_wnd_w", 540, "midi_learn_wnd_h", 460};
+constexpr int kRefreshMs = 100;
+constexpr const char* kNoInputs =
+    "No MIDI input is enabled. Add its port to \"midi_inputs\" in the preferences and restart AXO; "
+    "\"axo-tool midi list\" names the ports.";
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// Each button command once, in the key table's order, then the continuous controls.
+void FillTargets(QComboBox* targets) {
+  std::set<std::string_view> listed;
+  for (const DeckControl& control : DeckControls()) {
+    if (!midi::IsButtonCommand(control.name) || !listed.insert(control.name).second) continue;
+    targets->addItem(Text(control.name), QStringLiteral("command"));
+  }
+  for (const midi::ContinuousControl& control : midi::ContinuousControls()) {
+    targets->addItem(Text(control.name) + QStringLiteral(" (control)"), QStringLiteral("control"));
+  }
+}
+
+void FillDecks(QComboBox* decks) {
+  decks->addItem(QStringLiteral("current deck"));
+  for (int deck = 1; deck <= 12; ++deck) decks->addItem(QStringLiteral("F%1").arg(deck));
+}
+
+}  // namespace
+
+std::string DescribeMessage(const midi::Message& message) {
+  const std::string channel = ", channel " + std::to_string(message.channel);
+  const std::string number = std::to_string(message.number);
+  const std::string value = " = " + std::to_string(message.value);
+  switch (message.kind) {
+    case midi::MessageKind::kNoteOn:
+      return "note on " + number + channel;
+    case midi::MessageKind::kNoteOff:
+      return "note off " + number + channel;
+    case midi::MessageKind::kControlChange:
+      return "CC " + number + value + channel;
+    case midi::MessageKind::kPitchBend:
+      return "pitch bend" + value + channel;
+  }
+  return {};
+}
+
+MidiLearnWindow::MidiLearnWindow(QWidget* owner, IniStore& ini, midi::LearnPort* port,
+                                 std::function<void()> on_closed)
+    : SecondaryWindow(owner, ini, kLearnKeys, QSize(540, 460), true, std::move(on_closed)),
+      port_(port),
+      targets_(new QComboBox(this)),
+      decks_(new QComboBox(this)),
+      learn_(new QPushButton(QStringLiteral("&Learn"), this)),
+      status_(new QLabel(this)),
+      messages_(new QListWidget(this)),
+      notes_(new QListWidget(this)) {
+  setObjectName(QStringLiteral("midi_learn_superhost"));
+  setWindowTitle(QStringLiteral("MIDI learn"));
+  FillTargets(targets_);
+  FillDecks(decks_);
+  status_->setWordWrap(true);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Command or control:"), targets_);
+  form->addRow(QStringLiteral("Deck:"), decks_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(learn_);
+  layout->addWidget(status_);
+  layout->addWidget(new QLabel(QStringLiteral("Last messages:"), this));
+  layout->addWidget(messages_, 2);
+  layout->addWidget(new QLabel(QStringLiteral("Notes:"), this));
+  layout->addWidget(notes_, 1);
+  connect(learn_, &QPushButton::clicked, this, &MidiLearnWindow::StartLearning);
+  if (port_ == nullptr) {
+    learn_->setEnabled(false);
+    status_->setText(QString::fromUtf8(kNoInputs));
+    return;
+  }
+  status_->setText(QStringLiteral("Choose what to learn, press Learn, then move a control."));
+  connect(&timer_, &QTimer::timeout, this, &MidiLearnWindow::Refresh);
+  timer_.start(kRefreshMs);
+  Refresh();
+}
+
+void MidiLearnWindow::StartLearning() {
+  if (port_ == nullptr) return;
+  const std::vector<midi::ReceivedMessage> recent = port_->Recent();
+  learn_after_ = recent.empty() ? 0 : recent.back().sequence;
+  learning_ = true;
+  status_->setText(QStringLiteral("Move a control of the controller now..."));
+}
+
+void MidiLearnWindow::Refresh() {
+  if (port_ == nullptr) return;
+  const std::vector<midi::ReceivedMessage> recent = port_->Recent();
+  ShowMessages(recent);
+  if (learning_) {
+    for (const midi::ReceivedMessage& received : recent) {
+      if (received.sequence <= learn_after_) continue;
+      LearnFrom(received);
+      break;
+    }
+  }
+  const std::vector<std::string> notes = port_->Notes();
+  for (size_t i = static_cast<size_t>(notes_->count()); i < notes.size(); ++i)
+    notes_->addItem(QString::fromStdString(notes[i]));
+}
+
+midi::LearnTarget MidiLearnWindow::ChosenTarget() const {
+  midi::LearnTarget target;
+  const std::string name = targets_->currentText().section(QLatin1Char(' '), 0, 0).toStdString();
+  if (targets_->currentData().toString() == QStringLiteral("control")) {
+    target.control = midi::FindContinuousControl(name);
+  } else {
+    target.command = name;
+  }
+  target.deck = decks_->currentIndex();
+  return target;
+}
+
+void MidiLearnWindow::LearnFrom(const midi::ReceivedMessage& received) {
+  std::string reason;
+  const std::optional<midi::Rule> rule =
+      midi::LearnedRule(received.message, ChosenTarget(), &reason);
+  if (!rule) {
+    // Waits for the next message: a release or a stray message does not end the learning.
+    learn_after_ = received.sequence;
+    status_->setText(QString::fromStdString(DescribeMessage(received.message) + ": " + reason));
+    return;
+  }
+  learning_ = false;
+  std::string written, message;
+  if (!port_->Learn(received.port, *rule, &written, &message)) {
+    status_->setText(QString::fromStdString("Not written: " + message));
+    return;
+  }
+  status_->setText(QString::fromStdString(
+      DescribeMessage(received.message) + " of " + received.port + " now sends " +
+      targets_->currentText().toStdString() + "; written to " + written));
+}
+
+void MidiLearnWindow::ShowMessages(const std::vector<midi::ReceivedMessage>& recent) {
+  for (const midi::ReceivedMessage& received : recent) {
+    if (received.sequence <= shown_) continue;
+    shown_ = received.sequence;
+    messages_->addItem(QString::fromStdString(received.port + ": " +
+                                              DescribeMessage(received.message) +
+                                              (received.mapped ? "" : " (unmapped)")));
+  }
+  while (messages_->count() > static_cast<int>(midi::ControllerHub::kRecentCount))
+    delete messages_->takeItem(0);
+  messages_->scrollToBottom();
+}
+
+}  // namespace axo::ui
