@@ -34,8 +34,8 @@ CASES = [
     # A path from the including file's folder is the same arrow.
     ("library/scan.cpp", '#include "../engine/render_system.h"',
      "library/scan.cpp:1: library/ must not include ../engine/render_system.h"),
-    ("midi/midi_input.cpp", '#include "platform/text_file.h"',
-     "midi/midi_input.cpp: its folder midi/ has no row in"),
+    ("osc/osc_input.cpp", '#include "platform/text_file.h"',
+     "osc/osc_input.cpp: its folder osc/ has no row in"),
     ("plugins/mp3/mp3_entry.cpp", '#include "plugins/common/plugin_entry.h"', None),
     ("plugins/mp3/mp3_entry.cpp", '#include "plugin_host/plugin_api.h"', None),
     ("plugins/mp3/mp3_entry.cpp", '#include "mp3_format.h"', None),

@@ -2,13 +2,7 @@
 // a JACK MIDI client the test runs (jack_midi_client.cpp): the client's notes and CCs reach AXO's
 // input port through RtMidi and drive a render system, and the LED messages AXO sends come back
 // to the client's input port. Skipped, saying why, where jackd is missing or does not start.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,8 +16,7 @@
 #include "tests/engine/test_engine.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/jack_dummy_server.h"
-
-extern char** environ;
+#include "tests/support/midi_client_process.h"
 
 namespace axo {
 namespace {
@@ -35,61 +28,6 @@ constexpr const char* kMapping = R"({"port": "axo-e2e:out", "output": "axo-e2e:i
   {"note": 37, "command": "pause"},
   {"cc": 7, "control": "volume"}
 ]})";
-
-// The JACK MIDI client as a child process: lines to its stdin, lines from its stdout.
-class MidiClient {
- public:
-  MidiClient() {
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
-      posix_spawn_file_actions_addclose(&actions, fd);
-    char* argv[] = {const_cast<char*>(AXO_JACK_MIDI_CLIENT), const_cast<char*>("axo-e2e"), nullptr};
-    if (posix_spawn(&pid_, AXO_JACK_MIDI_CLIENT, &actions, nullptr, argv, environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-    in_ = to_child[1];
-    out_ = from_child[0];
-  }
-  ~MidiClient() {
-    close(in_);  // the client ends at the end of its input
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    close(out_);
-  }
-
-  void Send(const std::string& hex) {
-    const std::string line = hex + "\n";
-    ASSERT_EQ(write(in_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  }
-  // The next line the client prints, "" after 10 s without one.
-  std::string NextLine() {
-    for (;;) {
-      const size_t end = pending_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return line;
-      }
-      pollfd ready{out_, POLLIN, 0};
-      char buffer[256];
-      if (poll(&ready, 1, 10000) <= 0) return "";
-      const ssize_t n = read(out_, buffer, sizeof buffer);
-      if (n <= 0) return "";
-      pending_.append(buffer, static_cast<size_t>(n));
-    }
-  }
-
- private:
-  pid_t pid_ = 0;
-  int in_ = -1;
-  int out_ = -1;
-  std::string pending_;
-};
 
 TEST(JackEndToEndTest, NotesAndCcsDriveTheDecksAndTheLedsFollow) {
   testing::JackDummyServer server;
@@ -109,12 +47,12 @@ TEST(JackEndToEndTest, NotesAndCcsDriveTheDecksAndTheLedsFollow) {
 
   // The controller comes after AXO: it is picked up, both ways, within 2 s; the LED first shows
   // the deck that does not play.
-  auto client = std::make_unique<MidiClient>();
+  auto client = std::make_unique<testing::MidiClientProcess>(AXO_JACK_MIDI_CLIENT, "axo-e2e");
   ASSERT_EQ(client->NextLine(), "ready");
   const auto plugged = std::chrono::steady_clock::now();
   EXPECT_EQ(client->NextLine(), "90 24 00");
   EXPECT_LT(std::chrono::steady_clock::now() - plugged, 2s);
-  client->Send("90 24 7f");
+  ASSERT_TRUE(client->Send("90 24 7f"));
   EXPECT_EQ(client->NextLine(), "90 24 7f");
   EXPECT_TRUE(engine.Snapshot(1).playing);
   client->Send("b0 07 40");

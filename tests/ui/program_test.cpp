@@ -27,6 +27,8 @@
 #include "tests/fixtures/flac_fixture.h"
 #include "tests/library/library_fixtures.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
+#include "tests/support/jack_dummy_server.h"
+#include "tests/support/midi_client_process.h"
 #include "tests/ui/program_run.h"
 #include "ui/library_window.h"
 #include "ui/load_progress_dialog.h"
@@ -357,6 +359,55 @@ TEST(ProgramTest, TwoTracksAreMatchedOnTheKeyboard) {
 }
 
 // WAV, AIFF, Ogg Vorbis and Opus files load into their tracks with their tags, as FLAC files do.
+// A MIDI controller in the real program: with audio_system 1 its JACK port (a JACK MIDI client of
+// the test's own on a jackd the test starts) is opened, a note plays F1 as the V key would, and the
+// LED message follows the deck. Skipped where jackd does not start.
+TEST(ProgramTest, AMidiControllerPlaysTheCurrentTrack) {
+  axo::testing::JackDummyServer server;
+  if (!server.problem().empty()) GTEST_SKIP() << server.problem();
+  fixtures::TempDir dir;
+  const std::string program = dir.path() + "/program";
+  MakeProgramFolder(program);
+  fs::create_directories(program + "/portable/controllers");
+  ASSERT_TRUE(fixtures::WriteTextFile(program + "/portable/preferences.txt",
+                                      R"({"audio_system": 1, "midi_inputs": ["axo-e2e:*"]})"));
+  ASSERT_TRUE(fixtures::WriteTextFile(program + "/portable/controllers/e2e.json", R"({
+      "port": "axo-e2e:out", "output": "axo-e2e:in", "rules": [{"note": 36, "command": "play",
+      "led": {"state": "playing", "on": "90 24 7f", "off": "90 24 00"}}]})"));
+  ASSERT_TRUE(fixtures::WriteFlacFixture(
+      dir.File("first.flac"),
+      Fixture("First Light", "Test Tones", 3.0, fixtures::FixtureSignal::kSine, 0.5)));
+  setenv("AXO_TEST_OUTPUT_WAV", dir.File("out.wav").c_str(), 1);
+  axo::testing::MidiClientProcess client(AXO_JACK_MIDI_CLIENT, "axo-e2e");
+  ASSERT_EQ(client.NextLine(), "ready");
+
+  QPointer<MainWindow> window;
+  RecordingMessageBoxes boxes;
+  std::vector<std::string> leds;
+  Script script;
+  auto panel = [&] { return window->panels()[0]; };
+  script.Add([&] {
+    window->RefreshTick();
+    return !window->load_dialog() && panel()->label_text(kL2Title) == "First Light";
+  });
+  // The MIDI thread runs on its own: waiting for the client here holds only the window.
+  script.Add([&] { return leds.push_back(client.NextLine()), client.Send("90 24 7f"), true; });
+  script.Add([&] {
+    window->RefreshTick();
+    return panel()->button_checked(kPlayButton);
+  });
+  script.Add([&] { return leds.push_back(client.NextLine()), window->Destroy(), true; });
+
+  RecordingMessageBoxes startup_boxes;
+  EXPECT_EQ(
+      RunScriptWithFiles(program, window, script, {dir.File("first.flac")}, startup_boxes, boxes),
+      0);
+  unsetenv("AXO_TEST_OUTPUT_WAV");
+  EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
+  EXPECT_TRUE(startup_boxes.boxes.empty());
+  EXPECT_EQ(leds, (std::vector<std::string>{"90 24 00", "90 24 7f"}));
+}
+
 TEST(ProgramTest, TheSndfileFormatsLoadLikeTheOthers) {
   fixtures::TempDir dir;
   const std::string program = dir.path() + "/program";
