@@ -33,6 +33,7 @@ class MidiControllers : public midi::LearnPort {
   std::vector<std::string> Notes() override;
   bool Learn(const std::string& port, const midi::Rule& rule, std::string* written,
              std::string* message) override;
+  midi::LibraryMotion& Library() override { return library_; }
 
  private:
   void AddNote(const std::string& note);
@@ -47,7 +48,8 @@ class MidiControllers : public midi::LearnPort {
   std::vector<midi::Mapping> mappings_;  // the user-interface thread's copy, for learn
   midi::RtMidiBackend backend_;
   RenderSystemDecks decks_;
-  midi::DeckActionSink sink_{decks_};
+  midi::LibraryMotion library_;
+  midi::DeckActionSink sink_{decks_, library_};
   midi::ControllerHub hub_;
 };
 

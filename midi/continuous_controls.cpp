@@ -15,6 +15,7 @@ constexpr ContinuousControl kControls[] = {
     {"tempo", ControlScale::kBipolarRatio, TrackAction::kSetTempo},
     {"pitch", ControlScale::kBipolarRatio, TrackAction::kSetPitch},
     {"jog", ControlScale::kRelative, TrackAction::kSeekBy},
+    {"library-scroll", ControlScale::kRelative, std::nullopt},
 };
 
 }  // namespace

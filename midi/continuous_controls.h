@@ -4,6 +4,7 @@
 // in continuous_controls.cpp: its name, its scale and the command that carries its value.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,7 +21,8 @@ enum class ControlScale {
 struct ContinuousControl {
   std::string_view name;
   ControlScale scale;
-  TrackAction action;  // what the value is sent with
+  // What the value is sent with; none for the library's scroll, which moves its selection.
+  std::optional<TrackAction> action;
 };
 
 std::span<const ContinuousControl> ContinuousControls();

@@ -7,10 +7,12 @@ namespace {
 
 // A playing deck's jog nudges: a fifth of the move a paused deck's tick makes.
 constexpr double kNudgeShare = 0.2;
+constexpr std::string_view kLibraryLoad = "library-load";
 
 }  // namespace
 
 bool IsButtonCommand(std::string_view name) {
+  if (name == kLibraryLoad) return true;
   const DeckControl* control = FindDeckControl(name);
   return control != nullptr && control->argument == ControlArgument::kNone;
 }
@@ -39,6 +41,9 @@ bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state) {
 }
 
 void DeckActionSink::Apply(const Action& action) {
+  if (action.kind == ActionKind::kCommand && action.command == kLibraryLoad) return library_.Load();
+  if (action.kind == ActionKind::kJog && !action.control->action)
+    return library_.Scroll(static_cast<int>(action.value));
   if (action.deck == 0) return;
   switch (action.kind) {
     case ActionKind::kCommand: {
@@ -49,7 +54,7 @@ void DeckActionSink::Apply(const Action& action) {
       return;
     }
     case ActionKind::kControl:
-      decks_.Run({action.control->action, action.value, action.deck});
+      decks_.Run({*action.control->action, action.value, action.deck});
       return;
     case ActionKind::kJog:
       return Jog(action.deck, action.value);
@@ -71,7 +76,7 @@ bool DeckActionSink::State(DeckState state, int deck) {
 
 double DeckActionSink::ControlValue(const ContinuousControl& control, int deck) {
   const TrackSnapshot snapshot = decks_.Snapshot(deck);
-  switch (control.action) {
+  switch (control.action.value_or(TrackAction::kSeekBy)) {
     case TrackAction::kSetTempo:
       return snapshot.tempo;
     case TrackAction::kSetPitch:

@@ -7,6 +7,7 @@
 #include "engine/track_command.h"
 #include "engine/track_snapshot.h"
 #include "midi/controller_hub.h"
+#include "midi/library_motion.h"
 
 namespace axo::midi {
 
@@ -19,15 +20,17 @@ class Decks {
   virtual TrackSnapshot Snapshot(int deck) = 0;
 };
 
-// Whether a button may send the deck command `name`: a row of the deck controls that needs no
-// argument (the ones with an argument are the continuous controls' business).
+// Whether a button may send the command `name`: a row of the deck controls that needs no
+// argument (the ones with an argument are the continuous controls' business), or "library-load",
+// which loads the library's selection into the current deck.
 bool IsButtonCommand(std::string_view name);
 
 bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state);
 
 class DeckActionSink : public ActionSink {
  public:
-  explicit DeckActionSink(Decks& decks) : decks_(decks) {}
+  // `library` takes the library's scroll and loads.
+  DeckActionSink(Decks& decks, LibraryMotion& library) : decks_(decks), library_(library) {}
 
   int CurrentDeck() override { return decks_.CurrentDeck(); }
   void Apply(const Action& action) override;
@@ -38,6 +41,7 @@ class DeckActionSink : public ActionSink {
   void Jog(int deck, double seconds);
 
   Decks& decks_;
+  LibraryMotion& library_;
 };
 
 }  // namespace axo::midi

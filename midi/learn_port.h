@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "midi/controller_hub.h"
+#include "midi/library_motion.h"
 #include "midi/mapping.h"
 
 namespace axo::midi {
@@ -21,6 +22,8 @@ class LearnPort {
   // with the message when the file could not be written; `written` gets the file's path.
   virtual bool Learn(const std::string& port, const Rule& rule, std::string* written,
                      std::string* message) = 0;
+  // The library's scroll and loads the controllers sent, for the main window's refresh to take.
+  virtual LibraryMotion& Library() = 0;
 };
 
 }  // namespace axo::midi

@@ -80,7 +80,7 @@ Action Translator::ControlAction(const Rule& rule, RuleState& state, const Messa
     const int ticks = JogTicks(rule.encoding, message.value);
     if (ticks == 0) return action;
     action.kind = ActionKind::kJog;
-    action.value = ticks * rule.jog_seconds;
+    action.value = rule.control->action ? ticks * rule.jog_seconds : ticks;
     return action;
   }
   const double position = Position(rule, state, message);

@@ -19,16 +19,16 @@ namespace {
 class TranslatedValues : public midi::DeckValues {
  public:
   double ControlValue(const midi::ContinuousControl& control, int deck) override {
-    const auto found = values_.find({control.action, deck});
+    const auto found = values_.find({control.name, deck});
     if (found != values_.end()) return found->second;
     return control.action == TrackAction::kSetVolume ? kMaxTrackVolumeDb : 1.0;
   }
   void Set(const midi::ContinuousControl& control, int deck, double value) {
-    values_[{control.action, deck}] = value;
+    values_[{control.name, deck}] = value;
   }
 
  private:
-  std::map<std::pair<TrackAction, int>, double> values_;
+  std::map<std::pair<std::string_view, int>, double> values_;
 };
 
 int ListPorts() {
@@ -58,7 +58,7 @@ std::string TranslatedLine(const std::string& text, midi::Translator& translator
     case midi::ActionKind::kWaiting:
       return line.Bool("waiting", true).Text();
     case midi::ActionKind::kJog:
-      return line.Number("seconds", action.value).Text();
+      return line.Number(action.control->action ? "seconds" : "rows", action.value).Text();
     default:
       values.Set(*action.control, action.deck, action.value);
       return line.Number("value", action.value).Text();

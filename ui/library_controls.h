@@ -16,6 +16,8 @@ class LibraryControls {
   // The height that shows the search box, the list's header and `rows` rows.
   virtual int HeightForRows(int rows) const = 0;
   virtual void ScrollSelectionIntoView() = 0;
+  // Moves the current row by `rows` (down when positive), kept within the list, and selects it.
+  virtual void MoveSelection(int rows) = 0;
   virtual void LoadSelectionIntoCurrentTrack() = 0;
   // Shows the search box, selects its whole text and gives it the focus.
   virtual void ShowSearch() = 0;

@@ -439,6 +439,18 @@ void LibraryWindow::ScrollSelectionIntoView() {
   if (QTreeWidgetItem* item = FirstSelectedItem()) list_->scrollToItem(item);
 }
 
+void LibraryWindow::MoveSelection(int rows) {
+  const int count = list_->topLevelItemCount();
+  if (count == 0 || rows == 0) return;
+  // Without a selection the first row down is the first of the list.
+  QTreeWidgetItem* current = SelectedFocusedItem();
+  const int from = current != nullptr ? list_->indexOfTopLevelItem(current) : -1;
+  const int to = std::clamp(from < 0 && rows > 0 ? rows - 1 : from + rows, 0, count - 1);
+  QTreeWidgetItem* item = list_->topLevelItem(to);
+  list_->setCurrentItem(item);  // selects it alone, as the arrow keys do
+  list_->scrollToItem(item);
+}
+
 void LibraryWindow::StartScan() {
   if (!library_->StartScan()) return;
   scan_dialog_ =

@@ -71,6 +71,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   QWidget* SearchBox() override;
   int HeightForRows(int rows) const override;
   void ScrollSelectionIntoView() override;
+  void MoveSelection(int rows) override;
   void LoadSelectionIntoCurrentTrack() override;
   void ShowSearch() override;
   void HideSearch() override;

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "axo_version.h"
+#include "midi/learn_port.h"
 #include "platform/desktop_open.h"
 #include "ui/build_info.h"
 #include "ui/dialog_units.h"
@@ -286,9 +287,17 @@ void MainWindow::ToggleCompactView() {
   }
 }
 
+void MainWindow::TakeMidiLibraryMotion() {
+  midi::LearnPort* midi = engine_->MidiLearn();
+  if (midi == nullptr || library_ == nullptr) return;
+  if (const int rows = midi->Library().TakeTicks(); rows != 0) library_->MoveSelection(rows);
+  if (midi->Library().TakeLoad()) library_->LoadSelectionIntoCurrentTrack();
+}
+
 void MainWindow::RefreshTick() {
   if (destroyed_) return;
   for (TrackPanel* panel : panels_) panel->Refresh();
+  TakeMidiLibraryMotion();
   if (!load_dialog_) {
     if (std::optional<std::string> failures = startup_loads_.Step(*engine_)) {
       boxes_.Show(*failures, "Load files");

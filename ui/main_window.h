@@ -132,6 +132,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   TrackPanel* PanelOf(int track_number) const;
   // A message box or other modal dialog of this window (not the loading window).
   bool IsOwnModalBox(const QWidget* window) const;
+  // What MIDI controllers did to the library since the last refresh.
+  void TakeMidiLibraryMotion();
 
   std::unique_ptr<EnginePort> engine_;
   IniStore& ini_;

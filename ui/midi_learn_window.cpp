@@ -22,13 +22,15 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// Each button command once, in the key table's order, then the continuous controls.
+// Each button command once, in the key table's order, the library's load, then the continuous
+// controls.
 void FillTargets(QComboBox* targets) {
   std::set<std::string_view> listed;
   for (const DeckControl& control : DeckControls()) {
     if (!midi::IsButtonCommand(control.name) || !listed.insert(control.name).second) continue;
     targets->addItem(Text(control.name), QStringLiteral("command"));
   }
+  targets->addItem(QStringLiteral("library-load"), QStringLiteral("command"));
   for (const midi::ContinuousControl& control : midi::ContinuousControls()) {
     targets->addItem(Text(control.name) + QStringLiteral(" (control)"), QStringLiteral("control"));
   }

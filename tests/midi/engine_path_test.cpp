@@ -26,7 +26,9 @@ constexpr const char* kRules = R"({"port": "*", "rules": [
   {"note": 36, "command": "play"},
   {"note": 37, "command": "pause"},
   {"cc": 7, "lsb": 39, "control": "volume"},
-  {"cc": 16, "control": "jog", "encoding": "twos-complement", "seconds": 1}
+  {"cc": 16, "control": "jog", "encoding": "twos-complement", "seconds": 1},
+  {"cc": 17, "control": "library-scroll", "encoding": "offset"},
+  {"note": 40, "command": "library-load"}
 ]})";
 
 class EnginePathTest : public ::testing::Test {
@@ -63,7 +65,8 @@ class EnginePathTest : public ::testing::Test {
   FakePorts ports_;
   std::unique_ptr<test::TestEngine> engine_ = std::make_unique<test::TestEngine>(Settings());
   RenderSystemDecks decks_{*engine_->render};
-  DeckActionSink sink_{decks_};
+  LibraryMotion library_;
+  DeckActionSink sink_{decks_, library_};
   std::unique_ptr<ControllerHub> hub_;
 };
 
@@ -103,6 +106,16 @@ TEST_F(EnginePathTest, NotesAndFadersDriveTheDeckWithinTwoMilliseconds) {
   Send({0xb0, 0x10, 0x7f});  // and one back
   ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 1005; }));
   EXPECT_NEAR(engine_->Snapshot(1).position_seconds, position + 2, 0.01);
+
+  // The library's scroll adds up for the window's next refresh; its load waits there too.
+  Send({0xb0, 0x11, 0x43});
+  Send({0xb0, 0x11, 0x3f});
+  Send({0x90, 0x28, 0x7f});
+  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 1008; }));
+  EXPECT_EQ(library_.TakeTicks(), 2);
+  EXPECT_TRUE(library_.TakeLoad());
+  EXPECT_EQ(library_.TakeTicks(), 0);
+  EXPECT_FALSE(library_.TakeLoad());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ constexpr const char* kRules = R"({"port": "*", "rules": [
   {"cc": 16, "control": "jog", "encoding": "twos-complement", "seconds": 0.5},
   {"cc": 17, "control": "jog", "encoding": "offset", "seconds": 0.5},
   {"cc": 8, "deck": 2, "control": "volume", "takeover": true},
-  {"cc": 9, "control": "pitch", "range": 50, "takeover": true}
+  {"cc": 9, "control": "pitch", "range": 50, "takeover": true},
+  {"cc": 18, "control": "library-scroll", "encoding": "offset", "seconds": 0.5}
 ]})";
 
 // Decks whose values a test sets; every other value is the control's rest value.
@@ -114,6 +115,9 @@ TEST_F(TranslatorTest, ControlsGiveTheirValuesAndJogsTheirTicks) {
       {"b0 11 7f", A::kJog, "jog", 31.5},
       {"b0 11 00", A::kJog, "jog", -32},
       {"b0 11 40", A::kUnmapped, "jog", 0},
+      // the library's scroll counts rows, whatever a tick's seconds
+      {"b0 12 43", A::kJog, "library-scroll", 3},
+      {"b0 12 3e", A::kJog, "library-scroll", -2},
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.hex);

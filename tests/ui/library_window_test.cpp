@@ -258,6 +258,21 @@ TEST_F(LibraryWindowTest, LoadsGoThroughTheLoaderItIsGiven) {
   EXPECT_EQ(engine_.TakeCalls(), Calls{"SetCurrentTrack(3)"});
 }
 
+TEST_F(LibraryWindowTest, AControllersScrollMovesTheSelectionWithinTheList) {
+  LibraryWindow& window = Open();
+  QTreeWidget* list = window.list();
+  const int rows = list->topLevelItemCount();
+  const struct {
+    int move;
+    int row;
+  } steps[] = {{1, 0}, {3, 3}, {-2, 1}, {-10, 0}, {rows + 5, rows - 1}, {0, rows - 1}};
+  for (const auto& step : steps) {
+    window.MoveSelection(step.move);
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), step.row) << step.move;
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->currentItem()});
+  }
+}
+
 TEST_F(LibraryWindowTest, HeaderMenuShowsAndHidesColumns) {
   LibraryWindow& window = Open();
   std::unique_ptr<QMenu> menu = window.HeaderMenu();

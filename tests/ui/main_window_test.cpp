@@ -21,6 +21,7 @@
 #include <regex>
 
 #include "recording_engine.h"
+#include "tests/ui/fake_learn_port.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_commands.h"
 #include "ui/main_menu.h"
@@ -302,6 +303,9 @@ class RecordingLibrary : public LibraryControls {
   QWidget* SearchBox() override { return &search; }
   int HeightForRows(int rows) const override { return 40 + 20 * rows; }
   void ScrollSelectionIntoView() override { calls.push_back("ScrollSelectionIntoView"); }
+  void MoveSelection(int rows) override {
+    calls.push_back("MoveSelection " + std::to_string(rows));
+  }
   void LoadSelectionIntoCurrentTrack() override { calls.push_back("LoadSelection"); }
   void ShowSearch() override { calls.push_back("ShowSearch"); }
   void HideSearch() override { calls.push_back("HideSearch"); }
@@ -353,6 +357,25 @@ TEST_F(MainWindowTest, LibrarySitsBelowTheGridAndTakesItsKeys) {
     EXPECT_EQ(library.calls, Calls{c.call});
     library.calls.clear();
   }
+  window_->SetLibrary(nullptr);
+}
+
+TEST_F(MainWindowTest, TheRefreshTakesWhatMidiControllersDidToTheLibrary) {
+  OpenWindow();
+  RecordingLibrary library(window_->client());
+  window_->SetLibrary(&library);
+  testing::FakeLearnPort midi;
+  engine_->learn_port = &midi;
+  library.calls.clear();
+  midi.library.Scroll(3);
+  midi.library.Scroll(-1);
+  midi.library.Load();
+  window_->RefreshTick();
+  EXPECT_EQ(library.calls, (Calls{"MoveSelection 2", "LoadSelection"}));
+  library.calls.clear();
+  window_->RefreshTick();
+  EXPECT_EQ(library.calls, Calls{});
+  engine_->learn_port = nullptr;
   window_->SetLibrary(nullptr);
 }
 

@@ -8,38 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "midi/midi_message.h"
 #include "platform/ini_store.h"
+#include "tests/ui/fake_learn_port.h"
 
 namespace axo::ui {
 namespace {
 
-// Messages a test hands in, and the rules the window learns.
-class FakeLearnPort : public midi::LearnPort {
- public:
-  void Receive(const char* port, const char* hex) {
-    received_.push_back({++sequence_, port, *midi::ParseMessage(*midi::ParseHexBytes(hex)), false});
-  }
-  std::vector<midi::ReceivedMessage> Recent() override { return received_; }
-  std::vector<std::string> Notes() override { return notes; }
-  bool Learn(const std::string& port, const midi::Rule& rule, std::string* written,
-             std::string* message) override {
-    learned.push_back({port, rule});
-    *written = "/data/controllers/pad.json";
-    if (!fail_with.empty()) *message = fail_with;
-    return fail_with.empty();
-  }
+using testing::FakeLearnPort;
 
-  std::vector<std::string> notes;
-  std::string fail_with;
-  std::vector<std::pair<std::string, midi::Rule>> learned;
-
- private:
-  uint64_t sequence_ = 0;
-  std::vector<midi::ReceivedMessage> received_;
-};
-
-class MidiLearnWindowTest : public testing::Test {
+class MidiLearnWindowTest : public ::testing::Test {
  protected:
   MidiLearnWindowTest() : ini_(dir_.filePath("axo.ini").toStdString()) {}
 

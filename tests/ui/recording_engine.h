@@ -34,6 +34,8 @@ class RecordingEngine : public EnginePort {
   void Run(TrackCommand command) override { Record(CallText(command)); }
   void Eject(int n) override { Record("Eject(" + std::to_string(n) + ")"); }
 
+  midi::LearnPort* MidiLearn() override { return learn_port; }
+
   bool AnyTrackPlaying() override { return any_playing; }
   TrackSnapshot Snapshot(int n) override {
     return n >= 1 && n <= 12 ? tracks[n - 1] : TrackSnapshot{};
@@ -69,6 +71,7 @@ class RecordingEngine : public EnginePort {
   int current_track = 1;
   bool can_load = true;
   bool any_playing = false;
+  midi::LearnPort* learn_port = nullptr;  // the MIDI controllers; none by default
   bool pending_load = false;
   std::string load_failure;       // what LoadFile answers
   std::string recording_failure;  // what StartRecording answers
