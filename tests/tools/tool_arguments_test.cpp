@@ -165,7 +165,8 @@ TEST(ToolArgumentsTest, GlobalOptionsApplyToEveryCommand) {
       {"session", "session mix.txt -o s.wav"},
       {"library", "library"},
       {"analyze", "analyze a.flac"},
-      {"setlist", "setlist Friday"}};
+      {"setlist", "setlist Friday"},
+      {"midi", "midi list"}};
   const std::pair<const char*, const char*> globals[] = {
       {"--ext /x/ext", "/x/ext"}, {"--prefs p.txt", "p.txt"}, {"--rate 48000", ""}};
   for (const std::string_view command : CommandNames()) {

@@ -37,8 +37,7 @@ std::string DrainTerminal(int master) {
 // file or, when `terminal` is given, to the terminal's other side, whose output it collects;
 // stdin from the file `stdin_path` when one is given.
 ToolRun Run(const std::vector<std::string>& args, const std::string& stdout_path,
-            const std::string& data_home, const int* terminal,
-            const std::string& stdin_path = "") {
+            const std::string& data_home, const int* terminal, const std::string& stdin_path = "") {
   fixtures::TempDir dir;
   const std::string out_path = stdout_path.empty() ? dir.File("stdout") : stdout_path;
   const std::string err_path = dir.File("stderr");
