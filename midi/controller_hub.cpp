@@ -49,6 +49,8 @@ void ControllerHub::Stop() {
   stop_.store(true);
   wake_.Signal();
   thread_.join();
+  std::lock_guard lock(shared_lock_);
+  for (const auto& input : inputs_) stats_.dropped += input->dropped.exchange(0);
   inputs_.clear();
 }
 
@@ -159,6 +161,8 @@ void ControllerHub::Rescan() {
   const auto is_listed = [&listed](const PortName& port) {
     return std::find(listed.begin(), listed.end(), port) != listed.end();
   };
+  uint64_t dropped = 0;
+  for (const auto& input : inputs_) dropped += input->dropped.exchange(0);
   std::erase_if(inputs_, [&](const std::unique_ptr<Input>& input) {
     if (is_listed(input->port)) return false;
     notes_("MIDI input " + input->port.name + " went away; it is used again when it comes back");
@@ -182,7 +186,7 @@ void ControllerHub::Rescan() {
   }
   std::lock_guard lock(shared_lock_);
   stats_.open_inputs = static_cast<int>(inputs_.size());
-  for (const auto& input : inputs_) stats_.dropped += input->dropped.exchange(0);
+  stats_.dropped += dropped;
 }
 
 void ControllerHub::Open(const PortName& port, const std::vector<PortName>& outputs) {

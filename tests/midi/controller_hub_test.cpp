@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,10 +146,17 @@ TEST_F(ControllerHubTest, AFloodNeitherBlocksReadersNorGrowsMemory) {
   reader.join();
   hub_->Stop();
   const HubStats stats = hub_->Stats();
+  const int64_t growth = static_cast<int64_t>(ProcessResidentBytes() - resident_before);
+  std::printf(
+      "flood of 100000 in 1 s: %llu taken, %llu dropped, longest read %.3f ms, resident "
+      "%+lld KB\n",
+      static_cast<unsigned long long>(stats.received),
+      static_cast<unsigned long long>(stats.dropped), longest_read.count() / 1e6,
+      static_cast<long long>(growth / 1024));
   EXPECT_EQ(stats.received + stats.dropped, 100'000u);
   EXPECT_EQ(hub_->Recent().size(), ControllerHub::kRecentCount);
   EXPECT_LT(longest_read, 20ms);
-  EXPECT_LT(ProcessResidentBytes(), resident_before + (4 << 20));
+  EXPECT_LT(growth, 4 << 20);
 }
 
 }  // namespace
