@@ -194,7 +194,10 @@ void Track::SeekTo(double seconds) {
 
 void Track::SeekBy(double seconds) {
   if (slot_ == nullptr) return;
-  SeekTo(std::max(0.0, slot_->PositionSeconds() + seconds));
+  // A Track that is heard goes on from what it has read (its queue plays out first, as SeekTo
+  // does); one that is not, from the frame heard last.
+  const double from = Audible() ? slot_->PositionSeconds() : PlayPosition();
+  SeekTo(std::max(0.0, from + seconds));
 }
 
 void Track::StepVolume(int direction) {

@@ -63,7 +63,7 @@ class Track {
   // A Track that is not running (stopped or paused) drops its queue and is heard from `seconds`
   // next; a running one plays out its queue first.
   void SeekTo(double seconds);
-  // SeekTo where the slot is now plus `seconds`: a jog wheel moves from where the deck is, not
+  // SeekTo where the deck is now plus `seconds`: a jog wheel moves from where the deck is, not
   // from a position read a moment before.
   void SeekBy(double seconds);
   void ToggleReverse() { reverse_.store(!reverse(), std::memory_order_relaxed); }

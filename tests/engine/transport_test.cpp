@@ -307,7 +307,8 @@ TEST(Transport, PauseAndSeekSetTheCuePoint) {
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 1500u * 16);
 }
 
-TEST(Transport, SeekByMovesFromWhereTheSlotIsAndStopsAtTheEnds) {
+// A paused deck's jog: each move from where the last one left it, within the file.
+TEST(Transport, SeekByMovesAPausedDeckFromWhereItIsAndStopsAtTheEnds) {
   std::unique_ptr<TestEngine> engine = EngineAt(From::kRunning);
   RenderSystem& render = *engine->render;
   render.Run({TrackAction::kTogglePause});
@@ -319,7 +320,7 @@ TEST(Transport, SeekByMovesFromWhereTheSlotIsAndStopsAtTheEnds) {
   render.Run({TrackAction::kSeekBy, -5});
   EXPECT_EQ(engine->antidote.slot(0)->read_pos(), 0u);
   render.Run({TrackAction::kSeekBy, 100});
-  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0 - 0.2);
+  EXPECT_DOUBLE_EQ(engine->Snapshot(1).position_seconds, 3.0);
 }
 
 // The position shown is the audible one: the frame after the last one mixed, whatever was read
