@@ -17,11 +17,11 @@ std::vector<midi::MidiApi> ApisOf(const MidiSettings& settings) {
 
 }  // namespace
 
-MidiControllers::MidiControllers(const MidiSettings& settings, RenderSystem& render)
+MidiControllers::MidiControllers(const MidiSettings& settings, midi::Decks& decks)
     : own_mappings_(settings.own_mappings),
       mappings_(ReadMappings(settings, &notes_)),
       backend_(ApisOf(settings)),
-      decks_(render),
+      sink_(decks, library_),
       hub_(backend_, HubSettingsOf(settings, mappings_), sink_,
            [this](const std::string& note) { AddNote(note); }) {
   for (const std::string& note : notes_) std::fprintf(stderr, "axo: %s\n", note.c_str());
@@ -33,9 +33,9 @@ MidiControllers::~MidiControllers() { hub_.Stop(); }
 std::vector<midi::Mapping> MidiControllers::ReadMappings(const MidiSettings& settings,
                                                          std::vector<std::string>* notes) {
   std::vector<midi::Mapping> mappings =
-      midi::ReadMappingFolder(settings.own_mappings, midi::IsButtonCommand, notes);
+      midi::ReadMappingFolder(settings.own_mappings, midi::ButtonCommandProblem, notes);
   for (midi::Mapping& shipped :
-       midi::ReadMappingFolder(settings.shipped_mappings, midi::IsButtonCommand, notes)) {
+       midi::ReadMappingFolder(settings.shipped_mappings, midi::ButtonCommandProblem, notes)) {
     mappings.push_back(std::move(shipped));
   }
   return mappings;

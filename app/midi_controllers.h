@@ -1,5 +1,5 @@
 // The MIDI controllers while the engine runs: the mapping files, RtMidi's ports and the MIDI
-// thread. Their commands reach the decks through RenderSystem::Run, where the keys' commands go
+// thread. Their commands reach the decks through `decks`, the door the keys' commands go through
 // too; the MIDI thread may wait there for a render pass, never for the mixing callback.
 #pragma once
 
@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/render_system_decks.h"
-#include "engine/render_system.h"
 #include "midi/controller_hub.h"
 #include "midi/deck_actions.h"
 #include "midi/learn_port.h"
@@ -26,8 +24,8 @@ struct MidiSettings {
 class MidiControllers : public midi::LearnPort {
  public:
   // Reads the mapping files and starts the MIDI thread.
-  MidiControllers(const MidiSettings& settings, RenderSystem& render);
-  ~MidiControllers() override;  // stops the thread before `render` may go
+  MidiControllers(const MidiSettings& settings, midi::Decks& decks);
+  ~MidiControllers() override;  // stops the thread before `decks` may go
 
   std::vector<midi::ReceivedMessage> Recent() override { return hub_.Recent(); }
   std::vector<std::string> Notes() override;
@@ -47,9 +45,8 @@ class MidiControllers : public midi::LearnPort {
   std::vector<std::string> notes_;
   std::vector<midi::Mapping> mappings_;  // the user-interface thread's copy, for learn
   midi::RtMidiBackend backend_;
-  RenderSystemDecks decks_;
   midi::LibraryMotion library_;
-  midi::DeckActionSink sink_{decks_, library_};
+  midi::DeckActionSink sink_;
   midi::ControllerHub hub_;
 };
 

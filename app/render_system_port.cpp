@@ -55,7 +55,7 @@ ui::AudioStart RenderSystemPort::StartAudio() {
   SetMixAudioTarget(render_.get());
   streamer_->Start(&MixAudioCallback);
   if (!midi_settings_.inputs.empty())
-    midi_ = std::make_unique<MidiControllers>(midi_settings_, *render_);
+    midi_ = std::make_unique<MidiControllers>(midi_settings_, midi_decks_);
   return ui::AudioStart::kStarted;
 }
 

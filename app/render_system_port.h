@@ -77,6 +77,18 @@ class RenderSystemPort : public ui::EnginePort {
   // Exists while the output runs; the mix feeds its ring.
   std::unique_ptr<MixRecorder> recorder_;
   // Exists while the output runs, when inputs are enabled; drives render_.
+  // The MIDI controllers' door: this port's own commands and snapshots, as the windows use them.
+  class MidiDecks : public midi::Decks {
+   public:
+    explicit MidiDecks(RenderSystemPort& port) : port_(port) {}
+    int CurrentDeck() override { return port_.CurrentTrack(); }
+    void Run(TrackCommand command) override { port_.Run(command); }
+    TrackSnapshot Snapshot(int deck) override { return port_.Snapshot(deck); }
+
+   private:
+    RenderSystemPort& port_;
+  };
+  MidiDecks midi_decks_{*this};
   std::unique_ptr<MidiControllers> midi_;
 };
 

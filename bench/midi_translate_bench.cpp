@@ -44,7 +44,7 @@ class RestValues : public axo::midi::DeckValues {
 void BM_MidiTranslate(benchmark::State& state) {
   axo::midi::Mapping mapping;
   std::string message;
-  if (!axo::midi::ReadMappingFile(AXO_GENERIC_KEYBOARD_MAPPING, axo::midi::IsButtonCommand,
+  if (!axo::midi::ReadMappingFile(AXO_GENERIC_KEYBOARD_MAPPING, axo::midi::ButtonCommandProblem,
                                   &mapping, &message)) {
     state.SkipWithError(message.c_str());
     return;

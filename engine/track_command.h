@@ -53,7 +53,7 @@ enum class TrackAction {
   kNudgeOnce,     // value: 1 on, -1 back
   kTap,
   kScaleBpm,  // value: the factor, 2 or 0.5
-  kSeekBy,  // value: seconds to move the position, back when negative (a jog wheel)
+  kSeekBy,    // value: seconds to move the position, back when negative (a jog wheel)
 };
 
 struct TrackCommand {

@@ -244,7 +244,7 @@ void ControllerHub::UpdateLeds() {
     if (input->output == nullptr) continue;
     messages.clear();
     input->leds->Update(
-        current, [this](DeckState state, int deck) { return sink_.State(state, deck); }, &messages);
+        current, [this](const Led& led, int deck) { return sink_.State(led, deck); }, &messages);
     for (const auto& bytes : messages) input->output->Send(bytes);
   }
 }

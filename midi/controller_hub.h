@@ -33,8 +33,8 @@ class ActionSink : public DeckValues {
  public:
   virtual int CurrentDeck() = 0;
   virtual void Apply(const Action& action) = 0;
-  // Whether `state` holds on `deck` now, for the LEDs.
-  virtual bool State(DeckState state, int deck) = 0;
+  // Whether the state `led` shows holds on `deck` now.
+  virtual bool State(const Led& led, int deck) = 0;
 };
 
 struct HubSettings {

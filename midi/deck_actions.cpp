@@ -11,15 +11,26 @@ constexpr std::string_view kLibraryLoad = "library-load";
 
 }  // namespace
 
-bool IsButtonCommand(std::string_view name) {
-  if (name == kLibraryLoad) return true;
+std::string ButtonCommandProblem(std::string_view name, std::string_view argument) {
   const DeckControl* control = FindDeckControl(name);
-  return control != nullptr && control->argument == ControlArgument::kNone;
+  if (control == nullptr && name != kLibraryLoad)
+    return "no command is called \"" + std::string(name) + "\"";
+  const ControlArgument kind = control != nullptr ? control->argument : ControlArgument::kNone;
+  double value = 0;
+  if (kind == ControlArgument::kNone) {
+    if (argument.empty()) return {};
+    return "\"" + std::string(name) + "\" takes no argument";
+  }
+  if (ControlValue(kind, argument, &value)) return {};
+  return "\"" + std::string(name) +
+         "\" needs an \"argument\": " + std::string(ArgumentExpected(kind));
 }
 
-bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state) {
+bool IsButtonCommand(std::string_view name) { return ButtonCommandProblem(name, "").empty(); }
+
+bool DeckStateOf(const TrackSnapshot& snapshot, const Led& led) {
   if (!snapshot.loaded) return false;
-  switch (state) {
+  switch (led.state) {
     case DeckState::kLoaded:
       return true;
     case DeckState::kPlaying:
@@ -36,6 +47,11 @@ bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state) {
       return snapshot.reverse;
     case DeckState::kHeadphones:
       return snapshot.headphones;
+    case DeckState::kLooping:
+      return snapshot.looping;
+    case DeckState::kHotCueSet:
+      return led.hot_cue >= 1 && led.hot_cue <= TrackSnapshot::kHotCues &&
+             snapshot.hot_cue_seconds[led.hot_cue - 1] >= 0;
   }
   return false;
 }
@@ -49,8 +65,10 @@ void DeckActionSink::Apply(const Action& action) {
     case ActionKind::kCommand: {
       const DeckControl* control = FindDeckControl(action.command);
       if (control == nullptr) return;
+      double value = control->command.value;
+      if (!action.argument.empty()) axo::ControlValue(control->argument, action.argument, &value);
       if (control->first) decks_.Run({control->first->action, control->first->value, action.deck});
-      decks_.Run({control->command.action, control->command.value, action.deck});
+      decks_.Run({control->command.action, value, action.deck});
       return;
     }
     case ActionKind::kControl:
@@ -70,8 +88,8 @@ void DeckActionSink::Jog(int deck, double seconds) {
   decks_.Run({TrackAction::kSeekBy, moving ? seconds * kNudgeShare : seconds, deck});
 }
 
-bool DeckActionSink::State(DeckState state, int deck) {
-  return DeckStateOf(decks_.Snapshot(deck), state);
+bool DeckActionSink::State(const Led& led, int deck) {
+  return DeckStateOf(decks_.Snapshot(deck), led);
 }
 
 double DeckActionSink::ControlValue(const ContinuousControl& control, int deck) {

@@ -20,12 +20,15 @@ class Decks {
   virtual TrackSnapshot Snapshot(int deck) = 0;
 };
 
-// Whether a button may send the command `name`: a row of the deck controls that needs no
-// argument (the ones with an argument are the continuous controls' business), or "library-load",
-// which loads the library's selection into the current deck.
+// What keeps a button from sending the command `name` with `argument` (mapping_file.h's
+// CommandCheck): "" for a row of the deck controls given the argument it takes, if any (a hot
+// cue's number, a loop's beats), or "library-load", which loads the library's selection into
+// the current deck.
+std::string ButtonCommandProblem(std::string_view name, std::string_view argument);
+// Whether a button may send `name` with no argument.
 bool IsButtonCommand(std::string_view name);
 
-bool DeckStateOf(const TrackSnapshot& snapshot, DeckState state);
+bool DeckStateOf(const TrackSnapshot& snapshot, const Led& led);
 
 class DeckActionSink : public ActionSink {
  public:
@@ -34,7 +37,7 @@ class DeckActionSink : public ActionSink {
 
   int CurrentDeck() override { return decks_.CurrentDeck(); }
   void Apply(const Action& action) override;
-  bool State(DeckState state, int deck) override;
+  bool State(const Led& led, int deck) override;
   double ControlValue(const ContinuousControl& control, int deck) override;
 
  private:

@@ -13,7 +13,7 @@ void LedOutputs::Update(int current_deck, const DeckStateQuery& query,
     const Rule& rule = mapping_->rules[i];
     if (!rule.has_led) continue;
     const int deck = rule.deck != 0 ? rule.deck : current_deck;
-    const Shown now = deck != 0 && query(rule.led.state, deck) ? Shown::kOn : Shown::kOff;
+    const Shown now = deck != 0 && query(rule.led, deck) ? Shown::kOn : Shown::kOff;
     if (now == shown_[i]) continue;
     shown_[i] = now;
     const std::vector<uint8_t>& bytes = now == Shown::kOn ? rule.led.on : rule.led.off;

@@ -10,8 +10,8 @@
 
 namespace axo::midi {
 
-// Whether `state` holds on `deck` (1..12) now.
-using DeckStateQuery = std::function<bool(DeckState state, int deck)>;
+// Whether the state `led` shows holds on `deck` (1..12) now.
+using DeckStateQuery = std::function<bool(const Led& led, int deck)>;
 
 class LedOutputs {
  public:

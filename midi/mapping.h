@@ -29,11 +29,14 @@ enum class DeckState {
   kCueHeld,
   kRepeat,
   kReverse,
-  kHeadphones
+  kHeadphones,
+  kLooping,
+  kHotCueSet,  // of the LED's hot_cue
 };
 
 struct Led {
   DeckState state = DeckState::kPlaying;
+  int hot_cue = 0;           // 1..8 for kHotCueSet
   std::vector<uint8_t> on;   // sent when the state begins
   std::vector<uint8_t> off;  // and when it ends
 };
@@ -47,6 +50,7 @@ struct Rule {
   // A command: `command` on a note on or a CC of 64 and more, `release` (may be empty) on a note
   // off or a CC below 64.
   std::string command;
+  std::string argument;  // for a command that takes one, as a session script writes it ("3")
   std::string release;
   // Or a continuous control.
   const ContinuousControl* control = nullptr;

@@ -24,7 +24,7 @@ using JsonPtr = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
 
 }  // namespace
 
-bool ParseMapping(std::string_view text, const CommandKnown& known, Mapping* mapping,
+bool ParseMapping(std::string_view text, const CommandCheck& check, Mapping* mapping,
                   std::string* reason) {
   JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()), &cJSON_Delete);
   if (root == nullptr) {
@@ -34,17 +34,17 @@ bool ParseMapping(std::string_view text, const CommandKnown& known, Mapping* map
         ")";
     return false;
   }
-  return MappingFromJson(root.get(), known, mapping, reason);
+  return MappingFromJson(root.get(), check, mapping, reason);
 }
 
-bool ReadMappingFile(const std::string& path, const CommandKnown& known, Mapping* mapping,
+bool ReadMappingFile(const std::string& path, const CommandCheck& check, Mapping* mapping,
                      std::string* message) {
   std::string text;
   std::string reason;
   if (!ReadWholeFile(path, &text, nullptr, kMaxFileBytes)) {
     reason = UnreadableReason(path);
     if (reason.empty()) reason = "larger than 1 MB";
-  } else if (ParseMapping(text, known, mapping, &reason)) {
+  } else if (ParseMapping(text, check, mapping, &reason)) {
     mapping->path = path;
     return true;
   }
@@ -52,7 +52,7 @@ bool ReadMappingFile(const std::string& path, const CommandKnown& known, Mapping
   return false;
 }
 
-std::vector<Mapping> ReadMappingFolder(const std::string& folder, const CommandKnown& known,
+std::vector<Mapping> ReadMappingFolder(const std::string& folder, const CommandCheck& check,
                                        std::vector<std::string>* messages) {
   std::vector<std::string> paths;
   std::error_code error;
@@ -64,7 +64,7 @@ std::vector<Mapping> ReadMappingFolder(const std::string& folder, const CommandK
   for (const std::string& path : paths) {
     Mapping mapping;
     std::string message;
-    if (ReadMappingFile(path, known, &mapping, &message)) {
+    if (ReadMappingFile(path, check, &mapping, &message)) {
       mappings.push_back(std::move(mapping));
     } else {
       messages->push_back(message);

@@ -18,18 +18,19 @@
 
 namespace axo::midi {
 
-// Whether a deck command of that name exists.
-using CommandKnown = std::function<bool(std::string_view name)>;
+// What is wrong with a rule's command `name` given `argument` ("" when it has none): "" when it
+// may be sent so, else the reason, like "no command is called \"plya\"".
+using CommandCheck = std::function<std::string(std::string_view name, std::string_view argument)>;
 
 // Parses one mapping; false with the reason (naming the rule, counted from 1) in `reason`.
-bool ParseMapping(std::string_view text, const CommandKnown& known, Mapping* mapping,
+bool ParseMapping(std::string_view text, const CommandCheck& check, Mapping* mapping,
                   std::string* reason);
 // Reads the file; false with "<path>: <reason>" in `message`.
-bool ReadMappingFile(const std::string& path, const CommandKnown& known, Mapping* mapping,
+bool ReadMappingFile(const std::string& path, const CommandCheck& check, Mapping* mapping,
                      std::string* message);
 // The mappings of every "*.json" file of `folder` in file-name order; a file that does not read
 // or parse is skipped with one message in `messages`. A missing folder has none.
-std::vector<Mapping> ReadMappingFolder(const std::string& folder, const CommandKnown& known,
+std::vector<Mapping> ReadMappingFolder(const std::string& folder, const CommandCheck& check,
                                        std::vector<std::string>* messages);
 
 // The mapping as the JSON text ParseMapping reads back.

@@ -35,7 +35,10 @@ constexpr Named kStates[] = {
     {"repeat", static_cast<int>(DeckState::kRepeat)},
     {"reverse", static_cast<int>(DeckState::kReverse)},
     {"headphones", static_cast<int>(DeckState::kHeadphones)},
+    {"loop-on", static_cast<int>(DeckState::kLooping)},
+    {"hotcue-set", static_cast<int>(DeckState::kHotCueSet)},
 };
+constexpr int kHotCues = 8;
 
 template <size_t N>
 const Named* FindNamed(const Named (&table)[N], std::string_view name) {
@@ -165,15 +168,21 @@ void ReadMessage(Members& members, Rule* rule) {
   members.Integer("deck", 1, kDeckCount, &rule->deck);
 }
 
-void ReadCommand(Members& members, const CommandKnown& known, Rule* rule) {
+void ReadCommand(Members& members, const CommandCheck& check, Rule* rule) {
   members.Text("command", &rule->command);
+  members.Text("argument", &rule->argument);
   members.Text("release", &rule->release);
   if (rule->command.empty()) members.Fail("\"command\" must name a command");
   for (const char* key : {"encoding", "seconds", "takeover", "range"}) {
     if (members.Has(key)) members.Fail("\"" + std::string(key) + "\" belongs to a control");
   }
-  for (const std::string* name : {&rule->command, &rule->release}) {
-    if (!name->empty() && !known(*name)) members.Fail("no command is called \"" + *name + "\"");
+  if (!rule->command.empty()) {
+    if (const std::string problem = check(rule->command, rule->argument); !problem.empty())
+      members.Fail(problem);
+  }
+  if (!rule->release.empty()) {
+    if (const std::string problem = check(rule->release, ""); !problem.empty())
+      members.Fail(problem);
   }
   if (rule->message == RuleMessage::kPitchBend) members.Fail("a pitch bend drives a control");
   if (rule->lsb >= 0) members.Fail("a 14-bit pair drives a control");
@@ -207,10 +216,13 @@ void ReadLed(const cJSON* item, Members& rule_members, Rule* rule) {
   if (item == nullptr) return;
   if (!cJSON_IsObject(item)) return rule_members.Fail("\"led\" must be an object");
   Members members(item, "");
-  members.OnlyKeys({"state", "on", "off", "comment"});
+  members.OnlyKeys({"state", "hotcue", "on", "off", "comment"});
   int state = -1;
   members.Choice("state", kStates, &state);
   if (state < 0) members.Fail("\"state\" names what it shows, like \"playing\"");
+  members.Integer("hotcue", 1, kHotCues, &rule->led.hot_cue);
+  if ((state == static_cast<int>(DeckState::kHotCueSet)) != members.Has("hotcue"))
+    members.Fail("\"hotcue\" (1 to 8) goes with the state \"hotcue-set\" alone");
   members.Bytes("on", &rule->led.on);
   members.Bytes("off", &rule->led.off);
   if (rule->led.on.empty() && rule->led.off.empty()) members.Fail("needs \"on\" or \"off\"");
@@ -219,23 +231,27 @@ void ReadLed(const cJSON* item, Members& rule_members, Rule* rule) {
   rule->has_led = true;
 }
 
-bool ReadRule(const cJSON* item, int index, const CommandKnown& known, Rule* rule,
+bool ReadRule(const cJSON* item, int index, const CommandCheck& check, Rule* rule,
               std::string* reason) {
   Members members(item, "rule " + std::to_string(index) + ": ");
   if (!cJSON_IsObject(item)) members.Fail("must be an object");
   if (!members.failed()) {
-    members.OnlyKeys({"note", "cc", "pitch_bend", "lsb", "channel", "deck", "command", "release",
-                      "control", "encoding", "seconds", "takeover", "range", "led", "comment"});
+    members.OnlyKeys({"note", "cc", "pitch_bend", "lsb", "channel", "deck", "command", "argument",
+                      "release", "control", "encoding", "seconds", "takeover", "range", "led",
+                      "comment"});
     ReadMessage(members, rule);
     const bool command = members.Has("command");
     if (command == members.Has("control")) {
       members.Fail("needs either a \"command\" or a \"control\"");
     } else if (command) {
-      ReadCommand(members, known, rule);
+      ReadCommand(members, check, rule);
     } else {
       ReadControl(members, rule);
     }
-    if (members.Has("release") && !command) members.Fail("\"release\" belongs to a command");
+    for (const char* key : {"release", "argument"}) {
+      if (members.Has(key) && !command)
+        members.Fail("\"" + std::string(key) + "\" belongs to a command");
+    }
     ReadLed(cJSON_GetObjectItemCaseSensitive(item, "led"), members, rule);
     members.Text("comment", &rule->comment);
   }
@@ -289,12 +305,14 @@ cJSON* RuleToJson(const Rule& rule) {
     AddControl(object, rule);
   } else {
     AddText(object, "command", rule.command);
+    AddText(object, "argument", rule.argument);
     AddText(object, "release", rule.release);
   }
   if (rule.has_led) {
     cJSON* led = cJSON_AddObjectToObject(object, "led");
     cJSON_AddStringToObject(led, "state",
                             std::string(NameOf(kStates, static_cast<int>(rule.led.state))).c_str());
+    if (rule.led.hot_cue != 0) cJSON_AddNumberToObject(led, "hotcue", rule.led.hot_cue);
     AddText(led, "on", HexText(rule.led.on));
     AddText(led, "off", HexText(rule.led.off));
   }
@@ -304,7 +322,7 @@ cJSON* RuleToJson(const Rule& rule) {
 
 }  // namespace
 
-bool MappingFromJson(const cJSON* root, const CommandKnown& known, Mapping* mapping,
+bool MappingFromJson(const cJSON* root, const CommandCheck& check, Mapping* mapping,
                      std::string* reason) {
   Members members(root, "");
   if (!cJSON_IsObject(root)) {
@@ -326,7 +344,7 @@ bool MappingFromJson(const cJSON* root, const CommandKnown& known, Mapping* mapp
   int index = 0;
   for (const cJSON* item = rules->child; item != nullptr; item = item->next) {
     Rule rule;
-    if (!ReadRule(item, ++index, known, &rule, reason)) return false;
+    if (!ReadRule(item, ++index, check, &rule, reason)) return false;
     mapping->rules.push_back(std::move(rule));
   }
   return true;

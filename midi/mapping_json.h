@@ -11,7 +11,7 @@ struct cJSON;
 namespace axo::midi {
 
 // False with the reason in `reason` when `root` is not a valid mapping.
-bool MappingFromJson(const cJSON* root, const CommandKnown& known, Mapping* mapping,
+bool MappingFromJson(const cJSON* root, const CommandCheck& check, Mapping* mapping,
                      std::string* reason);
 // A new tree the caller deletes.
 cJSON* MappingToJson(const Mapping& mapping);

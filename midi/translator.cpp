@@ -68,6 +68,7 @@ Action Translator::CommandAction(const Rule& rule, const Message& message) const
                     (message.kind == MessageKind::kControlChange && message.value >= kButtonDown);
   Action action;
   action.command = down ? rule.command : rule.release;
+  if (down) action.argument = rule.argument;
   if (!action.command.empty()) action.kind = ActionKind::kCommand;
   return action;
 }

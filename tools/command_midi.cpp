@@ -51,8 +51,11 @@ std::string TranslatedLine(const std::string& text, midi::Translator& translator
       message ? translator.Translate(*message, deck, values) : midi::Action{};
   if (action.kind == midi::ActionKind::kUnmapped) return line.Bool("unmapped", true).Text();
   line.Integer("deck", action.deck);
-  if (action.kind == midi::ActionKind::kCommand)
-    return line.String("command", action.command).Text();
+  if (action.kind == midi::ActionKind::kCommand) {
+    line.String("command", action.command);
+    if (!action.argument.empty()) line.String("argument", action.argument);
+    return line.Text();
+  }
   line.String("control", action.control->name);
   switch (action.kind) {
     case midi::ActionKind::kWaiting:
@@ -68,7 +71,7 @@ std::string TranslatedLine(const std::string& text, midi::Translator& translator
 int Translate(const ToolArguments& arguments) {
   midi::Mapping mapping;
   std::string message;
-  if (!midi::ReadMappingFile(arguments.mapping, midi::IsButtonCommand, &mapping, &message)) {
+  if (!midi::ReadMappingFile(arguments.mapping, midi::ButtonCommandProblem, &mapping, &message)) {
     std::fprintf(stderr, "axo-tool: %s\n", message.c_str());
     return 1;
   }

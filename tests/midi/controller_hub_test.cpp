@@ -34,7 +34,7 @@ class CountingSink : public ActionSink {
     if (action.kind == ActionKind::kCommand) playing = true;
     applied.fetch_add(1);
   }
-  bool State(DeckState state, int deck) override { return playing && deck == 1; }
+  bool State(const Led&, int deck) override { return playing && deck == 1; }
   double ControlValue(const ContinuousControl&, int) override { return 0; }
 
   std::atomic<int> applied{0};

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/render_system_decks.h"
 #include "midi/controller_hub.h"
 #include "midi/deck_actions.h"
 #include "platform/thread_priority.h"
@@ -16,6 +15,7 @@
 #include "tests/engine/test_engine.h"
 #include "tests/midi/fake_ports.h"
 #include "tests/midi/parsed_mapping.h"
+#include "tests/midi/render_system_decks.h"
 
 namespace axo::midi {
 namespace {
@@ -28,7 +28,8 @@ constexpr const char* kRules = R"({"port": "*", "rules": [
   {"cc": 7, "lsb": 39, "control": "volume"},
   {"cc": 16, "control": "jog", "encoding": "twos-complement", "seconds": 1},
   {"cc": 17, "control": "library-scroll", "encoding": "offset"},
-  {"note": 40, "command": "library-load"}
+  {"note": 40, "command": "library-load"},
+  {"note": 44, "command": "hotcue", "argument": "3"}
 ]})";
 
 class EnginePathTest : public ::testing::Test {
@@ -106,12 +107,19 @@ TEST_F(EnginePathTest, NotesAndFadersDriveTheDeckWithinTwoMilliseconds) {
   Send({0xb0, 0x10, 0x7f});  // and one back
   ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 1005; }));
   EXPECT_NEAR(engine_->Snapshot(1).position_seconds, position + 2, 0.01);
+  Send({0x90, 0x2c, 0x7f});  // hot cue 3 set where the deck is
+  ASSERT_TRUE(test::Eventually([&] { return engine_->Snapshot(1).hot_cue_seconds[2] >= 0; }));
+  EXPECT_NEAR(engine_->Snapshot(1).hot_cue_seconds[2], position + 2, 0.01);
+  // Its LED would light; another cue's and the loop's would not.
+  EXPECT_TRUE(sink_.State({DeckState::kHotCueSet, 3}, 1));
+  EXPECT_FALSE(sink_.State({DeckState::kHotCueSet, 4}, 1));
+  EXPECT_FALSE(sink_.State({DeckState::kLooping}, 1));
 
   // The library's scroll adds up for the window's next refresh; its load waits there too.
   Send({0xb0, 0x11, 0x43});
   Send({0xb0, 0x11, 0x3f});
   Send({0x90, 0x28, 0x7f});
-  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 1008; }));
+  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 1009; }));
   EXPECT_EQ(library_.TakeTicks(), 2);
   EXPECT_TRUE(library_.TakeLoad());
   EXPECT_EQ(library_.TakeTicks(), 0);

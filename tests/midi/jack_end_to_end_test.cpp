@@ -15,6 +15,7 @@
 #include "tests/engine/eventually.h"
 #include "tests/engine/test_engine.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/midi/render_system_decks.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/midi_client_process.h"
 
@@ -43,7 +44,8 @@ TEST(JackEndToEndTest, NotesAndCcsDriveTheDecksAndTheLedsFollow) {
   settings.inputs = {"axo-e2e:*"};
   settings.jack = true;
   settings.own_mappings = data.File("controllers/");
-  MidiControllers controllers(settings, *engine.render);
+  RenderSystemDecks decks(*engine.render);
+  MidiControllers controllers(settings, decks);
 
   // The controller comes after AXO: it is picked up, both ways, within 2 s; the LED first shows
   // the deck that does not play.

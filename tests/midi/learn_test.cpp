@@ -102,7 +102,7 @@ TEST_F(LearnFileTest, AShippedMappingIsCopiedIntoANewFileThatTakesThePort) {
   EXPECT_EQ(MappingForPort(mappings, "Pad:Pad MIDI 1 24:0"), &mappings[0]);
   EXPECT_EQ(MappingForPort(mappings, "Other"), &mappings[1]);
   Mapping read;
-  ASSERT_TRUE(ReadMappingFile(written, IsButtonCommand, &read, &message)) << message;
+  ASSERT_TRUE(ReadMappingFile(written, ButtonCommandProblem, &read, &message)) << message;
   EXPECT_EQ(read.port, "Pad:Pad MIDI 1*");
   EXPECT_EQ(read.name, "Keys");
   ASSERT_EQ(read.rules.size(), 2u);  // the new note 36 of channel 1 replaced the old one
@@ -121,7 +121,7 @@ TEST_F(LearnFileTest, AnOwnMappingGetsTheRuleInItsFile) {
   ASSERT_EQ(mappings.size(), 1u);
   EXPECT_EQ(mappings[0].rules.size(), 2u);
   Mapping read;
-  ASSERT_TRUE(ReadMappingFile(own.path, IsButtonCommand, &read, &message));
+  ASSERT_TRUE(ReadMappingFile(own.path, ButtonCommandProblem, &read, &message));
   EXPECT_EQ(MappingText(read), MappingText(mappings[0]));
 
   mappings[0].path = own_.File("gone/pad.json");

@@ -26,8 +26,8 @@ class LedOutputsTest : public testing::Test {
     std::vector<std::vector<uint8_t>> out;
     leds_.Update(
         current_deck,
-        [this](DeckState state, int deck) {
-          return states_.count({state, deck}) != 0;
+        [this](const Led& led, int deck) {
+          return states_.count({led.state, deck}) != 0;
         },
         &out);
     std::vector<std::string> texts;

@@ -20,12 +20,14 @@ constexpr const char* kFullMapping = R"({
     {"note": 38, "command": "cue-down", "release": "cue-up", "deck": 3},
     {"cc": 7, "lsb": 39, "channel": 2, "control": "volume", "takeover": true},
     {"pitch_bend": true, "control": "tempo", "range": 16},
-    {"cc": 16, "control": "jog", "encoding": "offset", "seconds": 0.05}
+    {"cc": 16, "control": "jog", "encoding": "offset", "seconds": 0.05},
+    {"note": 44, "command": "hotcue", "argument": "3",
+     "led": {"state": "hotcue-set", "hotcue": 3, "on": "90 2c 7f"}}
   ]})";
 
 TEST(MappingFileTest, ReadsEveryKindOfRuleAndWritesItBack) {
   const Mapping mapping = ParsedMapping(kFullMapping);
-  ASSERT_EQ(mapping.rules.size(), 5u);
+  ASSERT_EQ(mapping.rules.size(), 6u);
   EXPECT_EQ(mapping.name, "Test pad");
   EXPECT_EQ(mapping.port, "Pad*");
   EXPECT_EQ(mapping.output, "Pad*out");
@@ -47,6 +49,9 @@ TEST(MappingFileTest, ReadsEveryKindOfRuleAndWritesItBack) {
   EXPECT_DOUBLE_EQ(mapping.rules[3].range, 0.16);
   EXPECT_EQ(mapping.rules[4].encoding, JogEncoding::kOffset);
   EXPECT_DOUBLE_EQ(mapping.rules[4].jog_seconds, 0.05);
+  EXPECT_EQ(mapping.rules[5].argument, "3");
+  EXPECT_EQ(mapping.rules[5].led.state, DeckState::kHotCueSet);
+  EXPECT_EQ(mapping.rules[5].led.hot_cue, 3);
 
   const Mapping again = ParsedMapping(MappingText(mapping));
   EXPECT_EQ(MappingText(again), MappingText(mapping));
@@ -84,6 +89,16 @@ TEST(MappingFileTest, NamesTheFaultOfAMalformedMapping) {
        "rule 2: no command is called \"plya\""},
       {R"({"port": "x", "rules": [{"note": 1, "command": "play", "release": 3}]})",
        "rule 1: \"release\" must be a text"},
+      {R"({"port": "x", "rules": [{"note": 1, "command": "hotcue"}]})",
+       "rule 1: \"hotcue\" needs an \"argument\": a hot cue from 1 to 8"},
+      {R"({"port": "x", "rules": [{"note": 1, "command": "hotcue", "argument": "9"}]})",
+       "rule 1: \"hotcue\" needs an \"argument\": a hot cue from 1 to 8"},
+      {R"({"port": "x", "rules": [{"note": 1, "command": "play", "argument": "3"}]})",
+       "rule 1: \"play\" takes no argument"},
+      {R"({"port": "x", "rules": [{"note": 1, "command": "play", "release": "hotcue"}]})",
+       "rule 1: \"hotcue\" needs an \"argument\": a hot cue from 1 to 8"},
+      {R"({"port": "x", "rules": [{"cc": 1, "control": "volume", "argument": "3"}]})",
+       "rule 1: \"argument\" belongs to a command"},
       {R"({"port": "x", "rules": [{"note": 1}]})",
        "rule 1: needs either a \"command\" or a \"control\""},
       {R"({"port": "x", "rules": [{"note": 1, "command": "play", "control": "volume"}]})",
@@ -121,12 +136,18 @@ TEST(MappingFileTest, NamesTheFaultOfAMalformedMapping) {
        "rule 1: \"led\": \"on\" must be MIDI bytes in hex, like \"90 24 7f\""},
       {R"({"port": "x", "rules": [{"note": 1, "command": "play", "led": {"state": "playing"}}]})",
        "rule 1: \"led\": needs \"on\" or \"off\""},
+      {R"({"port": "x", "rules": [{"note": 1, "command": "play",
+          "led": {"state": "hotcue-set", "on": "90 01 7f"}}]})",
+       "rule 1: \"led\": \"hotcue\" (1 to 8) goes with the state \"hotcue-set\" alone"},
+      {R"({"port": "x", "rules": [{"note": 1, "command": "play",
+          "led": {"state": "loop-on", "hotcue": 2, "on": "90 01 7f"}}]})",
+       "rule 1: \"led\": \"hotcue\" (1 to 8) goes with the state \"hotcue-set\" alone"},
   };
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.text);
     Mapping mapping;
     std::string reason;
-    EXPECT_FALSE(ParseMapping(c.text, IsButtonCommand, &mapping, &reason));
+    EXPECT_FALSE(ParseMapping(c.text, ButtonCommandProblem, &mapping, &reason));
     EXPECT_EQ(reason, c.reason);
   }
 }
@@ -139,7 +160,8 @@ TEST(MappingFileTest, AFolderSkipsEachBadFileWithOneMessage) {
   fixtures::WriteTextFile(dir.File("notes.txt"), "not a mapping");
   std::filesystem::create_directory(dir.File("d.json"));
   std::vector<std::string> messages;
-  const std::vector<Mapping> mappings = ReadMappingFolder(dir.path(), IsButtonCommand, &messages);
+  const std::vector<Mapping> mappings =
+      ReadMappingFolder(dir.path(), ButtonCommandProblem, &messages);
   ASSERT_EQ(mappings.size(), 2u);
   EXPECT_EQ(mappings[0].port, "A*");
   EXPECT_EQ(mappings[0].path, dir.File("a.json"));
@@ -150,7 +172,7 @@ TEST(MappingFileTest, AFolderSkipsEachBadFileWithOneMessage) {
                 dir.File("d.json") + ": Is a directory"}));
 
   messages.clear();
-  EXPECT_TRUE(ReadMappingFolder(dir.File("missing"), IsButtonCommand, &messages).empty());
+  EXPECT_TRUE(ReadMappingFolder(dir.File("missing"), ButtonCommandProblem, &messages).empty());
   EXPECT_TRUE(messages.empty());
 }
 
@@ -161,7 +183,7 @@ TEST(MappingFileTest, WritesAtomicallyWhatReadsBack) {
   std::string message;
   ASSERT_TRUE(WriteMappingFile(mapping, &message)) << message;
   Mapping read;
-  ASSERT_TRUE(ReadMappingFile(mapping.path, IsButtonCommand, &read, &message)) << message;
+  ASSERT_TRUE(ReadMappingFile(mapping.path, ButtonCommandProblem, &read, &message)) << message;
   EXPECT_EQ(MappingText(read), MappingText(mapping));
 
   mapping.path = dir.File("missing/pad.json");
@@ -208,7 +230,7 @@ TEST(MappingFileTest, APortTakesTheFirstMatchingMappingAndTheCatchAllLast) {
 TEST(MappingFileTest, TheShippedMappingsRead) {
   std::vector<std::string> messages;
   const std::vector<Mapping> mappings =
-      ReadMappingFolder(AXO_SHIPPED_CONTROLLERS, IsButtonCommand, &messages);
+      ReadMappingFolder(AXO_SHIPPED_CONTROLLERS, ButtonCommandProblem, &messages);
   EXPECT_EQ(messages, std::vector<std::string>());
   EXPECT_FALSE(mappings.empty());
 }

@@ -12,7 +12,7 @@ namespace axo::midi {
 inline Mapping ParsedMapping(std::string_view text) {
   Mapping mapping;
   std::string reason;
-  if (!ParseMapping(text, IsButtonCommand, &mapping, &reason)) ADD_FAILURE() << reason;
+  if (!ParseMapping(text, ButtonCommandProblem, &mapping, &reason)) ADD_FAILURE() << reason;
   return mapping;
 }
 

@@ -18,7 +18,8 @@ constexpr const char* kMapping = R"({"port": "*", "rules": [
   {"note": 38, "deck": 2, "command": "cue-down", "release": "cue-up"},
   {"cc": 7, "lsb": 39, "control": "volume"},
   {"cc": 8, "control": "tempo", "range": 10, "takeover": true},
-  {"cc": 16, "control": "jog", "encoding": "twos-complement"}
+  {"cc": 16, "control": "jog", "encoding": "twos-complement"},
+  {"note": 44, "command": "hotcue", "argument": "3"}
 ]})";
 
 struct TranslateCase {
@@ -45,6 +46,7 @@ TEST(MidiCommandTest, TranslatePrintsWhatEachLineMapsTo) {
       {"b0 08 00", R"({"message":"b0 08 00","deck":1,"control":"tempo","waiting":true})"},
       {"b0 08 7f", R"({"message":"b0 08 7f","deck":1,"control":"tempo","value":1.1})"},
       {"b0 10 7e", R"({"message":"b0 10 7e","deck":1,"control":"jog","seconds":-0.02})"},
+      {"90 2c 7f", R"({"message":"90 2c 7f","deck":1,"command":"hotcue","argument":"3"})"},
       {"24 7f", R"({"message":"24 7f","unmapped":true})"},
       {"f0 7e 7f f7", R"({"message":"f0 7e 7f f7","unmapped":true})"},
       {"hello", R"({"message":"hello","error":"not hex bytes"})"},

@@ -1,5 +1,5 @@
-// The decks the MIDI thread drives: the render system, through RenderSystem::Run as the keys'
-// commands reach it. Any thread.
+// Decks over a bare render system, for the tests that run the MIDI thread without the windows'
+// engine port. Any thread.
 #pragma once
 
 #include "engine/render_system.h"
