@@ -5,8 +5,6 @@
 namespace axo::midi {
 namespace {
 
-// A playing deck's jog nudges: a fifth of the move a paused deck's tick makes.
-constexpr double kNudgeShare = 0.2;
 constexpr std::string_view kLibraryLoad = "library-load";
 
 }  // namespace
@@ -49,6 +47,8 @@ bool DeckStateOf(const TrackSnapshot& snapshot, const Led& led) {
       return snapshot.headphones;
     case DeckState::kLooping:
       return snapshot.looping;
+    case DeckState::kSynced:
+      return snapshot.synced;
     case DeckState::kHotCueSet:
       return led.hot_cue >= 1 && led.hot_cue <= TrackSnapshot::kHotCues &&
              snapshot.hot_cue_seconds[led.hot_cue - 1] >= 0;
@@ -84,8 +84,10 @@ void DeckActionSink::Apply(const Action& action) {
 
 void DeckActionSink::Jog(int deck, double seconds) {
   const TrackSnapshot snapshot = decks_.Snapshot(deck);
-  const bool moving = snapshot.playing && !snapshot.paused;
-  decks_.Run({TrackAction::kSeekBy, moving ? seconds * kNudgeShare : seconds, deck});
+  // A playing deck is nudged, as Shift+G and Shift+H do; a paused one moves.
+  if (snapshot.playing && !snapshot.paused)
+    return decks_.Run({TrackAction::kNudgeOnce, seconds < 0 ? -1.0 : 1.0, deck});
+  decks_.Run({TrackAction::kSeekBy, seconds, deck});
 }
 
 bool DeckActionSink::State(const Led& led, int deck) {

@@ -31,6 +31,7 @@ enum class DeckState {
   kReverse,
   kHeadphones,
   kLooping,
+  kSynced,
   kHotCueSet,  // of the LED's hot_cue
 };
 
@@ -57,7 +58,7 @@ struct Rule {
   JogEncoding encoding = JogEncoding::kTwosComplement;
   bool takeover = false;      // soft-takeover: wait until the fader passes the deck's value
   double range = 0.08;        // a ratio control's reach either side of 1
-  double jog_seconds = 0.01;  // a jog tick's move of a paused deck (a fifth of it while playing)
+  double jog_seconds = 0.01;  // a jog tick's move of a paused deck; a playing one is nudged
   bool has_led = false;
   Led led;
   std::string comment;

@@ -36,6 +36,7 @@ constexpr Named kStates[] = {
     {"reverse", static_cast<int>(DeckState::kReverse)},
     {"headphones", static_cast<int>(DeckState::kHeadphones)},
     {"loop-on", static_cast<int>(DeckState::kLooping)},
+    {"sync-on", static_cast<int>(DeckState::kSynced)},
     {"hotcue-set", static_cast<int>(DeckState::kHotCueSet)},
 };
 constexpr int kHotCues = 8;

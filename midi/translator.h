@@ -18,7 +18,7 @@ enum class ActionKind {
   kWaiting,   // a soft-takeover fader has not yet reached the deck's value
   kCommand,   // the deck command `command`
   kControl,   // set `control` to `value` (in the control's unit: dB, ratio)
-  kJog,       // move the deck by `value` seconds (a paused deck; a playing one is nudged), or
+  kJog,       // move a paused deck by `value` seconds (a playing one is nudged its way), or
               // the library's selection by `value` rows
 };
 

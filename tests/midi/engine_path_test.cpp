@@ -114,6 +114,7 @@ TEST_F(EnginePathTest, NotesAndFadersDriveTheDeckWithinTwoMilliseconds) {
   EXPECT_TRUE(sink_.State({DeckState::kHotCueSet, 3}, 1));
   EXPECT_FALSE(sink_.State({DeckState::kHotCueSet, 4}, 1));
   EXPECT_FALSE(sink_.State({DeckState::kLooping}, 1));
+  EXPECT_FALSE(sink_.State({DeckState::kSynced}, 1));
 
   // The library's scroll adds up for the window's next refresh; its load waits there too.
   Send({0xb0, 0x11, 0x43});
