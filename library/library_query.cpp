@@ -25,6 +25,7 @@ bool LibraryQuery::Open() {
 }
 
 void LibraryQuery::Close() {
+  counter_.Cancel();
   statement_.Finalize();
   last_step_ = SqliteStatement::Step::kDone;
   db_.Close();
@@ -90,6 +91,7 @@ bool LibraryQuery::FirstStep() {
 }
 
 bool LibraryQuery::QueryAll() {
+  counter_.Cancel();
   statement_.Finalize();
   pattern_.clear();
   AttachAnalysis();
@@ -99,6 +101,7 @@ bool LibraryQuery::QueryAll() {
 }
 
 bool LibraryQuery::QuerySearch(std::string_view text) {
+  counter_.Cancel();
   statement_.Finalize();
   pattern_ = "%" + std::string(text) + "%";
   AttachAnalysis();
@@ -111,6 +114,7 @@ bool LibraryQuery::QuerySearch(std::string_view text) {
 bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
   const LibraryColumn& sorted = kLibraryColumns[column];
   if (!sorted.sortable()) return false;
+  counter_.Cancel();
   statement_.Finalize();
   AttachAnalysis();
   const bool search = searching();
@@ -130,11 +134,8 @@ bool LibraryQuery::QuerySorted(ListColumn column, bool ascending) {
   return FirstStep();
 }
 
-int64_t LibraryQuery::CountMatches() {
-  SqliteStatement count = db_.Prepare(searching() ? kCountSearchSql : kCountAllSql);
-  if (!count.valid()) return -1;
-  if (searching()) BindPattern(count);
-  return count.StepOnce() == SqliteStatement::Step::kRow ? count.ColumnInt64(0) : -1;
+void LibraryQuery::CountMatches(MatchCounter::Done done) {
+  counter_.Start(pattern_, std::move(done));
 }
 
 // A file written before the table had its last columns lacks them: they keep their empty values.
@@ -182,6 +183,7 @@ void LibraryQuery::ReadSomeRows(
 }
 
 void LibraryQuery::EndResult() {
+  counter_.Cancel();
   statement_.Finalize();
   last_step_ = SqliteStatement::Step::kDone;
 }

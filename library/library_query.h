@@ -9,6 +9,7 @@
 
 #include "library/library_columns.h"
 #include "library/library_row.h"
+#include "library/match_counter.h"
 #include "library/sqlite_connection.h"
 
 namespace axo::library {
@@ -45,9 +46,11 @@ class LibraryQuery {
   // Ends the current result, read or not: an open one would keep an update from committing.
   void EndResult();
 
-  // How many rows the last query matched, the limit aside (a sort matches what its search did);
-  // SQLite counts them without handing any out. -1 on failure. Leaves the current result alone.
-  int64_t CountMatches();
+  // How many rows the last query matched, the limit aside (a sort matches what its search did),
+  // counted on a thread of the query's own without handing any row out: `done` is called there
+  // with the count (-1 on failure), unless a query, EndResult or Close came first. Leaves the
+  // current result alone.
+  void CountMatches(MatchCounter::Done done);
 
   bool searching() const { return !pattern_.empty(); }
   int64_t limit() const { return limit_; }
@@ -74,6 +77,7 @@ class LibraryQuery {
   SqliteStatement::Step last_step_ = SqliteStatement::Step::kDone;
   size_t next_index_ = 0;  // of the result's next row
   std::string pattern_;    // bound without copying: kept until the result ends
+  MatchCounter counter_{db_path_};
 };
 
 }  // namespace axo::library

@@ -78,6 +78,14 @@ bool SqliteConnection::Execute(const char* sql) {
   return false;
 }
 
+void SqliteConnection::StopWhen(const std::atomic<bool>& stop) {
+  if (!db_) return;
+  sqlite3_progress_handler(
+      db_, 4096,
+      [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+      const_cast<std::atomic<bool>*>(&stop));
+}
+
 bool SqliteConnection::ReplaceLike(LikeFunction like) {
   if (!db_) {
     error_ = "no database";

@@ -2,6 +2,7 @@
 // reported as false (or a statement that is not valid) and keep SQLite's error text.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class SqliteConnection {
   // NULL on either side gives NULL, as before. False on failure.
   using LikeFunction = bool (*)(std::string_view pattern, std::string_view text);
   bool ReplaceLike(LikeFunction like);
+  // A statement of this connection that is running ends as interrupted once `stop` is true
+  // (looked at every few thousand steps). The flag must outlive the connection's use.
+  void StopWhen(const std::atomic<bool>& stop);
 
   const std::string& error() const { return error_; }
   // The file of the open database; "" when closed.

@@ -15,10 +15,19 @@ std::string GroupedNumber(int64_t number) {
   return negative ? "-" + digits : digits;
 }
 
-std::string LimitNoteText(int64_t shown, int64_t matched) {
-  if (matched <= shown) return "";
-  return GroupedNumber(shown) + " of " + GroupedNumber(matched) + " \u2014 refine the search";
+namespace {
+
+std::string LimitNote(int64_t shown, const std::string& matched) {
+  return GroupedNumber(shown) + " of " + matched + " \u2014 refine the search";
 }
+
+}  // namespace
+
+std::string LimitNoteText(int64_t shown, int64_t matched) {
+  return matched <= shown ? "" : LimitNote(shown, GroupedNumber(matched));
+}
+
+std::string CountingLimitNoteText(int64_t shown) { return LimitNote(shown, "\u2026"); }
 
 std::string ScanCountText(int64_t files_read, int64_t folders_walked) {
   return GroupedNumber(files_read) + (files_read == 1 ? " file" : " files") + " read, " +

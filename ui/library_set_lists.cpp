@@ -86,6 +86,7 @@ void LibraryWindow::ShowSelectorItem(int index) {
 
 void LibraryWindow::ShowEntries(const std::vector<PlaylistEntry>& entries) {
   shown_entries_ = entries;
+  DropLimitNote();  // a list is shown whole
   list_->setUpdatesEnabled(false);
   list_->clear();
   QList<QTreeWidgetItem*> items;

@@ -348,8 +348,7 @@ void LibraryWindow::FetchMoreRows() {
   list_->addTopLevelItems(items);
   // The note says whether the limit cut the result, which is known once it has been read.
   if (query.has_more_rows()) {
-    note_->hide();
-    Layout();
+    DropLimitNote();
   } else {
     ShowLimitNote(query, static_cast<size_t>(list_->topLevelItemCount()));
   }
@@ -360,16 +359,34 @@ void LibraryWindow::EmptyList() {
   list_->clear();
   list_sorted_ = false;
   ShowListOrder();
-  note_->hide();
-  Layout();
+  DropLimitNote();
 }
 
 void LibraryWindow::ShowLimitNote(library::LibraryQuery& query, size_t shown) {
-  // Only a full list can have been cut; only then is the table counted.
+  // Only a full list can have been cut; only then is the table counted, on the query's thread:
+  // a million rows take longer to count than the list takes to show its first ones. Meanwhile
+  // the note says the list is full; a count that comes after another result started is dropped.
+  const uint64_t serial = ++count_serial_;
   const int64_t limit = query.limit();
   const bool full = limit > 0 && static_cast<int64_t>(shown) == limit;
-  const std::string note =
-      full ? LimitNoteText(static_cast<int64_t>(shown), query.CountMatches()) : "";
+  SetLimitNote(full ? CountingLimitNoteText(limit) : "");
+  if (!full) return;
+  query.CountMatches([this, serial, limit](int64_t matched) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial, limit, matched] {
+          if (serial == count_serial_) SetLimitNote(LimitNoteText(limit, matched));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void LibraryWindow::DropLimitNote() {
+  ++count_serial_;
+  SetLimitNote("");
+}
+
+void LibraryWindow::SetLimitNote(const std::string& note) {
   note_->setText(QString::fromStdString(note));
   note_->setVisible(!note.empty());
   Layout();

@@ -138,6 +138,10 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   // The header shows the order of the list, or none when it is in the table's order.
   void ShowListOrder();
   void ShowLimitNote(library::LibraryQuery& query, size_t shown);
+  // Hides the note, and drops a count still to come.
+  void DropLimitNote();
+  // Shown when not empty.
+  void SetLimitNote(const std::string& note);
   void LoadPath(QTreeWidgetItem* item);
   QTreeWidgetItem* FirstSelectedItem() const;
   QTreeWidgetItem* SelectedFocusedItem() const;
@@ -179,7 +183,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   // The last sort, which the next click on its header turns round.
   std::optional<library::ListColumn> sort_column_;
   bool sort_ascending_ = true;
-  bool list_sorted_ = false;  // the list shows the last sort (not a plain query or a search)
+  bool list_sorted_ = false;   // the list shows the last sort (not a plain query or a search)
+  uint64_t count_serial_ = 0;  // of the last limit note: a count for an earlier one is dropped
 };
 
 // The path of a row's item as stored: its bytes, which need not be UTF-8 (the cell shows them

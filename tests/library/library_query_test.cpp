@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "analysis/analysis_store.h"
 #include "library/column_names.h"
@@ -119,6 +124,59 @@ TEST_F(LibraryQueryTest, ASearchIgnoresCaseBeyondAscii) {
   for (const auto& [text, titles] : cases) {
     query.QuerySearch(text);
     EXPECT_EQ(Titles(query), titles) << text;
+  }
+}
+
+// What a query matched, the limit aside, is counted on another thread; whatever comes next (a
+// query, the end of the result, the close) stops a count still running and drops its answer.
+TEST_F(LibraryQueryTest, MatchesAreCountedBesideTheResult) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 350; ++i)
+    entries.push_back({"t" + std::to_string(i), i % 7 == 0 ? "Seven" : "a", "b"});
+  Fill(entries);
+  LibraryQuery query(path_, 10);
+  ASSERT_TRUE(query.Open());
+  const auto count = [&] {
+    std::promise<int64_t> counted;
+    std::future<int64_t> answer = counted.get_future();
+    query.CountMatches([&](int64_t matched) { counted.set_value(matched); });
+    return answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready ? answer.get()
+                                                                                  : -2;
+  };
+  ASSERT_TRUE(query.QueryAll());
+  EXPECT_EQ(count(), 350);
+  ASSERT_TRUE(query.QuerySearch("SEVEN"));
+  EXPECT_EQ(count(), 50);
+  ASSERT_TRUE(query.QuerySorted(kTitle, false));
+  EXPECT_EQ(count(), 50) << "a sort keeps the search";
+  ASSERT_TRUE(query.QuerySearch("t3"));
+  EXPECT_EQ(count(), 61) << "t3, t30..t39, t300..t349";
+
+  // Long enough to count that the next step comes while the count runs.
+  query.EndResult();
+  {
+    SqliteConnection db;
+    ASSERT_TRUE(db.Open(path_));
+    for (int i = 0; i < 9; ++i)
+      ASSERT_TRUE(db.Execute("INSERT INTO metadata SELECT * FROM metadata;"));
+  }
+  struct NextStep {
+    const char* name;
+    std::function<void()> run;
+    int64_t matched_after;  // by a count started after it
+  };
+  const NextStep next_steps[] = {{"query", [&] { query.QueryAll(); }, 350 * 512},
+                                 {"end of the result", [&] { query.EndResult(); }, 61 * 512},
+                                 {"close", [&] { query.Close(); }, 61 * 512}};
+  for (const NextStep& next : next_steps) {
+    ASSERT_TRUE(query.Open());
+    query.QuerySearch("t3");
+    std::atomic<bool> answered{false};
+    query.CountMatches([&](int64_t) { answered = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    next.run();
+    EXPECT_EQ(count(), next.matched_after) << next.name;
+    EXPECT_FALSE(answered) << next.name;
   }
 }
 

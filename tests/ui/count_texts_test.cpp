@@ -21,6 +21,7 @@ TEST(CountTextsTest, TheLimitNoteAndTheScanCounts) {
   EXPECT_EQ(LimitNoteText(300, 5780), "300 of 5,780 \u2014 refine the search");
   EXPECT_EQ(LimitNoteText(300, 300), "") << "all shown";
   EXPECT_EQ(LimitNoteText(300, -1), "") << "the count failed";
+  EXPECT_EQ(CountingLimitNoteText(1500), "1,500 of \u2026 \u2014 refine the search");
   EXPECT_EQ(ScanCountText(1234, 56), "1,234 files read, 56 folders walked");
   EXPECT_EQ(ScanCountText(1, 1), "1 file read, 1 folder walked");
   EXPECT_EQ(ScanCountText(0, 0), "0 files read, 0 folders walked");

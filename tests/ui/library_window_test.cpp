@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "analysis/analysis_store.h"
 #include "recording_engine.h"
@@ -454,25 +456,47 @@ TEST_F(LibraryWindowTest, TheSearchBoxStaysCentredAtAnySize) {
   }
 }
 
-// A list the row limit cut says so below it, with the count of what the query matched.
+// A list the row limit cut says so below it at once, and how many rows the query matched once
+// they are counted beside the list; the count of a result that is no longer shown never shows.
 TEST_F(LibraryWindowTest, ACutListSaysHowManyRowsTheQueryMatched) {
   LibraryWindow& window = Open(300);
+  QLabel* note = window.limit_note();
+  const auto note_becomes = [&](const QString& text) {
+    return QTest::qWaitFor([&] { return note->text() == text; }, 5000);
+  };
   ASSERT_EQ(window.list()->topLevelItemCount(), 300);
-  EXPECT_TRUE(window.limit_note()->isVisible());
-  EXPECT_EQ(window.limit_note()->text(), QStringLiteral(u"300 of 304 \u2014 refine the search"));
-  EXPECT_EQ(window.list()->geometry().bottom() + 1, window.limit_note()->geometry().top());
+  EXPECT_TRUE(note_becomes(QStringLiteral(u"300 of 304 \u2014 refine the search")))
+      << note->text().toStdString();
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(window.list()->geometry().bottom() + 1, note->geometry().top());
   window.ShowSearch();
-  const std::pair<const char*, const char16_t*> searches[] = {
-      {"filler", u""},  // exactly 300: nothing was cut
-      {"n", u"300 of 301 \u2014 refine the search"},
-      {"beat", u""},
-      {"nothing like it", u""}};
-  for (const auto& [text, note] : searches) {
-    window.search_box()->setText(text);
+  const QString counting = QStringLiteral(u"300 of \u2026 \u2014 refine the search");
+  struct Search {
+    const char* text;
+    bool full;
+    const char16_t* note;
+  };
+  const Search searches[] = {{"filler", true, u""},  // exactly 300: nothing was cut
+                             {"n", true, u"300 of 301 \u2014 refine the search"},
+                             {"beat", false, u""},
+                             {"nothing like it", false, u""}};
+  for (const Search& search : searches) {
+    window.search_box()->setText(search.text);
     window.RunSearch();
-    EXPECT_EQ(window.limit_note()->text(), QString::fromUtf16(note)) << text;
-    EXPECT_EQ(window.limit_note()->isVisible(), *note != u'\0') << text;
+    // No count can have come in before the event loop runs.
+    EXPECT_EQ(note->text(), search.full ? counting : QString()) << search.text;
+    EXPECT_TRUE(note_becomes(QString::fromUtf16(search.note))) << search.text;
+    EXPECT_EQ(note->isVisible(), *search.note != u'\0') << search.text;
   }
+  // The count of "n" is done and waits in the event queue while a search that matches nothing
+  // takes its place.
+  window.search_box()->setText("n");
+  window.RunSearch();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  window.search_box()->setText("nothing like it");
+  window.RunSearch();
+  QTest::qWait(50);
+  EXPECT_FALSE(note->isVisible()) << note->text().toStdString();
   Close();
   Open(-1);
   EXPECT_FALSE(window_->limit_note()->isVisible()) << "no limit, nothing cut";

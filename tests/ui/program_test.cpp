@@ -596,6 +596,8 @@ TEST(ProgramTest, TheLibraryScansSearchesSortsAndLoadsAnyFileName) {
   });
   script.Add([&] {
     if (library->scan_dialog() || library->list()->topLevelItemCount() == 0) return false;
+    // The note shows the count once it has come in.
+    if (library->limit_note()->text().contains(u'\u2026')) return false;
     note = library->limit_note()->isVisible() ? library->limit_note()->text() : QString();
     grab("library_cut_list.png");
     return true;
