@@ -147,6 +147,10 @@ TrackSnapshot RenderSystemPort::Snapshot(int track_number) {
   return snapshot;
 }
 
+MasterSnapshot RenderSystemPort::TakeMaster() {
+  return render_ ? render_->TakeMasterSnapshot() : MasterSnapshot{};
+}
+
 bool RenderSystemPort::HasPendingLoad() { return render_ && render_->loader().HasPendingLoad(); }
 int RenderSystemPort::LoadProgress() { return render_ ? render_->loader().progress() : 0; }
 void RenderSystemPort::CancelLoad() {

@@ -43,6 +43,7 @@ class RenderSystemPort : public ui::EnginePort {
 
   bool AnyTrackPlaying() override;
   TrackSnapshot Snapshot(int track_number) override;
+  MasterSnapshot TakeMaster() override;
 
   std::string StartRecording(const std::string& path) override;
   std::string StopRecording() override;

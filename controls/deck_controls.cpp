@@ -32,7 +32,13 @@ constexpr ArgumentSpec kArguments[] = {
     {"BEATS", "a loop length in beats from 0.03125 to 64", 0.03125, 64, 1, 0},
     {"BPM", "a tempo in beats per minute from 0 (no grid) to 999", 0, 999, 1, 0},
     {"SECONDS", "a time in seconds from 0 to 86400", 0, 86400, 1, 0},
+    {"DB", "a gain in dB from -60 to 12", kMinMasterGainDb, kMaxMasterGainDb, 1, 0},
+    {"POSITION", "a position from -1 (A) to 1 (B)", -1, 1, 1, 0},
+    {"A|B|none", "A, B or none", 0, 0, 1, 0},
 };
+
+// The crossfader sides as scripts write them, at their command's value.
+constexpr std::string_view kSides[] = {"none", "A", "B"};
 
 const ArgumentSpec& Spec(ControlArgument kind) { return kArguments[static_cast<int>(kind)]; }
 
@@ -107,6 +113,34 @@ void AddSyncRows(std::vector<DeckControl>& rows) {
   rows.insert(rows.end(), std::begin(sync), std::end(sync));
 }
 
+// The master section's: for no deck.
+DeckControl Master(DeckControl control) {
+  control.master = true;
+  return control;
+}
+
+// The master section's rows, in the order the key table lists them.
+void AddMasterRows(std::vector<DeckControl>& rows) {
+  constexpr int kNone = kNoModifier;
+  constexpr ControlArgument kPosition = ControlArgument::kPosition;
+  const DeckControl master[] = {
+      Press("master-gain-down", keys::Digit(9), kNone, {T::kStepMasterGain, -1}),
+      Press("master-gain-up", keys::Digit(0), kNone, {T::kStepMasterGain, 1}),
+      Scripted("master-gain", {T::kSetMasterGain}, ControlArgument::kMasterDecibels),
+      Press("limiter", Letter('L'), kCtrl | kShift, {T::kToggleLimiter}),
+      Press("meter-reset", keys::kBackspace, kNone, {T::kResetClipCount}),
+      Press("crossfader-step-a", keys::kComma, kNone, {T::kStepCrossfader, -1}),
+      Press("crossfader-step-b", keys::kPeriod, kNone, {T::kStepCrossfader, 1}),
+      Press("crossfader", keys::kComma, kCtrl, {T::kSetCrossfader, -1}, kPosition),
+      Press("crossfader", keys::kPeriod, kCtrl, {T::kSetCrossfader, 1}, kPosition),
+      Press("crossfader", Letter('M'), kCtrl, {T::kSetCrossfader, 0}, kPosition),
+  };
+  for (const DeckControl& row : master) rows.push_back(Master(row));
+  // A side is a deck's.
+  rows.push_back(Press("crossfader-side", Letter('S'), kCtrl, {T::kCycleCrossfaderSide}));
+  rows.push_back(Scripted("crossfader-assign", {T::kSetCrossfaderSide}, ControlArgument::kSide));
+}
+
 std::vector<DeckControl> Rows() {
   constexpr int kNone = kNoModifier;
   constexpr ControlArgument kDb = ControlArgument::kDecibels;
@@ -145,6 +179,7 @@ std::vector<DeckControl> Rows() {
     rows.push_back(Press("eject", keys::Function(number), kShift, {T::kEject, 0, number}));
   AddCueRows(rows);
   AddSyncRows(rows);
+  AddMasterRows(rows);
   return rows;
 }
 
@@ -164,6 +199,14 @@ const DeckControl* FindDeckControl(std::string_view name) {
 
 bool ControlValue(ControlArgument kind, std::string_view argument, double* value) {
   if (kind == ControlArgument::kNone) return false;
+  if (kind == ControlArgument::kSide) {
+    for (size_t side = 0; side < std::size(kSides); ++side) {
+      if (argument != kSides[side]) continue;
+      *value = static_cast<double>(side);
+      return true;
+    }
+    return false;
+  }
   const ArgumentSpec& spec = Spec(kind);
   double number = 0;
   const char* end = argument.data() + argument.size();

@@ -30,6 +30,12 @@ std::string KeyName(int key, int modifiers) {
       return name + "Space";
     case keys::kSlash:
       return name + "/";
+    case keys::kComma:
+      return name + "Comma";
+    case keys::kPeriod:
+      return name + "Period";
+    case keys::kBackspace:
+      return name + "Backspace";
     default:
       return name + "key " + std::to_string(key);
   }

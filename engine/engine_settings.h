@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/crossfader.h"
 #include "engine/loudness_figures.h"
 #include "plugin_host/plugin_api.h"
 
@@ -17,6 +18,16 @@ struct LoudnessSettings {
   bool downward_only = true;
   double reference_lufs = -23.0;
   int mode_flags = 5;  // libebur128 mode flags; see LoudnessModeFlags
+};
+
+// The master section's starting state and its fixed choices.
+struct MasterSettings {
+  double gain_db = 0.0;  // master_gain_db
+  bool limiter = false;  // master_limiter
+  double limiter_ceiling_db = -0.3;
+  CrossfaderCurve crossfader_curve = CrossfaderCurve::kConstantPower;
+  // Main mix (mono) on the left, headphones (mono) on the right of a two-channel output.
+  bool headphones_split = false;
 };
 
 struct EngineSettings {
@@ -37,6 +48,7 @@ struct EngineSettings {
   double volume_step_db = 2.0;
   bool auto_eject = false;
   bool track_repeat = false;
+  MasterSettings master;
 };
 
 // The libebur128 flags of the preference `ebur128_mode` (0..5; anything else gives 5).

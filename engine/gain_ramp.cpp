@@ -1,6 +1,5 @@
 #include "engine/gain_ramp.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace axo {
@@ -25,19 +24,10 @@ void GainRamp::SetTarget(double target, size_t frames, bool continuous) {
 }
 
 void GainRamp::AddScaled(const double* in, size_t frames, double* out, size_t out_stride) {
-  const size_t ramped = std::min(frames, frames_left_);
-  // Each frame's gain from the ramp's start, not from the frame before: the same gains however
-  // the calls split the ramp, and no chain of additions to wait on.
-  for (size_t f = 0; f < ramped; ++f) {
-    const double gain = start_ + step_ * static_cast<double>(frames_done_ + f + 1);
+  const size_t ramped = Ramp(frames, [&](size_t f, double gain) {
     out[f * out_stride] += gain * in[2 * f];
     out[f * out_stride + 1] += gain * in[2 * f + 1];
-  }
-  if (ramped > 0) {
-    frames_done_ += ramped;
-    frames_left_ -= ramped;
-    gain_ = frames_left_ == 0 ? target_ : start_ + step_ * static_cast<double>(frames_done_);
-  }
+  });
   const double gain = gain_;
   if (out_stride == 2) {
     // Contiguous: one loop the compiler vectorises.
@@ -47,6 +37,19 @@ void GainRamp::AddScaled(const double* in, size_t frames, double* out, size_t ou
   for (size_t f = ramped; f < frames; ++f) {
     out[f * out_stride] += gain * in[2 * f];
     out[f * out_stride + 1] += gain * in[2 * f + 1];
+  }
+}
+
+void GainRamp::Scale(double* data, size_t frames, size_t stride) {
+  const size_t ramped = Ramp(frames, [&](size_t f, double gain) {
+    data[f * stride] *= gain;
+    data[f * stride + 1] *= gain;
+  });
+  const double gain = gain_;
+  if (gain == 1.0) return;
+  for (size_t f = ramped; f < frames; ++f) {
+    data[f * stride] *= gain;
+    data[f * stride + 1] *= gain;
   }
 }
 

@@ -10,6 +10,8 @@ RenderSystem::RenderSystem(Antidote& antidote, const EngineSettings& settings,
     : antidote_(antidote),
       settings_(settings),
       services_(std::move(services)),
+      master_controls_(settings.master),
+      mixer_(settings.sample_rate, master_controls_),
       shifter_delay_(services_.create_pitch_shifter, settings_.sample_rate),
       loader_(*this, antidote_, settings_, services_) {}
 
@@ -74,6 +76,8 @@ void RenderSystem::RemoveLoadedTrack(int number) {
 void RenderSystem::Run(TrackCommand command) {
   const int number = command.track != 0 ? command.track : current_track();
   if (command.action == TrackAction::kEject) return Eject(number);
+  // The master section's commands need no Track and no lock; a side is `number`'s.
+  if (master_controls_.Run(command, number)) return;
   std::lock_guard lock(render_lock_);
   Track* track = map_.Find(number);
   if (track == nullptr) return;
@@ -133,13 +137,20 @@ void RenderSystem::RunTransportCommand(Track& track, const TrackCommand& command
     case TrackAction::kEject:
       return;  // the map's business, not the Track's: above
     default:
-      return;  // the hot cues, loops and beat-matching: Run, above
+      return;  // the hot cues, loops, beat-matching and the master section: Run, above
   }
 }
 
 double RenderSystem::TempoStep(double value) const {
   if (value == 2) return kTempoFineStep;
   return value != 0 ? settings_.tempo_altstep : settings_.tempo_step;
+}
+
+MasterSnapshot RenderSystem::TakeMasterSnapshot() {
+  MasterSnapshot snapshot;
+  master_controls_.Fill(&snapshot);
+  mixer_.TakeReadings(&snapshot);
+  return snapshot;
 }
 
 void RenderSystem::Eject(int number) {

@@ -18,8 +18,11 @@
 #include "engine/antidote.h"
 #include "engine/engine_settings.h"
 #include "engine/engine_thread.h"
+#include "engine/master_controls.h"
+#include "engine/master_snapshot.h"
 #include "engine/mix_ring.h"
 #include "engine/mix_snapshots.h"
+#include "engine/mixer.h"
 #include "engine/render_crew.h"
 #include "engine/shifter_delay.h"
 #include "engine/track_command.h"
@@ -48,8 +51,12 @@ class RenderSystem : private TrackLoader::Target {
   TrackLoader& loader() { return loader_; }
   const TrackLoader& loader() const { return loader_; }
 
-  // The one command entry: `command` on its track, or on the current track when it names none.
+  // The one command entry: `command` on its track, or on the current track when it names none;
+  // the master section's commands act on no Track.
   void Run(TrackCommand command);
+  // The master section's settings and meters. Takes the meters' peaks, so one reader only (the
+  // windows' refresh).
+  MasterSnapshot TakeMasterSnapshot();
 
   // Removes the Track of `number` when it is not playing.
   void Eject(int number);
@@ -99,7 +106,6 @@ class RenderSystem : private TrackLoader::Target {
   bool Playing(int number) const;
   // render_lock held.
   void RemoveTrack(int number);
-  void MixTrack(Track& track, double* out, size_t count, int channels);
   // The commands of Run that act on the Track alone.
   void RunTransportCommand(Track& track, const TrackCommand& command);
   double TempoStep(double value) const;
@@ -126,6 +132,8 @@ class RenderSystem : private TrackLoader::Target {
   mutable std::recursive_mutex render_lock_;
   TrackMap map_;
   MixSnapshots snapshots_;
+  MasterControls master_controls_;
+  Mixer mixer_;
   std::atomic<MixRing*> recording_ring_{nullptr};
   std::atomic<int> current_track_{1};
   ShifterDelay shifter_delay_;  // under render_lock

@@ -11,6 +11,9 @@ inline constexpr double kMaxTrackVolumeDb = 0.0;
 inline constexpr double kMinTrackRatio = 0.25;  // of pitch and tempo
 inline constexpr double kMaxTrackRatio = 4.0;
 inline constexpr double kTempoFineStep = 0.001;  // beside the two steps of the preferences
+// The master section's.
+inline constexpr double kMinMasterGainDb = -60.0;
+inline constexpr double kMaxMasterGainDb = 12.0;
 
 enum class TrackAction {
   kPlay,
@@ -54,6 +57,16 @@ enum class TrackAction {
   kTap,
   kScaleBpm,  // value: the factor, 2 or 0.5
   kSeekBy,    // value: seconds to move the position, back when negative (a jog wheel)
+  // The master section's commands: they act on no Track; a crossfader side is the command's
+  // track's (the current track's when it names none).
+  kStepMasterGain,  // value: the direction, -1 or 1
+  kSetMasterGain,   // value: the gain in dB
+  kToggleLimiter,
+  kStepCrossfader,       // value: the direction, -1 (towards A) or 1 (towards B)
+  kSetCrossfader,        // value: the position, -1 (A) to 1 (B)
+  kSetCrossfaderSide,    // value: 0 neither, 1 A, 2 B
+  kCycleCrossfaderSide,  // neither, A, B, neither...
+  kResetClipCount,
 };
 
 struct TrackCommand {

@@ -243,6 +243,22 @@ std::string Preferences::headphones_device() const {
   return name ? std::string(*name) : std::string();
 }
 
+double Preferences::master_gain_db() const {
+  const double db = AnyNumber(document_, "master_gain_db", 0.0);
+  return db >= -60.0 && db <= 12.0 ? db : 0.0;
+}
+bool Preferences::master_limiter() const { return BooleanOr(document_, "master_limiter", false); }
+double Preferences::master_limiter_ceiling_db() const {
+  const double db = AnyNumber(document_, "master_limiter_ceiling_db", -0.3);
+  return db >= -20.0 && db <= 0.0 ? db : -0.3;
+}
+int Preferences::crossfader_curve() const {
+  return IntegerInRange(document_, "crossfader_curve", 0, 1, 0);
+}
+bool Preferences::headphones_split() const {
+  return BooleanOr(document_, "headphones_split", false);
+}
+
 DiskReadSettings Preferences::disk_read_settings() const {
   return {disk_read_mode(), read_buffer_size(), read_buffers()};
 }

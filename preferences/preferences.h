@@ -113,6 +113,12 @@ class Preferences {
   bool media_library_watch() const;
   // Not in the default text either: the MIDI input port name patterns to open, none by default.
   std::vector<std::string> midi_inputs() const;
+  // The master section; not in the default text either.
+  double master_gain_db() const;             // -60..12, else 0
+  bool master_limiter() const;               // true only when true
+  double master_limiter_ceiling_db() const;  // -20..0, else -0.3
+  int crossfader_curve() const;              // 0 constant power, 1 cut; else 0
+  bool headphones_split() const;             // true only when true
 
   // The grouped settings handed to plug-ins and the disk code.
   DiskReadSettings disk_read_settings() const;

@@ -23,6 +23,12 @@ EngineSettings EngineSettingsFromPreferences(const Preferences& p) {
   s.volume_step_db = p.volume_step();
   s.auto_eject = p.auto_eject_track();
   s.track_repeat = p.track_repeat();
+  s.master.gain_db = p.master_gain_db();
+  s.master.limiter = p.master_limiter();
+  s.master.limiter_ceiling_db = p.master_limiter_ceiling_db();
+  s.master.crossfader_curve =
+      p.crossfader_curve() == 1 ? CrossfaderCurve::kCut : CrossfaderCurve::kConstantPower;
+  s.master.headphones_split = p.headphones_split();
   return s;
 }
 

@@ -146,8 +146,12 @@ bool ParseCommand(std::string_view name, std::string_view argument, const std::s
     *error = "unknown command " + quoted + " ('axo-tool session --list-commands' lists them)";
     return false;
   }
-  if (error->empty() && command->kind != Kind::kEnd && command->deck == 0)
+  const bool on_no_deck =
+      command->kind == Kind::kEnd || (command->kind == Kind::kControl && command->control->master);
+  if (error->empty() && !on_no_deck && command->deck == 0)
     *error = quoted + " acts on a deck: give its number, 1 to 12";
+  if (error->empty() && on_no_deck && command->deck != 0)
+    *error = quoted + " acts on no deck: write - for the deck";
   return error->empty();
 }
 

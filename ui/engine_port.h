@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/master_snapshot.h"
 #include "engine/recording_status.h"
 #include "engine/track_command.h"
 #include "engine/track_snapshot.h"
@@ -61,6 +62,9 @@ class EnginePort {
 
   virtual bool AnyTrackPlaying() = 0;
   virtual TrackSnapshot Snapshot(int track_number) = 0;
+  // The master section and every meter; takes the meters' peaks, so once per refresh. Without a
+  // render system: the defaults and silence.
+  virtual MasterSnapshot TakeMaster() = 0;
 
   // Recording what the output plays to a FLAC file at `path`. Start: empty when it began, else
   // why not (no audio output running, the file cannot be made). Stop: empty when the file was

@@ -16,6 +16,8 @@ static_assert(keys::kF1 == Qt::Key_F1 && keys::kF12 == Qt::Key_F12 &&
 static_assert(keys::kDigit0 == Qt::Key_0 && keys::kDigit9 == Qt::Key_9 &&
               keys::Digit(8) == Qt::Key_8);
 static_assert(keys::kA == Qt::Key_A && keys::kZ == Qt::Key_Z && keys::Letter('V') == Qt::Key_V);
+static_assert(keys::kComma == Qt::Key_Comma && keys::kPeriod == Qt::Key_Period &&
+              keys::kBackspace == Qt::Key_Backspace);
 
 using A = KeyAction;
 constexpr bool kDown = true;

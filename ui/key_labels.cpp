@@ -138,6 +138,24 @@ std::string TrackLabel(const TrackCommand& command) {
       return "tempo";
     case T::kEject:
       return "eject " + std::to_string(command.track);
+    case T::kStepMasterGain:
+      return command.value < 0 ? "master gain down" : "master gain up";
+    case T::kSetMasterGain:
+      return "master gain";
+    case T::kToggleLimiter:
+      return "limiter";
+    case T::kStepCrossfader:
+      return command.value < 0 ? "crossfader to A" : "crossfader to B";
+    case T::kSetCrossfader:
+      return command.value < 0   ? "crossfader all A"
+             : command.value > 0 ? "crossfader all B"
+                                 : "crossfader middle";
+    case T::kSetCrossfaderSide:
+      return "crossfader side";
+    case T::kCycleCrossfaderSide:
+      return "crossfader side A/B/-";
+    case T::kResetClipCount:
+      return "clip count reset";
     default:
       return SyncLabel(command);
   }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -172,12 +173,21 @@ bool MainWindow::Open() {
   FindMenuCommand(*menuBar(), kCmdPreferences)
       ->setEnabled(settings_.curses_preferences || PreferencesInEditor());
   FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
-  recording_indicator_ = new QLabel(menuBar());
+  // The menu bar's right end: the master strip, then "REC m:ss" while recording.
+  auto* corner = new QWidget(menuBar());
+  auto* row = new QHBoxLayout(corner);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  master_strip_ = new MasterStrip(*engine_, corner);
+  recording_indicator_ = new QLabel(corner);
   recording_indicator_->setObjectName(QStringLiteral("recording_indicator"));
   recording_indicator_->setStyleSheet(
       QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
   recording_indicator_->hide();
-  menuBar()->setCornerWidget(recording_indicator_, Qt::TopRightCorner);
+  row->addWidget(master_strip_);
+  row->addWidget(recording_indicator_);
+  menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+  meter_clock_.start();
   RestorePlacement();
   for (int k = 1; k <= kTrackCount; ++k) {
     auto* panel = new TrackPanel(k, *engine_, *this, skin_, client_);
@@ -311,6 +321,18 @@ void MainWindow::RefreshTick() {
   if (QAction* load = FindMenuCommand(*menuBar(), kCmdLoadTrack))
     load->setEnabled(engine_->CanLoad());
   ShowRecordingStatus();
+  ShowMaster();
+}
+
+void MainWindow::ShowMaster() {
+  if (!master_strip_) return;
+  const MasterSnapshot master = engine_->TakeMaster();
+  const double now = static_cast<double>(meter_clock_.elapsed()) / 1000.0;
+  master_strip_->Refresh(master, now);
+  for (TrackPanel* panel : panels_) {
+    const int index = panel->track_number() - 1;
+    panel->ShowLevel(master.decks[index], master.sides[index], now);
+  }
 }
 
 void MainWindow::ShowRecordingStatus() {
@@ -543,7 +565,12 @@ void MainWindow::ApplyKey(const KeyBinding& binding) {
       break;
     case KeyAction::kDeck:
       if (binding.deck->first) engine.Run(*binding.deck->first);
-      engine.Run(binding.deck->command);
+      // Resetting the clip count clears the strip's peak holds as well.
+      if (binding.deck->command.action == TrackAction::kResetClipCount && master_strip_) {
+        master_strip_->ResetMeters();
+      } else {
+        engine.Run(binding.deck->command);
+      }
       break;
     case KeyAction::kToggleCompactView:
       ToggleCompactView();

@@ -6,6 +6,7 @@
 // handler further up the stack ever meets a deleted window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "ui/key_bindings.h"
 #include "ui/library_controls.h"
 #include "ui/main_layout.h"
+#include "ui/master_strip.h"
 #include "ui/secondary_windows.h"
 #include "ui/startup_loads.h"
 #include "ui/track_panel.h"
@@ -108,6 +110,7 @@ class MainWindow : public QMainWindow, public PanelHost {
   QWidget* client() const { return client_; }
   // "REC m:ss" at the right of the menu bar, hidden when not recording.
   const QLabel* recording_indicator() const { return recording_indicator_; }
+  MasterStrip* master_strip() const { return master_strip_; }
   EnginePort& engine() const { return *engine_; }
 
  protected:
@@ -127,6 +130,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   void LoadTrack();
   void ToggleRecording();
   void ShowRecordingStatus();
+  // The master strip and the panels' meters, from one reading.
+  void ShowMaster();
   void ApplyKey(const KeyBinding& binding);
   // The panel of track `track_number`, or null.
   TrackPanel* PanelOf(int track_number) const;
@@ -147,6 +152,8 @@ class MainWindow : public QMainWindow, public PanelHost {
 
   QWidget* client_;
   QLabel* recording_indicator_ = nullptr;
+  MasterStrip* master_strip_ = nullptr;
+  QElapsedTimer meter_clock_;
   SecondaryWindows secondary_windows_;
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;

@@ -28,6 +28,9 @@ constexpr Anchored kButtons[kButtonCount] = {
 };
 
 constexpr Anchored kView = {5, 5 + W - 15, 0, 1};
+// The deck's meter: two bars of 2 pixels along the top edge, above every row of text.
+constexpr Anchored kLevelMeter = {5, W - 5, 0, 1};
+constexpr int kLevelMeterHeight = 4;
 
 // The rows from the top down, in pixels.
 constexpr int kRow = 20;                // a line of text, or the buttons
@@ -74,6 +77,7 @@ PanelGeometry ComputePanelGeometry(int panel_width, int panel_height) {
     g.labels[kL7TempoKey] = QRect(QPoint(artist.center().x(), artist.top()), artist.bottomRight());
     artist.setRight(artist.center().x() - 1);
   }
+  g.level_meter = Place(kLevelMeter, change, 0, kLevelMeterHeight);
   int y = time_row ? kTopRows : kTopRows - kRow;
   const int gap = time_row ? std::clamp(panel_height - kNoViewsHeight, 0, kButtonGap) : 0;
   const auto [scrolling, overview] = ViewHeights(panel_height - kNoViewsHeight - gap);

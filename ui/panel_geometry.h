@@ -29,6 +29,7 @@ struct PanelGeometry {
   std::array<QRect, kButtonCount> buttons;
   QRect scrolling_view;
   QRect overview_view;
+  QRect level_meter;          // the deck's meter, along the top edge
   bool load_visible = false;  // "LOAD" only while it does not overlap "STOP"
   bool time_right_aligned = false;
 };

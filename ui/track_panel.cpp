@@ -12,6 +12,7 @@
 
 #include "ui/button_skin.h"
 #include "ui/key_labels.h"
+#include "ui/level_bars.h"
 #include "ui/main_commands.h"
 #include "ui/panel_text.h"
 #include "ui/text_wrap.h"
@@ -27,6 +28,8 @@ const QColor kTrackLabel(128, 128, 255);
 const QColor kCurrentTrackLabel(255, 0, 0);
 const QColor kBeatFlash(0, 110, 190);
 const QColor kMessageText(255, 190, 60);
+const QColor kSideA(230, 140, 40);
+const QColor kSideB(60, 160, 230);
 
 // Font heights are cell heights (ascent plus descent), as the panel's layout was drawn for them.
 // Where Arial is missing, its narrower stand-in keeps the texts within their labels.
@@ -140,6 +143,10 @@ TrackPanel::TrackPanel(int track_number, EnginePort& engine, PanelHost& host,
 
 void TrackPanel::ApplyLayout() {
   geometry_ = ComputePanelGeometry(width(), height());
+  const QRect& number = geometry_.labels[kL1Track];
+  const int number_width = QFontMetrics(large_font_).horizontalAdvance(labels_[kL1Track].text);
+  // Above the beat mark, which lights along the number's foot.
+  side_rect_ = QRect(number.left() + number_width + 6, number.top() + 2, 15, 14);
   buttons_[kLoad].visible = geometry_.load_visible;
   scrolling_->setGeometry(geometry_.scrolling_view);
   overview_->setGeometry(geometry_.overview_view);
@@ -264,6 +271,38 @@ QRect TrackPanel::BeatMarkRect() const {
   return QRect(number.left() + 2, number.bottom() - 2, number.height() * 3 / 2, 3);
 }
 
+void TrackPanel::ShowLevel(const LevelReading& reading, CrossfaderSide side, double now) {
+  const LevelDisplay before = level_;
+  level_.Update(reading, now);
+  // A silent deck's meter is not drawn again every tick.
+  if (!level_.DrawsLike(before)) dirty_ += geometry_.level_meter;
+  if (side != side_) {
+    side_ = side;
+    dirty_ += side_rect_;
+    dirty_ += geometry_.labels[kL7TempoKey];
+  }
+  if (dirty_.isEmpty()) return;
+  update(dirty_);
+  dirty_ = QRegion();
+}
+
+void TrackPanel::DrawCrossfaderSide(QPainter& painter) const {
+  if (side_ == CrossfaderSide::kNone) return;
+  const QRect& r = side_rect_;
+  painter.fillRect(r, side_ == CrossfaderSide::kA ? kSideA : kSideB);
+  painter.setPen(kPanelBackground);
+  painter.setFont(small_font_);
+  painter.drawText(r, Qt::AlignCenter,
+                   side_ == CrossfaderSide::kA ? QStringLiteral("A") : QStringLiteral("B"));
+}
+
+QRect TrackPanel::LabelRect(int label) const {
+  QRect r = geometry_.labels[label];
+  if (label == kL7TempoKey && side_ != CrossfaderSide::kNone && r.intersects(side_rect_))
+    r.setLeft(std::max(r.left(), side_rect_.right() + 6));
+  return r;
+}
+
 void TrackPanel::DrawButton(QPainter& painter, PanelButtonId id) const {
   const Button& button = buttons_[id];
   const QRect& r = geometry_.buttons[id];
@@ -297,7 +336,7 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
   const QRect message_rect = message_.isEmpty() ? QRect() : MessageRect();
   for (int i = 0; i < kLabelCount; ++i) {
     const Label& label = labels_[i];
-    const QRect& r = geometry_.labels[i];
+    const QRect r = LabelRect(i);
     if (!label.visible || label.text.isEmpty() || !region.intersects(r)) continue;
     if (message_rect.contains(r)) continue;  // the message covers it
     const bool large = i == kL1Track || i == kL4Time;
@@ -322,6 +361,9 @@ void TrackPanel::paintEvent(QPaintEvent* event) {
       y += line_height;
     }
   }
+  if (region.intersects(geometry_.level_meter))
+    DrawLevelBars(painter, geometry_.level_meter, level_);
+  if (region.intersects(side_rect_)) DrawCrossfaderSide(painter);
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (int i = 0; i < kButtonCount; ++i) {
     const auto id = static_cast<PanelButtonId>(i);

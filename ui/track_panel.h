@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/master_snapshot.h"
 #include "ui/engine_port.h"
+#include "ui/level_display.h"
 #include "ui/panel_geometry.h"
 
 class QMenu;
@@ -42,6 +44,8 @@ class TrackPanel : public QWidget {
 
   int track_number() const { return track_number_; }
   void Refresh();
+  // The deck's meter reading and crossfader side of this refresh, taken at `now` seconds.
+  void ShowLevel(const LevelReading& reading, CrossfaderSide side, double now);
   void ApplyLayout();
 
   // A message about this deck (a file that did not load, a file cut short) in place of its status
@@ -62,6 +66,8 @@ class TrackPanel : public QWidget {
   bool button_checked(PanelButtonId id) const { return buttons_[id].checked; }
   bool button_visible(PanelButtonId id) const { return buttons_[id].visible; }
   const PanelGeometry& panel_geometry() const { return geometry_; }
+  const LevelDisplay& level() const { return level_; }
+  CrossfaderSide crossfader_side() const { return side_; }
   ScrollingWaveformView* scrolling_view() const { return scrolling_; }
   OverviewWaveformView* overview_view() const { return overview_; }
 
@@ -97,6 +103,9 @@ class TrackPanel : public QWidget {
   void DrawButton(QPainter& painter, PanelButtonId id) const;
   // Where the beat mark lights under the track number.
   QRect BeatMarkRect() const;
+  void DrawCrossfaderSide(QPainter& painter) const;
+  // Where a label is drawn: the tempo and key give way to the crossfader side in the top row.
+  QRect LabelRect(int label) const;
   void RunTrackMenu(const QPoint& global_position);
   // Where the message goes, and how many lines it has there.
   QRect MessageRect() const;
@@ -119,6 +128,9 @@ class TrackPanel : public QWidget {
   TrackSnapshot view_;
   QString message_;
   uint64_t noted_generation_ = 0;  // the last load NoteLoad looked at
+  LevelDisplay level_;
+  CrossfaderSide side_ = CrossfaderSide::kNone;
+  QRect side_rect_;  // "A" or "B" just right of the track number's text
   int pressed_button_ = -1;
   int hovered_button_ = -1;
   // Where the pointer is over the panel's own surface, from its moves (asking the display server on

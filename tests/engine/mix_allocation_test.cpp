@@ -69,6 +69,28 @@ TEST(MixAllocation, TwelvePlayingTracksMixWithoutAllocatingWhileEveryThreadRuns)
   ExpectMixedAndReport(figures, "MixAudio, counting allocations");
 }
 
+// The master chain at work: the limiter on from the start, and the split folding four channels
+// into two on every two-channel call.
+TEST(MixAllocation, TheLimiterAndTheHeadphoneSplitAllocateNothing) {
+  MasterSettings master;
+  master.limiter = true;
+  master.headphones_split = true;
+  const AllocationCounts before = ThreadAllocationCounts();
+  const MixStressFigures figures = RunMixStress(
+      2s,
+      [](RenderSystem& render, MixBuffer* buffer, int count, int channels) {
+        CountAllocations(true);
+        const int tracks = render.MixAudio(buffer, count, channels);
+        CountAllocations(false);
+        return tracks;
+      },
+      master);
+  const AllocationCounts counted = CountedSince(before);
+  EXPECT_EQ(counted.allocations, 0);
+  EXPECT_EQ(counted.frees, 0);
+  ExpectMixedAndReport(figures, "MixAudio with the limiter and the split, counting allocations");
+}
+
 TEST(MixAllocation, CopyingTheMixIntoARecordingAllocatesNothing) {
   fixtures::TempDir dir;
   MixRecorder recorder(44100.0);

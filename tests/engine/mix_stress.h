@@ -1,6 +1,7 @@
 // Twelve Tracks playing while the render thread, the disk I/O thread and a command thread that
-// stops, ejects, loads, replaces, seeks and flushes Tracks all run; the calling thread mixes 512
-// frames at a time, on two and four channels by turns, through `mix`, and times each call.
+// stops, ejects, loads, replaces, seeks and flushes Tracks, works the master section and reads
+// its meters all run; the calling thread mixes 512 frames at a time, on two and four channels by
+// turns, through `mix`, and times each call.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,11 +30,25 @@ struct MixStressFigures {
 
 using MixFunction = std::function<int(RenderSystem&, MixBuffer*, int, int)>;
 
-inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFunction& mix) {
+// The master section's commands, one at random.
+inline void WorkTheMaster(RenderSystem& render, std::mt19937& random) {
+  static constexpr TrackCommand kCommands[] = {
+      {TrackAction::kStepCrossfader, 1},   {TrackAction::kStepCrossfader, -1},
+      {TrackAction::kCycleCrossfaderSide}, {TrackAction::kToggleLimiter},
+      {TrackAction::kStepMasterGain, -1},  {TrackAction::kStepMasterGain, 1},
+      {TrackAction::kResetClipCount},
+  };
+  render.Run(kCommands[random() % std::size(kCommands)]);
+}
+
+inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFunction& mix,
+                                     const MasterSettings& master = {}) {
   using namespace std::chrono_literals;
   using Clock = std::chrono::steady_clock;
   MixStressFigures figures;
-  TestEngine engine(RepeatingSettings(44100.0, 100));
+  EngineSettings settings = RepeatingSettings(44100.0, 100);
+  settings.master = master;
+  TestEngine engine(settings);
   RenderSystem& render = *engine.render;
   LoadTwelvePlayingTracks(engine, 30000);
   for (int i = 0; i < 3; ++i) {
@@ -48,7 +63,8 @@ inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFun
     while (!stop) {
       const int number = 1 + static_cast<int>(random() % 12);
       render.SetCurrentTrack(number);
-      switch (random() % 4) {
+      render.TakeMasterSnapshot();
+      switch (random() % 5) {
         case 0: {  // replaced: one Track destroyed, a new one inserted
           render.Run({TrackAction::kStop});
           if (random() % 2) render.Eject(number);
@@ -65,6 +81,9 @@ inline MixStressFigures RunMixStress(std::chrono::seconds duration, const MixFun
         case 2:
           render.Run({TrackAction::kToggleReverse});
           render.Run({TrackAction::kTempoUp});
+          break;
+        case 3:
+          WorkTheMaster(render, random);
           break;
         default:
           render.Run({TrackAction::kTogglePause});

@@ -102,6 +102,11 @@ TEST(PreferenceAccessorsTest, IntegerKeysTakeTheTruncatedValueInTheirRange) {
       {"\"ebur128_mode\": 4", ACCESSOR(ebur128_mode), 31},
       {"\"ebur128_mode\": \"2\"", ACCESSOR(ebur128_mode), 5},
       {"", ACCESSOR(ebur128_mode), 5},
+      {"\"crossfader_curve\": 1", ACCESSOR(crossfader_curve), 1},
+      {"\"crossfader_curve\": 1.9", ACCESSOR(crossfader_curve), 1},
+      {"\"crossfader_curve\": 2", ACCESSOR(crossfader_curve), 0},
+      {"\"crossfader_curve\": \"cut\"", ACCESSOR(crossfader_curve), 0},
+      {"", ACCESSOR(crossfader_curve), 0},
   });
 }
 
@@ -128,6 +133,17 @@ TEST(PreferenceAccessorsTest, NumberKeysAnswerTheFullValue) {
       {"\"ebur128_reference\": 2", ACCESSOR(ebur128_reference), -16},
       {"\"ebur128_reference\": 3", ACCESSOR(ebur128_reference), -14},
       {"\"ebur128_reference\": \"2\"", ACCESSOR(ebur128_reference), -23},
+      {"\"master_gain_db\": -4.5", ACCESSOR(master_gain_db), -4.5},
+      {"\"master_gain_db\": 12", ACCESSOR(master_gain_db), 12},
+      {"\"master_gain_db\": 12.5", ACCESSOR(master_gain_db), 0},
+      {"\"master_gain_db\": -61", ACCESSOR(master_gain_db), 0},
+      {"\"master_gain_db\": \"-6\"", ACCESSOR(master_gain_db), 0},
+      {"", ACCESSOR(master_gain_db), 0},
+      {"\"master_limiter_ceiling_db\": -1", ACCESSOR(master_limiter_ceiling_db), -1},
+      {"\"master_limiter_ceiling_db\": 0", ACCESSOR(master_limiter_ceiling_db), 0},
+      {"\"master_limiter_ceiling_db\": 0.1", ACCESSOR(master_limiter_ceiling_db), -0.3},
+      {"\"master_limiter_ceiling_db\": -20.5", ACCESSOR(master_limiter_ceiling_db), -0.3},
+      {"", ACCESSOR(master_limiter_ceiling_db), -0.3},
   });
 }
 
@@ -146,6 +162,11 @@ TEST(PreferenceAccessorsTest, BooleanKeysChangeOnlyForTheOtherBoolean) {
       // the first of two members with one name counts, and names compare case-sensitively
       {"\"ask_exit\": true, \"ask_exit\": false", ACCESSOR(ask_exit), true},
       {"\"Ask_Exit\": true", ACCESSOR(ask_exit), false},
+      {"\"master_limiter\": true", ACCESSOR(master_limiter), true},
+      {"\"master_limiter\": 1", ACCESSOR(master_limiter), false},
+      {"\"headphones_split\": true", ACCESSOR(headphones_split), true},
+      {"\"headphones_split\": \"yes\"", ACCESSOR(headphones_split), false},
+      {"", ACCESSOR(headphones_split), false},
   });
 }
 

@@ -16,7 +16,9 @@ TEST(EngineSettingsFromPreferencesTest, EachSettingComesFromItsOwnKey) {
     "render_system_priority": "highest", "disk_io_priority": "idle",
     "render_system_sleepstep": 11, "disk_io_sleepstep": 13,
     "shift_step": 0.2, "tempo_step": 0.3, "shift_altstep": 0.04, "tempo_altstep": 0.05,
-    "volume_step": 1.5, "auto_eject_track": true, "track_repeat": false
+    "volume_step": 1.5, "auto_eject_track": true, "track_repeat": false,
+    "master_gain_db": -2.5, "master_limiter": true, "master_limiter_ceiling_db": -1.5,
+    "crossfader_curve": 1, "headphones_split": true
   })"));
   const EngineSettings s = EngineSettingsFromPreferences(preferences);
   EXPECT_EQ(s.sample_rate, 48000);
@@ -38,6 +40,11 @@ TEST(EngineSettingsFromPreferencesTest, EachSettingComesFromItsOwnKey) {
   EXPECT_EQ(s.volume_step_db, 1.5);
   EXPECT_TRUE(s.auto_eject);
   EXPECT_FALSE(s.track_repeat);
+  EXPECT_EQ(s.master.gain_db, -2.5);
+  EXPECT_TRUE(s.master.limiter);
+  EXPECT_EQ(s.master.limiter_ceiling_db, -1.5);
+  EXPECT_EQ(s.master.crossfader_curve, CrossfaderCurve::kCut);
+  EXPECT_TRUE(s.master.headphones_split);
 }
 
 }  // namespace

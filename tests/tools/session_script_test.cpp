@@ -83,6 +83,33 @@ TEST(SessionScriptTest, TimesTakeTheFirstFrameAtOrAfterThem) {
   }
 }
 
+TEST(SessionScriptTest, TheMasterSectionActsOnNoDeckAndASideOnItsDeck) {
+  const SessionScript script = Parsed(
+      "0 - master-gain -6\n"
+      "0 - limiter\n"
+      "0 - crossfader -1\n"
+      "0 - crossfader 0.25\n"
+      "0 - crossfader-step-b\n"
+      "0 2 crossfader-assign B\n"
+      "0 3 crossfader-assign none\n"
+      "0 1 crossfader-assign A\n"
+      "0 - meter-reset\n");
+  const std::vector<std::pair<TrackAction, double>> expected = {
+      {TrackAction::kSetMasterGain, -6.0},    {TrackAction::kToggleLimiter, 0.0},
+      {TrackAction::kSetCrossfader, -1.0},    {TrackAction::kSetCrossfader, 0.25},
+      {TrackAction::kStepCrossfader, 1.0},    {TrackAction::kSetCrossfaderSide, 2.0},
+      {TrackAction::kSetCrossfaderSide, 0.0}, {TrackAction::kSetCrossfaderSide, 1.0},
+      {TrackAction::kResetClipCount, 0.0},
+  };
+  ASSERT_EQ(script.commands.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(script.commands[i].command.action, expected[i].first) << i;
+    EXPECT_EQ(script.commands[i].command.value, expected[i].second) << i;
+  }
+  EXPECT_EQ(script.commands[0].deck, 0);
+  EXPECT_EQ(script.commands[5].command.track, 2);
+}
+
 TEST(SessionScriptTest, AScriptWithoutEndOrCommands) {
   EXPECT_FALSE(Parsed("0 1 load a.flac\n0 1 play\n").has_end);
   EXPECT_TRUE(Parsed("# nothing yet\n\n").commands.empty());
@@ -130,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"load_quote_unclosed", "0 1 load \"a #b.flac", 1, "'load' needs a FILE"},
         BadScript{"no_deck_for_play", "0 - play", 1, "'play' acts on a deck"},
         BadScript{"deck_for_end", "0 1 end", 1, "'end' acts on no deck"},
+        BadScript{"deck_for_the_limiter", "0 1 limiter", 1, "'limiter' acts on no deck"},
+        BadScript{"no_deck_for_a_side", "0 - crossfader-assign A", 1,
+                  "'crossfader-assign' acts on a deck"},
+        BadScript{"side_unknown", "0 1 crossfader-assign C", 1, "needs A, B or none, not 'C'"},
+        BadScript{"side_in_lower_case", "0 1 crossfader-assign a", 1, "needs A, B or none"},
+        BadScript{"master_gain_too_loud", "0 - master-gain 13", 1,
+                  "needs a gain in dB from -60 to 12, not '13'"},
+        BadScript{"crossfader_beyond_b", "0 - crossfader 1.5", 1,
+                  "needs a position from -1 (A) to 1 (B)"},
         BadScript{"argument_to_end", "0 end now", 1, "'end' takes no argument"},
         BadScript{"time_going_back", "2 1 play\n\n1.5 1 stop", 3,
                   "time 1.5 is earlier than line 1's 2.0"},

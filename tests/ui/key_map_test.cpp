@@ -74,7 +74,7 @@ TEST(KeyMap, MenuItemsNameTheKeyTheTableBindsToTheirCommand) {
 Names KeyNamesIn(std::string text) {
   text = std::regex_replace(text, std::regex(" / "), " , ");
   static const std::regex kName(
-      R"((^|[^A-Za-z0-9+])((?:(?:Ctrl|Shift|Alt)\+)*)(F1[0-2]|F[1-9]|Esc|Enter|Space|/|[A-Z]|[0-9])(?![A-Za-z0-9]))");
+      R"((^|[^A-Za-z0-9+])((?:(?:Ctrl|Shift|Alt)\+)*)(F1[0-2]|F[1-9]|Esc|Enter|Space|Backspace|Comma|Period|/|[A-Z]|[0-9])(?![A-Za-z0-9]))");
   static const std::regex kRange(
       R"(((?:(?:Ctrl|Shift|Alt)\+)*)(F?)([0-9]+) +\.\.\. +\1\2([0-9]+))");
   Names names;
@@ -150,6 +150,7 @@ TEST(KeyMap, KeyNamesAreFoundTheWayTheDocumentsWriteThem) {
   EXPECT_EQ(KeyNamesIn("Shift+F1 ... Shift+F3"), (Names{"Shift+F1", "Shift+F2", "Shift+F3"}));
   EXPECT_EQ(KeyNamesIn("Ctrl+L or Alt+D"), (Names{"Ctrl+L", "Alt+D"}));
   EXPECT_EQ(KeyNamesIn("/"), (Names{"/"}));
+  EXPECT_EQ(KeyNamesIn("Comma / Ctrl+Period"), (Names{"Comma", "Ctrl+Period"}));
   EXPECT_EQ(KeyNamesIn("Ctrl+F1, Ctrl+F12"), (Names{"Ctrl+F1", "Ctrl+F12"}));
   EXPECT_EQ(KeyNamesIn("Ctrl+1 ... Ctrl+3"), (Names{"Ctrl+1", "Ctrl+2", "Ctrl+3"}));
   EXPECT_EQ(KeyNamesIn("1 ... 2, F2"), (Names{"1", "2", "F2"}));

@@ -29,7 +29,7 @@
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/midi_client_process.h"
-#include "tests/ui/program_run.h"
+#include "tests/ui/program_script.h"
 #include "ui/library_window.h"
 #include "ui/load_progress_dialog.h"
 #include "ui/main_layout.h"
@@ -41,48 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::QueuedFileChooser;
-
-// A program folder of its own: ext/ with the FLAC and sndfile plug-ins and the headless output (no
-// pitch shifter, so the samples pass unchanged), the skin, and "portable" so nothing leaves the
-// folder.
-void MakeProgramFolder(const std::string& folder) {
-  fs::create_directories(folder + "/ext");
-  fs::create_directories(folder + "/portable");
-  fs::create_directories(folder + "/skin/mask");
-  fs::create_symlink(AXO_FLAC_PLUGIN, folder + "/ext/axo-flac.so");
-  fs::create_symlink(AXO_SNDFILE_PLUGIN, folder + "/ext/axo-sndfile.so");
-  fs::create_symlink(AXO_HEADLESS_OUTPUT_PLUGIN, folder + "/ext/axo-headless-output.so");
-  fs::copy_file(AXO_SKIN_FILE, folder + "/skin/mask/button.png");
-}
-
-fixtures::FlacFixtureOptions Fixture(const char* title, const char* artist, double seconds,
-                                     fixtures::FixtureSignal signal, double amplitude) {
-  fixtures::FlacFixtureOptions options;
-  options.seconds = seconds;
-  options.signal = signal;
-  options.amplitude = amplitude;
-  options.comments = {std::string("TITLE=") + title, std::string("ARTIST=") + artist};
-  return options;
-}
-
-// Steps run one after the other on the event loop; each returns true when it is done.
-class Script {
- public:
-  void Add(std::function<bool()> step) { steps_.push_back(std::move(step)); }
-  void Start() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      while (next_ < steps_.size() && steps_[next_]()) ++next_;
-    });
-    timer_.start(20);
-  }
-  bool finished() const { return next_ == steps_.size(); }
-  size_t step() const { return next_; }
-
- private:
-  std::vector<std::function<bool()>> steps_;
-  size_t next_ = 0;
-  QTimer timer_;
-};
 
 TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   fixtures::TempDir dir;
@@ -177,22 +135,6 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
   EXPECT_EQ(mismatches, 0u);
   for (size_t i = 2 * (start + frames); i < out.samples.size(); ++i)
     ASSERT_EQ(out.samples[i], 0.0) << i;
-}
-
-// The program from `program` with `files` named at start, `script` run once its window is open;
-// a script that hangs ends the program after a minute instead of the test run.
-int RunScriptWithFiles(const std::string& program, QPointer<MainWindow>& window, Script& script,
-                       std::vector<std::string> files, RecordingMessageBoxes& startup_boxes,
-                       RecordingMessageBoxes& window_boxes) {
-  QTimer safety_net;
-  safety_net.callOnTimeout([&] {
-    if (window) window->Destroy();
-  });
-  safety_net.start(60000);
-  testing::QueuedFileChooser chooser;
-  return testing::RunProgram(
-      program + "/", chooser, startup_boxes, window, [&] { script.Start(); }, std::move(files),
-      &window_boxes);
 }
 
 // Files named at start load into F1, F2, F3 in order through the normal load path once the window

@@ -40,6 +40,7 @@ class RecordingEngine : public EnginePort {
   TrackSnapshot Snapshot(int n) override {
     return n >= 1 && n <= 12 ? tracks[n - 1] : TrackSnapshot{};
   }
+  MasterSnapshot TakeMaster() override { return master; }
 
   std::string StartRecording(const std::string& path) override {
     Record("StartRecording(" + path + ")");
@@ -78,6 +79,7 @@ class RecordingEngine : public EnginePort {
   RecordingStatus recording;
   int progress = 0;
   std::array<TrackSnapshot, 12> tracks{};
+  MasterSnapshot master;
   std::vector<std::string> calls;
   std::function<uint32_t(int x, int y)> full_pixel;
   int full_width = 0;
@@ -182,6 +184,22 @@ class RecordingEngine : public EnginePort {
         return "Tap";
       case TrackAction::kScaleBpm:
         return "ScaleBpm(" + std::to_string(v) + ")";
+      case TrackAction::kStepMasterGain:
+        return "StepMasterGain(" + Int(v) + ")";
+      case TrackAction::kSetMasterGain:
+        return "SetMasterGain(" + Int(v) + ")";
+      case TrackAction::kToggleLimiter:
+        return "ToggleLimiter";
+      case TrackAction::kStepCrossfader:
+        return "StepCrossfader(" + Int(v) + ")";
+      case TrackAction::kSetCrossfader:
+        return "SetCrossfader(" + std::to_string(v) + ")";
+      case TrackAction::kSetCrossfaderSide:
+        return "SetCrossfaderSide(" + Int(v) + ")";
+      case TrackAction::kCycleCrossfaderSide:
+        return "CycleCrossfaderSide";
+      case TrackAction::kResetClipCount:
+        return "ResetClipCount";
     }
     return "?";
   }
