@@ -105,6 +105,15 @@ def with_chunk(wav, name, body):
     return b"RIFF" + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
 
 
+def as_rf64(wav):
+    """The RIFF WAVE file `wav` as RF64: a ds64 chunk with the sizes first, data stated as -1."""
+    data = wav.index(b"data")
+    data_size = struct.unpack("<I", wav[data + 4:data + 8])[0]
+    chunks = wav[12:data] + b"data" + struct.pack("<I", 0xFFFFFFFF) + wav[data + 8:]
+    ds64 = b"ds64" + struct.pack("<IQQQI", 28, len(chunks) + 40, data_size, 0, 0)
+    return b"RF64" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE" + ds64 + chunks
+
+
 def sndfile_seeds(tmp):
     """Name -> (index of the extension in the plug-in's list, file bytes)."""
     def made(name, argv):
@@ -117,17 +126,21 @@ def sndfile_seeds(tmp):
     with open(mono, "rb") as f:
         wav = f.read()
     synth = ["synth", "0.05", "sine", "440"]
+    bad_info = with_chunk(wav, b"LIST", b"INFOINAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11 + b"\xf7" + b"\xff" * 9)
     seeds = {
         "wav16": (0, wav),
         "info": (0, riff_info(wav, [("INAM", "Seed"), ("IART", "AXO"), ("ITRK", "3")])),
         "stated0": (1, wav[:40] + b"\0\0\0\0" + wav[44:]),
         "id3chunk": (0, with_chunk(wav, b"id3 ", id3v2([("TIT2", "Seed"), ("TRCK", "2")]))),
-        # An INFO list that kept libsndfile 1.2 busy for minutes on opening.
-        "wavbadinfo": (0, with_chunk(wav, b"LIST", b"INFOINAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
-                                     + b"\xf7" + b"\xff" * 9)),
+        # An INFO list that kept libsndfile 1.2 busy for minutes on opening, in RIFF and RF64.
+        "wavbadinfo": (0, bad_info),
+        "rf64badinfo": (0, as_rf64(bad_info)),
         # The same damaged list in an INFO chunk of its own, which libsndfile 1.2 reads as well.
         "wavbadinfochunk": (0, with_chunk(wav, b"INFO", b"INAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
                                           + b"\xf7" + b"\xff" * 9)),
+        # A comment chunk claiming 65,535 comments: seconds of small reads past the end.
+        "aiffcomments": (3, b"FORM" + struct.pack(">I", 20) + b"AIFF" + b"COMT"
+                         + struct.pack(">IH", 8, 0xFFFF) + b"\0" * 6),
         "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
         "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
         "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),

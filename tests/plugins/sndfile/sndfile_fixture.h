@@ -6,6 +6,7 @@
 //   const auto reference = axo::sndfile::testing::ReadWithLibsndfile(dir.File("song.wav"));
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct LibsndfileRead {
   long long frames = 0;         // as the header states it
   std::vector<double> samples;  // every channel, interleaved, normalised doubles
 };
+
+// The RIFF WAVE file `riff` as RF64: the same chunks after a ds64 chunk that states the sizes,
+// with the data chunk's own size kept or, as RF64 writers leave it, 0xFFFFFFFF.
+std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff, bool data_size_in_ds64_only);
 
 // sf_open and sf_readf_double to the end.
 LibsndfileRead ReadWithLibsndfile(const std::string& path);
