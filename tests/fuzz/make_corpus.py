@@ -115,7 +115,7 @@ def as_rf64(wav):
 
 
 def sndfile_seeds(tmp):
-    """Name -> (index of the extension in the plug-in's list, file bytes)."""
+    """Name -> (index of the extension in the plug-in's list, file bytes[, host selector])."""
     def made(name, argv):
         run(argv)
         with open(os.path.join(tmp, name), "rb") as f:
@@ -138,9 +138,10 @@ def sndfile_seeds(tmp):
         # The same damaged list in an INFO chunk of its own, which libsndfile 1.2 reads as well.
         "wavbadinfochunk": (0, with_chunk(wav, b"INFO", b"INAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
                                           + b"\xf7" + b"\xff" * 9)),
-        # A comment chunk claiming 65,535 comments: seconds of small reads past the end.
+        # A comment chunk claiming 65,535 comments: seconds of small reads past the end through
+        # the read-ahead thread (host selector 6: read mode 2).
         "aiffcomments": (3, b"FORM" + struct.pack(">I", 20) + b"AIFF" + b"COMT"
-                         + struct.pack(">IH", 8, 0xFFFF) + b"\0" * 6),
+                         + struct.pack(">IH", 8, 0xFFFF) + b"\0" * 6, 6),
         "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
         "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
         "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),
@@ -183,8 +184,8 @@ def main():
         write("fuzz_mp3_tags", "all", mp3s["tagged"][:len(tags) + 64] + ape([("Album", "A")]) + id3v1("T", "A"))
         write("fuzz_mp3_tags", "ape", b"\0" * 32 + ape([("Title", "Seed"), ("Genre", "Jazz")]))
 
-        for i, (name, (extension, data)) in enumerate(sorted(sndfile_seeds(tmp).items())):
-            write("fuzz_sndfile", name, bytes([extension << 4 | i % 16]) + data)
+        for i, (name, (extension, data, *selector)) in enumerate(sorted(sndfile_seeds(tmp).items())):
+            write("fuzz_sndfile", name, bytes([extension << 4 | (selector[0] if selector else i % 16)]) + data)
 
     write("fuzz_mp3_index_cache", "three", ridx(1700000000, 5000, [0, 417, 834]))
     write("fuzz_mp3_index_cache", "tagged", ridx(1700000000, 90000, [2048 + 417 * i for i in range(40)]))
