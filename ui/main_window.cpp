@@ -316,10 +316,18 @@ void MainWindow::RefreshTick() {
 void MainWindow::ShowRecordingStatus() {
   if (!recording_indicator_) return;
   const RecordingStatus status = engine_->Recording();
-  const QString text =
-      QString::fromStdString(RecordingIndicator(status.recording, status.seconds, status.overruns));
+  if (status.recording && !status.error.empty()) {
+    // A write failed (a full disk): the recording ends now, its file keeps what was written, and
+    // the menu bar says why until the next recording starts.
+    engine_->StopRecording();
+    recording_stopped_ = status.error;
+  }
+  const QString text = QString::fromStdString(
+      recording_stopped_.empty()
+          ? RecordingIndicator(status.recording, status.seconds, status.overruns)
+          : RecordingStoppedText(recording_stopped_));
   if (recording_indicator_->text() != text) recording_indicator_->setText(text);
-  recording_indicator_->setVisible(status.recording);
+  recording_indicator_->setVisible(!text.isEmpty());
 }
 
 void MainWindow::ToggleRecording() {
@@ -329,6 +337,7 @@ void MainWindow::ToggleRecording() {
       boxes_.Show("The recording of the mix could not be finished:\n\n" + reason + ".",
                   "Record mix");
   } else {
+    recording_stopped_.clear();
     std::error_code error;
     std::filesystem::create_directories(settings_.recordings_folder, error);
     const std::time_t now = std::time(nullptr);

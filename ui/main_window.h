@@ -106,7 +106,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   LoadProgressDialog* load_dialog() const { return load_dialog_; }
   const SecondaryWindows& secondary_windows() const { return secondary_windows_; }
   QWidget* client() const { return client_; }
-  // "REC m:ss" at the right of the menu bar, hidden when not recording.
+  // "REC m:ss" at the right of the menu bar, hidden when not recording; why a recording stopped
+  // by itself, until the next one.
   const QLabel* recording_indicator() const { return recording_indicator_; }
   EnginePort& engine() const { return *engine_; }
 
@@ -147,6 +148,7 @@ class MainWindow : public QMainWindow, public PanelHost {
 
   QWidget* client_;
   QLabel* recording_indicator_ = nullptr;
+  std::string recording_stopped_;  // why the last recording ended by itself
   SecondaryWindows secondary_windows_;
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;

@@ -673,6 +673,29 @@ TEST_F(MainWindowTest, RecordMixStartsAndStopsAndTheMenuBarShowsTheTime) {
   EXPECT_FALSE(indicator->isVisible());
 }
 
+// The disk fills while recording: the recording ends at the first failed write, and the menu bar
+// says why (not a box in the middle of a set) until the next recording starts.
+TEST_F(MainWindowTest, ARecordingThatCannotBeWrittenStopsAndTheMenuBarSaysWhy) {
+  MainWindowSettings settings;
+  settings.recordings_folder = dir_.filePath(QStringLiteral("recordings/")).toStdString();
+  OpenWindow(settings);
+  const QLabel* indicator = window_->recording_indicator();
+  window_->RunCommand(kCmdRecordMix);
+  engine_->TakeCalls();
+  engine_->recording.seconds = 14.2;
+  engine_->recording.error = "cannot write the recording: No space left on device";
+  window_->RefreshTick();
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"StopRecording"});
+  EXPECT_TRUE(indicator->isVisible());
+  EXPECT_EQ(indicator->text(), "REC stopped: cannot write the recording: No space left on device");
+  window_->RefreshTick();
+  EXPECT_EQ(indicator->text(), "REC stopped: cannot write the recording: No space left on device");
+  EXPECT_TRUE(boxes_.boxes.empty());
+
+  window_->RunCommand(kCmdRecordMix);
+  EXPECT_EQ(indicator->text(), "REC 0:00");
+}
+
 TEST(RecordingFile, NamedByTheStartTimeAndNeverOverAnEarlierOne) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString() + "/";
