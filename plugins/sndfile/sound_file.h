@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/buffered_reader.h"
 #include "plugins/sndfile/wav_data_size.h"
