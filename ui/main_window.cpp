@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -52,6 +53,16 @@ std::string DeviceErrorText(int bit_depth, double sample_rate) {
       "Make sure that the related settings are correct in AXO preferences.",
       BitDepthName(bit_depth), static_cast<int>(sample_rate), 2);
   return text;
+}
+
+// The box of a device that did not open: the settings it was asked for, then what the output
+// said of the device it tried and why it failed, then the way to try again.
+std::string DeviceFailureText(int bit_depth, double sample_rate, const std::string& notice) {
+  std::string text = DeviceErrorText(bit_depth, sample_rate);
+  if (!notice.empty()) text += "\n\n" + notice;
+  return text +
+         "\n\nFiles still load; nothing is heard until the output opens. OPTIONS > Reopen audio "
+         "output tries again.";
 }
 
 std::string VersionText() {
@@ -172,12 +183,20 @@ bool MainWindow::Open() {
   FindMenuCommand(*menuBar(), kCmdPreferences)
       ->setEnabled(settings_.curses_preferences || PreferencesInEditor());
   FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
-  recording_indicator_ = new QLabel(menuBar());
+  // The right of the menu bar: what is wrong with the output, and the recording.
+  auto* corner = new QWidget(menuBar());
+  auto* corner_layout = new QHBoxLayout(corner);
+  corner_layout->setContentsMargins(0, 0, 0, 0);
+  output_indicator_ = new QLabel(corner);
+  output_indicator_->setObjectName(QStringLiteral("output_indicator"));
+  recording_indicator_ = new QLabel(corner);
   recording_indicator_->setObjectName(QStringLiteral("recording_indicator"));
-  recording_indicator_->setStyleSheet(
-      QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
-  recording_indicator_->hide();
-  menuBar()->setCornerWidget(recording_indicator_, Qt::TopRightCorner);
+  for (QLabel* indicator : {output_indicator_, recording_indicator_}) {
+    indicator->setStyleSheet(QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
+    indicator->hide();
+    corner_layout->addWidget(indicator);
+  }
+  menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
   RestorePlacement();
   for (int k = 1; k <= kTrackCount; ++k) {
     auto* panel = new TrackPanel(k, *engine_, *this, skin_, client_);
@@ -209,12 +228,35 @@ void MainWindow::StartAudioOutput() {
       Destroy();
       break;
     case AudioStart::kDeviceFailed:
-      // The window stays without audio: nothing plays and no load completes.
-      boxes_.Show(
-          DeviceErrorText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate),
-          "Audio device error");
+      ShowDeviceFailure();
       break;
   }
+}
+
+void MainWindow::ShowDeviceFailure() {
+  // The window stays without sound: files load, and the output may be opened again.
+  SetOutputProblem("No audio output");
+  boxes_.Show(DeviceFailureText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate,
+                                engine_->TakeAudioNotice()),
+              "Audio device error");
+}
+
+void MainWindow::ReopenAudioOutput() {
+  if (engine_->ReopenAudio() == AudioStart::kStarted) {
+    SetOutputProblem("");
+    const std::string notice = engine_->TakeAudioNotice();
+    if (!notice.empty()) boxes_.Show(notice, "Headphone output");
+    return;
+  }
+  ShowDeviceFailure();
+}
+
+void MainWindow::SetOutputProblem(const std::string& problem) {
+  if (!output_indicator_) return;
+  output_indicator_->setText(QString::fromStdString(problem));
+  output_indicator_->setVisible(!problem.empty());
+  if (QAction* reopen = FindMenuCommand(*menuBar(), kCmdReopenAudio))
+    reopen->setEnabled(!engine_->AudioRunning());
 }
 
 void MainWindow::RestorePlacement() {
@@ -298,11 +340,19 @@ void MainWindow::RefreshTick() {
   if (destroyed_) return;
   for (TrackPanel* panel : panels_) panel->Refresh();
   TakeMidiLibraryMotion();
+  // The output stopped by itself: the decks stay as they are, and the menu bar says so.
+  const std::string loss = engine_->TakeOutputLoss();
+  if (!loss.empty()) SetOutputProblem("Audio output lost: " + loss);
   if (!load_dialog_) {
     if (std::optional<std::string> failures = startup_loads_.Step(*engine_)) {
       boxes_.Show(*failures, "Load files");
       if (destroyed_) return;
     }
+  }
+  std::optional<LoadFailure> failure;
+  if (!startup_loads_.AwaitsResult() && (failure = engine_->TakeLoadFailure())) {
+    ShowLoadFailure(*failure);
+    if (destroyed_) return;
   }
   if (!load_dialog_ && engine_->HasPendingLoad()) {
     load_dialog_ = new LoadProgressDialog(*engine_, ini_, this, [this] { load_dialog_ = nullptr; });
@@ -358,17 +408,16 @@ void MainWindow::LoadTrack() {
   if (!path.empty() && !destroyed_) LoadIntoCurrentTrack(path);
 }
 
-void MainWindow::LoadIntoCurrentTrack(const std::string& path) {
-  const int track = engine_->CurrentTrack();
-  const std::string reason = engine_->LoadFile(path);
-  if (reason.empty()) return;
+void MainWindow::LoadIntoCurrentTrack(const std::string& path) { engine_->LoadFile(path); }
+
+void MainWindow::ShowLoadFailure(const LoadFailure& failure) {
   const std::string details =
-      "AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".";
+      "AXO cannot load this file:\n\n" + failure.path + "\n\nReason: " + failure.reason + ".";
   // The deck says it: a box would take the keyboard from every deck in the middle of a set.
-  if (TrackPanel* panel = PanelOf(track)) {
-    panel->ShowMessage(
-        "Cannot load " + std::filesystem::path(path).filename().string() + ": " + reason + ".",
-        details);
+  if (TrackPanel* panel = PanelOf(failure.track_number)) {
+    panel->ShowMessage("Cannot load " + std::filesystem::path(failure.path).filename().string() +
+                           ": " + failure.reason + ".",
+                       details);
   } else {
     boxes_.Show(details, "Load track");
   }
@@ -392,6 +441,9 @@ void MainWindow::RunCommand(int command) {
       break;
     case kCmdRecordMix:
       ToggleRecording();
+      break;
+    case kCmdReopenAudio:
+      ReopenAudioOutput();
       break;
     case kCmdExit:
       if (ConfirmExit()) Destroy();

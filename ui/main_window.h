@@ -78,8 +78,9 @@ class MainWindow : public QMainWindow, public PanelHost {
   // passes on the deck keys alone. A key pressed on a deck clears the message its panel shows.
   bool HandleKeyMessage(QObject* target, QEvent* event);
 
-  // Every load into the current track goes through here: a file that does not open is reported in
-  // the track's panel, naming it and the reason (its tooltip gives the whole path), and the track
+  // Every load into the current track goes through here. The file opens off this thread; one that
+  // does not open is reported, at a later tick, in the panel of the track it was for, naming it
+  // and the reason (its tooltip gives the whole path), and the track
   // keeps what it held.
   void LoadIntoCurrentTrack(const std::string& path);
 
@@ -109,6 +110,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   // "REC m:ss" at the right of the menu bar, hidden when not recording; why a recording stopped
   // by itself, until the next one.
   const QLabel* recording_indicator() const { return recording_indicator_; }
+  // Left of it: "No audio output" or why the output was lost, hidden while the output plays.
+  const QLabel* output_indicator() const { return output_indicator_; }
   EnginePort& engine() const { return *engine_; }
 
  protected:
@@ -125,6 +128,11 @@ class MainWindow : public QMainWindow, public PanelHost {
   void RestorePlacement();
   void SavePlacement();
   void StartAudioOutput();
+  void ShowDeviceFailure();
+  void ReopenAudioOutput();
+  // The output indicator's text, "" to hide it; the reopen entry follows the output's state.
+  void SetOutputProblem(const std::string& problem);
+  void ShowLoadFailure(const LoadFailure& failure);
   void LoadTrack();
   void ToggleRecording();
   void ShowRecordingStatus();
@@ -148,6 +156,7 @@ class MainWindow : public QMainWindow, public PanelHost {
 
   QWidget* client_;
   QLabel* recording_indicator_ = nullptr;
+  QLabel* output_indicator_ = nullptr;
   std::string recording_stopped_;  // why the last recording ended by itself
   SecondaryWindows secondary_windows_;
   std::vector<TrackPanel*> panels_;
