@@ -16,11 +16,12 @@ int64_t Rf64DataSize(BufferedReader& reader) {
   reader.SetPosition(0);
   if (reader.Read(header, sizeof header) != sizeof header || std::memcmp(header, "RF64", 4) != 0 ||
       std::memcmp(header + 12, "ds64", 4) != 0) {
-    return 0;
+    return -1;
   }
   uint64_t data_size = 0;
   for (int i = 7; i >= 0; --i) data_size = data_size << 8 | header[28 + i];
-  return data_size <= static_cast<uint64_t>(INT64_MAX / 2) ? static_cast<int64_t>(data_size) : 0;
+  // Sizes past any file end the walk there, as 0xFFFFFFFF does in a plain RIFF file.
+  return static_cast<int64_t>(std::min<uint64_t>(data_size, INT64_MAX / 2));
 }
 
 bool FileHeaderIs(BufferedReader& reader, std::initializer_list<const char*> forms,

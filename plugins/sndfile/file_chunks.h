@@ -1,6 +1,6 @@
 // The top-level chunks of RIFF and RF64 (WAV) and IFF (AIFF) files: 4-byte id, 32-bit size, body
-// padded to an even size. In RF64 a size of 0xFFFFFFFF says "see the ds64 chunk", which holds the
-// data chunk's real 64-bit size.
+// padded to an even size. In RF64 the data chunk's size is the 64-bit one of the ds64 chunk (its
+// own is to be 0xFFFFFFFF, and libsndfile reads ds64's whatever it is).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct ChunkHeader {
 // The 32-bit size at `p`, big-endian (IFF) or little-endian (RIFF).
 uint32_t ChunkSize(const uint8_t* p, bool big_endian);
 
-// For an RF64 file (a ds64 chunk first), the data chunk's size that ds64 states; else 0.
+// For an RF64 file (a ds64 chunk first), the data chunk's size that ds64 states; else -1.
 int64_t Rf64DataSize(BufferedReader& reader);
 
 // Whether the 12-byte file header is one of `forms` ("RIFF", "FORM") holding one of `kinds`.
@@ -36,7 +36,7 @@ std::vector<uint8_t> ReadChunkBody(BufferedReader& reader, const ChunkHeader& ch
 template <class Visit>
 void ForEachChunk(BufferedReader& reader, bool big_endian, Visit&& visit) {
   const int64_t size = reader.GetSize();
-  const int64_t rf64_data_size = big_endian ? 0 : Rf64DataSize(reader);
+  const int64_t rf64_data_size = big_endian ? -1 : Rf64DataSize(reader);
   for (int64_t at = 12; size - at >= 8;) {
     ChunkHeader chunk{at, {}, 0};
     uint8_t header[8];
@@ -46,8 +46,7 @@ void ForEachChunk(BufferedReader& reader, bool big_endian, Visit&& visit) {
     chunk.size = ChunkSize(header + 4, big_endian);
     if (!visit(chunk)) return;
     int64_t body = chunk.size;
-    if (chunk.size == 0xFFFFFFFF && rf64_data_size > 0 && std::memcmp(chunk.id, "data", 4) == 0)
-      body = rf64_data_size;
+    if (rf64_data_size >= 0 && std::memcmp(chunk.id, "data", 4) == 0) body = rf64_data_size;
     at += 8 + body + (body & 1);
   }
 }

@@ -275,11 +275,13 @@ TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
       {"list-first.wav", with(list, true)},
       {"info-first.wav", with(info, true)},
       {"list-last.wav", with(list, false)},
-      {"rf64-list-first.wav", testing::AsRf64(with(list, true), false)},
-      // RF64 writers state the data size as 0xFFFFFFFF and give the real one in ds64.
-      {"rf64-list-last.wav", testing::AsRf64(with(list, false), true)},
-      {"rf64-list-last-stated.wav", testing::AsRf64(with(list, false), false)},
-      {"rf64-info-first.wav", testing::AsRf64(with(info, true), true)},
+      {"rf64-list-first.wav", testing::AsRf64(with(list, true))},
+      // RF64 writers state the data size as 0xFFFFFFFF and give the real one in ds64, which is
+      // the one libsndfile takes whatever the data chunk says (found by the fuzzer).
+      {"rf64-list-last.wav", testing::AsRf64(with(list, false), 0xFFFFFFFF)},
+      {"rf64-list-last-stated.wav", testing::AsRf64(with(list, false))},
+      {"rf64-list-last-wrong-size.wav", testing::AsRf64(with(list, false), 0xFEFFFFFF)},
+      {"rf64-info-first.wav", testing::AsRf64(with(info, true), 0xFFFFFFFF)},
   };
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();

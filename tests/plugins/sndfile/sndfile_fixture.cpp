@@ -69,7 +69,8 @@ bool CopyWithFfmpeg(const std::string& source, const std::string& path,
   return fixtures::RunQuietly(argv);
 }
 
-std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff, bool data_size_in_ds64_only) {
+std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff,
+                            std::optional<uint32_t> data_size_field) {
   const auto put = [](std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size) {
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
   };
@@ -91,7 +92,7 @@ std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff, bool data_size_in_
   put(rf64, 4, 0xFFFFFFFF, 4);
   put(rf64, 20, rf64.size() - 8, 8);
   put(rf64, 28, data_size, 8);
-  if (data_size_in_ds64_only) put(rf64, data_at + 4, 0xFFFFFFFF, 4);
+  if (data_size_field) put(rf64, data_at + 4, *data_size_field, 4);
   return rf64;
 }
 

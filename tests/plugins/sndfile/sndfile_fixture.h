@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ struct LibsndfileRead {
 };
 
 // The RIFF WAVE file `riff` as RF64: the same chunks after a ds64 chunk that states the sizes,
-// with the data chunk's own size kept or, as RF64 writers leave it, 0xFFFFFFFF.
-std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff, bool data_size_in_ds64_only);
+// with the data chunk's own size field kept or set to `data_size_field` (RF64 writers leave
+// 0xFFFFFFFF there).
+std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff,
+                            std::optional<uint32_t> data_size_field = std::nullopt);
 
 // sf_open and sf_readf_double to the end.
 LibsndfileRead ReadWithLibsndfile(const std::string& path);
