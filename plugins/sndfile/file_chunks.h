@@ -1,6 +1,7 @@
 // The top-level chunks of RIFF and RF64 (WAV) and IFF (AIFF) files: 4-byte id, 32-bit size, body
-// padded to an even size. In RF64 the data chunk's size is the 64-bit one of the ds64 chunk (its
-// own is to be 0xFFFFFFFF, and libsndfile reads ds64's whatever it is).
+// padded to an even size. RF64 is walked as libsndfile walks it: the ds64 chunk first, 28 bytes
+// whatever its size says, and the data chunk's size the 64-bit one ds64 gives (its own is to be
+// 0xFFFFFFFF).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ struct ChunkHeader {
 
 // The 32-bit size at `p`, big-endian (IFF) or little-endian (RIFF).
 uint32_t ChunkSize(const uint8_t* p, bool big_endian);
+
+// The RIFF size, the data size, the frame count and the table's length.
+constexpr int64_t kDs64Size = 28;
 
 // For an RF64 file (a ds64 chunk first), the data chunk's size that ds64 states; else -1.
 int64_t Rf64DataSize(BufferedReader& reader);
@@ -46,6 +50,7 @@ void ForEachChunk(BufferedReader& reader, bool big_endian, Visit&& visit) {
     chunk.size = ChunkSize(header + 4, big_endian);
     if (!visit(chunk)) return;
     int64_t body = chunk.size;
+    if (rf64_data_size >= 0 && at == 12) body = kDs64Size;
     if (rf64_data_size >= 0 && std::memcmp(chunk.id, "data", 4) == 0) body = rf64_data_size;
     at += 8 + body + (body & 1);
   }

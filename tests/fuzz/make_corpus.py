@@ -105,13 +105,13 @@ def with_chunk(wav, name, body):
     return b"RIFF" + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
 
 
-def as_rf64(wav, data_field=0xFFFFFFFF):
-    """The RIFF WAVE file `wav` as RF64: a ds64 chunk with the sizes first, the data chunk's own
-    size field `data_field` (-1 as RF64 writers leave it)."""
+def as_rf64(wav, data_field=0xFFFFFFFF, ds64_field=28):
+    """The RIFF WAVE file `wav` as RF64: a ds64 chunk with the sizes first (its own size field
+    `ds64_field`), the data chunk's own size field `data_field` (-1 as RF64 writers leave it)."""
     data = wav.index(b"data")
     data_size = struct.unpack("<I", wav[data + 4:data + 8])[0]
     chunks = wav[12:data] + b"data" + struct.pack("<I", data_field) + wav[data + 8:]
-    ds64 = b"ds64" + struct.pack("<IQQQI", 28, len(chunks) + 40, data_size, 0, 0)
+    ds64 = b"ds64" + struct.pack("<IQQQI", ds64_field, len(chunks) + 40, data_size, 0, 0)
     return b"RF64" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE" + ds64 + chunks
 
 
@@ -136,8 +136,10 @@ def sndfile_seeds(tmp):
         # An INFO list that kept libsndfile 1.2 busy for minutes on opening, in RIFF and RF64.
         "wavbadinfo": (0, bad_info),
         "rf64badinfo": (0, as_rf64(bad_info)),
-        # libsndfile takes ds64's data size whatever the data chunk states (found by the fuzzer).
+        # libsndfile takes ds64's data size whatever the data chunk states, and ds64 as its 28
+        # bytes whatever its own size states (both found by the fuzzer).
         "rf64badinfosize": (0, as_rf64(bad_info, 0xFEFFFFFF)),
+        "rf64badinfods64": (0, as_rf64(bad_info, ds64_field=7)),
         # The same damaged list in an INFO chunk of its own, which libsndfile 1.2 reads as well.
         "wavbadinfochunk": (0, with_chunk(wav, b"INFO", b"INAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
                                           + b"\xf7" + b"\xff" * 9)),

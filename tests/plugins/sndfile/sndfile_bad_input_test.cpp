@@ -246,6 +246,12 @@ TEST_F(SndfileBadInput, BytesAfterTheDataChunkThatAreNotAudioDoNotPlay) {
 // libsndfile 1.2 busy for minutes on opening: in a LIST chunk and in an INFO chunk of its own at
 // the top level, before the audio or after it, in RIFF and RF64 files alike. The audio around it
 // plays as in the undamaged file, and neither the source nor the tags take long.
+// `rf64` with its ds64 chunk's own size field set to `size`.
+std::vector<uint8_t> Ds64Sized(std::vector<uint8_t> rf64, uint32_t size) {
+  for (int i = 0; i < 4; ++i) rf64[16 + i] = static_cast<uint8_t>(size >> (8 * i));
+  return rf64;
+}
+
 TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
   const Good good = Make("good.wav");
   const auto data_at =
@@ -281,6 +287,9 @@ TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
       {"rf64-list-last.wav", testing::AsRf64(with(list, false), 0xFFFFFFFF)},
       {"rf64-list-last-stated.wav", testing::AsRf64(with(list, false))},
       {"rf64-list-last-wrong-size.wav", testing::AsRf64(with(list, false), 0xFEFFFFFF)},
+      // libsndfile reads ds64 as its 28 bytes whatever its own size says (found by the fuzzer).
+      {"rf64-ds64-short.wav", Ds64Sized(testing::AsRf64(with(list, false), 0xFFFFFFFF), 7)},
+      {"rf64-ds64-long.wav", Ds64Sized(testing::AsRf64(with(list, false), 0xFFFFFFFF), 92)},
       {"rf64-info-first.wav", testing::AsRf64(with(info, true), 0xFFFFFFFF)},
   };
   for (const auto& c : cases) {
