@@ -47,15 +47,22 @@ ui::AudioStart RenderSystemPort::StartAudio() {
   render_ = std::make_unique<RenderSystem>(*antidote_, settings_, RenderServices());
   if (create_streamer_) streamer_.reset(create_streamer_());
   if (!streamer_) return ui::AudioStart::kNoAudioSystem;
-  if (!streamer_->Open()) return ui::AudioStart::kDeviceFailed;
   render_->StartThreads();
   if (analysis_) StartAnalysis();
+  background_load_ = std::make_unique<BackgroundLoad>(render_->loader());
   recorder_ = std::make_unique<MixRecorder>(settings_.sample_rate);
   render_->SetRecordingRing(&recorder_->ring());
   SetMixAudioTarget(render_.get());
-  streamer_->Start(&MixAudioCallback);
+  // The controllers drive the decks whether or not the output opens, as the keys do.
   if (!midi_settings_.inputs.empty())
     midi_ = std::make_unique<MidiControllers>(midi_settings_, midi_decks_);
+  return OpenOutput();
+}
+
+ui::AudioStart RenderSystemPort::OpenOutput() {
+  if (!streamer_->Open()) return ui::AudioStart::kDeviceFailed;
+  streamer_->Start(&MixAudioCallback);
+  output_running_ = true;
   return ui::AudioStart::kStarted;
 }
 
@@ -68,6 +75,22 @@ void RenderSystemPort::StartAnalysis() {
       [render] { return render->loader().HasPendingLoad(); });
 }
 
+ui::AudioStart RenderSystemPort::ReopenAudio() {
+  if (!streamer_ || !render_) return ui::AudioStart::kNoAudioSystem;
+  streamer_->Halt();
+  streamer_->Close();
+  output_running_ = false;
+  // What the closed output said of itself is history now.
+  axo::TakeAudioOutputLoss();
+  return OpenOutput();
+}
+
+std::string RenderSystemPort::TakeOutputLoss() {
+  std::string loss = axo::TakeAudioOutputLoss();
+  if (!loss.empty()) output_running_ = false;
+  return loss;
+}
+
 std::string RenderSystemPort::TakeAudioNotice() { return axo::TakeAudioNotice(); }
 
 void RenderSystemPort::StopAudio() {
@@ -77,9 +100,12 @@ void RenderSystemPort::StopAudio() {
     streamer_->Halt();
     streamer_->Close();
   }
+  output_running_ = false;
   SetMixAudioTarget(nullptr);
   // Nothing is delivered to the render system once it is gone.
   if (analysis_) analysis_->Stop();
+  // A file still opening is waited for: the plug-ins give up on one that keeps them busy.
+  background_load_.reset();
   if (render_) {
     render_->StopAll();
     render_->StopThreads();
@@ -91,7 +117,7 @@ void RenderSystemPort::StopAudio() {
 }
 
 std::string RenderSystemPort::StartRecording(const std::string& path) {
-  if (!recorder_) return "the audio output is not running";
+  if (!recorder_ || !output_running_) return "the audio output is not running";
   std::string error;
   return recorder_->Start(path, &error) ? std::string() : error;
 }
@@ -109,12 +135,23 @@ int RenderSystemPort::CurrentTrack() { return render_ ? render_->current_track()
 void RenderSystemPort::SetCurrentTrack(int track_number) {
   if (render_) render_->SetCurrentTrack(track_number);
 }
-bool RenderSystemPort::CanLoad() { return render_ && render_->loader().CanLoad(); }
-std::string RenderSystemPort::LoadFile(const std::string& path) {
-  if (!render_ || render_->loader().LoadFile(path.c_str()) != TrackLoader::LoadResult::kCannotOpen)
-    return {};
-  const std::string unreadable = UnreadableReason(path);
-  return unreadable.empty() ? "no plug-in can open this file" : unreadable;
+bool RenderSystemPort::CanLoad() {
+  return background_load_ && !background_load_->busy() && render_->loader().CanLoad();
+}
+
+void RenderSystemPort::LoadFile(const std::string& path) {
+  // The number is taken now: the current track may change while the file opens.
+  if (CanLoad()) background_load_->Begin(path, render_->current_track());
+}
+
+std::optional<ui::LoadFailure> RenderSystemPort::TakeLoadFailure() {
+  const std::optional<BackgroundLoad::FailedOpen> failed =
+      background_load_ ? background_load_->TakeFailure() : std::nullopt;
+  if (!failed) return std::nullopt;
+  const std::string unreadable = UnreadableReason(failed->path);
+  return ui::LoadFailure{failed->path,
+                         unreadable.empty() ? "no plug-in can open this file" : unreadable,
+                         failed->track_number};
 }
 
 void RenderSystemPort::Run(TrackCommand command) {
@@ -151,10 +188,12 @@ MasterSnapshot RenderSystemPort::TakeMaster() {
   return render_ ? render_->TakeMasterSnapshot() : MasterSnapshot{};
 }
 
-bool RenderSystemPort::HasPendingLoad() { return render_ && render_->loader().HasPendingLoad(); }
+bool RenderSystemPort::HasPendingLoad() {
+  return background_load_ && (background_load_->opening() || render_->loader().HasPendingLoad());
+}
 int RenderSystemPort::LoadProgress() { return render_ ? render_->loader().progress() : 0; }
 void RenderSystemPort::CancelLoad() {
-  if (render_) render_->loader().Cancel();
+  if (background_load_) background_load_->Cancel();
 }
 
 AntidoteSlot* RenderSystemPort::CompleteSlot(int track_number) const {

@@ -1,14 +1,19 @@
 // The windows' EnginePort over the real engine: the antidote store, the render system and the audio
-// output, created in that order by StartAudio and ended in the opposite order by StopAudio.
+// output, created in that order by StartAudio and ended in the opposite order by StopAudio. The
+// engine runs whether or not the output opens, so files load without one; the output can be
+// opened again (ReopenAudio) with the tracks as they are.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "analysis/analysis_service.h"
 #include "app/hot_cue_keeper.h"
 #include "app/midi_controllers.h"
 #include "engine/antidote.h"
+#include "engine/background_load.h"
 #include "engine/engine_settings.h"
 #include "engine/mix_recorder.h"
 #include "engine/render_system.h"
@@ -32,11 +37,15 @@ class RenderSystemPort : public ui::EnginePort {
   ui::AudioStart StartAudio() override;
   std::string TakeAudioNotice() override;
   void StopAudio() override;
+  ui::AudioStart ReopenAudio() override;
+  bool AudioRunning() override { return output_running_; }
+  std::string TakeOutputLoss() override;
 
   int CurrentTrack() override;
   void SetCurrentTrack(int track_number) override;
   bool CanLoad() override;
-  std::string LoadFile(const std::string& path) override;
+  void LoadFile(const std::string& path) override;
+  std::optional<ui::LoadFailure> TakeLoadFailure() override;
 
   void Run(TrackCommand command) override;
   void Eject(int track_number) override;
@@ -65,6 +74,8 @@ class RenderSystemPort : public ui::EnginePort {
   void StartAnalysis();
   // The services the render system runs with: also the saved cues to each load.
   EngineServices RenderServices();
+  // Opens and starts the output; the engine runs already.
+  ui::AudioStart OpenOutput();
 
   const EngineSettings settings_;
   const EngineServices services_;
@@ -75,9 +86,10 @@ class RenderSystemPort : public ui::EnginePort {
   std::unique_ptr<Antidote> antidote_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<AudioStreamer> streamer_;
-  // Exists while the output runs; the mix feeds its ring.
+  std::unique_ptr<BackgroundLoad> background_load_;
+  // Exists while the engine runs; the mix feeds its ring while the output plays.
   std::unique_ptr<MixRecorder> recorder_;
-  // Exists while the output runs, when inputs are enabled; drives render_.
+  // Exists while the engine runs, when inputs are enabled; drives render_.
   // The MIDI controllers' door: this port's own commands and snapshots, as the windows use them.
   class MidiDecks : public midi::Decks {
    public:
@@ -91,6 +103,7 @@ class RenderSystemPort : public ui::EnginePort {
   };
   MidiDecks midi_decks_{*this};
   std::unique_ptr<MidiControllers> midi_;
+  bool output_running_ = false;
 };
 
 }  // namespace axo

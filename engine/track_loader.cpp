@@ -23,8 +23,11 @@ bool TrackLoader::CanLoad() const {
 }
 
 TrackLoader::LoadResult TrackLoader::LoadFile(const char* path) {
-  const int number = target_.LoadableTrack();
-  if (number == 0) return LoadResult::kRefused;
+  return LoadFileInto(path, target_.LoadableTrack());
+}
+
+TrackLoader::LoadResult TrackLoader::LoadFileInto(const char* path, int number) {
+  if (number < 1 || number > Antidote::kSlotCount) return LoadResult::kRefused;
   // One load at a time: a second one while a file opens or loads is refused. The pending check
   // comes after opening_ is taken, and OpenPending publishes its load before opening_ is let go,
   // so a LoadFile on another thread sees the one or the other.

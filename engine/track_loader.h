@@ -58,6 +58,9 @@ class TrackLoader {
   enum class LoadResult { kLoading, kRefused, kCannotOpen };
   bool CanLoad() const;
   LoadResult LoadFile(const char* path);
+  // LoadFile for `number` (1..12, else refused) rather than the current track, which may change
+  // while the file opens (BackgroundLoad).
+  LoadResult LoadFileInto(const char* path, int number);
   bool HasPendingLoad() const { return pending_source_.load(std::memory_order_acquire) != nullptr; }
   int pending_track() const { return pending_track_.load(std::memory_order_relaxed); }
   // 0..100 of the pending load.

@@ -68,6 +68,7 @@ std::string LibraryQuery::SelectSql(const char* table_sql, const char* sort_name
 bool LibraryQuery::Prepare(const std::string& sql) {
   statement_ = db_.Prepare(sql);
   last_step_ = SqliteStatement::Step::kDone;
+  error_ = statement_.valid() ? "" : db_.error();
   return statement_.valid();
 }
 
@@ -87,6 +88,7 @@ void LibraryQuery::BindPattern(SqliteStatement& statement) {
 bool LibraryQuery::FirstStep() {
   next_index_ = 0;
   last_step_ = statement_.StepOnce();
+  if (last_step_ == SqliteStatement::Step::kError) error_ = statement_.error();
   return last_step_ == SqliteStatement::Step::kRow;
 }
 
@@ -179,6 +181,7 @@ void LibraryQuery::ReadSomeRows(
     visit(next_index_++, CurrentRow());
     last_step_ = statement_.StepOnce();
   }
+  if (last_step_ == SqliteStatement::Step::kError) error_ = statement_.error();
   if (last_step_ != SqliteStatement::Step::kRow) statement_.Finalize();
 }
 

@@ -36,7 +36,7 @@ class LibraryQuery {
   bool QuerySorted(ListColumn column, bool ascending);
 
   // Reads every row of the current result from the current one on, with its index, then ends
-  // the result.
+  // the result. A step that fails ends the reading there (error() says why).
   void ReadRows(const std::function<void(size_t index, const LibraryRow& row)>& visit);
   // The same for at most `count` rows; the result stays open while rows are left, and the next
   // call goes on where this one stopped (the index too).
@@ -51,6 +51,10 @@ class LibraryQuery {
   // with the count (-1 on failure), unless a query, EndResult or Close came first. Leaves the
   // current result alone.
   void CountMatches(MatchCounter::Done done);
+
+  // Why the last query, or the reading of its rows, failed: SQLite's text ("database disk image is
+  // malformed"), "" when nothing failed. A failed query gives no row; its rows so far are not all.
+  const std::string& error() const { return error_; }
 
   bool searching() const { return !pattern_.empty(); }
   int64_t limit() const { return limit_; }
@@ -77,6 +81,7 @@ class LibraryQuery {
   SqliteStatement::Step last_step_ = SqliteStatement::Step::kDone;
   size_t next_index_ = 0;  // of the result's next row
   std::string pattern_;    // bound without copying: kept until the result ends
+  std::string error_;
   MatchCounter counter_{db_path_};
 };
 

@@ -1,12 +1,15 @@
 #include "library/library_scanner.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "library/debug_trace.h"
 #include "library/library_sql.h"
+#include "platform/text_file.h"
 
 namespace axo::library {
 
@@ -15,6 +18,9 @@ void RemoveDatabaseFiles(const std::string& db_path) {
 }
 
 namespace {
+
+// The first 16 bytes of every SQLite 3 database file.
+constexpr char kSqliteHeader[16] = "SQLite format 3";
 
 // A file at `path` that holds the empty table and no journal. False when it cannot be made.
 bool CreateEmptyLibraryFile(const std::string& path) {
@@ -39,6 +45,27 @@ void ReplaceWithEmptyLibraryFile(const std::string& db_path) {
   if (!made || rename(fresh.c_str(), db_path.c_str()) != 0) RemoveDatabaseFiles(fresh);
 }
 
+// "" when the scan may replace what `path` names: nothing yet, an empty file, or an SQLite
+// database no other connection is writing. Anything else is the user's and stays.
+std::string WhyNotReplaceable(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (info.st_size == 0) return "";
+  char header[16] = {};
+  const int fd = OpenRegularFileForReading(path);
+  const bool read = fd >= 0 && ::read(fd, header, sizeof header) == sizeof header;
+  if (fd >= 0) close(fd);
+  if (!read || std::memcmp(header, kSqliteHeader, sizeof header) != 0)
+    return "not an SQLite database; it is left as it is";
+  // Another scan (another AXO, axo-tool) holds its write lock until its pass ends. A damaged
+  // database is replaced like any other: a scan is how it is mended.
+  SqliteConnection db;
+  if (db.Open(path) && !db.Execute("BEGIN IMMEDIATE;") && db.busy())
+    return "in use by another scan";
+  return "";
+}
+
 }  // namespace
 
 LibraryScanner::LibraryScanner(LibraryScannerSettings settings, ScanServices services)
@@ -49,10 +76,21 @@ LibraryScanner::~LibraryScanner() { Stop(); }
 bool LibraryScanner::Open(PassKind kind) {
   kind_ = kind;
   last_update_ = {};
-  if (kind == PassKind::kScan) ReplaceWithEmptyLibraryFile(settings_.db_path);
-  if (!db_.Open(settings_.db_path)) return false;
+  last_error_.clear();
+  // A link to the library stays a link: the file it names is the one replaced or updated.
+  const std::string path = LinkTarget(settings_.db_path);
+  if (kind == PassKind::kScan) {
+    last_error_ = WhyNotReplaceable(path);
+    if (!last_error_.empty()) return false;
+    ReplaceWithEmptyLibraryFile(path);
+  }
+  if (!db_.Open(path)) {
+    last_error_ = "cannot open the library database: " + db_.error();
+    return false;
+  }
   if (!db_.Execute(kCreateTableSql)) {
     DebugTrace("cannot execute sql command (%s)\n", db_.error().c_str());
+    last_error_ = "cannot create the library table: " + db_.error();
     db_.Close();
     return false;
   }
@@ -115,8 +153,11 @@ bool LibraryScanner::RunScan() {
   if (kind_ == PassKind::kUpdate) {
     last_update_ = RunUpdatePass(db_, settings_.pass, services_, cancel_, status_);
     last_rows_ = last_update_.rows;
+    last_error_ = last_update_.error;
   } else {
-    last_rows_ = RunScanPass(db_, settings_.pass, services_, cancel_, status_);
+    ScanOutcome outcome = RunScanPass(db_, settings_.pass, services_, cancel_, status_);
+    last_rows_ = outcome.rows;
+    last_error_ = std::move(outcome.error);
   }
   state_ = kFinished;
   return true;

@@ -35,8 +35,10 @@ class LibraryScanner {
   LibraryScanner& operator=(const LibraryScanner&) = delete;
 
   // Replaces the database file (and a journal left beside it) with one holding the empty table and
-  // starts the scanner thread. False when the file cannot be opened or the table not created.
-  // An update opens the file as it is (made when missing) and keeps the query side's readers.
+  // starts the scanner thread; a link to the file stays a link, and the file it names is replaced.
+  // False, with the reason in last_error(), when the path names something that is not an SQLite
+  // database (it is left as it is), another scan is writing it, or the file cannot be made. An
+  // update opens the file as it is (made when missing) and keeps the query side's readers.
   bool Open(PassKind kind = PassKind::kScan);
   PassKind kind() const { return kind_; }
   // Asks the thread for one pass of the kind opened and wakes it.
@@ -56,6 +58,8 @@ class LibraryScanner {
   size_t last_rows() const { return last_rows_.load(); }
   // What the last update that ended did; read once the pass has ended.
   UpdateCounts last_update() const { return last_update_; }
+  // Why the last Open or pass failed; "" when it did not. Read it once Running() is false.
+  const std::string& last_error() const { return last_error_; }
 
  private:
   enum State : int { kIdle = 0, kFinished = 1, kRequested = 2, kScanning = 3 };
@@ -77,6 +81,7 @@ class LibraryScanner {
   std::atomic<int> state_{kIdle};
   std::atomic<bool> cancel_{false};
   std::atomic<size_t> last_rows_{0};
+  std::string last_error_;  // written before state_ leaves kScanning
   ScanStatus status_;
 };
 

@@ -9,13 +9,18 @@ RowInserter::RowInserter(SqliteConnection& db) : statement_(db.Prepare(kInsertSq
   if (!statement_.valid()) DebugTrace("cannot prepare statement %s\n", kInsertSql);
 }
 
-bool RowInserter::Insert(const LibraryRow& row) {
+RowInserter::Result RowInserter::Insert(const LibraryRow& row) {
   for (int c = 0; c < kTableColumnCount; ++c) Bind(c + 1, row.value(TableColumn(c)));
-  const bool inserted = statement_.StepOnce() == SqliteStatement::Step::kDone;
-  if (!inserted) DebugTrace("cannot insert statement %s\n", statement_.error().c_str());
+  const SqliteStatement::Step step = statement_.StepOnce();
+  const bool inserted = step == SqliteStatement::Step::kDone;
+  if (!inserted) {
+    DebugTrace("cannot insert statement %s\n", statement_.error().c_str());
+    if (step != SqliteStatement::Step::kConstraint) failure_ = statement_.error();
+  }
   if (!statement_.Reset() && inserted)
     DebugTrace("cannot bind value %s\n", statement_.error().c_str());
-  return inserted;
+  if (inserted) return Result::kInserted;
+  return step == SqliteStatement::Step::kConstraint ? Result::kLeftOut : Result::kFailed;
 }
 
 // A missing text is bound as NULL.
@@ -29,5 +34,7 @@ void RowInserter::Bind(int index, const ColumnValue& value) {
                  value);
   if (!bound) DebugTrace("cannot bind value %s\n", statement_.error().c_str());
 }
+
+std::string RowsNotStored(const std::string& reason) { return "cannot store the rows: " + reason; }
 
 }  // namespace axo::library

@@ -21,20 +21,68 @@ constexpr size_t kWindowPerWorker = 32;
 
 void Trace(const char* format, const std::string& text) { DebugTrace(format, text.c_str()); }
 
-void Execute(SqliteConnection& db, const char* sql) {
-  if (!db.Execute(sql)) Trace("cannot execute sql command (%s)\n", db.error());
+bool Execute(SqliteConnection& db, const char* sql) {
+  if (db.Execute(sql)) return true;
+  Trace("cannot execute sql command (%s)\n", db.error());
+  return false;
+}
+
+// Inserts the rows in the walk's order until the walk ends, a cancel, or a row that cannot be
+// stored (`error` then says why).
+size_t InsertRows(OrderedWork& work, RowInserter& inserter, const std::atomic<bool>& cancel,
+                  ScanStatus& status, std::string* error) {
+  size_t rows = 0;
+  std::optional<LibraryRow> row;
+  while (!cancel.load() && work.Next(&row)) {
+    RowInserter::Result result = RowInserter::Result::kLeftOut;
+    if (row) {
+      status.SetFileName(std::string(FileNameOfPath(row->text("file_path"))));
+      result = inserter.Insert(*row);
+    }
+    if (result == RowInserter::Result::kFailed) {
+      // SQLite may have rolled the transaction back itself (a full disk): another insert would
+      // then be committed on its own.
+      *error = RowsNotStored(inserter.failure());
+      break;
+    }
+    rows += result == RowInserter::Result::kInserted ? 1 : 0;
+    status.FileHandled(result == RowInserter::Result::kInserted);
+  }
+  return rows;
+}
+
+// Rolls back or commits what InsertRows left, and says how it ended.
+ScanOutcome EndPass(SqliteConnection& db, size_t rows, bool cancelled, std::string error,
+                    ScanStatus& status) {
+  status.SetFileName("");
+  if (cancelled || !error.empty()) {
+    // A rollback after SQLite's own finds no transaction; that is no failure.
+    Execute(db, kRollbackSql);
+    status.SetStatus(cancelled ? kStatusAbort : kStatusFailed);
+    return ScanOutcome{0, cancelled ? std::string() : std::move(error)};
+  }
+  status.SetStatus(kStatusSaving);
+  if (!Execute(db, kCommitSql)) {
+    const std::string reason = RowsNotStored(db.error());
+    Execute(db, kRollbackSql);
+    status.SetStatus(kStatusFailed);
+    return ScanOutcome{0, reason};
+  }
+  status.SetStatus(kStatusDone);
+  return ScanOutcome{rows, ""};
 }
 
 }  // namespace
 
 unsigned DefaultScanWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
-size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
-                   const ScanServices& services, const std::atomic<bool>& cancel,
-                   ScanStatus& status) {
+ScanOutcome RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
+                        const ScanServices& services, const std::atomic<bool>& cancel,
+                        ScanStatus& status) {
   status.Begin();
   RowInserter inserter(db);
-  Execute(db, kBeginSql);
+  std::string error;
+  if (!Execute(db, kBeginSql)) error = RowsNotStored(db.error());
 
   const unsigned workers = std::max(1u, settings.workers);
   OrderedWork work(kWindowPerWorker * workers);
@@ -73,33 +121,11 @@ size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
         work.Complete(place, ReadLibraryRow(path, services));
     });
   }
-
-  size_t rows = 0;
-  std::optional<LibraryRow> row;
-  while (!cancel.load() && work.Next(&row)) {
-    bool inserted = false;
-    if (row) {
-      status.SetFileName(std::string(FileNameOfPath(row->text("file_path"))));
-      inserted = inserter.Insert(*row);
-      rows += inserted ? 1 : 0;
-    }
-    status.FileHandled(inserted);
-  }
+  const size_t rows = error.empty() ? InsertRows(work, inserter, cancel, status, &error) : 0;
   work.Cancel();
   walker.join();
   for (std::thread& reader : readers) reader.join();
-
-  status.SetFileName("");
-  if (cancel.load()) {
-    Execute(db, kRollbackSql);
-    status.SetStatus(kStatusAbort);
-    return 0;
-  }
-  status.SetStatus(kStatusSaving);
-  const bool committed = db.Execute(kCommitSql);
-  if (!committed) Trace("cannot execute sql command (%s)\n", db.error());
-  status.SetStatus(kStatusDone);
-  return committed ? rows : 0;
+  return EndPass(db, rows, cancel.load(), std::move(error), status);
 }
 
 }  // namespace axo::library

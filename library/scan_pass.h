@@ -21,10 +21,16 @@ struct ScanPassSettings {
   int priority_level = 0;               // of the walker and the workers
 };
 
-// The number of rows committed: 0 after a cancel (the transaction is rolled back).
-size_t RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
-                   const ScanServices& services, const std::atomic<bool>& cancel,
-                   ScanStatus& status);
+struct ScanOutcome {
+  size_t rows = 0;    // committed: 0 after a cancel or a failure (both roll back)
+  std::string error;  // why the rows could not be stored; "" for a pass that ended well
+};
+
+// A file whose row breaks the table's rules is left out; any other failure to store a row, or to
+// commit them, ends the pass at once and rolls it back, so the table is never a part of a scan.
+ScanOutcome RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
+                        const ScanServices& services, const std::atomic<bool>& cancel,
+                        ScanStatus& status);
 
 // One worker per core, at most eight: beyond that the disk, not the parsing, sets the pace.
 unsigned DefaultScanWorkers();

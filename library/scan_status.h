@@ -13,6 +13,7 @@ inline constexpr const char* kStatusReading = "Reading metadata...";
 inline constexpr const char* kStatusSaving = "Saving to database...";
 inline constexpr const char* kStatusAbort = "Abort";
 inline constexpr const char* kStatusDone = "Done";
+inline constexpr const char* kStatusFailed = "Not saved";
 
 struct ScanProgress {
   std::string status;

@@ -72,7 +72,9 @@ bool SqliteConnection::Execute(const char* sql) {
     return false;
   }
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  busy_ = result == SQLITE_BUSY;
+  if (result == SQLITE_OK) return true;
   error_ = message ? message : sqlite3_errmsg(db_);
   sqlite3_free(message);
   return false;
@@ -159,6 +161,8 @@ SqliteStatement::Step SqliteStatement::StepOnce() {
       return Step::kRow;
     case SQLITE_DONE:
       return Step::kDone;
+    case SQLITE_CONSTRAINT:
+      return Step::kConstraint;
     default:
       return Step::kError;
   }

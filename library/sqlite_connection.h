@@ -44,10 +44,13 @@ class SqliteConnection {
   const std::string& error() const { return error_; }
   // The file of the open database; "" when closed.
   std::string path() const;
+  // The last failure of Execute was another connection holding the database (SQLITE_BUSY).
+  bool busy() const { return busy_; }
 
  private:
   sqlite3* db_ = nullptr;
   std::string error_;
+  bool busy_ = false;
 };
 
 // Texts are bound without copying: the bound bytes must stay as they are until the statement has
@@ -70,7 +73,9 @@ class SqliteStatement {
   bool BindDouble(int index, double value);
   bool BindInt64(int index, int64_t value);
 
-  enum class Step { kRow, kDone, kError };
+  // kConstraint: the row breaks the table's rules (a NULL in a NOT NULL column); kError: anything
+  // else (a full disk, a file that cannot be written, a database another connection holds).
+  enum class Step { kRow, kDone, kConstraint, kError };
   Step StepOnce();
   bool Reset();
 

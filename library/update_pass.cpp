@@ -144,7 +144,10 @@ class Update {
     walker.join();
     Plan plan = MakePlan(walked, stamps, counts);
     for (size_t i = 0; i < plan.to_read.size(); ++i) status_.FileFound();
-    if (!Execute(db_, kBeginSql)) return counts_;
+    if (!Execute(db_, kBeginSql)) {
+      counts_.error = RowsNotStored(db_.error());
+      return counts_;
+    }
     StampWriter writer(db_);
     for (const std::string& path : plan.stamps_gone) writer.ForgetStamp(path);
     counts_.files_removed = plan.gone.size();
@@ -167,11 +170,18 @@ class Update {
  private:
   void Replace(StampWriter& writer, RowInserter& inserter, const WalkedFile& file,
                const std::optional<LibraryRow>& row) {
+    // SQLite may have rolled the transaction back itself (a full disk): after a failure every
+    // insert would be committed on its own, so none is tried.
+    if (!failure_.empty()) return;
     bool inserted = false;
     if (row) {
       status_.SetFileName(std::string(FileNameOfPath(file.path)));
       inserted = true;
-      for (int64_t t = 0; t < file.times_reached; ++t) inserted = inserter.Insert(*row) && inserted;
+      for (int64_t t = 0; t < file.times_reached && failure_.empty(); ++t) {
+        const RowInserter::Result result = inserter.Insert(*row);
+        if (result == RowInserter::Result::kFailed) failure_ = RowsNotStored(inserter.failure());
+        inserted = result == RowInserter::Result::kInserted && inserted;
+      }
     }
     // A file without a row is stamped too: it is not read again until it changes.
     writer.Store(file.path, file.stamp);
@@ -181,14 +191,20 @@ class Update {
 
   UpdateCounts Finish(bool read) {
     status_.SetFileName("");
-    if (!read) {
+    if (!read || !failure_.empty()) {
+      // A rollback after SQLite's own finds no transaction; that is no failure.
       Execute(db_, kRollbackSql);
-      status_.SetStatus(kStatusAbort);
-      return UpdateCounts{};
+      status_.SetStatus(read ? kStatusFailed : kStatusAbort);
+      UpdateCounts nothing;
+      if (read) nothing.error = failure_;
+      return nothing;
     }
     status_.SetStatus(kStatusSaving);
     counts_.committed = Execute(db_, kCommitSql);
-    if (!counts_.committed) Execute(db_, kRollbackSql);
+    if (!counts_.committed) {
+      counts_.error = RowsNotStored(db_.error());
+      Execute(db_, kRollbackSql);
+    }
     SqliteStatement count = db_.Prepare("SELECT count(*) FROM metadata;");
     if (count.StepOnce() == SqliteStatement::Step::kRow)
       counts_.rows = size_t(count.ColumnInt64(0));
@@ -202,6 +218,7 @@ class Update {
   const std::atomic<bool>& cancel_;
   ScanStatus& status_;
   UpdateCounts counts_;
+  std::string failure_;  // the first row that could not be stored, why
 };
 
 }  // namespace
@@ -211,8 +228,10 @@ UpdateCounts RunUpdatePass(SqliteConnection& db, const ScanPassSettings& setting
                            ScanStatus& status) {
   status.Begin();
   if (!Execute(db, kCreateTableSql) || !Execute(db, kCreateStampsSql)) {
-    status.SetStatus(kStatusDone);
-    return {};
+    status.SetStatus(kStatusFailed);
+    UpdateCounts nothing;
+    nothing.error = RowsNotStored(db.error());
+    return nothing;
   }
   return Update(db, settings, services, cancel, status).Run();
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 #include "library/scan_pass.h"
 #include "library/scan_services.h"
@@ -18,7 +19,10 @@ struct UpdateCounts {
   size_t files_read = 0;     // new or changed files read through the plug-ins
   size_t files_removed = 0;  // files gone since the last update or scan
   size_t rows = 0;           // in the table afterwards
-  bool committed = false;    // false after a cancel or a failed commit: nothing changed
+  bool committed = false;    // false after a cancel or a failure: nothing changed
+  // Why the rows could not be stored (a full disk, a read-only file, another scan's lock); ""
+  // when nothing failed. The first failure ends the inserts.
+  std::string error;
 };
 
 // Creates the tables when missing. The status moves as a scan's does; the counts of found and

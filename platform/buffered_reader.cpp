@@ -182,6 +182,17 @@ class BufferedReader::Impl {
   // Null at the end of the file as it was when that buffer was read.
   Segment* AwaitSegment(int64_t pos) {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (!order_.empty()) {
+      Segment& front = segments_[order_.front()];
+      if (front.state == State::kDone && Covers(front, pos)) return &front;
+    }
+    // Nothing to read there: no read-ahead is started (a parser's many small reads at the end of
+    // a file cost a size query each, not a thread's round of reads), and what was read ahead is
+    // forgotten, so a later read sees what the file has grown by.
+    if (pos >= file_.Size()) {
+      if (!order_.empty()) Drop(lock);
+      return nullptr;
+    }
     // Buffers wholly before `pos` are done with: reuse them further ahead.
     while (!order_.empty() && segments_[order_.front()].offset + buffer_bytes_ <= pos &&
            pos < segments_[order_.back()].offset + buffer_bytes_) {

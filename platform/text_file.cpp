@@ -44,18 +44,23 @@ bool WriteNewFile(const std::string& temporary, std::string_view text, mode_t mo
   return false;
 }
 
-// Where a symbolic link finally points; any other path (or a dangling link) as it is.
-std::string LinkTarget(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target(resolved);
-  free(resolved);
-  return target;
-}
-
 }  // namespace
+
+std::string LinkTarget(const std::string& path) {
+  std::string at = path;
+  // As many links as the system itself follows before it gives up (ELOOP).
+  for (int links = 0; links < 40; ++links) {
+    struct stat link {};
+    if (lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return at;
+    char target[4096];
+    const ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+    if (length <= 0) return at;
+    const std::string text(target, static_cast<size_t>(length));
+    const size_t slash = at.rfind('/');
+    at = text[0] == '/' || slash == std::string::npos ? text : at.substr(0, slash + 1) + text;
+  }
+  return path;
+}
 
 std::string TemporaryNameFor(const std::string& path) {
   static std::atomic<unsigned> counter{0};

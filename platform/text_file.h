@@ -37,6 +37,10 @@ std::string TemporaryNameFor(const std::string& path);
 // its folder after it.
 bool ReplaceFileAtomically(const std::string& path, std::string_view text, int* error = nullptr);
 
+// Where a symbolic link finally points (its target need not exist yet); any other path as it is.
+// Writing there, not over the link, keeps a link a link.
+std::string LinkTarget(const std::string& path);
+
 // Syncs the folder holding `path`, so that a rename or a link made there reaches the disk; best
 // effort.
 void SyncFolderOf(const std::string& path);

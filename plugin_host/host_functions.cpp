@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/sorted_table.h"
 #include "plugin_host/input_file_types.h"
@@ -67,11 +68,19 @@ const char* GetHeadphonesDevice() { return g_settings.headphones_device.c_str();
 
 std::mutex g_notice_mutex;
 std::string g_audio_notice;
+std::string g_output_loss;
 
+// A headphone device that did not open and then the main device's failure are two lines.
 void ReportAudioNotice(const char* text) {
   if (text == nullptr) return;
   std::lock_guard lock(g_notice_mutex);
-  g_audio_notice = text;
+  if (!g_audio_notice.empty()) g_audio_notice += "\n";
+  g_audio_notice += text;
+}
+
+void ReportAudioOutputLost(const char* reason) {
+  std::lock_guard lock(g_notice_mutex);
+  g_output_loss = reason != nullptr && *reason != '\0' ? reason : "the audio output stopped";
 }
 
 // Each function keeps the exact signature that plug-ins cast the pointer back to.
@@ -111,6 +120,8 @@ void RegisterHostFunctions() {
   table.Insert("AXO_AddInputFileType", Erase<host::AddInputFileType>(AddInputFileType));
   table.Insert("AXO_GetHeadphonesDevice", Erase<host::GetHeadphonesDevice>(GetHeadphonesDevice));
   table.Insert("AXO_ReportAudioNotice", Erase<host::ReportAudioNotice>(ReportAudioNotice));
+  table.Insert("AXO_ReportAudioOutputLost",
+               Erase<host::ReportAudioOutputLost>(ReportAudioOutputLost));
 }
 
 HostFunction GetHostFunction(const char* name) {
@@ -123,9 +134,12 @@ void ClearHostFunctions() { HostFunctionTable().Clear(); }
 
 std::string TakeAudioNotice() {
   std::lock_guard lock(g_notice_mutex);
-  std::string notice;
-  notice.swap(g_audio_notice);
-  return notice;
+  return std::exchange(g_audio_notice, std::string());
+}
+
+std::string TakeAudioOutputLoss() {
+  std::lock_guard lock(g_notice_mutex);
+  return std::exchange(g_output_loss, std::string());
 }
 
 }  // namespace axo

@@ -50,8 +50,14 @@ using AddInputFileType = void (*)(const char* description, const char* extension
 // text stays owned by the host and valid while plug-ins are loaded.
 using GetHeadphonesDevice = const char* (*)();
 // A plug-in's one-line notice for the user (the host shows it once, in a message box); called on
-// the thread that opened the component.
+// the thread that opened the component. An audio output that does not open says here which
+// device it tried and why it failed; the host shows that in its box about the device.
 using ReportAudioNotice = void (*)(const char* text);
+// "AXO_ReportAudioOutputLost": an open audio output stopped by itself (its server went away, its
+// device vanished) and calls the mix function no more until the host opens it again; `reason`
+// says why, for the user. Any thread may call it, the device's own included; the host copies the
+// text.
+using ReportAudioOutputLost = void (*)(const char* reason);
 }  // namespace host
 
 // One decoder for one open file. Delivers interleaved stereo doubles at the device rate.

@@ -2,8 +2,10 @@
 # Runs every libFuzzer target of a build for a while with a memory limit, starting from its
 # checked-in corpus. New inputs go to a scratch folder, never into the checked-in corpus.
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS_PER_TARGET [TARGETS_AT_ONCE]
-# Exit status 1 when a target fails (a crash, a leak, a hang, an allocation above the limit); its
-# log and the input that failed are kept in the scratch folder, whose name is printed.
+# Exit status 1 when a target fails (a crash, a leak, a hang, an allocation above the limit, an
+# input that takes a second: the fuzzed inputs are small, and files under 1 MB open or are refused
+# in well under half a second); its log and the input that failed are kept in the scratch folder,
+# whose name is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
@@ -17,7 +19,7 @@ run_one() {
   local found="$scratch/$target"
   mkdir -p "$found"
   if "$build/bin/$target" "$found" "tests/fuzz/corpus/$target" -max_total_time="$seconds" \
-       -malloc_limit_mb=512 -rss_limit_mb=1024 -timeout=30 -artifact_prefix="$found/" \
+       -malloc_limit_mb=512 -rss_limit_mb=1024 -timeout=1 -artifact_prefix="$found/" \
        >"$scratch/$target.log" 2>&1; then
     echo "fuzz: $target: $(grep -E '^Done [0-9]+ runs' "$scratch/$target.log"), $(grep -oE 'cov: [0-9]+' "$scratch/$target.log" | tail -1)"
   else

@@ -9,7 +9,6 @@
 #include "engine/stream_length.h"
 #include "plugins/common/resampler.h"
 #include "tools/commands.h"
-#include "tools/partial_output.h"
 #include "tools/per_file_runner.h"
 #include "tools/queued_wav_output.h"
 #include "tools/wav_output.h"
@@ -113,7 +112,7 @@ int RunDecode(const ToolHost& host, const ToolArguments& arguments) {
     if (!wav.Finish(&error)) return JobResult{false, error};
     error = ShortStreamReason(stated, static_cast<double>(wav.frames_written()) / rate);
     // A short result is no result: it goes like any other unfinished output.
-    if (!error.empty()) RemovePartialOutput(arguments.output);
+    if (error.empty() && !wav.Keep(&error)) return JobResult{false, error};
     return JobResult{error.empty(), error};
   });
 }

@@ -58,6 +58,11 @@ int RunLibrary(const ToolHost& host, const ToolArguments& arguments) {
   query.ReadRows([&](size_t, const library::LibraryRow& row) {
     printed = PrintResultLine(RowLine(row)) && printed;
   });
+  // A damaged file ends the rows part-way: what was printed is not the library.
+  if (!query.error().empty()) {
+    ReportFileError(db_path, "cannot read the library database: " + query.error());
+    return 1;
+  }
   return printed ? 0 : 1;
 }
 

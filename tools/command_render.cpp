@@ -5,7 +5,7 @@
 #include "engine/core_budget.h"
 #include "engine/mix_recorder.h"
 #include "tools/commands.h"
-#include "tools/partial_output.h"
+#include "tools/output_file.h"
 #include "tools/per_file_runner.h"
 #include "tools/queued_wav_output.h"
 #include "tools/tool_engine.h"
@@ -47,9 +47,21 @@ void PlayToEnd(RenderSystem& render, int running_frames, QueuedWavOutput& wav,
   }
 }
 
+// Where a render writes: the WAV file and, with --record, the recording.
+struct RenderOutputs {
+  WavOutput wav;
+  OutputFile recording;
+
+  // Both take their names, the WAV first; "" or the reason.
+  std::string Keep() {
+    std::string error;
+    return wav.Keep(&error) && recording.Keep(&error) ? "" : error;
+  }
+};
+
 // Plays the loaded (or loading) track 1 with the command's settings into the output and the
-// recording. "" or the reason; a failure leaves neither file.
-std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments,
+// recording. "" or the reason; only a run that writes both completely has results to keep.
+std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments, RenderOutputs& outputs,
                      const std::function<void(double)>& progress) {
   RenderSystem& render = engine.render();
   render.Run({TrackAction::kPitchUp});
@@ -63,8 +75,11 @@ std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments,
   const EngineSettings& settings = engine.settings();
   std::string error;
   MixRecorder recorder(settings.sample_rate);
-  if (!arguments.record.empty() && !recorder.Start(arguments.record, &error)) return error;
-  WavOutput wav;
+  if (!arguments.record.empty() && (!outputs.recording.Begin(arguments.record, &error) ||
+                                    !recorder.Start(outputs.recording.write_path(), &error))) {
+    return error;
+  }
+  WavOutput& wav = outputs.wav;
   // While the load runs beside, this is the length the file states.
   const double frames = engine.slot().length_seconds() * settings.sample_rate / arguments.tempo;
   bool ok = wav.Open(arguments.output, static_cast<int>(std::lround(settings.sample_rate)), 2,
@@ -79,14 +94,11 @@ std::string PlayInto(ToolEngine& engine, const ToolArguments& arguments,
     queued.Drain();
     ok = wav.Finish(&error);
   }
-  // Either failure leaves neither file.
   std::string recording_error;
   if (!recorder.Stop(&recording_error) && ok) {
     ok = false;
     error = "recording " + arguments.record + " failed: " + recording_error;
-    RemovePartialOutput(arguments.output);
   }
-  if (!ok && !arguments.record.empty()) RemovePartialOutput(arguments.record);
   return ok ? "" : error;
 }
 
@@ -107,28 +119,28 @@ int RunRender(const ToolHost& host, const ToolArguments& arguments) {
     std::string error;
     const auto engine = ToolEngine::Open(host, path, player, &error);
     if (!engine) return JobResult{false, error};
+    RenderOutputs outputs;
     // Forward play can follow the load, on a core of its own; backwards it starts at the end.
     CoreLease load_core = arguments.reverse ? CoreLease{} : CoreBudget::Shared().TryHelper();
     if (!load_core.granted()) {
       // Loading is then the first half of the work.
       if (!engine->LoadHere([&](double loaded) { progress(0.5 * loaded); }, &error))
         return JobResult{false, error};
-      error = PlayInto(*engine, arguments, [&](double played) { progress(0.5 + 0.5 * played); });
+      error = PlayInto(*engine, arguments, outputs,
+                       [&](double played) { progress(0.5 + 0.5 * played); });
+      if (error.empty()) error = outputs.Keep();
       return JobResult{error.empty(), error};
     }
     // A file that fails before any of it is read creates no output.
     if (!engine->StartLoadBeside(std::move(load_core)))
       return JobResult{false, engine->EndLoadBeside()};
-    error = PlayInto(*engine, arguments, progress);
+    error = PlayInto(*engine, arguments, outputs, progress);
     // What the load finds comes first, as it does when the render waits for it; a result from
     // a file that fails to load is no result.
     const std::string load_error = engine->EndLoadBeside();
-    if (load_error.empty()) return JobResult{error.empty(), error};
-    if (error.empty()) {
-      RemovePartialOutput(arguments.output);
-      if (!arguments.record.empty()) RemovePartialOutput(arguments.record);
-    }
-    return JobResult{false, load_error};
+    if (!load_error.empty()) return JobResult{false, load_error};
+    if (error.empty()) error = outputs.Keep();
+    return JobResult{error.empty(), error};
   });
 }
 

@@ -30,7 +30,7 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
   const auto start = std::chrono::steady_clock::now();
   library::LibraryScanner scanner(settings, library::PluginHostScanServices());
   if (!scanner.Open(arguments.update ? library::PassKind::kUpdate : library::PassKind::kScan)) {
-    ReportFileError(settings.db_path, "cannot create the library database");
+    ReportFileError(settings.db_path, scanner.last_error());
     return 1;
   }
   scanner.RequestScan();
@@ -43,6 +43,11 @@ int RunScan(const ToolHost& host, const ToolArguments& arguments) {
   }
   bar.Clear();
   scanner.Stop();
+  // Rows that could not be stored: the table holds none of this scan's.
+  if (!scanner.last_error().empty()) {
+    ReportFileError(settings.db_path, scanner.last_error());
+    return 1;
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   JsonLine line;

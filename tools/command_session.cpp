@@ -1,13 +1,12 @@
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <set>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "engine/core_budget.h"
 #include "platform/text_file.h"
 #include "tools/commands.h"
+#include "tools/output_file.h"
 #include "tools/per_file_runner.h"
 #include "tools/session_runner.h"
 #include "tools/session_script.h"
@@ -23,25 +22,15 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ignored;
-  return std::filesystem::equivalent(a, b, ignored);
-}
-
-// The outputs are written while the inputs are read: none may be another. "" or why not.
+// The outputs are written while the inputs are read: none may be another, nor each other. "" or
+// why not.
 std::string OutputClash(const ToolArguments& arguments, const SessionScript& script) {
-  if (!arguments.record.empty() && SameFile(arguments.output, arguments.record))
-    return "the recording " + arguments.record + " is the output file " + arguments.output;
-  std::set<std::string> inputs;  // the script itself main has checked
+  std::vector<std::string> outputs = {arguments.output};
+  if (!arguments.record.empty()) outputs.push_back(arguments.record);
+  std::vector<std::string> inputs;  // the script itself main has checked
   for (const SessionCommand& command : script.commands)
-    if (command.kind == SessionCommand::Kind::kLoad) inputs.insert(command.file);
-  for (const std::string& input : inputs) {
-    for (const std::string& output : {arguments.output, arguments.record}) {
-      if (!output.empty() && SameFile(input, output))
-        return "the output file " + output + " is the input " + input;
-    }
-  }
-  return "";
+    if (command.kind == SessionCommand::Kind::kLoad) inputs.push_back(command.file);
+  return OutputConflict(outputs, inputs);
 }
 
 bool ReadScript(const std::string& path, std::string* text, std::string* error) {

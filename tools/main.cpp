@@ -1,12 +1,11 @@
 // axo-tool: the command-line companion of AXO, over the same plug-in host, plug-ins and engine.
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "axo_version.h"
 #include "tools/commands.h"
+#include "tools/output_file.h"
 #include "tools/per_file_runner.h"
 #include "tools/tool_arguments.h"
 #include "tools/tool_host.h"
@@ -57,17 +56,18 @@ void PrintWarnings(const std::string& warnings) {
   }
 }
 
-// The output is opened for writing while the input is still being read.
-bool OutputIsAnInput(const axo::tool::ToolArguments& arguments) {
-  if (arguments.output.empty()) return false;
-  for (const std::string& file : arguments.files) {
-    std::error_code ignored;
-    if (std::filesystem::equivalent(file, arguments.output, ignored)) {
-      axo::tool::ReportFileError(file, "the output file " + arguments.output + " is this file");
-      return true;
-    }
+// An output is written while the input is still being read, and two outputs in one file make a
+// file nothing decodes.
+bool OutputsConflict(const axo::tool::ToolArguments& arguments) {
+  std::vector<std::string> outputs;
+  for (const std::string* output : {&arguments.output, &arguments.record}) {
+    if (!output->empty()) outputs.push_back(*output);
   }
-  return false;
+  const std::string conflict = axo::tool::OutputConflict(outputs, arguments.files);
+  if (conflict.empty()) return false;
+  axo::tool::ReportFileError(arguments.files.empty() ? outputs.front() : arguments.files.front(),
+                             conflict);
+  return true;
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (parsed.arguments.list_commands) return axo::tool::ListSessionCommands();
-  if (OutputIsAnInput(parsed.arguments)) return 1;
+  if (OutputsConflict(parsed.arguments)) return 1;
   axo::tool::ToolHost host;
   std::string warnings, error;
   const bool started = host.Start(parsed.arguments, &warnings, &error);

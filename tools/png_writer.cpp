@@ -7,8 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/partial_output.h"
-
 namespace axo::tool {
 namespace {
 
@@ -71,7 +69,6 @@ bool WritePng(const std::string& path, const uint32_t* pixels, int width, int he
     *error = std::error_code(errno, std::generic_category()).message();
     ok = false;
   }
-  if (!ok) RemovePartialOutput(path);
   return ok;
 }
 

@@ -7,7 +7,7 @@
 namespace axo::tool {
 
 // `stride` is the distance between rows in pixels. Returns false, with `error` set, when the file
-// cannot be written; a partly written file is removed.
+// cannot be written; what was written stays for the caller to discard (output_file.h).
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride,
               std::string* error);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core_budget.h"
-#include "tools/partial_output.h"
 
 namespace axo::tool {
 
@@ -20,7 +19,6 @@ SessionOutput::~SessionOutput() {
   if (queued_) queued_->Drain();
   if (wav_created_) wav_.Finish(&ignored);
   if (recording_) recorder_.Stop(&ignored);
-  Remove();
 }
 
 bool SessionOutput::Open(double least_frames, std::string* error) {
@@ -30,7 +28,8 @@ bool SessionOutput::Open(double least_frames, std::string* error) {
   if (!wav_created_) return false;
   queued_ = std::make_unique<QueuedWavOutput>(wav_, max_frames_, CoreBudget::Shared().TryHelper());
   if (arguments_.record.empty()) return true;
-  recording_ = recorder_.Start(arguments_.record, error);
+  recording_ = recording_file_.Begin(arguments_.record, error) &&
+               recorder_.Start(recording_file_.write_path(), error);
   return recording_;
 }
 
@@ -65,13 +64,8 @@ bool SessionOutput::Finish(std::string* error) {
     ok = false;
   }
   finished_ = true;
-  if (!ok) Remove();
-  return ok;
-}
-
-void SessionOutput::Remove() {
-  if (wav_created_) RemovePartialOutput(arguments_.output);
-  if (recording_) RemovePartialOutput(arguments_.record);
+  // The WAV file first, then the recording; what is not kept is removed with this object.
+  return ok && wav_.Keep(error) && recording_file_.Keep(error);
 }
 
 }  // namespace axo::tool

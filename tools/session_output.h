@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/mix_recorder.h"
+#include "tools/output_file.h"
 #include "tools/queued_wav_output.h"
 #include "tools/tool_arguments.h"
 #include "tools/wav_output.h"
@@ -20,7 +21,7 @@ class SessionOutput {
   SessionOutput(const ToolArguments& arguments, int sample_rate, int max_frames);
   SessionOutput(const SessionOutput&) = delete;
   SessionOutput& operator=(const SessionOutput&) = delete;
-  // Removes the files it created unless Finish succeeded.
+  // Leaves no file unless Finish succeeded (output_file.h).
   ~SessionOutput();
 
   // Creates the WAV file and starts the recording; false, with the reason, leaving neither, also
@@ -35,7 +36,8 @@ class SessionOutput {
   // The `frames` frames of the last Room are the mix.
   void Commit(int frames);
 
-  // Closes both files: true when both are whole, else false with the reason and neither kept.
+  // Closes both files and gives them their names: true when both are whole, else false with the
+  // reason and neither kept.
   bool Finish(std::string* error);
 
   int channels() const { return channels_; }
@@ -44,14 +46,13 @@ class SessionOutput {
   int64_t clipped_samples() const { return clipped_; }
 
  private:
-  void Remove();
-
   const ToolArguments& arguments_;
   const int sample_rate_;
   const int channels_;
   const int max_frames_;
   WavOutput wav_;
   std::unique_ptr<QueuedWavOutput> queued_;
+  OutputFile recording_file_;
   MixRecorder recorder_;
   double* room_ = nullptr;
   bool wav_created_ = false;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <system_error>
 
-#include "tools/partial_output.h"
-
 namespace axo::tool {
 namespace {
 
@@ -50,10 +48,10 @@ bool WavOutput::Open(const std::string& path, int sample_rate, int channels, Wav
     *error = "cannot write " + path + ": " + TooLarge(expected_bytes);
     return false;
   }
+  if (!output_.Begin(path, error)) return false;
   errno = 0;
-  if (!writer_.Open(path, sample_rate, channels, format)) {
+  if (!writer_.Open(output_.write_path(), sample_rate, channels, format)) {
     *error = "cannot write " + path + ": " + SystemReason();
-    if (writer_.is_open()) RemovePartialOutput(path);
     return false;
   }
   return true;
@@ -73,7 +71,6 @@ bool WavOutput::Finish(std::string* error) {
   const bool closed = writer_.Close();
   if (closed && failure_.empty()) return true;
   if (failure_.empty()) failure_ = SystemReason();
-  RemovePartialOutput(path_);
   *error = "writing " + path_ + " failed: " + failure_;
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/master_snapshot.h"
@@ -32,29 +33,47 @@ using ArgbVisitor = std::function<void(const ArgbImageView&)>;
 enum class AudioStart {
   kStarted,        // output opened, engine threads running, output started
   kNoAudioSystem,  // no render system or no audio output component
-  kDeviceFailed,   // the output did not open; nothing plays and no load completes
+  kDeviceFailed,   // the output did not open: files load, nothing is heard
+};
+
+// A file that did not open, why, and the track it was for.
+struct LoadFailure {
+  std::string path;
+  std::string reason;
+  int track_number = 0;
 };
 
 class EnginePort {
  public:
   virtual ~EnginePort() = default;
 
-  // Creates the sample store, the render system and the audio output, opens the output and, when
-  // it opened, starts the engine threads and the output. Called once by the main window.
+  // Creates the sample store, the render system and the audio output, starts the engine threads
+  // (so that files load with or without an output), opens the output and, when it opened, starts
+  // it. Called once by the main window.
   virtual AudioStart StartAudio() = 0;
   // Halts and closes the output, removes every track, ends the threads, deletes what StartAudio
   // made. Safe to call when StartAudio failed or never ran.
   virtual void StopAudio() = 0;
   // What the audio output asked to tell the user while it opened (a headphone device that did
-  // not open), once; "" when nothing.
+  // not open; the device that did not open, and why), once; "" when nothing.
   virtual std::string TakeAudioNotice() { return {}; }
+  // Closes the output, if open, and opens and starts it again; the tracks stay as they are.
+  virtual AudioStart ReopenAudio() = 0;
+  // The output plays: started, and not lost since.
+  virtual bool AudioRunning() = 0;
+  // Why the output stopped by itself since the last call (a JACK server that went away); "" when
+  // it did not. From then on AudioRunning is false until ReopenAudio succeeds.
+  virtual std::string TakeOutputLoss() = 0;
 
   virtual int CurrentTrack() = 0;
   virtual void SetCurrentTrack(int track_number) = 0;
   virtual bool CanLoad() = 0;
-  // Empty when the load began or was refused without a word (a playing track, a load under way);
-  // otherwise why the file did not open, and the current track keeps what it held.
-  virtual std::string LoadFile(const std::string& path) = 0;
+  // Begins loading `path` into the current track, or does nothing (a playing track, a load under
+  // way). The file is opened off this thread: HasPendingLoad is true from here until the load
+  // has ended, and a file that does not open comes back from TakeLoadFailure, the track keeping
+  // what it held.
+  virtual void LoadFile(const std::string& path) = 0;
+  virtual std::optional<LoadFailure> TakeLoadFailure() = 0;
 
   // Transport and parameters of the current track; nothing without one.
   virtual void Run(TrackCommand command) = 0;

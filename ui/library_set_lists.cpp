@@ -13,6 +13,7 @@
 #include "library/column_table.h"
 #include "library/playlist_rows.h"
 #include "platform/program_folder.h"
+#include "ui/library_damage_notice.h"
 #include "ui/library_window.h"
 #include "ui/scan_progress_dialog.h"
 
@@ -87,6 +88,7 @@ void LibraryWindow::ShowSelectorItem(int index) {
 void LibraryWindow::ShowEntries(const std::vector<PlaylistEntry>& entries) {
   shown_entries_ = entries;
   DropLimitNote();  // a list is shown whole
+  damage_notice_->Show("");  // a set list is no reading of the library's file
   list_->setUpdatesEnabled(false);
   list_->clear();
   QList<QTreeWidgetItem*> items;

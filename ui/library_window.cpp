@@ -17,6 +17,7 @@
 #include "library/column_names.h"
 #include "ui/analysis_progress_dialog.h"
 #include "ui/count_texts.h"
+#include "ui/library_damage_notice.h"
 #include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
 
@@ -87,6 +88,7 @@ LibraryWindow::LibraryWindow(std::unique_ptr<library::MediaLibrary> library, Eng
       search_(new QLineEdit(this)),
       list_(new QTreeWidget(this)),
       note_(new QLabel(this)),
+      damage_notice_(new LibraryDamageNotice(this, [this] { StartScan(); })),
       shelf_(data_folder) {
   setObjectName(QStringLiteral("library_superhost"));
   if (!load_file_) load_file_ = [this](const std::string& path) { engine_.LoadFile(path); };
@@ -267,6 +269,7 @@ void LibraryWindow::Layout() {
   const int list_height = std::max(0, height() - row_height - note_height);
   list_->setGeometry(0, row_height, width(), list_height);
   note_->setGeometry(0, row_height + list_height, width(), note_height);
+  damage_notice_->setGeometry(list_->geometry());
 }
 
 void LibraryWindow::SetSearchShown(bool show) {
@@ -313,6 +316,15 @@ void LibraryWindow::RunSearch() {
   repeat_query_();
 }
 
+void LibraryWindow::ShowQueryFailure() {
+  const std::string& error = library_->query().error();
+  if (!error.empty()) {
+    list_->clear();
+    DropLimitNote();
+  }
+  damage_notice_->Show(error);
+}
+
 void LibraryWindow::FillList(library::LibraryQuery& query) {
   if (view_ != LibraryView::kLibrary) {
     view_ = LibraryView::kLibrary;
@@ -352,6 +364,8 @@ void LibraryWindow::FetchMoreRows() {
   } else {
     ShowLimitNote(query, static_cast<size_t>(list_->topLevelItemCount()));
   }
+  // A damaged page may come at any fetch.
+  ShowQueryFailure();
 }
 
 void LibraryWindow::EmptyList() {
@@ -360,6 +374,7 @@ void LibraryWindow::EmptyList() {
   list_sorted_ = false;
   ShowListOrder();
   DropLimitNote();
+  ShowQueryFailure();
 }
 
 void LibraryWindow::ShowLimitNote(library::LibraryQuery& query, size_t shown) {
@@ -413,8 +428,8 @@ void LibraryWindow::ClickHeader(int column) {
 }
 
 void LibraryWindow::SortBy(ListColumn column, bool ascending) {
-  // No row: the list and the remembered sort stay as they were.
-  if (!library_->query().QuerySorted(column, ascending)) return;
+  // No row: the list and the remembered sort stay as they were (unless the file cannot be read).
+  if (!library_->query().QuerySorted(column, ascending)) return ShowQueryFailure();
   FillList(library_->query());
   sort_column_ = column;
   sort_ascending_ = ascending;

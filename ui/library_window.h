@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 namespace axo::ui {
 
 class AnalysisProgressDialog;
+class LibraryDamageNotice;
 class ScanProgressDialog;
 
 enum LibraryCommand : int {
@@ -121,6 +122,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   QLabel* limit_note() const { return note_; }
   ScanProgressDialog* scan_dialog() const { return scan_dialog_; }
   AnalysisProgressDialog* analysis_dialog() const { return analysis_dialog_; }
+  LibraryDamageNotice* damage_notice() const { return damage_notice_; }
   bool search_shown() const { return search_shown_; }
 
  protected:
@@ -156,6 +158,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   void FillSelector();
   int SelectedRow() const;
   void CountPlays();
+  // After each query: a database that could not be read shows the notice instead of the list.
+  void ShowQueryFailure();
 
   std::unique_ptr<library::MediaLibrary> library_;
   EnginePort& engine_;
@@ -167,6 +171,7 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   QLabel* note_;
   QComboBox* selector_ = nullptr;  // with a data folder
   QToolButton* lists_button_ = nullptr;
+  LibraryDamageNotice* damage_notice_;
   QTimer clear_search_timer_;
   QTimer tick_timer_;
   WindowMessageBoxes boxes_{this};

@@ -23,6 +23,7 @@ enum MainCommand : int {
   kCmdAnalyseLibrary = 40203,
   kCmdUpdateLibrary = 40204,
   kCmdMidiLearn = 40205,
+  kCmdReopenAudio = 40206,
 };
 
 enum TrackMenuCommand : int {

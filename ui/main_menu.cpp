@@ -20,8 +20,8 @@ struct MenuSpec {
   int count;
 };
 
-// The main window enables the library scan once it has a library, and Preferences when either of
-// its editors is there.
+// The main window enables the library scan once it has a library, Preferences when either of its
+// editors is there, and the reopening of the audio output while none plays.
 constexpr MenuItem kFileItems[] = {
     {kCmdLoadTrack, "Lo&ad track...\t Ctrl+A", true},
     {kCmdRecordMix, "&Record mix\t Ctrl+Shift+R", true},
@@ -35,6 +35,7 @@ constexpr MenuItem kOptionsItems[] = {
     {kCmdUpdateLibrary, "&Update media library", false},
     {kCmdAnalyseLibrary, "&Analyse media library...", false},
     {kCmdMidiLearn, "&MIDI learn...", true},
+    {kCmdReopenAudio, "Reopen audio &output", false},
     {0, "", true},
     {kCmdPreferences, "&Preferences...\t Ctrl+P", false},
 };

@@ -55,6 +55,16 @@ std::string DeviceErrorText(int bit_depth, double sample_rate) {
   return text;
 }
 
+// The box of a device that did not open: the settings it was asked for, then what the output
+// said of the device it tried and why it failed, then the way to try again.
+std::string DeviceFailureText(int bit_depth, double sample_rate, const std::string& notice) {
+  std::string text = DeviceErrorText(bit_depth, sample_rate);
+  if (!notice.empty()) text += "\n\n" + notice;
+  return text +
+         "\n\nFiles still load; nothing is heard until the output opens. OPTIONS > Reopen audio "
+         "output tries again.";
+}
+
 std::string VersionText() {
   return std::string("AXO version: ") + kVersion +
          " (x64)\n\nBuild timestamp: " + BuildTimestamp() + "\nGit commit: " + GitCommit();
@@ -173,19 +183,23 @@ bool MainWindow::Open() {
   FindMenuCommand(*menuBar(), kCmdPreferences)
       ->setEnabled(settings_.curses_preferences || PreferencesInEditor());
   FindMenuCommand(*menuBar(), kCmdWebsite)->setEnabled(!settings_.website_url.empty());
-  // The menu bar's right end: the master strip, then "REC m:ss" while recording.
+  // The menu bar's right end: the master strip, what is wrong with the output, then "REC m:ss"
+  // while recording.
   auto* corner = new QWidget(menuBar());
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   master_strip_ = new MasterStrip(*engine_, corner);
+  row->addWidget(master_strip_);
+  output_indicator_ = new QLabel(corner);
+  output_indicator_->setObjectName(QStringLiteral("output_indicator"));
   recording_indicator_ = new QLabel(corner);
   recording_indicator_->setObjectName(QStringLiteral("recording_indicator"));
-  recording_indicator_->setStyleSheet(
-      QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
-  recording_indicator_->hide();
-  row->addWidget(master_strip_);
-  row->addWidget(recording_indicator_);
+  for (QLabel* indicator : {output_indicator_, recording_indicator_}) {
+    indicator->setStyleSheet(QStringLiteral("color: #ff5050; font-weight: bold; padding: 0 8px;"));
+    indicator->hide();
+    row->addWidget(indicator);
+  }
   menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
   meter_clock_.start();
   RestorePlacement();
@@ -219,12 +233,35 @@ void MainWindow::StartAudioOutput() {
       Destroy();
       break;
     case AudioStart::kDeviceFailed:
-      // The window stays without audio: nothing plays and no load completes.
-      boxes_.Show(
-          DeviceErrorText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate),
-          "Audio device error");
+      ShowDeviceFailure();
       break;
   }
+}
+
+void MainWindow::ShowDeviceFailure() {
+  // The window stays without sound: files load, and the output may be opened again.
+  SetOutputProblem("No audio output");
+  boxes_.Show(DeviceFailureText(settings_.audio_device_bit_depth, settings_.audio_device_samplerate,
+                                engine_->TakeAudioNotice()),
+              "Audio device error");
+}
+
+void MainWindow::ReopenAudioOutput() {
+  if (engine_->ReopenAudio() == AudioStart::kStarted) {
+    SetOutputProblem("");
+    const std::string notice = engine_->TakeAudioNotice();
+    if (!notice.empty()) boxes_.Show(notice, "Headphone output");
+    return;
+  }
+  ShowDeviceFailure();
+}
+
+void MainWindow::SetOutputProblem(const std::string& problem) {
+  if (!output_indicator_) return;
+  output_indicator_->setText(QString::fromStdString(problem));
+  output_indicator_->setVisible(!problem.empty());
+  if (QAction* reopen = FindMenuCommand(*menuBar(), kCmdReopenAudio))
+    reopen->setEnabled(!engine_->AudioRunning());
 }
 
 void MainWindow::RestorePlacement() {
@@ -308,11 +345,19 @@ void MainWindow::RefreshTick() {
   if (destroyed_) return;
   for (TrackPanel* panel : panels_) panel->Refresh();
   TakeMidiLibraryMotion();
+  // The output stopped by itself: the decks stay as they are, and the menu bar says so.
+  const std::string loss = engine_->TakeOutputLoss();
+  if (!loss.empty()) SetOutputProblem("Audio output lost: " + loss);
   if (!load_dialog_) {
     if (std::optional<std::string> failures = startup_loads_.Step(*engine_)) {
       boxes_.Show(*failures, "Load files");
       if (destroyed_) return;
     }
+  }
+  std::optional<LoadFailure> failure;
+  if (!startup_loads_.AwaitsResult() && (failure = engine_->TakeLoadFailure())) {
+    ShowLoadFailure(*failure);
+    if (destroyed_) return;
   }
   if (!load_dialog_ && engine_->HasPendingLoad()) {
     load_dialog_ = new LoadProgressDialog(*engine_, ini_, this, [this] { load_dialog_ = nullptr; });
@@ -338,10 +383,18 @@ void MainWindow::ShowMaster() {
 void MainWindow::ShowRecordingStatus() {
   if (!recording_indicator_) return;
   const RecordingStatus status = engine_->Recording();
-  const QString text =
-      QString::fromStdString(RecordingIndicator(status.recording, status.seconds, status.overruns));
+  if (status.recording && !status.error.empty()) {
+    // A write failed (a full disk): the recording ends now, its file keeps what was written, and
+    // the menu bar says why until the next recording starts.
+    engine_->StopRecording();
+    recording_stopped_ = status.error;
+  }
+  const QString text = QString::fromStdString(
+      recording_stopped_.empty()
+          ? RecordingIndicator(status.recording, status.seconds, status.overruns)
+          : RecordingStoppedText(recording_stopped_));
   if (recording_indicator_->text() != text) recording_indicator_->setText(text);
-  recording_indicator_->setVisible(status.recording);
+  recording_indicator_->setVisible(!text.isEmpty());
 }
 
 void MainWindow::ToggleRecording() {
@@ -351,6 +404,7 @@ void MainWindow::ToggleRecording() {
       boxes_.Show("The recording of the mix could not be finished:\n\n" + reason + ".",
                   "Record mix");
   } else {
+    recording_stopped_.clear();
     std::error_code error;
     std::filesystem::create_directories(settings_.recordings_folder, error);
     const std::time_t now = std::time(nullptr);
@@ -371,17 +425,16 @@ void MainWindow::LoadTrack() {
   if (!path.empty() && !destroyed_) LoadIntoCurrentTrack(path);
 }
 
-void MainWindow::LoadIntoCurrentTrack(const std::string& path) {
-  const int track = engine_->CurrentTrack();
-  const std::string reason = engine_->LoadFile(path);
-  if (reason.empty()) return;
+void MainWindow::LoadIntoCurrentTrack(const std::string& path) { engine_->LoadFile(path); }
+
+void MainWindow::ShowLoadFailure(const LoadFailure& failure) {
   const std::string details =
-      "AXO cannot load this file:\n\n" + path + "\n\nReason: " + reason + ".";
+      "AXO cannot load this file:\n\n" + failure.path + "\n\nReason: " + failure.reason + ".";
   // The deck says it: a box would take the keyboard from every deck in the middle of a set.
-  if (TrackPanel* panel = PanelOf(track)) {
-    panel->ShowMessage(
-        "Cannot load " + std::filesystem::path(path).filename().string() + ": " + reason + ".",
-        details);
+  if (TrackPanel* panel = PanelOf(failure.track_number)) {
+    panel->ShowMessage("Cannot load " + std::filesystem::path(failure.path).filename().string() +
+                           ": " + failure.reason + ".",
+                       details);
   } else {
     boxes_.Show(details, "Load track");
   }
@@ -405,6 +458,9 @@ void MainWindow::RunCommand(int command) {
       break;
     case kCmdRecordMix:
       ToggleRecording();
+      break;
+    case kCmdReopenAudio:
+      ReopenAudioOutput();
       break;
     case kCmdExit:
       if (ConfirmExit()) Destroy();

@@ -80,8 +80,9 @@ class MainWindow : public QMainWindow, public PanelHost {
   // passes on the deck keys alone. A key pressed on a deck clears the message its panel shows.
   bool HandleKeyMessage(QObject* target, QEvent* event);
 
-  // Every load into the current track goes through here: a file that does not open is reported in
-  // the track's panel, naming it and the reason (its tooltip gives the whole path), and the track
+  // Every load into the current track goes through here. The file opens off this thread; one that
+  // does not open is reported, at a later tick, in the panel of the track it was for, naming it
+  // and the reason (its tooltip gives the whole path), and the track
   // keeps what it held.
   void LoadIntoCurrentTrack(const std::string& path);
 
@@ -108,9 +109,12 @@ class MainWindow : public QMainWindow, public PanelHost {
   LoadProgressDialog* load_dialog() const { return load_dialog_; }
   const SecondaryWindows& secondary_windows() const { return secondary_windows_; }
   QWidget* client() const { return client_; }
-  // "REC m:ss" at the right of the menu bar, hidden when not recording.
+  // "REC m:ss" at the right of the menu bar, hidden when not recording; why a recording stopped
+  // by itself, until the next one.
   const QLabel* recording_indicator() const { return recording_indicator_; }
   MasterStrip* master_strip() const { return master_strip_; }
+  // Left of it: "No audio output" or why the output was lost, hidden while the output plays.
+  const QLabel* output_indicator() const { return output_indicator_; }
   EnginePort& engine() const { return *engine_; }
 
  protected:
@@ -127,6 +131,11 @@ class MainWindow : public QMainWindow, public PanelHost {
   void RestorePlacement();
   void SavePlacement();
   void StartAudioOutput();
+  void ShowDeviceFailure();
+  void ReopenAudioOutput();
+  // The output indicator's text, "" to hide it; the reopen entry follows the output's state.
+  void SetOutputProblem(const std::string& problem);
+  void ShowLoadFailure(const LoadFailure& failure);
   void LoadTrack();
   void ToggleRecording();
   void ShowRecordingStatus();
@@ -154,6 +163,8 @@ class MainWindow : public QMainWindow, public PanelHost {
   QLabel* recording_indicator_ = nullptr;
   MasterStrip* master_strip_ = nullptr;
   QElapsedTimer meter_clock_;
+  QLabel* output_indicator_ = nullptr;
+  std::string recording_stopped_;  // why the last recording ended by itself
   SecondaryWindows secondary_windows_;
   std::vector<TrackPanel*> panels_;
   QTimer refresh_timer_;

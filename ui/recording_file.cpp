@@ -29,4 +29,6 @@ std::string RecordingIndicator(bool recording, double seconds, long long overrun
   return shown;
 }
 
+std::string RecordingStoppedText(const std::string& error) { return "REC stopped: " + error; }
+
 }  // namespace axo::ui

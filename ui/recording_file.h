@@ -14,4 +14,7 @@ std::string RecordingPath(const std::string& folder, const std::tm& local_start)
 // "REC m:ss" while recording, with the overruns once there are any; "" when not recording.
 std::string RecordingIndicator(bool recording, double seconds, long long overruns);
 
+// What the menu bar says of a recording that `error` ended.
+std::string RecordingStoppedText(const std::string& error);
+
 }  // namespace axo::ui

@@ -36,10 +36,22 @@ ScanProgressDialog::ScanProgressDialog(library::MediaLibrary& library, library::
 }
 
 void ScanProgressDialog::Poll() {
-  if (closed()) return;
+  if (closed() || failed_) return;
   if (!library_.ScanRunning()) {
     library_.FinishScan(list_);
-    CloseOnce();
+    const std::string& error = library_.scanner().last_error();
+    if (error.empty()) {
+      CloseOnce();
+      return;
+    }
+    // Rows that could not be stored (a full disk, a read-only folder, another scan on the file):
+    // the dialog stays, says why, and closes when the user has read it.
+    failed_ = true;
+    status_->setText(QString::fromUtf8(library::kStatusFailed));
+    file_->setText(QString::fromStdString(error));
+    file_->setToolTip(file_->text());
+    file_->setCursorPosition(0);
+    cancel_->setText(QStringLiteral("Close"));
     return;
   }
   const library::ScanProgress progress = library_.scanner().Progress();

@@ -1,6 +1,7 @@
 // The modal "Scanning media library paths" dialog: shows the scanner's status, the file being
 // inserted and how many files it has read in how many folders every 200 ms, finishes the scan when
-// it has ended and cancels it on Cancel, Esc or the close box. It closes and deletes itself;
+// it has ended and cancels it on Cancel, Esc or the close box. A scan whose rows could not be
+// stored leaves it open with the reason, its button saying Close. It closes and deletes itself;
 // `on_closed` runs first so its owner can forget it.
 #pragma once
 
@@ -36,6 +37,7 @@ class ScanProgressDialog : public ProgressDialogBase {
   QLineEdit* file_;
   QLineEdit* counts_;  // files read and folders walked so far
   QPushButton* cancel_;
+  bool failed_ = false;  // the scan ended without storing its rows; the reason is shown
 };
 
 }  // namespace axo::ui

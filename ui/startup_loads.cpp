@@ -30,21 +30,35 @@ std::string FailureText(const std::vector<std::string>& failed,
 
 }  // namespace
 
+void StartupLoads::TakeResult(EnginePort& engine) {
+  if (std::optional<LoadFailure> failure = engine.TakeLoadFailure()) {
+    failed_.push_back(failure->path + " (" + failure->reason + ")");
+  } else if (engine.Snapshot(filled_ + 1).loaded) {
+    ++filled_;
+  }
+  loading_.reset();
+}
+
 std::optional<std::string> StartupLoads::Step(EnginePort& engine) {
   if (engine.HasPendingLoad()) return std::nullopt;
+  if (loading_) TakeResult(engine);
   while (next_ < files_.size()) {
-    const size_t index = next_++;
-    if (index >= static_cast<size_t>(kTrackCount)) {
-      left_out_.push_back(files_[index]);
+    const std::string& file = files_[next_++];
+    if (filled_ >= kTrackCount) {
+      left_out_.push_back(file);
       continue;
     }
-    engine.SetCurrentTrack(static_cast<int>(index) + 1);
-    const std::string reason = engine.LoadFile(files_[index]);
-    if (!reason.empty()) {
-      failed_.push_back(files_[index] + " (" + reason + ")");
-    } else if (engine.HasPendingLoad()) {
-      return std::nullopt;
+    engine.SetCurrentTrack(filled_ + 1);
+    // Without an engine to load with (or with the track taken meanwhile) waiting would never end.
+    if (!engine.CanLoad()) {
+      failed_.push_back(file + " (AXO cannot load files now)");
+      continue;
     }
+    engine.LoadFile(file);
+    loading_ = file;
+    // A load that ended before anyone looked lets the next one start at once.
+    if (engine.HasPendingLoad()) return std::nullopt;
+    TakeResult(engine);
   }
   if (finished_ || files_.empty()) return std::nullopt;
   finished_ = true;

@@ -38,9 +38,14 @@ void ScanIntoMemory(FrameIndex* entry, BufferedReader* reader) {
   entry->trims = result.trims;
 }
 
-bool AdoptCache(FrameIndex* entry, const std::string& cache_path, const FileStatus& status) {
+bool AdoptCache(FrameIndex* entry, const std::string& cache_path, const FileStatus& status,
+                BufferedReader* mp3) {
   CacheContents contents;
   if (!OpenIndexCache(cache_path, status, &entry->cache_reader, &contents)) return false;
+  if (!CachedOffsetsHoldFrames(&entry->cache_reader, contents.frame_count, mp3)) {
+    entry->cache_reader.Close();
+    return false;
+  }
   entry->frame_count = contents.frame_count;
   entry->trims = contents.trims;
   entry->entries_offset = kCacheHeaderSize;
@@ -65,7 +70,7 @@ bool ScanIntoCache(FrameIndex* entry, BufferedReader* reader, const std::string&
       !writer.Finish(static_cast<uint32_t>(result.frame_count), result.trims)) {
     return false;
   }
-  return AdoptCache(entry, cache_path, status);
+  return AdoptCache(entry, cache_path, status, reader);
 }
 
 void FillEntry(FrameIndex* entry, BufferedReader* reader) {
@@ -84,7 +89,7 @@ void FillEntry(FrameIndex* entry, BufferedReader* reader) {
   }
   const std::string name = FrameIndexCacheName(canonical, status.device, status.inode);
   const std::string cache_path = folder + name;
-  if (AdoptCache(entry, cache_path, status)) {
+  if (AdoptCache(entry, cache_path, status, reader)) {
     TouchCache(cache_path);
     return;
   }

@@ -16,6 +16,8 @@ namespace axo::mp3 {
 namespace {
 
 constexpr int64_t kLargestIndexable = int64_t{1} << 32;  // offsets are 32 bits wide
+// Frames looked at in the MP3 file before its cache is trusted: 16 small reads.
+constexpr uint32_t kFramesChecked = 16;
 
 bool ReadExactly(BufferedReader* reader, void* dest, int64_t bytes) {
   return reader->Read(dest, bytes) == bytes;
@@ -81,6 +83,30 @@ bool OpenIndexCache(const std::string& cache_path, const FileStatus& mp3, Buffer
   contents->frame_count = count;
   contents->trims.start = static_cast<int32_t>(ReadLe32(trims));
   contents->trims.end = static_cast<int32_t>(ReadLe32(trims + 4));
+  return true;
+}
+
+bool CachedOffsetsHoldFrames(BufferedReader* cache, uint32_t frame_count, BufferedReader* mp3) {
+  if (frame_count == 0) return false;
+  uint32_t first_word = 0;
+  const uint32_t checks = std::min(frame_count, kFramesChecked);
+  for (uint32_t k = 0; k < checks; ++k) {
+    const uint32_t frame =
+        checks == 1 ? 0 : static_cast<uint32_t>(uint64_t{frame_count - 1} * k / (checks - 1));
+    uint8_t bytes[4];
+    cache->SetPosition(kCacheHeaderSize + 4 * int64_t{frame});
+    if (!ReadExactly(cache, bytes, 4)) return false;
+    const int64_t offset = ReadLe32(bytes);
+    MpegHeader header;
+    if (mp3->SetPosition(offset) != offset || !ReadExactly(mp3, bytes, 4) ||
+        !ParseHeader(ReadHeaderWord(bytes), &header)) {
+      return false;
+    }
+    const uint32_t word = ReadHeaderWord(bytes);
+    if (k == 0) first_word = word;
+    if (!AreConsistent(first_word, word)) return false;
+    if (frame == frame_count - 1 && offset + header.FrameLength() > mp3->GetSize()) return false;
+  }
   return true;
 }
 

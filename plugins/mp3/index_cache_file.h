@@ -38,6 +38,12 @@ struct CacheContents {
 bool OpenIndexCache(const std::string& cache_path, const FileStatus& mp3, BufferedReader* reader,
                     CacheContents* contents);
 
+// Whether the frames a valid cache (OpenIndexCache) names are in the MP3 file `mp3` as it is now:
+// an acceptable header, consistent with the first, at the first, the last and evenly spaced offsets
+// between, the last frame whole. A file rewritten in place keeps its inode, and may keep its size
+// and time, with its frames elsewhere. Leaves both readers' positions anywhere.
+bool CachedOffsetsHoldFrames(BufferedReader* cache, uint32_t frame_count, BufferedReader* mp3);
+
 // Streams a new cache file next to its final name and moves it there at Finish, so a reader never
 // sees a half-written file.
 class IndexCacheWriter : public FrameOffsetSink {

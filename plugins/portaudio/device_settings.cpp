@@ -17,6 +17,8 @@ bool DeviceSettingsSource::Find(PluginInfo& info) {
   headphones_device =
       reinterpret_cast<host::GetHeadphonesDevice>(info.GetFunc("AXO_GetHeadphonesDevice"));
   report_notice = reinterpret_cast<host::ReportAudioNotice>(info.GetFunc("AXO_ReportAudioNotice"));
+  report_output_lost =
+      reinterpret_cast<host::ReportAudioOutputLost>(info.GetFunc("AXO_ReportAudioOutputLost"));
   return true;
 }
 
@@ -35,6 +37,10 @@ DeviceSettings DeviceSettingsSource::Read() const {
 
 void DeviceSettingsSource::Notify(const std::string& text) const {
   if (report_notice != nullptr) report_notice(text.c_str());
+}
+
+void DeviceSettingsSource::OutputLost(const std::string& reason) const {
+  if (report_output_lost != nullptr) report_output_lost(reason.c_str());
 }
 
 }  // namespace axo::portaudio

@@ -24,15 +24,19 @@ struct DeviceSettingsSource {
   host::GetAudioDeviceSamplerate sample_rate = nullptr;
   host::GetAudioDeviceBitDepth bit_depth = nullptr;
   host::GetAudioSystem audio_system = nullptr;
-  // Optional: a host without them has no headphone device and no notices.
+  // Optional: a host without them has no headphone device, no notices and no word of a lost
+  // output.
   host::GetHeadphonesDevice headphones_device = nullptr;
   host::ReportAudioNotice report_notice = nullptr;
+  host::ReportAudioOutputLost report_output_lost = nullptr;
 
   // False, changing nothing, when the host lacks one of the three device functions.
   bool Find(PluginInfo& info);
   // Asks the host now; out-of-range answers become the defaults above.
   DeviceSettings Read() const;
   void Notify(const std::string& text) const;
+  // Any thread: the open output stopped by itself.
+  void OutputLost(const std::string& reason) const;
 };
 
 }  // namespace axo::portaudio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "plugins/common/catch_all.h"
 #include "plugins/portaudio/deadline_call.h"
@@ -23,39 +24,66 @@ JackStreamer::JackStreamer(const DeviceSettingsSource& settings) : settings_(set
 
 JackStreamer::~JackStreamer() { Close(); }
 
+bool JackStreamer::Refuse(const std::string& reason) {
+  settings_.Notify("The JACK output did not open: " + reason + ".");
+  Close();
+  return false;
+}
+
 bool JackStreamer::Open() {
   return CatchAll(false, [&] {
     if (client_ != nullptr) return true;
     if (wedged_) return false;
     const DeviceSettings settings = settings_.Read();
-    auto client = std::make_shared<jack_client_t*>(nullptr);
+    struct Opened {
+      jack_client_t* client = nullptr;
+      jack_status_t status{};
+    };
+    auto opened = std::make_shared<Opened>();
     if (!CallWithDeadline(
-            [client] {
+            [opened] {
               QuietDriverMessages quiet;
-              *client = jack_client_open("AXO", JackNoStartServer, nullptr);
+              opened->client = jack_client_open("AXO", JackNoStartServer, &opened->status);
             },
             kOpenDeadline)) {
       // A server that takes a client in but never answers: left alone from now on.
       wedged_ = true;
+      settings_.Notify("The JACK output did not open: the JACK server did not answer.");
       return false;
     }
-    client_ = *client;
-    if (client_ == nullptr) return false;
-    bool ok = jack_get_sample_rate(client_) == static_cast<jack_nframes_t>(settings.sample_rate);
-    for (int i = 0; ok && i < 4; ++i) {
+    client_ = opened->client;
+    if (client_ == nullptr) {
+      return Refuse((opened->status & JackServerFailed) != 0 ? "no JACK server is running"
+                                                             : "the JACK server refused AXO");
+    }
+    const jack_nframes_t rate = jack_get_sample_rate(client_);
+    if (rate != static_cast<jack_nframes_t>(settings.sample_rate)) {
+      return Refuse("the JACK server runs at " + std::to_string(rate) + " Hz, AXO at " +
+                    std::to_string(static_cast<long>(settings.sample_rate)) + " Hz");
+    }
+    for (int i = 0; i < 4; ++i) {
       ports_[i] =
           jack_port_register(client_, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-      ok = ports_[i] != nullptr;
+      if (ports_[i] == nullptr) return Refuse(std::string("cannot make the port ") + kPortNames[i]);
     }
-    if (ok) {
-      session_ = std::make_unique<StreamSession>(SampleFormat::kFloat32, 4, kBlockFrames,
-                                                 settings.sample_rate);
-      interleaved_.assign(4 * kBlockFrames, 0.0f);
-      ok = jack_set_process_callback(client_, &JackStreamer::Process, this) == 0;
-    }
-    if (!ok) Close();
-    return ok;
+    session_ = std::make_unique<StreamSession>(SampleFormat::kFloat32, 4, kBlockFrames,
+                                               settings.sample_rate);
+    interleaved_.assign(4 * kBlockFrames, 0.0f);
+    server_gone_ = false;
+    jack_on_info_shutdown(client_, &JackStreamer::ServerGone, this);
+    if (jack_set_process_callback(client_, &JackStreamer::Process, this) != 0)
+      return Refuse("the JACK server took no process callback");
+    return true;
   });
+}
+
+void JackStreamer::ServerGone(jack_status_t, const char* reason, void* user) {
+  auto* self = static_cast<JackStreamer*>(user);
+  // Once only: a client thrown out may hear of it more than once.
+  if (self->server_gone_.exchange(true)) return;
+  std::string text = "the JACK server stopped";
+  if (reason != nullptr && *reason != '\0') text += std::string(" (") + reason + ")";
+  self->settings_.OutputLost(text);
 }
 
 void JackStreamer::Start(MixAudioFunc mix) {
@@ -79,7 +107,8 @@ void JackStreamer::ConnectMainPair() {
 void JackStreamer::Halt() {
   if (session_ == nullptr) return;
   session_->DisableMixing();
-  if (active_) jack_deactivate(client_);
+  // A client whose server is gone takes no call but its close.
+  if (active_ && !server_gone_) jack_deactivate(client_);
   active_ = false;
 }
 

@@ -5,7 +5,9 @@
 
 #include <jack/jack.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plugin_host/plugin_api.h"
@@ -20,7 +22,8 @@ class JackStreamer final : public AudioStreamer {
   ~JackStreamer() override;
 
   // False, without hanging, when no JACK server answers or it runs at another rate than the
-  // one set.
+  // one set; the host is told which. A server that goes away later is reported to the host as a
+  // lost output; the next Open connects anew.
   bool Open() override;
   void Close() override;
   void Start(MixAudioFunc mix) override;
@@ -29,6 +32,9 @@ class JackStreamer final : public AudioStreamer {
 
  private:
   static int Process(jack_nframes_t frames, void* self);
+  // On a thread of JACK's: the server shut down or threw this client out.
+  static void ServerGone(jack_status_t code, const char* reason, void* self);
+  bool Refuse(const std::string& reason);
   void ConnectMainPair();
 
   const DeviceSettingsSource settings_;
@@ -38,6 +44,8 @@ class JackStreamer final : public AudioStreamer {
   std::vector<float> interleaved_;  // one planned block of four channels
   bool active_ = false;
   bool wedged_ = false;
+  // Set by ServerGone: the client may then only be closed.
+  std::atomic<bool> server_gone_{false};
 };
 
 }  // namespace axo::portaudio

@@ -17,6 +17,31 @@ using std::chrono::milliseconds;
 constexpr milliseconds kInitializeDeadline{5000};
 constexpr milliseconds kCallDeadline{3000};
 
+// The device as the user knows it: its name and its host API ("default" (ALSA)).
+std::string DeviceName(PaDeviceIndex device) {
+  const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+  if (info == nullptr) return "the output device";
+  const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
+  return "\"" + std::string(info->name) + "\"" +
+         (api != nullptr ? " (" + std::string(api->name) + ")" : std::string());
+}
+
+// PortAudio's text for `error`, with the driver's own where PortAudio passes one on.
+std::string ErrorText(PaError error) {
+  std::string text = Pa_GetErrorText(error);
+  const PaHostErrorInfo* host =
+      error == paUnanticipatedHostError ? Pa_GetLastHostErrorInfo() : nullptr;
+  if (host != nullptr && host->errorText != nullptr && *host->errorText != '\0')
+    text += std::string(": ") + host->errorText;
+  return text;
+}
+
+const char* MissingDeviceText(AudioSystem system) {
+  return system == AudioSystem::kAlsaHardware
+             ? "there is no ALSA hardware output device (no sound card)"
+             : "there is no output device (no sound card, and no sound server)";
+}
+
 PaSampleFormat PortAudioFormat(SampleFormat format) {
   switch (format) {
     case SampleFormat::kInt16:
@@ -49,6 +74,12 @@ bool PortAudioStreamer::Open() {
   });
 }
 
+bool PortAudioStreamer::Refuse(const std::string& device, const std::string& reason) const {
+  const std::string output = device.empty() ? "The audio output" : "The audio output " + device;
+  settings_.Notify(output + " did not open: " + reason + ".");
+  return false;
+}
+
 bool PortAudioStreamer::Initialize() {
   if (initialized_) return true;
   auto result = std::make_shared<PaError>(paNotInitialized);
@@ -59,15 +90,16 @@ bool PortAudioStreamer::Initialize() {
           },
           kInitializeDeadline)) {
     Abandon();
-    return false;
+    return Refuse("", "the sound system did not answer within 5 s");
   }
   initialized_ = *result == paNoError;
-  return initialized_;
+  return initialized_ || Refuse("", "PortAudio did not start (" + ErrorText(*result) + ")");
 }
 
 bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   DeviceChoice choice;
-  if (!ChooseDevice(settings.audio_system, &choice)) return false;
+  if (!ChooseDevice(settings.audio_system, &choice))
+    return Refuse("", MissingDeviceText(settings.audio_system));
   const SampleFormat format = SampleFormatForBitDepth(settings.bit_depth);
   const StreamBuffering buffering = BufferingFor(settings.sample_rate);
   const double rate = settings.sample_rate;
@@ -76,21 +108,21 @@ bool PortAudioStreamer::OpenStream(const DeviceSettings& settings) {
   if (!OpenHeadphones(settings, buffering, &cue)) return false;
   // With a headphone device the main one plays the main pair only. A device with a second pair
   // that refuses four channels may still take two.
+  PaError error = paInternalError;
   for (int channels = cue != nullptr ? 2 : choice.channels; channels >= 2; channels -= 2) {
     auto session =
         std::make_shared<StreamSession>(format, channels, buffering.frames_per_buffer, rate, cue);
     const PaStreamParameters output{choice.device, channels, PortAudioFormat(format),
                                     buffering.latency_seconds, nullptr};
-    PaError error = paInternalError;
     if (!OpenOutput(session, &session->stream, output, rate, frames, &StreamSession::Callback,
                     session.get(), &error))
-      return false;
+      return Refuse(DeviceName(choice.device), "the device did not answer within 3 s");
     if (error == paNoError) {
       session_ = std::move(session);
       return true;
     }
   }
-  return false;
+  return Refuse(DeviceName(choice.device), ErrorText(error));
 }
 
 bool PortAudioStreamer::OpenHeadphones(const DeviceSettings& settings,

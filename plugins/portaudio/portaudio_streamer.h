@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "plugin_host/plugin_api.h"
 #include "plugins/portaudio/device_settings.h"
@@ -18,8 +19,8 @@ class PortAudioStreamer final : public AudioStreamer {
   ~PortAudioStreamer() override;
 
   // False, without hanging, when there is no device, it refuses the settings, or the driver
-  // does not answer in time. A headphone device that does not open only turns the headphone
-  // output off, with a notice to the host.
+  // does not answer in time; a notice to the host names the device and the reason. A headphone
+  // device that does not open only turns the headphone output off, with a notice to the host.
   bool Open() override;
   void Close() override;
   void Start(MixAudioFunc mix) override;
@@ -27,6 +28,8 @@ class PortAudioStreamer final : public AudioStreamer {
   void Halt() override;
 
  private:
+  // Tells the host that `device` ("" when none was found) did not open and why; false.
+  bool Refuse(const std::string& device, const std::string& reason) const;
   bool Initialize();
   bool OpenStream(const DeviceSettings& settings);
   // The ring the main stream feeds, with the headphone stream reading it open; null when off or

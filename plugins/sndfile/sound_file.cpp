@@ -1,12 +1,19 @@
 #include "plugins/sndfile/sound_file.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
+#include "platform/cpu_budget_call.h"
 #include "plugins/sndfile/sndfile_format.h"
 #include "plugins/sndfile/wav_list_chunks.h"
 
 namespace axo::sndfile {
 namespace {
+
+// libsndfile opens a file in well under a millisecond; this much CPU time is a loop it is caught
+// in (a damaged chunk list it walks a byte at a time across gigabytes that are not there).
+constexpr double kOpenCpuSeconds = 0.25;
 
 bool IsWav(int major) {
   return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ||
@@ -17,20 +24,59 @@ bool IsOggCoding(int coding) { return coding == SF_FORMAT_VORBIS || coding == SF
 
 }  // namespace
 
+struct SoundFile::Stream {
+  std::mutex mutex;                  // a callback against the detach of an open that was given up
+  BufferedReader* reader = nullptr;  // null once detached: then nothing more is read
+  std::vector<HeaderPatch> patches;  // bytes libsndfile reads in place of the file's
+  int64_t position = 0;              // libsndfile's file position, which the reader follows
+  // While libsndfile opens the file, the size it had then: damaged headers make libsndfile read
+  // on far past the end, a few bytes at a time, and each read there costs nothing. Afterwards -1,
+  // and a file that grows is followed.
+  int64_t opening_size = -1;
+
+  int64_t Size() const { return opening_size >= 0 ? opening_size : reader->GetSize(); }
+};
+
 SoundFile::~SoundFile() {
   if (file_ != nullptr) sf_close(file_);
 }
 
+SNDFILE* SoundFile::OpenWithinBudget(const std::shared_ptr<Stream>& stream, SF_INFO* info) {
+  struct Opening {
+    std::shared_ptr<Stream> stream;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+  };
+  auto opening = std::make_shared<Opening>();
+  opening->stream = stream;
+  stream->opening_size = stream->reader->GetSize();
+  const bool finished = RunWithinCpuBudget(
+      [opening] {
+        SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+        opening->file = sf_open_virtual(&io, SFM_READ, &opening->info, opening->stream.get());
+      },
+      [opening] {
+        if (opening->file != nullptr) sf_close(opening->file);
+      },
+      kOpenCpuSeconds);
+  std::lock_guard lock(stream->mutex);
+  stream->opening_size = -1;
+  if (!finished) {
+    stream->reader = nullptr;
+    return nullptr;
+  }
+  *info = opening->info;
+  return opening->file;
+}
+
 bool SoundFile::Open(BufferedReader* reader) {
-  reader_ = reader;
-  patches_ = ListChunksAsJunk(*reader_);
-  if (const auto data_size = RealDataSize(*reader_)) patches_.push_back(*data_size);
-  position_ = 0;
-  SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
-  SF_INFO info{};
-  file_ = sf_open_virtual(&io, SFM_READ, &info, this);
+  auto stream = std::make_shared<Stream>();
+  stream->reader = reader;
+  stream->patches = ListChunksAsJunk(*reader);
+  if (const auto data_size = RealDataSize(*reader)) stream->patches.push_back(*data_size);
+  file_ = OpenWithinBudget(stream, &info_);
   if (file_ == nullptr) return false;
-  info_ = info;
+  stream_ = std::move(stream);
   const int major = info_.format & SF_FORMAT_TYPEMASK;
   const int coding = info_.format & SF_FORMAT_SUBMASK;
   const bool accepted =
@@ -91,30 +137,37 @@ bool SoundFile::SeekFrame(int64_t frame) {
 }
 
 sf_count_t SoundFile::Length(void* user) {
-  return static_cast<SoundFile*>(user)->reader_->GetSize();
+  Stream& self = *static_cast<Stream*>(user);
+  std::lock_guard lock(self.mutex);
+  return self.reader != nullptr ? self.Size() : 0;
 }
 
 sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* user) {
-  SoundFile& self = *static_cast<SoundFile*>(user);
+  Stream& self = *static_cast<Stream*>(user);
+  std::lock_guard lock(self.mutex);
+  if (self.reader == nullptr) return -1;
   int64_t base = 0;
-  if (whence == SEEK_CUR) base = self.position_;
-  if (whence == SEEK_END) base = self.reader_->GetSize();
+  if (whence == SEEK_CUR) base = self.position;
+  if (whence == SEEK_END) base = self.Size();
   int64_t target = 0;
   if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
   // As a file descriptor does, the position may lie beyond the end; reads there find nothing.
   // (libsndfile walks chunk lists by seeking past what it skips.)
-  self.position_ = target;
+  self.position = target;
   return target;
 }
 
 sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
   if (bytes <= 0) return 0;
-  SoundFile& self = *static_cast<SoundFile*>(user);
-  const int64_t from = self.position_;
-  if (self.reader_->GetPosition() != from && self.reader_->SetPosition(from) != from) return 0;
-  const int64_t n = self.reader_->Read(dest, bytes);
-  self.position_ += n;
-  for (const HeaderPatch& patch : self.patches_) {
+  Stream& self = *static_cast<Stream*>(user);
+  std::lock_guard lock(self.mutex);
+  if (self.reader == nullptr) return 0;
+  const int64_t from = self.position;
+  if (from >= self.Size()) return 0;
+  if (self.reader->GetPosition() != from && self.reader->SetPosition(from) != from) return 0;
+  const int64_t n = self.reader->Read(dest, bytes);
+  self.position += n;
+  for (const HeaderPatch& patch : self.patches) {
     // The overlap of [from, from + n) with the patched bytes.
     for (int64_t at = std::max(from, patch.offset); at < std::min(from + n, patch.offset + 4);
          ++at) {
@@ -126,6 +179,10 @@ sf_count_t SoundFile::Read(void* dest, sf_count_t bytes, void* user) {
 
 sf_count_t SoundFile::Write(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t SoundFile::Tell(void* user) { return static_cast<SoundFile*>(user)->position_; }
+sf_count_t SoundFile::Tell(void* user) {
+  Stream& self = *static_cast<Stream*>(user);
+  std::lock_guard lock(self.mutex);
+  return self.position;
+}
 
 }  // namespace axo::sndfile

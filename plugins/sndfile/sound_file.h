@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/buffered_reader.h"
@@ -23,7 +24,9 @@ class SoundFile {
   // and a WAV file's LIST chunks are kept from libsndfile (wav_list_chunks.h).
   // False unless it is WAV (RIFF, RF64, Wave64), AIFF/AIFC, Ogg Vorbis or Ogg Opus with a
   // positive rate and at least one channel: libsndfile reads many more formats by their contents,
-  // and a file named .wav that holds one of those is not what the name promises.
+  // and a file named .wav that holds one of those is not what the name promises. Also false for a
+  // file whose opening takes libsndfile more than a fixed amount of work (cpu_budget_call.h):
+  // such an open is left to end on its own, reading nothing more of `reader`.
   bool Open(BufferedReader* reader);
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -52,9 +55,12 @@ class SoundFile {
   static sf_count_t Write(const void* source, sf_count_t bytes, void* user);
   static sf_count_t Tell(void* user);
 
-  BufferedReader* reader_ = nullptr;
-  std::vector<HeaderPatch> patches_;  // bytes libsndfile reads in place of the file's
-  int64_t position_ = 0;              // libsndfile's file position, which the reader follows
+  // What libsndfile reads through; shared with an open that may outlive this object.
+  struct Stream;
+  // libsndfile's open of `stream`; null when it fails or is given up after its budget (then
+  // `stream` reads nothing more).
+  static SNDFILE* OpenWithinBudget(const std::shared_ptr<Stream>& stream, SF_INFO* info);
+  std::shared_ptr<Stream> stream_;
   SNDFILE* file_ = nullptr;
   SF_INFO info_{};
 };

@@ -8,7 +8,7 @@ namespace axo::sndfile {
 
 std::vector<HeaderPatch> ListChunksAsJunk(BufferedReader& reader) {
   std::vector<HeaderPatch> patches;
-  if (!FileHeaderIs(reader, {"RIFF"}, {"WAVE"})) return patches;
+  if (!FileHeaderIs(reader, {"RIFF", "RF64"}, {"WAVE"})) return patches;
   ForEachChunk(reader, false, [&](const ChunkHeader& chunk) {
     if (std::memcmp(chunk.id, "LIST", 4) == 0 || std::memcmp(chunk.id, "INFO", 4) == 0)
       patches.push_back(HeaderPatch{chunk.offset, {'J', 'U', 'N', 'K'}});

@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -137,6 +140,58 @@ TEST(MixRecording, KilledMidWayDecodesToItsLastCompleteFrame) {
   EXPECT_EQ(decoded.total_samples, 0u);  // never rewritten: the length is unknown, as for a stream
   ASSERT_GT(decoded.samples.size(), 2u * 44100);
   EXPECT_EQ(decoded.samples.size() % (2 * 4096), 0u);  // whole frames of the encoder's block size
+  for (size_t i = 0; i < decoded.samples.size(); ++i) {
+    ASSERT_EQ(decoded.samples[i], Sample(i / 2, i % 2)) << "sample " << i;
+  }
+  EXPECT_TRUE(FlacTests(path));
+}
+
+// A disk that fills while recording (here a file size limit, as a full disk fails a write): the
+// failure shows while the recording runs, the time stops counting, and the file keeps whole
+// frames that decode to the signal up to there.
+TEST(MixRecording, AWriteThatFailsStopsTheRecordingWithItsReasonAndKeepsWhatDecodes) {
+  fixtures::TempDir dir;
+  const std::string path = dir.File("full.flac");
+  const std::string report = dir.File("report.txt");
+  constexpr rlim_t kRoom = 200000;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // In a process of its own: the limit holds for every file the process writes.
+    signal(SIGXFSZ, SIG_IGN);
+    FILE* out = std::fopen(report.c_str(), "w");
+    const rlimit limit{kRoom, kRoom};
+    MixRecorder recorder(44100.0);
+    std::string error;
+    if (out == nullptr || setrlimit(RLIMIT_FSIZE, &limit) != 0 || !recorder.Start(path, &error))
+      _exit(1);
+    std::vector<double> mix(2 * 512);
+    uint64_t frame = 0;
+    const auto until = Clock::now() + 20s;
+    while (recorder.Status().error.empty() && Clock::now() < until) {
+      for (int f = 0; f < 512; ++f, ++frame) {
+        for (int c = 0; c < 2; ++c) mix[2 * f + c] = Sample(frame, c) / 8388607.0;
+      }
+      recorder.ring().Write(mix.data(), 512, 2);
+      std::this_thread::sleep_for(1ms);
+    }
+    const RecordingStatus failed = recorder.Status();
+    for (int more = 0; more < 20; ++more) recorder.ring().Write(mix.data(), 512, 2);
+    const bool time_stopped = recorder.Status().seconds == failed.seconds;
+    const bool stopped = recorder.Stop(&error);
+    std::fprintf(out, "%d %d %d %s\n", failed.recording ? 1 : 0, time_stopped ? 1 : 0,
+                 stopped ? 1 : 0, failed.error.c_str());
+    _exit(std::fclose(out) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(fixtures::ReadTextFile(report), "1 1 0 cannot write the recording: File too large\n");
+
+  const fixtures::ReferenceDecode decoded = fixtures::DecodeFlacReference(path);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_GT(decoded.samples.size(), 2u * 44100);
+  EXPECT_LE(std::filesystem::file_size(path), kRoom);
   for (size_t i = 0; i < decoded.samples.size(); ++i) {
     ASSERT_EQ(decoded.samples[i], Sample(i / 2, i % 2)) << "sample " << i;
   }

@@ -1,11 +1,15 @@
 // The sndfile source (libsndfile over the buffered reader, the WAV size repair, decoding, seeking,
 // resampling) and the tag reader (RIFF, AIFF and Ogg comment walking) on arbitrary file contents.
+// An open given up after its work budget counts as a failure.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/cpu_budget_call.h"
 #include "plugins/sndfile/sndfile_format.h"
 #include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_input_file.h"
@@ -37,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           axo::sndfile::CreateSndfileTagReader(path.c_str(), host)}) {
     volatile const char* title = tags->GetTitle();
     (void)title;
+  }
+  // The plug-in survives an open that libsndfile never finishes by giving it up; for the fuzzer
+  // that is a finding all the same (a damaged header to keep from libsndfile).
+  if (axo::AbandonedCpuBudgetCalls() > 0) {
+    std::fprintf(stderr, "libsndfile's open of this input ran past its work budget\n");
+    std::abort();
   }
   return 0;
 }

@@ -105,8 +105,18 @@ def with_chunk(wav, name, body):
     return b"RIFF" + struct.pack("<I", len(chunks) + 4) + b"WAVE" + chunks
 
 
+def as_rf64(wav, data_field=0xFFFFFFFF, ds64_field=28):
+    """The RIFF WAVE file `wav` as RF64: a ds64 chunk with the sizes first (its own size field
+    `ds64_field`), the data chunk's own size field `data_field` (-1 as RF64 writers leave it)."""
+    data = wav.index(b"data")
+    data_size = struct.unpack("<I", wav[data + 4:data + 8])[0]
+    chunks = wav[12:data] + b"data" + struct.pack("<I", data_field) + wav[data + 8:]
+    ds64 = b"ds64" + struct.pack("<IQQQI", ds64_field, len(chunks) + 40, data_size, 0, 0)
+    return b"RF64" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE" + ds64 + chunks
+
+
 def sndfile_seeds(tmp):
-    """Name -> (index of the extension in the plug-in's list, file bytes)."""
+    """Name -> (index of the extension in the plug-in's list, file bytes[, host selector])."""
     def made(name, argv):
         run(argv)
         with open(os.path.join(tmp, name), "rb") as f:
@@ -117,17 +127,26 @@ def sndfile_seeds(tmp):
     with open(mono, "rb") as f:
         wav = f.read()
     synth = ["synth", "0.05", "sine", "440"]
+    bad_info = with_chunk(wav, b"LIST", b"INFOINAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11 + b"\xf7" + b"\xff" * 9)
     seeds = {
         "wav16": (0, wav),
         "info": (0, riff_info(wav, [("INAM", "Seed"), ("IART", "AXO"), ("ITRK", "3")])),
         "stated0": (1, wav[:40] + b"\0\0\0\0" + wav[44:]),
         "id3chunk": (0, with_chunk(wav, b"id3 ", id3v2([("TIT2", "Seed"), ("TRCK", "2")]))),
-        # An INFO list that kept libsndfile 1.2 busy for minutes on opening.
-        "wavbadinfo": (0, with_chunk(wav, b"LIST", b"INFOINAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
-                                     + b"\xf7" + b"\xff" * 9)),
+        # An INFO list that kept libsndfile 1.2 busy for minutes on opening, in RIFF and RF64.
+        "wavbadinfo": (0, bad_info),
+        "rf64badinfo": (0, as_rf64(bad_info)),
+        # libsndfile takes ds64's data size whatever the data chunk states, and ds64 as its 28
+        # bytes whatever its own size states (both found by the fuzzer).
+        "rf64badinfosize": (0, as_rf64(bad_info, 0xFEFFFFFF)),
+        "rf64badinfods64": (0, as_rf64(bad_info, ds64_field=7)),
         # The same damaged list in an INFO chunk of its own, which libsndfile 1.2 reads as well.
         "wavbadinfochunk": (0, with_chunk(wav, b"INFO", b"INAM\5\0\0\0\0d\0IeeS" + b"\xff" * 11
                                           + b"\xf7" + b"\xff" * 9)),
+        # A comment chunk claiming 65,535 comments: seconds of small reads past the end through
+        # the read-ahead thread (host selector 6: read mode 2).
+        "aiffcomments": (3, b"FORM" + struct.pack(">I", 20) + b"AIFF" + b"COMT"
+                         + struct.pack(">IH", 8, 0xFFFF) + b"\0" * 6, 6),
         "aiff24": (3, made("s.aiff", ["sox", "-n", "-r", "8000", "-c", "2", "-b", "24", os.path.join(tmp, "s.aiff"), *synth])),
         "vorbis": (5, made("s.ogg", ["sox", "-n", "-r", "8000", "-c", "1", os.path.join(tmp, "s.ogg"), *synth])),
         "opus": (7, made("s.opus", ["opusenc", "--quiet", "--comment", "TITLE=Seed", mono, os.path.join(tmp, "s.opus")])),
@@ -170,8 +189,8 @@ def main():
         write("fuzz_mp3_tags", "all", mp3s["tagged"][:len(tags) + 64] + ape([("Album", "A")]) + id3v1("T", "A"))
         write("fuzz_mp3_tags", "ape", b"\0" * 32 + ape([("Title", "Seed"), ("Genre", "Jazz")]))
 
-        for i, (name, (extension, data)) in enumerate(sorted(sndfile_seeds(tmp).items())):
-            write("fuzz_sndfile", name, bytes([extension << 4 | i % 16]) + data)
+        for i, (name, (extension, data, *selector)) in enumerate(sorted(sndfile_seeds(tmp).items())):
+            write("fuzz_sndfile", name, bytes([extension << 4 | (selector[0] if selector else i % 16)]) + data)
 
     write("fuzz_mp3_index_cache", "three", ridx(1700000000, 5000, [0, 417, 834]))
     write("fuzz_mp3_index_cache", "tagged", ridx(1700000000, 90000, [2048 + 417 * i for i in range(40)]))

@@ -68,7 +68,7 @@ bool WriteLibraryFile(const std::string& path, const std::vector<Entry>& entries
     row.SetText("file_ext", ".flac");
     row.SetInteger("file_size", 5767168);
     row.SetText("comment", "");
-    if (!inserter.Insert(row)) return false;
+    if (inserter.Insert(row) != RowInserter::Result::kInserted) return false;
   }
   return db.Execute(kCommitSql);
 }

@@ -188,7 +188,7 @@ TEST_F(LibraryQueryTest, ARowComesBackAsItWasInserted) {
   {
     SqliteConnection db;
     ASSERT_TRUE(db.Open(path_) && db.Execute(kCreateTableSql));
-    ASSERT_TRUE(RowInserter(db).Insert(row));
+    ASSERT_EQ(RowInserter(db).Insert(row), RowInserter::Result::kInserted);
   }
   EXPECT_EQ(AllRows(), std::vector<LibraryRow>{row});
 }
@@ -300,6 +300,38 @@ TEST_F(AnalysisColumnsTest, WithoutAReadableStoreTheColumnsAreEmpty) {
     EXPECT_EQ(Cells(query).size(), 4u);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A damaged page part-way through the table: the rows before it are read, then the reading ends
+// with SQLite's reason, for a plain, a searched and a sorted query alike.
+TEST_F(LibraryQueryTest, ADamagedFileEndsTheRowsWithTheReason) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 3000; ++i) entries.push_back({"title " + std::to_string(i), "a", "b", 1});
+  const std::string path = dir_.File("damaged.db");
+  ASSERT_TRUE(testing::WriteLibraryFile(path, entries));
+  std::vector<uint8_t> bytes = fixtures::ReadFileBytes(path);
+  const size_t page = 4096, middle = bytes.size() / page / 2 * page;
+  for (size_t i = 0; i < page; ++i) bytes[middle + i] = static_cast<uint8_t>(i * 7919 >> 3);
+  ASSERT_TRUE(fixtures::WriteFileBytes(path, bytes));
+
+  LibraryQuery query(path, -1);
+  ASSERT_TRUE(query.Open());
+  ASSERT_TRUE(query.QueryAll());
+  const size_t read = Titles(query).size();
+  EXPECT_GT(read, 0u);
+  EXPECT_LT(read, entries.size());
+  EXPECT_EQ(query.error(), "database disk image is malformed");
+  query.QuerySearch("title");
+  Titles(query);
+  EXPECT_EQ(query.error(), "database disk image is malformed");
+  EXPECT_FALSE(query.QuerySorted(kTitle, true));
+  EXPECT_EQ(query.error(), "database disk image is malformed");
+  // A query of a sound file has nothing to say.
+  Fill({{"one", "a", "b", 1}});
+  LibraryQuery sound(path_, -1);
+  ASSERT_TRUE(sound.Open());
+  sound.QueryAll();
+  EXPECT_EQ(sound.error(), "");
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <thread>
 
 #include "library/debug_trace.h"
+#include "library/file_stamps.h"
+#include "library/library_sql.h"
+#include "library/scan_pass.h"
+#include "library/update_pass.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/library/library_fixtures.h"
 
@@ -148,6 +152,79 @@ TEST_F(MediaLibraryTest, ARowThatBreaksTheTableIsSkippedAndTraced) {
   EXPECT_EQ(std::count(list_.titles.begin(), list_.titles.end(), "7.flac"), 0);
   ASSERT_EQ(traces.size(), 1u);
   EXPECT_EQ(traces[0].rfind("cannot insert statement ", 0), 0u) << traces[0];
+}
+
+// A table that cannot take the rows (here one whose file may not grow, as on a full disk): the
+// first failed insert ends the pass, which is rolled back whole, with the reason. SQLite itself
+// rolls a transaction back on a full disk; every later insert was then committed on its own.
+TEST_F(MediaLibraryTest, RowsThatCannotBeStoredEndThePassWithNoneOfIt) {
+  ScanStatus status;
+  std::atomic<bool> cancel{false};
+  SqliteConnection db;
+  ASSERT_TRUE(db.Open(dir_.File("full.db")));
+  ASSERT_TRUE(db.Execute(kCreateTableSql));
+  ASSERT_TRUE(db.Execute("PRAGMA max_page_count = 3;"));
+  const ScanOutcome outcome =
+      RunScanPass(db, Settings(20).scanner.pass, plugins_.Services(), cancel, status);
+  EXPECT_EQ(outcome.rows, 0u);
+  EXPECT_EQ(outcome.error, "cannot store the rows: database or disk is full");
+  EXPECT_EQ(status.Snapshot().status, "Not saved");
+  EXPECT_LT(status.Snapshot().files_handled, static_cast<size_t>(kFiles));
+  LibraryQuery query(dir_.File("full.db"), -1);
+  ASSERT_TRUE(query.Open());
+  EXPECT_FALSE(query.QueryAll()) << "no row of the pass is in the table";
+  EXPECT_EQ(query.error(), "");
+
+  // An update the same: its tables are there, its rows have no room.
+  SqliteConnection updated;
+  ASSERT_TRUE(updated.Open(dir_.File("update.db")));
+  ASSERT_TRUE(updated.Execute(kCreateTableSql) && updated.Execute(kCreateStampsSql));
+  ASSERT_TRUE(updated.Execute("PRAGMA max_page_count = 4;"));
+  const UpdateCounts counts =
+      RunUpdatePass(updated, Settings(20).scanner.pass, plugins_.Services(), cancel, status);
+  EXPECT_FALSE(counts.committed);
+  EXPECT_EQ(counts.error, "cannot store the rows: database or disk is full");
+  EXPECT_EQ(status.Snapshot().status, "Not saved");
+  SqliteStatement rows = updated.Prepare("SELECT count(*) FROM metadata;");
+  ASSERT_EQ(rows.StepOnce(), SqliteStatement::Step::kRow);
+  EXPECT_EQ(rows.ColumnInt64(0), 0);
+}
+
+// What the path names is the user's unless it is a library: a file that is no SQLite database is
+// left as it is, a database another scan is writing is left to it, and a link stays a link.
+TEST_F(MediaLibraryTest, AScanReplacesOnlyALibraryNoOtherScanIsWriting) {
+  LibraryScannerSettings settings = Settings(20).scanner;
+  settings.db_path = dir_.File("music/0.flac");
+  LibraryScanner not_a_library(settings, plugins_.Services());
+  EXPECT_FALSE(not_a_library.Open());
+  EXPECT_EQ(not_a_library.last_error(), "not an SQLite database; it is left as it is");
+  EXPECT_EQ(fixtures::ReadTextFile(settings.db_path), "x");
+
+  settings.db_path = dir_.File("axo.db");
+  MediaLibrary first(Settings(20), plugins_.Services());
+  ASSERT_TRUE(first.StartScan());
+  WaitWhileRunning(first);
+  first.FinishScan(list_);
+  SqliteConnection other_scan;
+  ASSERT_TRUE(other_scan.Open(settings.db_path));
+  ASSERT_TRUE(other_scan.Execute("BEGIN IMMEDIATE;"));
+  LibraryScanner second(settings, plugins_.Services());
+  EXPECT_FALSE(second.Open());
+  EXPECT_EQ(second.last_error(), "in use by another scan");
+  other_scan.Close();
+  EXPECT_EQ(list_.titles.size(), static_cast<size_t>(kFiles));
+
+  std::filesystem::create_directory(dir_.File("elsewhere"));
+  std::filesystem::create_symlink("elsewhere/library.db", dir_.File("link.db"));
+  MediaLibrarySettings linked = Settings(20);
+  linked.scanner.db_path = dir_.File("link.db");
+  MediaLibrary library(linked, plugins_.Services());
+  ASSERT_TRUE(library.StartScan());
+  WaitWhileRunning(library);
+  library.FinishScan(list_);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.db")));
+  EXPECT_EQ(list_.titles.size(), static_cast<size_t>(kFiles));
+  EXPECT_GT(std::filesystem::file_size(dir_.File("elsewhere/library.db")), 0u);
 }
 
 TEST_F(MediaLibraryTest, AScannerThatCannotOpenRunsNothing) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -155,6 +156,26 @@ TEST_P(ReaderEdges, AnEmptyFileReadsNothing) {
   uint8_t byte;
   EXPECT_EQ(reader.Read(&byte, 1), 0);
   EXPECT_EQ(reader.GetSize(), 0);
+}
+
+// A parser led on by a damaged header reads a few bytes at a time far past the end, 100,000
+// times and more: each read finds the end without a round of disk reads (with the read-ahead
+// thread, that round once cost this loop seconds).
+TEST_P(ReaderEdges, ReadsAtTheEndAreCheap) {
+  TempDir dir;
+  const std::string path = dir.File("short.bin");
+  ASSERT_TRUE(fixtures::WriteFileBytes(path, RandomBytes(28, 6)));
+  BufferedReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str(), GetParam(), 262144, 3));
+  uint8_t buffer[8];
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100000; ++i) {
+    reader.SetPosition(28 + i % 3);
+    ASSERT_EQ(reader.Read(buffer, sizeof buffer), 0);
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+  reader.SetPosition(20);
+  EXPECT_EQ(reader.Read(buffer, sizeof buffer), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReaderEdges, ::testing::Values(-1, 0, 1, 2));

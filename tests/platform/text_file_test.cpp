@@ -179,6 +179,24 @@ TEST(TextFileTest, AReplaceThroughASymbolicLinkKeepsTheLink) {
   EXPECT_EQ(EntryCount(folder.File("dotfiles")), 1u);
 }
 
+// Links to links, relative and absolute, and a link whose file is not there yet: each gives the
+// file finally named, so that writing there keeps every link.
+TEST(TextFileTest, LinkTargetFollowsEveryLinkToTheFileNamed) {
+  TempDir folder;
+  fs::create_directory(folder.File("real"));
+  WriteTextFile(folder.File("real/file.txt"), "x");
+  fs::create_symlink("real/file.txt", folder.File("one"));
+  fs::create_symlink(folder.File("one"), folder.File("two"));
+  fs::create_symlink("real/not-yet.txt", folder.File("dangling"));
+  fs::create_symlink("loop-b", folder.File("loop-a"));
+  fs::create_symlink("loop-a", folder.File("loop-b"));
+  EXPECT_EQ(fs::canonical(LinkTarget(folder.File("two"))),
+            fs::canonical(folder.File("real/file.txt")));
+  EXPECT_EQ(LinkTarget(folder.File("dangling")), folder.File("real/not-yet.txt"));
+  EXPECT_EQ(LinkTarget(folder.File("real/file.txt")), folder.File("real/file.txt"));
+  EXPECT_EQ(LinkTarget(folder.File("loop-a")), folder.File("loop-a"));
+}
+
 TEST(TextFileTest, CreateFileExclusiveNeverTouchesAnExistingFile) {
   TempDir folder;
   struct Case {

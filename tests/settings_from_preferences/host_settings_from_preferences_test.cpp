@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "plugin_host/host_functions.h"
@@ -152,6 +153,22 @@ TEST_F(HostSettingsFromPreferencesTest, AReportedNoticeIsTakenOnce) {
   report("The headphone output is off.");
   EXPECT_EQ(TakeAudioNotice(), "The headphone output is off.");
   EXPECT_EQ(TakeAudioNotice(), "");
+  // Both when the headphones and then the main device do not open.
+  report("The headphone output is off.");
+  report("The audio output did not open.");
+  EXPECT_EQ(TakeAudioNotice(), "The headphone output is off.\nThe audio output did not open.");
+}
+
+// A lost output is reported from the device's own thread, and taken once on the windows' thread.
+TEST_F(HostSettingsFromPreferencesTest, ALostOutputIsTakenOnce) {
+  auto lost = Get<host::ReportAudioOutputLost>("AXO_ReportAudioOutputLost");
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(TakeAudioOutputLoss(), "");
+  std::thread([lost] { lost("the JACK server stopped"); }).join();
+  EXPECT_EQ(TakeAudioOutputLoss(), "the JACK server stopped");
+  EXPECT_EQ(TakeAudioOutputLoss(), "");
+  lost(nullptr);
+  EXPECT_EQ(TakeAudioOutputLoss(), "the audio output stopped");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ int AudioSystem() { return current->settings.audio_system; }
 bool ExclusiveMode() { return true; }
 const char* HeadphonesDevice() { return current->settings.headphones_device.c_str(); }
 void ReportNotice(const char* text) { current->notices.emplace_back(text); }
+void ReportOutputLost(const char* reason) { current->AddOutputLoss(reason); }
 // The host's defaults: read-ahead mode 2 with three 256 KiB buffers, 64-point sinc.
 void DiskReadMode(int* mode, int* buffer_size, int* buffer_count) {
   *mode = 2;
@@ -45,6 +46,7 @@ const NamedFunction kFunctions[] = {
     {"AXO_GetWASAPIExclusiveMode", reinterpret_cast<HostFunction>(&ExclusiveMode)},
     {"AXO_GetHeadphonesDevice", reinterpret_cast<HostFunction>(&HeadphonesDevice)},
     {"AXO_ReportAudioNotice", reinterpret_cast<HostFunction>(&ReportNotice)},
+    {"AXO_ReportAudioOutputLost", reinterpret_cast<HostFunction>(&ReportOutputLost)},
     {"AXO_GetDiskReadMode", reinterpret_cast<HostFunction>(&DiskReadMode)},
     {"AXO_GetResampleMode", reinterpret_cast<HostFunction>(&ResampleMode)},
 };
@@ -68,6 +70,16 @@ int FakePluginHost::Load(const std::string& path) {
   if (library_ == nullptr) return 0;
   auto entry = reinterpret_cast<AxoPluginEntry>(dlsym(library_, AXO_PLUGIN_ENTRY_NAME));
   return entry != nullptr ? entry(library_, &info_) : 0;
+}
+
+std::vector<std::string> FakePluginHost::OutputLosses() const {
+  std::lock_guard lock(losses_mutex_);
+  return output_losses_;
+}
+
+void FakePluginHost::AddOutputLoss(const char* reason) {
+  std::lock_guard lock(losses_mutex_);
+  output_losses_.emplace_back(reason != nullptr ? reason : "");
 }
 
 void* FakePluginHost::Find(const std::string& name) const {

@@ -4,6 +4,7 @@
 // argument, so one FakePluginHost may exist at a time.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ class FakePluginHost {
   FakeHostSettings settings;
   // What the plug-in reported through "AXO_ReportAudioNotice", in order.
   std::vector<std::string> notices;
+  // What it reported through "AXO_ReportAudioOutputLost" so far, from whichever thread.
+  std::vector<std::string> OutputLosses() const;
+  void AddOutputLoss(const char* reason);
 
   // Loads the library and calls its entry point; the entry's result (0 when the library or its
   // entry is missing).
@@ -48,6 +52,8 @@ class FakePluginHost {
   static int Register(const char* name, void* record);
   static HostFunction GetFunc(const char* name);
 
+  mutable std::mutex losses_mutex_;
+  std::vector<std::string> output_losses_;
   PluginInfo info_{};
   void* library_ = nullptr;
   std::vector<std::pair<std::string, void*>> registrations_;

@@ -357,22 +357,104 @@ TEST_F(AxoToolTest, AFailedWriteKeepsTheDeviceItWentTo) {
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << command;
   }
+  // The recording as well: its failure removed the device once, and with it the WAV.
+  const std::string wav = dir_.File("beside.wav");
+  const ToolRun recorded = RunTool({"render", flac, "-o", wav, "--record", link});
+  EXPECT_EQ(recorded.status, 1);
+  EXPECT_NE(recorded.err.find("No space left on device"), std::string::npos) << recorded.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_FALSE(std::filesystem::exists(wav));
   // Results that cannot be written are a failure too.
   const ToolRun run = RunTool({"info", flac}, "/dev/full");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "axo-tool: writing the results failed: No space left on device\n");
 }
 
-TEST_F(AxoToolTest, AnOutputThatIsTheInputIsRefused) {
+// The same file by device and inode, however it is named: no output is written over an input
+// (the recorder once truncated it, and the cleanup removed it), and no two outputs share a file.
+TEST_F(AxoToolTest, OutputsNeverNameAnInputOrEachOther) {
   const std::string path = Flac("keep.flac");
   const auto before = fixtures::ReadFileBytes(path);
-  for (const char* command : {"decode", "waveform", "render"}) {
-    const ToolRun run = RunTool({command, path, "-o", dir_.File("./keep.flac")});
-    EXPECT_EQ(run.status, 1) << command;
-    EXPECT_NE(run.err.find("axo-tool: " + path + ": the output file"), std::string::npos)
-        << run.err;
+  const std::string hard_link = dir_.File("hard.wav"), symlink = dir_.File("symlink.wav");
+  std::filesystem::create_hard_link(path, hard_link);
+  std::filesystem::create_symlink(path, symlink);
+  const std::string out = dir_.File("out.wav");
+  std::filesystem::create_directory(dir_.File("sub"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"decode", path, "-o", dir_.File("./keep.flac")}, "the output file "},
+      {{"waveform", path, "-o", dir_.File("./keep.flac")}, "the output file "},
+      {{"render", path, "-o", dir_.File("./keep.flac")}, "the output file "},
+      {{"render", path, "-o", hard_link}, "the output file "},
+      {{"decode", path, "-o", symlink}, "the output file "},
+      {{"render", path, "-o", out, "--record", path}, "the output file "},
+      {{"render", path, "-o", out, "--record", symlink}, "the output file "},
+      {{"render", path, "-o", out, "--record", dir_.File("sub/../out.wav")}, "the output files "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("axo-tool: " + path + ": " + c.reason, 0), 0u) << run.err;
+    EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(out));
   }
-  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_TRUE(std::filesystem::is_symlink(symlink));
+  // A sink that keeps nothing may take both.
+  const ToolRun sink = RunTool({"render", path, "-o", "/dev/null", "--record", "/dev/null"});
+  EXPECT_EQ(sink.status, 0) << sink.err;
+}
+
+// A file an output names is replaced only by a complete result: a run that fails leaves it as it
+// was, one that succeeds replaces it whole (its permission bits kept, a link kept a link), and
+// nothing else is left in the folder.
+TEST_F(AxoToolTest, AnOutputReplacesItsFileOnlyWhenComplete) {
+  FlacFixtureOptions whole_second;
+  whole_second.seconds = 1.0;
+  const std::vector<uint8_t> whole = fixtures::ReadFileBytes(Flac("whole.flac", whole_second));
+  const std::string cut = dir_.File("cut.flac");
+  ASSERT_TRUE(fixtures::WriteFileBytes(
+      cut, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 6 / 10)));
+  std::filesystem::create_directory(dir_.File("out"));
+  const std::string old_file = dir_.File("out/old.bin"), link = dir_.File("out/link.bin");
+  const std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
+  for (const std::vector<std::string> outputs :
+       {std::vector<std::string>{"-o", old_file},
+        {"-o", link},
+        {"-o", dir_.File("out/new.wav"), "--record", old_file}}) {
+    for (const std::string command : {"decode", "render", "waveform"}) {
+      if (outputs.size() > 2 && command != "render") continue;
+      SCOPED_TRACE(command + " " + ::testing::PrintToString(outputs));
+      ASSERT_TRUE(fixtures::WriteFileBytes(old_file, old_bytes));
+      std::filesystem::permissions(
+          old_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      std::filesystem::remove(link);
+      std::filesystem::create_symlink("old.bin", link);
+      std::vector<std::string> args = {command, cut};
+      args.insert(args.end(), outputs.begin(), outputs.end());
+      EXPECT_EQ(RunTool(args).status, 1);
+      EXPECT_EQ(fixtures::ReadFileBytes(old_file), old_bytes);
+      args[1] = dir_.File("whole.flac");
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_GT(std::filesystem::file_size(old_file), 100u);
+      EXPECT_EQ(std::filesystem::status(old_file).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir_.File("out")))
+        names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names,
+                (outputs.size() > 2 ? std::vector<std::string>{"link.bin", "new.wav", "old.bin"}
+                                    : std::vector<std::string>{"link.bin", "old.bin"}));
+      std::filesystem::remove(dir_.File("out/new.wav"));
+    }
+  }
 }
 
 TEST_F(AxoToolTest, DecodeAtTheNativeRateIsThePluginsOwnStreamBitExact) {

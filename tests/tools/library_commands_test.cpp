@@ -1,10 +1,14 @@
 // axo-tool scan and library: the real binary and plug-ins on a small tree of files made here.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
+#include "library/sqlite_connection.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/flac_fixture.h"
+#include "tests/library/library_fixtures.h"
 #include "tests/plugins/sndfile/sndfile_fixture.h"
 #include "tests/tools/json_reading.h"
 #include "tests/tools/tool_process.h"
@@ -218,6 +222,71 @@ TEST_F(LibraryCommandsTest, AScanWithNoFolderToReadLeavesTheLibraryAlone) {
   EXPECT_NE(
       RunTool({"scan", "--db", db_, file}).err.find(file + ": cannot be scanned: Not a directory"),
       std::string::npos);
+}
+
+// A scan that cannot store its rows fails with the reason, whatever stops it: a file that is not
+// a library (left as it is), another scan writing the database, a database that may not grow (a
+// file size limit, as a full disk); a listing that meets a damaged page fails the same way.
+TEST_F(LibraryCommandsTest, ScansAndListingsThatCannotFinishFailWithTheReason) {
+  const std::string flac = dir_.File("one/a.flac");
+  const std::vector<uint8_t> flac_bytes = fixtures::ReadFileBytes(flac);
+  const ToolRun into_flac = RunTool({"scan", "--db", flac, dir_.File("one")});
+  EXPECT_EQ(into_flac.status, 1);
+  EXPECT_EQ(into_flac.err, "axo-tool: " + flac + ": not an SQLite database; it is left as it is\n");
+  EXPECT_EQ(fixtures::ReadFileBytes(flac), flac_bytes);
+
+  ASSERT_EQ(RunTool({"scan", "--db", db_, dir_.File("one")}).status, 0);
+  {
+    library::SqliteConnection other_scan;
+    ASSERT_TRUE(other_scan.Open(db_));
+    ASSERT_TRUE(other_scan.Execute("BEGIN IMMEDIATE;"));
+    const ToolRun held = RunTool({"scan", "--db", db_, dir_.File("two")});
+    EXPECT_EQ(held.status, 1);
+    EXPECT_EQ(held.err, "axo-tool: " + db_ + ": in use by another scan\n");
+  }
+  EXPECT_EQ(Titles({}).size(), 2u) << "the other scan's table stays";
+
+  // 200 folders of files, and room for a few rows only.
+  for (int i = 0; i < 200; ++i) {
+    const std::string folder = dir_.File("many/" + std::to_string(i));
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_hard_link(flac, folder + "/" + std::string(100, 'n') + ".flac");
+  }
+  const std::string full_db = dir_.File("full.db");
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const rlimit room{12288, before.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &room);
+  const ToolRun full = RunTool({"scan", "--db", full_db, dir_.File("many")});
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  EXPECT_EQ(full.err.rfind("axo-tool: " + full_db + ": cannot store the rows: ", 0), 0u)
+      << full.err;
+  EXPECT_EQ(RunTool({"library", "--db", full_db}).OutLines().size(), 0u) << "none of that scan";
+
+  // A page in the middle of a long table made unreadable.
+  std::vector<library::testing::Entry> entries;
+  for (int i = 0; i < 3000; ++i) entries.push_back({"title " + std::to_string(i), "a", "b", 1});
+  const std::string damaged = dir_.File("damaged.db");
+  ASSERT_TRUE(library::testing::WriteLibraryFile(damaged, entries));
+  std::vector<uint8_t> bytes = fixtures::ReadFileBytes(damaged);
+  const size_t page = 4096, middle = bytes.size() / page / 2 * page;
+  for (size_t i = 0; i < page; ++i) bytes[middle + i] = static_cast<uint8_t>(i * 7919 >> 3);
+  ASSERT_TRUE(fixtures::WriteFileBytes(damaged, bytes));
+  for (const std::vector<std::string> extra :
+       {std::vector<std::string>{}, {"--sort", "title"}, {"--search", "title"}}) {
+    std::vector<std::string> args = {"library", "--db", damaged, "--limit", "-1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 1) << ::testing::PrintToString(extra);
+    EXPECT_LT(run.OutLines().size(), entries.size());
+    EXPECT_EQ(run.err,
+              "axo-tool: " + damaged +
+                  ": cannot read the library database: database disk image is malformed\n");
+  }
 }
 
 }  // namespace

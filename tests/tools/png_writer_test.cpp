@@ -39,8 +39,8 @@ TEST(PngWriterTest, ReportsAnUnwritablePath) {
   EXPECT_FALSE(std::filesystem::exists(::testing::TempDir() + "empty.png"));
 }
 
-// A failed write removes what it wrote, but never what it wrote through: the device behind a link
-// (and, for root, a device named directly) stays.
+// A failed write says why and leaves what it wrote through alone: the device behind a link (and,
+// for root, a device named directly) stays.
 TEST(PngWriterTest, AFailedWriteReportsTheReasonAndKeepsWhatWasNotAFile) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::string link = ::testing::TempDir() + "png_writer_full.png";

@@ -21,10 +21,12 @@
 #include <thread>
 
 #include "analysis/analysis_store.h"
+#include "library/sqlite_connection.h"
 #include "recording_engine.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/library/library_fixtures.h"
 #include "ui/analysis_progress_dialog.h"
+#include "ui/library_damage_notice.h"
 #include "ui/local_file_url.h"
 #include "ui/scan_progress_dialog.h"
 
@@ -566,6 +568,61 @@ TEST_F(LibraryWindowTest, AScanShowsItsProgressAndListsTheResult) {
   QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
   EXPECT_EQ(window.scan_dialog(), nullptr);
   EXPECT_EQ(window.list()->topLevelItemCount(), 0) << "a cancelled scan leaves the library empty";
+}
+
+// A damaged file stops the reading part-way, when the list is scrolled to the damaged rows: the
+// window says so in place of the list, and its button scans anew, after which the list is the new
+// library's.
+TEST_F(LibraryWindowTest, ADamagedDatabaseIsSaidSoAndOffersAScan) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 3000; ++i) entries.push_back({"title " + std::to_string(i), "a", "b", 1});
+  ASSERT_TRUE(library::testing::WriteLibraryFile(db_, entries));
+  std::vector<uint8_t> bytes = fixtures::ReadFileBytes(db_);
+  const size_t page = 4096, middle = bytes.size() / page / 2 * page;
+  for (size_t i = 0; i < page; ++i) bytes[middle + i] = static_cast<uint8_t>(i * 7919 >> 3);
+  ASSERT_TRUE(fixtures::WriteFileBytes(db_, bytes));
+  std::filesystem::create_directories(dir_.File("music"));
+  fixtures::WriteTextFile(dir_.File("music/new.flac"), "x");
+
+  LibraryWindow& window = Open();
+  QScrollBar* bar = window.list()->verticalScrollBar();
+  for (int fetch = 0; fetch < 20 && !window.damage_notice()->isVisible(); ++fetch) {
+    QApplication::processEvents();  // the scroll bar learns of the rows fetched
+    bar->setValue(bar->maximum());
+  }
+  EXPECT_EQ(window.list()->topLevelItemCount(), 0);
+  ASSERT_TRUE(window.damage_notice()->isVisible());
+  EXPECT_TRUE(window.damage_notice()->text()->text().contains("database disk image is malformed"))
+      << window.damage_notice()->text()->text().toStdString();
+  window.ClickHeader(2);
+  EXPECT_EQ(window.list()->topLevelItemCount(), 0) << "a sort reads the same file";
+  EXPECT_TRUE(window.damage_notice()->isVisible());
+
+  QTest::mouseClick(window.damage_notice()->rescan_button(), Qt::LeftButton);
+  ASSERT_NE(window.scan_dialog(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.scan_dialog() == nullptr; }, 10000));
+  EXPECT_FALSE(window.damage_notice()->isVisible());
+  EXPECT_EQ(window.list()->topLevelItemCount(), 1);
+}
+
+// Another scan holds the database: nothing is replaced, and the dialog stays to say why until
+// it is closed; the list still shows what the file held.
+TEST_F(LibraryWindowTest, AScanThatCannotStoreItsRowsSaysWhyInTheDialog) {
+  LibraryWindow& window = Open();
+  library::SqliteConnection other_scan;
+  ASSERT_TRUE(other_scan.Open(db_));
+  ASSERT_TRUE(other_scan.Execute("BEGIN IMMEDIATE;"));
+  window.StartScan();
+  ASSERT_NE(window.scan_dialog(), nullptr);
+  ScanProgressDialog& dialog = *window.scan_dialog();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.cancel_button()->text() == "Close"; }, 5000));
+  EXPECT_EQ(dialog.status_box()->text(), "Not saved");
+  EXPECT_EQ(dialog.file_box()->text(), "in use by another scan");
+  QTest::qWait(300);
+  ASSERT_EQ(window.scan_dialog(), &dialog) << "stays until it is closed";
+  QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+  EXPECT_EQ(window.scan_dialog(), nullptr);
+  EXPECT_EQ(window.list()->topLevelItemCount(), 304);
 }
 
 }  // namespace

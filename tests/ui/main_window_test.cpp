@@ -436,6 +436,7 @@ TEST_F(MainWindowTest, MenuHasEveryItemWithItsCommandNumber) {
         {kCmdUpdateLibrary, "&Update media library"},
         {kCmdAnalyseLibrary, "&Analyse media library..."},
         {kCmdMidiLearn, "&MIDI learn..."},
+        {kCmdReopenAudio, "Reopen audio &output"},
         {0, ""},
         {kCmdPreferences, "&Preferences...\t Ctrl+P"}}},
       {"&HELP",
@@ -531,17 +532,23 @@ TEST_F(MainWindowTest, LoadTrackAsksOnlyWhenTheEngineCanLoad) {
 }
 
 // In the deck's panel, not in a box that would take the keyboard from every deck: the message
-// stays through other decks' keys and goes with the next key on this deck.
+// stays through other decks' keys and goes with the next key on this deck. The file opens off the
+// windows' thread, so its failure is told at the next tick, on the deck it was loading into.
 TEST_F(MainWindowTest, AFileThatDoesNotOpenIsNamedWithTheReasonInItsPanel) {
   OpenWindow();
   engine_->current_track = 4;
   TrackPanel* panel = window_->panels()[3];
   window_->RunCommand(kCmdLoadTrack);
+  window_->RefreshTick();
   EXPECT_TRUE(panel->message().isEmpty());  // loading: nothing to say
 
   engine_->load_failure = "no plug-in can open this file";
   window_->RunCommand(kCmdLoadTrack);
   EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(panel->message().isEmpty()) << "not before the file has been tried";
+  engine_->current_track = 2;  // the deck it was for says it, whatever is current now
+  window_->RefreshTick();
+  engine_->current_track = 4;
   EXPECT_EQ(panel->message(), "Cannot load song.flac: no plug-in can open this file.");
   EXPECT_EQ(
       panel->toolTip(),
@@ -683,6 +690,29 @@ TEST_F(MainWindowTest, RecordMixStartsAndStopsAndTheMenuBarShowsTheTime) {
   EXPECT_FALSE(indicator->isVisible());
 }
 
+// The disk fills while recording: the recording ends at the first failed write, and the menu bar
+// says why (not a box in the middle of a set) until the next recording starts.
+TEST_F(MainWindowTest, ARecordingThatCannotBeWrittenStopsAndTheMenuBarSaysWhy) {
+  MainWindowSettings settings;
+  settings.recordings_folder = dir_.filePath(QStringLiteral("recordings/")).toStdString();
+  OpenWindow(settings);
+  const QLabel* indicator = window_->recording_indicator();
+  window_->RunCommand(kCmdRecordMix);
+  engine_->TakeCalls();
+  engine_->recording.seconds = 14.2;
+  engine_->recording.error = "cannot write the recording: No space left on device";
+  window_->RefreshTick();
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"StopRecording"});
+  EXPECT_TRUE(indicator->isVisible());
+  EXPECT_EQ(indicator->text(), "REC stopped: cannot write the recording: No space left on device");
+  window_->RefreshTick();
+  EXPECT_EQ(indicator->text(), "REC stopped: cannot write the recording: No space left on device");
+  EXPECT_TRUE(boxes_.boxes.empty());
+
+  window_->RunCommand(kCmdRecordMix);
+  EXPECT_EQ(indicator->text(), "REC 0:00");
+}
+
 TEST(RecordingFile, NamedByTheStartTimeAndNeverOverAnEarlierOne) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString() + "/";
@@ -757,8 +787,12 @@ TEST_F(MainWindowTest, NoAudioSystemClosesTheWindow) {
   EXPECT_TRUE(window_.isNull());
 }
 
-TEST_F(MainWindowTest, DeviceErrorNamesTheSettingsAndTheWindowStays) {
+// Without a sound card the window stays: the box names the settings, the device the output tried
+// and its reason; files load, the menu bar says there is no output, and OPTIONS > Reopen audio
+// output tries again.
+TEST_F(MainWindowTest, DeviceErrorNamesTheDeviceAndTheReasonAndTheOutputCanBeReopened) {
   start_result_ = AudioStart::kDeviceFailed;
+  audio_notice_ = "The audio output \"default\" (ALSA) did not open: Device unavailable.";
   MainWindowSettings settings;
   settings.audio_device_bit_depth = 3;
   settings.audio_device_samplerate = 48000.7;
@@ -770,8 +804,49 @@ TEST_F(MainWindowTest, DeviceErrorNamesTheSettingsAndTheWindowStays) {
             "AXO cannot open the audio device with the following settings:\n\nAudio bit depth: "
             "32-bit FP\n"
             "Audio sample rate: 48000\nAudio output channels: 2\n\n"
-            "Make sure that the related settings are correct in AXO preferences.");
+            "Make sure that the related settings are correct in AXO preferences.\n\n"
+            "The audio output \"default\" (ALSA) did not open: Device unavailable.\n\n"
+            "Files still load; nothing is heard until the output opens. OPTIONS > Reopen audio "
+            "output tries again.");
   EXPECT_FALSE(window_->destroyed());
+  EXPECT_TRUE(window_->output_indicator()->isVisible());
+  EXPECT_EQ(window_->output_indicator()->text(), "No audio output");
+  QAction* reopen = FindMenuCommand(*window_->menuBar(), kCmdReopenAudio);
+  ASSERT_TRUE(reopen->isEnabled());
+  window_->RefreshTick();
+  EXPECT_TRUE(FindMenuCommand(*window_->menuBar(), kCmdLoadTrack)->isEnabled());
+
+  boxes_.boxes.clear();
+  engine_->reopen_result = AudioStart::kDeviceFailed;
+  engine_->audio_notice = "The audio output \"default\" (ALSA) did not open: Device unavailable.";
+  reopen->trigger();
+  ASSERT_EQ(boxes_.boxes.size(), 1u) << "the same box, once more";
+  EXPECT_NE(boxes_.boxes[0].text.find("Device unavailable."), std::string::npos);
+  engine_->reopen_result = AudioStart::kStarted;
+  reopen->trigger();
+  EXPECT_EQ(engine_->TakeCalls(), (Calls{"ReopenAudio", "ReopenAudio"}));
+  EXPECT_FALSE(window_->output_indicator()->isVisible());
+  EXPECT_FALSE(reopen->isEnabled());
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+}
+
+// A JACK server that dies: the menu bar says the output was lost and why, the decks stay as they
+// are (no command reaches the engine), and the output can be reopened.
+TEST_F(MainWindowTest, ALostOutputIsSaidInTheMenuBarAndCanBeReopened) {
+  OpenWindow();
+  QAction* reopen = FindMenuCommand(*window_->menuBar(), kCmdReopenAudio);
+  EXPECT_FALSE(reopen->isEnabled()) << "the output plays";
+  EXPECT_FALSE(window_->output_indicator()->isVisible());
+  engine_->output_loss = "the JACK server stopped";
+  window_->RefreshTick();
+  EXPECT_EQ(window_->output_indicator()->text(), "Audio output lost: the JACK server stopped");
+  EXPECT_TRUE(window_->output_indicator()->isVisible());
+  EXPECT_TRUE(reopen->isEnabled());
+  EXPECT_TRUE(boxes_.boxes.empty()) << "no box in the middle of a set";
+  EXPECT_EQ(engine_->TakeCalls(), Calls{});
+  reopen->trigger();
+  EXPECT_EQ(engine_->TakeCalls(), Calls{"ReopenAudio"});
+  EXPECT_FALSE(window_->output_indicator()->isVisible());
 }
 
 TEST_F(MainWindowTest, TheOutputsNoticeIsShownOnceAndSoundGoesOn) {

@@ -137,8 +137,25 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
     ASSERT_EQ(out.samples[i], 0.0) << i;
 }
 
-// Files named at start load into F1, F2, F3 in order through the normal load path once the window
-// shows; the one that no plug-in opens leaves its track empty and is named in one box.
+// The program from `program` with `files` named at start, `script` run once its window is open;
+// a script that hangs ends the program after a minute instead of the test run.
+int RunScriptWithFiles(const std::string& program, QPointer<MainWindow>& window, Script& script,
+                       std::vector<std::string> files, RecordingMessageBoxes& startup_boxes,
+                       RecordingMessageBoxes& window_boxes) {
+  QTimer safety_net;
+  safety_net.callOnTimeout([&] {
+    if (window) window->Destroy();
+  });
+  safety_net.start(60000);
+  testing::QueuedFileChooser chooser;
+  return testing::RunProgram(
+      program + "/", chooser, startup_boxes, window, [&] { script.Start(); }, std::move(files),
+      &window_boxes);
+}
+
+// Files named at start load into F1, F2, ... in order through the normal load path once the window
+// shows; the one that no plug-in opens takes no track (the next file gets it) and is named in one
+// box.
 TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
   fixtures::TempDir dir;
   const std::string program = dir.path() + "/program";
@@ -178,7 +195,7 @@ TEST(ProgramTest, FilesFromTheCommandLineLoadIntoTheirTracks) {
   EXPECT_TRUE(script.finished()) << "stopped at step " << script.step();
   EXPECT_TRUE(startup_boxes.boxes.empty());
   EXPECT_TRUE(empty_when_shown);
-  EXPECT_EQ(titles, (std::vector<QString>{"First Light", "", "Long Hiss", ""}));
+  EXPECT_EQ(titles, (std::vector<QString>{"First Light", "Long Hiss", "", ""}));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].caption, "Load files");
   EXPECT_EQ(boxes.boxes[0].text, "AXO cannot load these files:\n\n" + dir.File("notes.txt") +

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/engine_port.h"
@@ -13,12 +15,22 @@ namespace axo::ui::testing {
 
 class RecordingEngine : public EnginePort {
  public:
-  AudioStart StartAudio() override { return Record("StartAudio"), start_result; }
+  AudioStart StartAudio() override {
+    Record("StartAudio");
+    audio_running = start_result == AudioStart::kStarted;
+    return start_result;
+  }
   void StopAudio() override { Record("StopAudio"); }
-  std::string TakeAudioNotice() override {
-    std::string taken;
-    taken.swap(audio_notice);
-    return taken;
+  std::string TakeAudioNotice() override { return std::exchange(audio_notice, {}); }
+  AudioStart ReopenAudio() override {
+    Record("ReopenAudio");
+    audio_running = reopen_result == AudioStart::kStarted;
+    return reopen_result;
+  }
+  bool AudioRunning() override { return audio_running; }
+  std::string TakeOutputLoss() override {
+    if (!output_loss.empty()) audio_running = false;
+    return std::exchange(output_loss, {});
   }
 
   int CurrentTrack() override { return current_track; }
@@ -26,9 +38,13 @@ class RecordingEngine : public EnginePort {
     current_track = n, Record("SetCurrentTrack(" + std::to_string(n) + ")");
   }
   bool CanLoad() override { return can_load; }
-  std::string LoadFile(const std::string& path) override {
-    return Record("LoadFile(" + path + ")"), load_failure;
+  // A file that does not open (load_failure set) is told by the next TakeLoadFailure, as the
+  // engine tells it once the file has been tried off the windows' thread.
+  void LoadFile(const std::string& path) override {
+    Record("LoadFile(" + path + ")");
+    if (!load_failure.empty()) failure = LoadFailure{path, load_failure, current_track};
   }
+  std::optional<LoadFailure> TakeLoadFailure() override { return std::exchange(failure, {}); }
 
   // Recorded as the call it stands for: "PitchDown(1)", "SeekTo(12.500000)", "Play".
   void Run(TrackCommand command) override { Record(CallText(command)); }
@@ -68,13 +84,17 @@ class RecordingEngine : public EnginePort {
   std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
 
   AudioStart start_result = AudioStart::kStarted;
+  AudioStart reopen_result = AudioStart::kStarted;
+  bool audio_running = false;
   std::string audio_notice;  // taken once by TakeAudioNotice
+  std::string output_loss;   // taken once by TakeOutputLoss
   int current_track = 1;
   bool can_load = true;
   bool any_playing = false;
   midi::LearnPort* learn_port = nullptr;  // the MIDI controllers; none by default
   bool pending_load = false;
-  std::string load_failure;       // what LoadFile answers
+  std::string load_failure;  // why the files LoadFile is given do not open; "": they open
+  std::optional<LoadFailure> failure;
   std::string recording_failure;  // what StartRecording answers
   RecordingStatus recording;
   int progress = 0;

@@ -457,6 +457,30 @@ TEST_F(CachedIndexTest, ACacheBelongsToTheFileItselfNotToItsName) {
   ASSERT_EQ(std::rename(replacement.c_str(), path_.c_str()), 0);
   expect_other(path_, "a new file under the old name");
 
+  // The file itself rewritten in place (the same inode), its size and time as before; and once
+  // more with only its last frames gone, so that only the end of the index is wrong.
+  Bytes frames_cut = testing::Concat({lead_, testing::SilentFrames({}, frames_ - 3)});
+  frames_cut.resize(other.size(), 0);
+  const Bytes& cut = frames_cut;
+  for (const Bytes* rewritten : {&other, &cut}) {
+    Build();
+    struct stat before;
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, rewritten->data(), rewritten->size()),
+              static_cast<ssize_t>(rewritten->size()));
+    ASSERT_EQ(::close(fd), 0);
+    set_time(path_, before.st_mtime);
+    struct stat after;
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    IndexLease index(path_);
+    EXPECT_EQ(index->frame_count, rewritten == &other ? frames_ - 1 : frames_ - 3)
+        << (rewritten == &other ? "other offsets" : "the last frames gone");
+  }
+
   // Spelled another way, the same file finds the same cache.
   EXPECT_EQ(FrameIndexCachePath(FrameIndexCacheFolder(), dir_.File("a/../big.mp3")),
             FrameIndexCachePath(FrameIndexCacheFolder(), path_));

@@ -300,11 +300,17 @@ TEST_F(Mp3SourceTest, WithoutAnIndexReadingStartsWhereTheTagsEnd) {
 }
 
 TEST_F(Mp3SourceTest, LengthsBeyondThirtyTwoBitsOfSamples) {
-  // Over 2^31 samples (13.8 hours at 44.1 kHz): a sparse MP3 with three real frames at its start
-  // and a cache file listing 1.9 million frames, 24 bytes apart, as dense as frames can be.
+  // Over 2^31 samples (13.8 hours at 44.1 kHz): a cache file listing 1.9 million frames, 24 bytes
+  // apart, as dense as frames can be, and an MP3 file of three real frames followed by a frame
+  // header every 24 bytes (the cache is only trusted where the file holds the frames it names).
   constexpr uint32_t kFrames = 1900000;
-  const std::string path = Write("long.mp3", testing::SilentFrames({}, 3));
-  ASSERT_EQ(::truncate(path.c_str(), int64_t{kFrames} * 24 + 1000), 0);
+  Bytes file = testing::SilentFrames({}, 3);
+  const size_t real_frames = file.size();
+  file.resize(size_t{kFrames} * 24 + 1000, 0);
+  for (size_t at = (real_frames + 23) / 24 * 24; at + 4 <= file.size(); at += 24) {
+    std::copy_n(file.begin(), 4, file.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  const std::string path = Write("long.mp3", file);
   FileStatus status;
   ASSERT_TRUE(ReadFileStatus(path, &status));
   Bytes cache(24 + 4 * size_t{kFrames}, 0);

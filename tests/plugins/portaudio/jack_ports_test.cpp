@@ -68,6 +68,37 @@ TEST_F(JackPortsTest, AServerAtAnotherRateIsRefused) {
   host_.settings.sample_rate = 48000.0;
   EXPECT_FALSE(NewStreamer()->Open());
   EXPECT_EQ(jack_port_by_name(probe_, "AXO:main_L"), nullptr);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"The JACK output did not open: the JACK server "
+                                                    "runs at 44100 Hz, AXO at 48000 Hz."});
+}
+
+// A server that dies while AXO plays: the host hears of it (it had stopped playing without a
+// word), and once a server runs again the same streamer opens and plays anew.
+TEST_F(JackPortsTest, AServerThatDiesIsReportedAndTheOutputOpensAgain) {
+  AudioStreamer* streamer = NewStreamer();
+  ASSERT_TRUE(streamer->Open());
+  streamer->Start(&PatternMix);
+  ASSERT_TRUE(WaitForCalls(4));
+  probe_ = nullptr;
+  server_.reset();
+  const auto deadline = Clock::now() + 10s;
+  while (host_.OutputLosses().empty() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  const std::vector<std::string> losses = host_.OutputLosses();
+  ASSERT_EQ(losses.size(), 1u);
+  EXPECT_EQ(losses[0].rfind("the JACK server stopped", 0), 0u) << losses[0];
+
+  streamer->Halt();
+  streamer->Close();
+  server_ = std::make_unique<axo::testing::JackDummyServer>();
+  ASSERT_EQ(server_->problem(), "");
+  probe_ = server_->probe();
+  ASSERT_TRUE(streamer->Open());
+  const int before = log_.calls;
+  streamer->Start(&PatternMix);
+  EXPECT_TRUE(WaitForCalls(before + 4));
+  streamer->Halt();
+  streamer->Close();
+  EXPECT_EQ(host_.OutputLosses().size(), 1u);
 }
 
 }  // namespace

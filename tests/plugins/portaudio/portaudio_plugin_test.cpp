@@ -32,17 +32,25 @@ TEST_F(PortAudioPluginTest, OpenStartHaltCloseCyclesNeverHang) {
   EXPECT_LT(Clock::now() - start, 60s);
 }
 
-TEST_F(PortAudioPluginTest, OpenFailsQuicklyWithoutADevice) {
+// The host is told which output did not open and why, for its box about the device.
+TEST_F(PortAudioPluginTest, OpenFailsQuicklyWithoutADeviceAndSaysWhy) {
   // 1: JACK without a server; 2: ALSA hardware, which the test configuration does not have.
-  for (int audio_system : {1, 2}) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "The JACK output did not open: no JACK server is running."},
+      {2,
+       "The audio output did not open: there is no ALSA hardware output device (no sound card)."},
+  };
+  for (const auto& [audio_system, notice] : cases) {
     SCOPED_TRACE(audio_system);
     host_.settings.audio_system = audio_system;
+    host_.notices.clear();
     const auto start = Clock::now();
     EXPECT_FALSE(NewStreamer()->Open());
     streamer_->Start(&PatternMix);
     streamer_->Halt();
     streamer_->Close();
     EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_EQ(host_.notices, std::vector<std::string>{notice});
   }
   EXPECT_EQ(log_.calls, 0);
 }
@@ -83,6 +91,8 @@ TEST_F(PortAudioPluginTest, ADriverThatNeverAnswersFailsOpenInsteadOfHanging) {
   auto start = Clock::now();
   EXPECT_FALSE(streamer->Open());
   EXPECT_LT(Clock::now() - start, 10s);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"The audio output \"default\" (ALSA) did not "
+                                                    "open: the device did not answer within 3 s."});
   // The driver is still stuck: the streamer does not call into it again.
   start = Clock::now();
   EXPECT_FALSE(streamer->Open());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -241,9 +242,16 @@ TEST_F(SndfileBadInput, BytesAfterTheDataChunkThatAreNotAudioDoNotPlay) {
   }
 }
 
-// A damaged INFO list (here an odd-sized INAM followed by subchunks with sizes near 4 GB) kept
-// libsndfile 1.2 busy for minutes on opening, in a LIST chunk and in an INFO chunk of its own at
-// the top level alike. The audio around it plays as in the undamaged file.
+// A damaged INFO list (an odd-sized INAM followed by subchunks with sizes near 4 GB) kept
+// libsndfile 1.2 busy for minutes on opening: in a LIST chunk and in an INFO chunk of its own at
+// the top level, before the audio or after it, in RIFF and RF64 files alike. The audio around it
+// plays as in the undamaged file, and neither the source nor the tags take long.
+// `rf64` with its ds64 chunk's own size field set to `size`.
+std::vector<uint8_t> Ds64Sized(std::vector<uint8_t> rf64, uint32_t size) {
+  for (int i = 0; i < 4; ++i) rf64[16 + i] = static_cast<uint8_t>(size >> (8 * i));
+  return rf64;
+}
+
 TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
   const Good good = Make("good.wav");
   const auto data_at =
@@ -253,22 +261,95 @@ TEST_F(SndfileBadInput, ADamagedInfoListNeitherHangsNorHidesTheAudio) {
                                         'd',  0,    'I',  'e',  'e',  'S',  0xFF, 0xFF, 0xFF,
                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7,
                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> chunk;
-  };
   std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 0x28, 0, 0, 0, 'I', 'N', 'F', 'O'};
   list.insert(list.end(), damaged.begin(), damaged.end());
   std::vector<uint8_t> info = {'I', 'N', 'F', 'O', 0x24, 0, 0, 0};
   info.insert(info.end(), damaged.begin(), damaged.end());
-  for (const Case& c : {Case{"list.wav", list}, Case{"info.wav", info}}) {
+  // `chunk` before the data chunk or after it, the RIFF size fixed up.
+  const auto with = [&](const std::vector<uint8_t>& chunk, bool first) {
     std::vector<uint8_t> bytes = good.bytes;
-    bytes.insert(bytes.begin() + (data_at - good.bytes.begin()), c.chunk.begin(), c.chunk.end());
+    bytes.insert(first ? bytes.begin() + (data_at - good.bytes.begin()) : bytes.end(),
+                 chunk.begin(), chunk.end());
     const uint32_t riff_size = static_cast<uint32_t>(bytes.size() - 8);
     for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff_size >> (8 * i));
-    std::unique_ptr<MediaSource> source = Open(bytes, c.name);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"list-first.wav", with(list, true)},
+      {"info-first.wav", with(info, true)},
+      {"list-last.wav", with(list, false)},
+      {"rf64-list-first.wav", testing::AsRf64(with(list, true))},
+      // RF64 writers state the data size as 0xFFFFFFFF and give the real one in ds64, which is
+      // the one libsndfile takes whatever the data chunk says (found by the fuzzer).
+      {"rf64-list-last.wav", testing::AsRf64(with(list, false), 0xFFFFFFFF)},
+      {"rf64-list-last-stated.wav", testing::AsRf64(with(list, false))},
+      {"rf64-list-last-wrong-size.wav", testing::AsRf64(with(list, false), 0xFEFFFFFF)},
+      // libsndfile reads ds64 as its 28 bytes whatever its own size says (found by the fuzzer).
+      {"rf64-ds64-short.wav", Ds64Sized(testing::AsRf64(with(list, false), 0xFFFFFFFF), 7)},
+      {"rf64-ds64-long.wav", Ds64Sized(testing::AsRf64(with(list, false), 0xFFFFFFFF), 92)},
+      {"rf64-info-first.wav", testing::AsRf64(with(info, true), 0xFFFFFFFF)},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<MediaSource> source = Open(c.bytes, c.name);
     ASSERT_NE(source, nullptr) << c.name;
     EXPECT_EQ(ReadToEnd(*source), good.whole) << c.name;
+    const std::unique_ptr<TagReader> tags(
+        CreateSndfileTagReader(dir_.File(c.name).c_str(), TestHost::Services(44100)));
+    ASSERT_NE(tags, nullptr) << c.name;
+    EXPECT_STREQ(tags->GetType(), "WAV") << c.name;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5)
+        << c.name;
+  }
+}
+
+// An AIFF comment chunk that claims 65,535 comments it does not hold: libsndfile reads
+// each entry a few bytes at a time far past the end of the file. That cost seconds when every
+// such read went through the reader's read-ahead; now opening or refusing is quick in every read
+// mode, with the audio (when there is some) intact.
+TEST_F(SndfileBadInput, AiffEntryCountsTheFileCannotHoldAreReadQuickly) {
+  const Good good = Make("good.aiff");
+  const std::vector<uint8_t> comments = {'C',  'O',  'M', 'T', 0, 0, 0, 8,
+                                         0xFF, 0xFF, 0,   0,   0, 0, 0, 0};
+  const auto with_chunk_last = [&](const std::vector<uint8_t>& chunk) {
+    std::vector<uint8_t> bytes = good.bytes;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    const uint32_t form_size = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(form_size >> (8 * (3 - i)));
+    return bytes;
+  };
+  std::vector<uint8_t> alone = {'F', 'O', 'R', 'M', 0, 0, 0, 20, 'A', 'I', 'F', 'F'};
+  alone.insert(alone.end(), comments.begin(), comments.end());
+  ASSERT_EQ(alone.size(), 28u);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool audio;
+  } cases[] = {
+      {"comments-alone.aiff", alone, false},
+      {"comments-last.aiff", with_chunk_last(comments), true},
+  };
+  for (int mode : {-1, 0, 1, 2}) {
+    for (const auto& c : cases) {
+      const std::string path = dir_.File(c.name);
+      ASSERT_TRUE(fixtures::WriteFileBytes(path, c.bytes));
+      const auto start = std::chrono::steady_clock::now();
+      std::unique_ptr<MediaSource> source(
+          CreateSndfileSource(path.c_str(), TestHost::Services(good.rate, mode)));
+      const std::unique_ptr<TagReader> tags(
+          CreateSndfileTagReader(path.c_str(), TestHost::Services(good.rate, mode)));
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                0.5)
+          << c.name << " mode " << mode;
+      EXPECT_EQ(source != nullptr, c.audio) << c.name << " mode " << mode;
+      EXPECT_EQ(tags != nullptr, c.audio) << c.name << " mode " << mode;
+      if (source != nullptr) {
+        EXPECT_EQ(ReadToEnd(*source), good.whole) << c.name;
+      }
+    }
   }
 }
 

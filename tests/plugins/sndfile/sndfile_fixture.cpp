@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/run_program.h"
 
@@ -65,6 +67,33 @@ bool CopyWithFfmpeg(const std::string& source, const std::string& path,
   // Without this ffmpeg names itself in an encoder tag of every file.
   argv.insert(argv.end(), {"-fflags", "+bitexact", path});
   return fixtures::RunQuietly(argv);
+}
+
+std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff,
+                            std::optional<uint32_t> data_size_field) {
+  const auto put = [](std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const uint8_t data_id[] = {'d', 'a', 't', 'a'};
+  const auto data =
+      std::search(riff.begin() + 12, riff.end(), std::begin(data_id), std::end(data_id));
+  if (riff.size() < 12 || data + 8 > riff.end()) return {};
+  const size_t data_at = static_cast<size_t>(data - riff.begin()) + 36;
+  uint32_t data_size = 0;
+  for (int i = 3; i >= 0; --i) data_size = data_size << 8 | riff[data_at - 36 + 4 + i];
+  // "ds64", 28, RIFF size, data size, sample count, table length 0.
+  std::vector<uint8_t> rf64(riff.begin(), riff.begin() + 12);
+  std::vector<uint8_t> ds64(36, 0);
+  std::copy_n("ds64", 4, ds64.begin());
+  put(ds64, 4, 28, 4);
+  rf64.insert(rf64.end(), ds64.begin(), ds64.end());
+  rf64.insert(rf64.end(), riff.begin() + 12, riff.end());
+  std::copy_n("RF64", 4, rf64.begin());
+  put(rf64, 4, 0xFFFFFFFF, 4);
+  put(rf64, 20, rf64.size() - 8, 8);
+  put(rf64, 28, data_size, 8);
+  if (data_size_field) put(rf64, data_at + 4, *data_size_field, 4);
+  return rf64;
 }
 
 LibsndfileRead ReadWithLibsndfile(const std::string& path) {

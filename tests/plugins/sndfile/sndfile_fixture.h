@@ -6,6 +6,8 @@
 //   const auto reference = axo::sndfile::testing::ReadWithLibsndfile(dir.File("song.wav"));
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,12 @@ struct LibsndfileRead {
   long long frames = 0;         // as the header states it
   std::vector<double> samples;  // every channel, interleaved, normalised doubles
 };
+
+// The RIFF WAVE file `riff` as RF64: the same chunks after a ds64 chunk that states the sizes,
+// with the data chunk's own size field kept or set to `data_size_field` (RF64 writers leave
+// 0xFFFFFFFF there).
+std::vector<uint8_t> AsRf64(const std::vector<uint8_t>& riff,
+                            std::optional<uint32_t> data_size_field = std::nullopt);
 
 // sf_open and sf_readf_double to the end.
 LibsndfileRead ReadWithLibsndfile(const std::string& path);
