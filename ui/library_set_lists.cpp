@@ -87,7 +87,7 @@ void LibraryWindow::ShowSelectorItem(int index) {
 
 void LibraryWindow::ShowEntries(const std::vector<PlaylistEntry>& entries) {
   shown_entries_ = entries;
-  DropLimitNote();  // a list is shown whole
+  DropLimitNote();           // a list is shown whole
   damage_notice_->Show("");  // a set list is no reading of the library's file
   list_->setUpdatesEnabled(false);
   list_->clear();

@@ -137,22 +137,6 @@ TEST(ProgramTest, LoadPlayAndExitThroughTheKeyboard) {
     ASSERT_EQ(out.samples[i], 0.0) << i;
 }
 
-// The program from `program` with `files` named at start, `script` run once its window is open;
-// a script that hangs ends the program after a minute instead of the test run.
-int RunScriptWithFiles(const std::string& program, QPointer<MainWindow>& window, Script& script,
-                       std::vector<std::string> files, RecordingMessageBoxes& startup_boxes,
-                       RecordingMessageBoxes& window_boxes) {
-  QTimer safety_net;
-  safety_net.callOnTimeout([&] {
-    if (window) window->Destroy();
-  });
-  safety_net.start(60000);
-  testing::QueuedFileChooser chooser;
-  return testing::RunProgram(
-      program + "/", chooser, startup_boxes, window, [&] { script.Start(); }, std::move(files),
-      &window_boxes);
-}
-
 // Files named at start load into F1, F2, ... in order through the normal load path once the window
 // shows; the one that no plug-in opens takes no track (the next file gets it) and is named in one
 // box.
