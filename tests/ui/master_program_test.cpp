@@ -16,11 +16,6 @@
 namespace axo::ui {
 namespace {
 
-void SaveArtefact(QWidget& widget, const char* name) {
-  QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
-  widget.grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/") + QString::fromLatin1(name));
-}
-
 TEST(MasterProgramTest, TheStripCountsClipsShowsTheDecksAndTheLimiterEndsTheClipping) {
   fixtures::TempDir dir;
   const std::string program = dir.path() + "/program";

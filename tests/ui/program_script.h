@@ -4,8 +4,10 @@
 // of the program tests' target.
 #pragma once
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,6 +59,12 @@ class Script {
   size_t next_ = 0;
   QTimer timer_;
 };
+
+// Saves what `widget` shows as `name` in the test artefacts, for a person to look at.
+inline void SaveArtefact(QWidget& widget, const char* name) {
+  QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+  widget.grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/") + QString::fromLatin1(name));
+}
 
 // The program from `program` with `files` named at start, `script` run once its window is open;
 // a script that hangs ends the program after a minute instead of the test run.

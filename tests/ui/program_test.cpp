@@ -520,10 +520,7 @@ TEST(ProgramTest, TheLibraryScansSearchesSortsAndLoadsAnyFileName) {
   LibraryWindow* library = nullptr;
   RecordingMessageBoxes boxes;
   Script script;
-  auto grab = [&](const char* name) {
-    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
-    window->grab().save(QString(AXO_TEST_ARTEFACT_DIR "/") + name);
-  };
+  auto grab = [&](const char* name) { SaveArtefact(*window, name); };
   auto search = [&](const char* text) {
     library->ShowSearch();
     library->search_box()->setText(text);
@@ -718,10 +715,7 @@ TEST(ProgramTest, HotCuesAndABeatLoopAreSetShownKeptAndRecalled) {
     window->RefreshTick();
     return !window->load_dialog() && !window->panels()[deck - 1]->label_text(kL7TempoKey).isEmpty();
   };
-  auto grab = [&](const char* name) {
-    QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
-    window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/") + name);
-  };
+  auto grab = [&](const char* name) { SaveArtefact(*window, name); };
   {
     Script script;
     // A key once deck 1 has played to `seconds`.
