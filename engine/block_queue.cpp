@@ -48,6 +48,7 @@ void BlockQueue::Push(const double* samples, size_t count, const SampleBlock::So
     head_ = block;
   tail_ = block;
   queued_bytes_.fetch_add(Bytes(block), std::memory_order_relaxed);
+  if (after_take_) *after_take_ += Bytes(block);
 }
 
 void BlockQueue::Clear() {
@@ -61,6 +62,7 @@ void BlockQueue::Clear() {
     flushes_.fetch_add(1, std::memory_order_release);
     queued_bytes_.store(0, std::memory_order_relaxed);
   }
+  if (after_take_) after_take_ = 0;
   if (first == nullptr) return;
   // Detached: nobody else can reach these blocks until they are back in the pool.
   for (SampleBlock* block = first; block != nullptr; block = block->next) block->Empty();
@@ -69,7 +71,11 @@ void BlockQueue::Clear() {
   free_ = first;
 }
 
-bool BlockQueue::TryLockForMixer() {
+bool BlockQueue::TryLockForMixer(LockWait wait) {
+  if (wait == LockWait::kWait) {
+    lock_.lock();
+    return true;
+  }
   // Far longer than the render side's few instructions, far shorter than a time slice.
   constexpr int kAttempts = 256;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -79,8 +85,8 @@ bool BlockQueue::TryLockForMixer() {
   return false;
 }
 
-SampleBlock* BlockQueue::Pop(Ticket* ticket) {
-  if (!TryLockForMixer()) return nullptr;
+SampleBlock* BlockQueue::Pop(Ticket* ticket, LockWait wait) {
+  if (!TryLockForMixer(wait)) return nullptr;
   std::lock_guard lock(lock_, std::adopt_lock);
   if (kept_ != nullptr) {
     ReturnLocked(kept_, kept_ticket_);
@@ -95,8 +101,8 @@ SampleBlock* BlockQueue::Pop(Ticket* ticket) {
   return block;
 }
 
-void BlockQueue::Return(SampleBlock* block, const Ticket& ticket) {
-  if (!TryLockForMixer()) {
+void BlockQueue::Return(SampleBlock* block, const Ticket& ticket, LockWait wait) {
+  if (!TryLockForMixer(wait)) {
     kept_ = block;
     kept_ticket_ = ticket;
     return;

@@ -98,7 +98,7 @@ void Mixer::MixTrack(Track& track, double* out, size_t frames, int channels) {
   size_t filled = 0;
   while (filled < frames && track.Audible()) {
     BlockQueue::Ticket ticket;
-    SampleBlock* block = track.queue().Pop(&ticket);
+    SampleBlock* block = track.queue().Pop(&ticket, queue_wait_);
     if (block == nullptr) break;
     const size_t available = block->unread() / 2;
     const size_t take = std::min(frames - filled, available);
@@ -110,7 +110,7 @@ void Mixer::MixTrack(Track& track, double* out, size_t frames, int channels) {
     // A stray odd double at the end of a block has no frame to go to.
     block->Advance(take < available ? 2 * take : block->unread());
     filled += take;
-    track.queue().Return(block, ticket);
+    track.queue().Return(block, ticket, queue_wait_);
   }
   track.set_mixed_to_end(filled == frames);
   meter.Add(measured, frames);

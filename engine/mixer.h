@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/block_queue.h"
 #include "engine/engine_settings.h"
 #include "engine/gain_ramp.h"
 #include "engine/level_meter.h"
@@ -38,6 +39,11 @@ class Mixer {
   // Mixes `frames` frames of `channels` (2 or 4) into `out`, which holds zeros; copies channels
   // 1-2 into `recording` when not null.
   void Mix(const MixView& view, double* out, size_t frames, int channels, MixRing* recording);
+  // An offline mix (axo-tool's) waits for a render side that holds a Track's queue lock instead of
+  // skipping that queue this time. Set before the first mix.
+  void set_offline(bool offline) {
+    queue_wait_ = offline ? BlockQueue::LockWait::kWait : BlockQueue::LockWait::kGiveUp;
+  }
 
   // The meters' readings (taking their peaks) and the limiter's deepest reduction in the last
   // pass.
@@ -58,6 +64,7 @@ class Mixer {
   const double sample_rate_;
   const size_t ramp_frames_;
   MasterControls& controls_;
+  BlockQueue::LockWait queue_wait_ = BlockQueue::LockWait::kGiveUp;
   GainRamp master_gain_;
   std::array<std::unique_ptr<LevelMeter>, kDecks> deck_meters_;
   LevelMeter main_meter_;

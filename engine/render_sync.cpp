@@ -102,12 +102,25 @@ void RenderSystem::AlignBeats(Track& track, const Track& leader) {
   track.ShiftRead(std::llround(shift));
 }
 
+const Track* RenderSystem::LeaderToFollow(const Track& follower) const {
+  if (!follower.synced()) return nullptr;
+  const Track* leader = LeaderOf(follower.number());
+  // Without a leader (it stopped) the deck keeps its tempo, and follows the next one.
+  return leader != nullptr && EffectiveBpm(*leader) != follower.followed_bpm() ? leader : nullptr;
+}
+
+bool RenderSystem::FollowersUpToDate() const {
+  for (const auto& entry : map_.entries()) {
+    if (LeaderToFollow(*entry.second) != nullptr) return false;
+  }
+  return true;
+}
+
 void RenderSystem::FollowLeaders() {
-  for (const auto& [number, track] : map_.entries()) {
-    if (!track->synced()) continue;
-    const Track* leader = LeaderOf(number);
-    // Without a leader (it stopped) the deck keeps its tempo, and follows the next one.
-    if (leader == nullptr || EffectiveBpm(*leader) == track->followed_bpm()) continue;
+  for (const auto& entry : map_.entries()) {
+    Track* track = entry.second.get();
+    const Track* leader = LeaderToFollow(*track);
+    if (leader == nullptr) continue;
     const double leader_bpm = EffectiveBpm(*leader);
     track->FollowTempo(MatchTempo(track->grid().bpm, leader_bpm).tempo);
     track->MarkSynced(track->beat_synced(), leader_bpm);

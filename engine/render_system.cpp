@@ -240,12 +240,9 @@ void RenderSystem::RenderPass() { RunRenderPass(nullptr); }
 
 void RenderSystem::RenderPass(RenderCrew& crew) { RunRenderPass(&crew); }
 
-void RenderSystem::RunRenderPass(RenderCrew* crew) {
-  std::lock_guard lock(render_lock_);
+RenderSystem::DueTracks RenderSystem::StopEndedAndFindDue() {
   const auto& entries = map_.entries();
-  FollowLeaders();
-  std::array<Track*, kTrackCount> due{};
-  size_t count = 0;
+  DueTracks due;
   for (size_t i = 0; i < entries.size();) {
     Track& track = *entries[i].second;
     if (track.EndedAndDrained()) {
@@ -255,21 +252,54 @@ void RenderSystem::RunRenderPass(RenderCrew* crew) {
         continue;
       }
     }
-    if (track.NeedsRender() && count < due.size()) due[count++] = &track;
+    if (track.NeedsRender() && due.count < kTrackCount) due.tracks[due.count++] = &track;
     ++i;
   }
-  const auto render = [&due](int i) {
-    Track& track = *due[i];
-    while (track.NeedsRender()) {
-      if (!(track.reverse() ? track.RenderReverse() : track.RenderForward())) break;
-    }
-  };
-  if (crew != nullptr && count > 1) {
-    crew->Run(static_cast<int>(count), render);
+  return due;
+}
+
+void RenderSystem::Render(Track& track) {
+  while (track.NeedsRender()) {
+    if (!(track.reverse() ? track.RenderReverse() : track.RenderForward())) break;
+  }
+}
+
+void RenderSystem::RunRenderPass(RenderCrew* crew) {
+  std::lock_guard lock(render_lock_);
+  FollowLeaders();
+  const DueTracks due = StopEndedAndFindDue();
+  if (crew != nullptr && due.count > 1) {
+    crew->Run(due.count, [&due](int i) { Render(*due.tracks[i]); });
   } else {
-    for (size_t i = 0; i < count; ++i) render(static_cast<int>(i));
+    for (int i = 0; i < due.count; ++i) Render(*due.tracks[i]);
   }
   snapshots_.Reclaim();
+}
+
+bool RenderSystem::PassIgnoresMix(int64_t frames) const {
+  for (const auto& entry : map_.entries()) {
+    const Track& track = *entry.second;
+    if (track.Audible() && (track.ended() || track.queued_frames() < frames)) return false;
+  }
+  return FollowersUpToDate();
+}
+
+bool RenderSystem::RenderPassBeside(RenderCrew& crew, int64_t frames,
+                                    const std::function<void()>& mix) {
+  std::lock_guard lock(render_lock_);
+  if (!PassIgnoresMix(frames)) return false;
+  const auto& entries = map_.entries();
+  for (const auto& entry : entries) {
+    if (entry.second->Audible()) {
+      entry.second->queue().PlanTake(frames * 2 * static_cast<int64_t>(sizeof(double)));
+    }
+  }
+  // Nothing has ended and no follower moves: the pass only renders.
+  const DueTracks due = StopEndedAndFindDue();
+  crew.Run(due.count + 1, [&](int i) { i == 0 ? mix() : Render(*due.tracks[i - 1]); });
+  for (const auto& entry : entries) entry.second->queue().EndPlannedTake();
+  snapshots_.Reclaim();
+  return true;
 }
 
 }  // namespace axo

@@ -11,7 +11,9 @@
 // Without threads (tests, axo-tool) RenderPass, loader().Step and MixAudio can be called directly.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -50,6 +52,9 @@ class RenderSystem : private TrackLoader::Target {
   // Loading into the current track, through the disk I/O thread or direct steps.
   TrackLoader& loader() { return loader_; }
   const TrackLoader& loader() const { return loader_; }
+  // What a loader of another's (axo-tool's sessions, which load several decks at once) loads
+  // through.
+  TrackLoader::Target& load_target() { return *this; }
 
   // The one command entry: `command` on its track, or on the current track when it names none;
   // the master section's commands act on no Track.
@@ -88,6 +93,16 @@ class RenderSystem : private TrackLoader::Target {
   void RenderPass();
   // The same pass with each Track that needs rendering on a thread of `crew` (or the caller's).
   void RenderPass(RenderCrew& crew);
+  // The same pass with `mix` (a mix of `frames` frames) run beside it on a thread of `crew`, as
+  // the player's render thread and audio output run side by side, but rendering just what the
+  // pass after that mix would: each audible Track's queue counts as the mix will leave it. Only
+  // when nothing else the pass does hangs on how far the mix has got (no moving Track has ended
+  // or holds less than `frames`, no follower has a change of its leader's tempo to take up); else
+  // false, doing neither.
+  bool RenderPassBeside(RenderCrew& crew, int64_t frames, const std::function<void()>& mix);
+  // Mixes wait for the render side instead of skipping a queue it holds: for offline mixes, whose
+  // output must not depend on the threads' timing. Before the first mix.
+  void SetOfflineMix(bool offline) { mixer_.set_offline(offline); }
   // The mixing callback: fills `sample_count` doubles (frames x channels, 2 or 4) of the buffer and
   // returns the number of Tracks. Never blocks, allocates or frees.
   int MixAudio(MixBuffer* buffer, int sample_count, int channels);
@@ -121,9 +136,23 @@ class RenderSystem : private TrackLoader::Target {
   Track* LeaderOf(int follower) const;
   // Moves the read of `track` (at its tempo now) so that its beats fall on `leader`'s.
   void AlignBeats(Track& track, const Track& leader);
+  // The leader whose tempo change `follower` has yet to take up; null when none.
+  const Track* LeaderToFollow(const Track& follower) const;
+  bool FollowersUpToDate() const;
   // Each synced Track takes up a change of its leader's tempo before the pass renders.
   void FollowLeaders();
+
+  // The render pass, render_lock held: Tracks that have played to their end stop (and go, with
+  // auto_eject); the others that need it are rendered.
+  struct DueTracks {
+    std::array<Track*, kTrackCount> tracks{};
+    int count = 0;
+  };
+  DueTracks StopEndedAndFindDue();
+  static void Render(Track& track);
   void RunRenderPass(RenderCrew* crew);
+  // Whether a pass beside a mix of `frames` does what it would after it (see RenderPassBeside).
+  bool PassIgnoresMix(int64_t frames) const;
 
   Antidote& antidote_;
   const EngineSettings settings_;

@@ -257,7 +257,7 @@ double Track::NextMixPosition() const {
 bool Track::NeedsRender() const {
   if (ended() || !playing() || !(sample_rate_ > 0.0)) return false;
   const double queued_ms =
-      static_cast<double>(queue_.queued_bytes()) / (sample_rate_ * 2 * 8) * 1000.0;
+      static_cast<double>(queue_.bytes_after_take()) / (sample_rate_ * 2 * 8) * 1000.0;
   return static_cast<int64_t>(queued_ms) < buffer_ms_;
 }
 

@@ -10,6 +10,7 @@ SessionClock::SessionClock(RenderSystem& render, SessionOutput& output, int max_
                            RenderCrew* crew)
     : render_(render), output_(output), crew_(crew), max_frames_(std::max(max_frames, 1)) {
   render_.SetRecordingRing(output_.recording_ring());
+  render_.SetOfflineMix(true);
   SetMixAudioTarget(&render_);
 }
 
@@ -59,22 +60,36 @@ bool SessionClock::Mix(int64_t frames) {
   return true;
 }
 
-bool SessionClock::MixUntil(int64_t frame) {
-  for (;;) {
+bool SessionClock::MixThenPass(int64_t frames) {
+  bool written = true;
+  if (crew_ == nullptr ||
+      !render_.RenderPassBeside(*crew_, frames, [&] { written = Mix(frames); })) {
+    written = Mix(frames);
     RenderPass();
-    if (now_ >= frame) return true;
-    if (!Mix(std::min(frame - now_, Survey().mixable))) return false;
   }
+  return written;
+}
+
+bool SessionClock::MixUntil(int64_t frame) {
+  RenderPass();
+  while (now_ < frame) {
+    if (!MixThenPass(std::min(frame - now_, Survey().mixable))) return false;
+  }
+  return true;
 }
 
 bool SessionClock::MixToEnd() {
+  RenderPass();
   for (;;) {
-    RenderPass();
     const Decks decks = Survey();
     if (!decks.moving) return true;
     // Once every moving Track has ended: their last frames, then the pass that stops them.
     const int64_t frames = decks.all_ended ? decks.ended_tail : decks.mixable;
-    if (frames > 0 && !Mix(std::min<int64_t>(frames, max_frames_))) return false;
+    if (frames == 0) {
+      RenderPass();
+    } else if (!MixThenPass(std::min<int64_t>(frames, max_frames_))) {
+      return false;
+    }
   }
 }
 

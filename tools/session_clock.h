@@ -1,7 +1,8 @@
 // A session's time: render passes and the mixing callback in turn, as the player's render thread
 // and audio output run them, only without waiting for either. Each pass tops every playing
 // Track's queue up to its buffer; the mix that follows takes at most what every queue holds, so
-// the output never runs dry where the player's would not, and it ends where the audio ends.
+// the output never runs dry where the player's would not, and it ends where the audio ends. With
+// a crew, a pass that renders the same either way runs beside the mix before it.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,9 @@ class SessionClock {
   // After a render pass.
   Decks Survey() const;
   bool Mix(int64_t frames);
+  // A mix of `frames`, then a render pass: with a crew the pass runs beside the mix where it
+  // renders the same as after it. False once writing has failed.
+  bool MixThenPass(int64_t frames);
 
   // The render pass, on the crew's threads when there is one.
   void RenderPass();

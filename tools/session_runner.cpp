@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_file.h"
 #include "tools/json_line.h"
 #include "tools/per_file_runner.h"
 #include "tools/session_clock.h"
@@ -26,14 +25,14 @@ EngineServices SessionServices(const ToolHost& host, int rate, StatedLength* sta
   return services;
 }
 
-// A helper for each deck the script loads beyond the first, while cores are free: they render
-// beside the clock's own thread.
+// A helper for each deck the script loads, while cores are free: with the clock's own thread they
+// render the decks and mix beside them.
 std::unique_ptr<RenderCrew> CrewFor(const SessionScript& script) {
   std::set<int> decks;
   for (const SessionCommand& command : script.commands)
     if (command.kind == SessionCommand::Kind::kLoad) decks.insert(command.deck);
   std::vector<CoreLease> cores;
-  for (size_t i = 1; i < decks.size(); ++i) {
+  for (size_t i = 0; i < decks.size(); ++i) {
     CoreLease core = CoreBudget::Shared().TryHelper();
     if (!core.granted()) break;
     cores.push_back(std::move(core));
@@ -56,9 +55,11 @@ const char* StateName(const TrackSnapshot& track) {
 SessionRunner::SessionRunner(const ToolHost& host, const ToolArguments& arguments, int rate)
     : arguments_(arguments),
       settings_(host.EngineSettingsAt(rate)),
+      services_(SessionServices(host, rate, &stated_)),
       antidote_(settings_),
-      render_(antidote_, settings_, SessionServices(host, rate, &stated_)),
-      output_(arguments, rate, BufferFrames(settings_)) {}
+      render_(antidote_, settings_, services_),
+      output_(arguments, rate, BufferFrames(settings_)),
+      loads_(render_, antidote_, settings_, services_, stated_) {}
 
 int SessionRunner::Fail(int line, const std::string& reason) {
   if (line == 0) {
@@ -75,6 +76,7 @@ int SessionRunner::Run(const SessionScript& script) {
   const double least_frames =
       script.commands.empty() ? 0.0 : static_cast<double>(script.commands.back().frame);
   if (!output_.Open(least_frames, &error)) return Fail(0, error);
+  loads_.StartEarly(script);
   const std::unique_ptr<RenderCrew> crew = CrewFor(script);
   bool written = true;
   bool printed = true;
@@ -95,7 +97,7 @@ int SessionRunner::Run(const SessionScript& script) {
       clock.MixToEnd();
     }
   }
-  error = EndLoad(&line);
+  error = loads_.EndAll(&line);
   if (!error.empty()) return Fail(line, error);
   // A write that failed on the way (the clock stopped there) gives its reason here.
   if (!output_.Finish(&error)) return Fail(0, error);
@@ -103,17 +105,14 @@ int SessionRunner::Run(const SessionScript& script) {
 }
 
 std::string SessionRunner::Execute(const SessionCommand& command, int* line) {
-  const bool needs_loads_ended = command.kind == SessionCommand::Kind::kLoad ||
-                                 (command.kind == SessionCommand::Kind::kControl &&
-                                  command.command.action == TrackAction::kEject);
-  if (needs_loads_ended) {
-    const std::string error = EndLoad(line);
-    if (!error.empty()) return error;
-  }
   switch (command.kind) {
     case SessionCommand::Kind::kLoad:
-      return Load(command);
-    case SessionCommand::Kind::kControl:
+      return loads_.Load(command, line);
+    case SessionCommand::Kind::kControl: {
+      if (command.command.action == TrackAction::kEject) {
+        const std::string error = loads_.End(command.deck, line);
+        if (!error.empty()) return error;
+      }
       if (command.control->first) {
         TrackCommand first = *command.control->first;
         first.track = command.deck;
@@ -121,44 +120,11 @@ std::string SessionRunner::Execute(const SessionCommand& command, int* line) {
       }
       render_.Run(command.command);
       return "";
+    }
     case SessionCommand::Kind::kEnd:
       return "";
   }
   return "";
-}
-
-std::string SessionRunner::Load(const SessionCommand& command) {
-  render_.SetCurrentTrack(command.deck);
-  switch (render_.loader().LoadFile(command.file.c_str())) {
-    case TrackLoader::LoadResult::kRefused:
-      return "deck " + std::to_string(command.deck) +
-             " is playing (or paused): stop it before the load";
-    case TrackLoader::LoadResult::kCannotOpen: {
-      const std::string reason = UnreadableReason(command.file);
-      return command.file + ": " + (reason.empty() ? "no plug-in can decode this file" : reason);
-    }
-    case TrackLoader::LoadResult::kLoading:
-      break;
-  }
-  loading_ = command;
-  CoreLease core = CoreBudget::Shared().TryHelper();
-  if (!core.granted()) {
-    render_.loader().Step();
-  } else if (load_beside_.Start(render_, std::move(core))) {
-    return "";  // it goes on while the session plays
-  }
-  int line = 0;
-  return EndLoad(&line);
-}
-
-std::string SessionRunner::EndLoad(int* line) {
-  if (loading_.kind != SessionCommand::Kind::kLoad) return "";
-  load_beside_.Wait();
-  const SessionCommand load = std::exchange(loading_, SessionCommand{});
-  const std::string reason = LoadedReason(render_, load.deck, stated_);
-  if (reason.empty()) return "";
-  *line = load.line;
-  return load.file + ": " + reason;
 }
 
 std::string SessionRunner::NeverEnds() const {

@@ -1,7 +1,6 @@
 // Plays a session script through a render system of its own, the same render pass and mixing
 // callback the player runs, into the session's output. A load is complete, as far as the mix can
-// tell, before the session's time moves on: with a core to spare it goes on beside while its
-// Track plays, whose reads then wait for what they need. So a script sounds the same on any
+// tell, before the session's time moves on (see SessionLoads). So a script sounds the same on any
 // machine.
 #pragma once
 
@@ -11,7 +10,7 @@
 #include "engine/render_crew.h"
 #include "engine/render_system.h"
 #include "engine/stream_length.h"
-#include "tools/load_beside.h"
+#include "tools/session_loads.h"
 #include "tools/session_output.h"
 #include "tools/session_script.h"
 #include "tools/tool_arguments.h"
@@ -33,10 +32,6 @@ class SessionRunner {
   // What `command` does, once the clock has reached it; "" or why it failed, with the line of the
   // command that failed in `line` when that was an earlier load.
   std::string Execute(const SessionCommand& command, int* line);
-  std::string Load(const SessionCommand& command);
-  // Waits for the load running beside, if any: "" when it gave a whole Track, else why not, with
-  // the line of its command in `line`.
-  std::string EndLoad(int* line);
   // Why a script without an end would never end: a deck that repeats; "" when none does.
   std::string NeverEnds() const;
   std::string CommandJson(const SessionCommand& command) const;
@@ -46,11 +41,11 @@ class SessionRunner {
   const ToolArguments& arguments_;
   const EngineSettings settings_;
   StatedLength stated_;  // of the file the engine opened last
+  const EngineServices services_;
   Antidote antidote_;
   RenderSystem render_;
   SessionOutput output_;
-  LoadBeside load_beside_;
-  SessionCommand loading_;  // the load running beside
+  SessionLoads loads_;
 };
 
 }  // namespace axo::tool

@@ -102,7 +102,9 @@ bool ToolEngine::LoadHere(const std::function<void(double)>& progress, std::stri
   return error->empty();
 }
 
-bool ToolEngine::StartLoadBeside(CoreLease core) { return loader_.Start(render_, std::move(core)); }
+bool ToolEngine::StartLoadBeside(CoreLease core) {
+  return loader_.Start(render_.loader(), std::move(core));
+}
 
 std::string ToolEngine::EndLoadBeside() {
   loader_.Wait();

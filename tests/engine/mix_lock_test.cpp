@@ -232,6 +232,43 @@ TEST_F(HeldQueueLock, FlushMeanwhileDiscardsTheBlockKeptAside) {
   queue_.Return(block, ticket);
 }
 
+TEST_F(HeldQueueLock, AnOfflineMixWaitsForTheLockAndMissesNothing) {
+  HoldLock();
+  queue_.Return(block_, ticket_, BlockQueue::LockWait::kWait);
+  EXPECT_TRUE(released_);
+  BlockQueue::Ticket ticket;
+  SampleBlock* block = queue_.Pop(&ticket, BlockQueue::LockWait::kWait);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::vector<double>(block->unread_data(), block->unread_data() + block->unread()),
+            (std::vector<double>{3, 4}));
+  queue_.Return(block, ticket, BlockQueue::LockWait::kWait);
+}
+
+TEST(BlockQueueTest, APlannedTakeCountsTheQueueAsTheMixWillLeaveIt) {
+  BlockQueue queue;
+  const double four[] = {1, 2, 3, 4};
+  queue.Push(four, 4, {});
+  constexpr int64_t kDouble = sizeof(double);
+  EXPECT_EQ(queue.bytes_after_take(), 4 * kDouble);
+  queue.PlanTake(2 * kDouble);
+  EXPECT_EQ(queue.bytes_after_take(), 2 * kDouble);
+  // What the render side pushes meanwhile counts at once; what the mixer takes was counted.
+  queue.Push(four, 4, {});
+  BlockQueue::Ticket ticket;
+  SampleBlock* block = queue.Pop(&ticket);
+  ASSERT_NE(block, nullptr);
+  block->Advance(2);
+  queue.Return(block, ticket);
+  EXPECT_EQ(queue.bytes_after_take(), 6 * kDouble);
+  EXPECT_EQ(queue.queued_bytes(), 6 * kDouble);
+  queue.EndPlannedTake();
+  EXPECT_EQ(queue.bytes_after_take(), 6 * kDouble);
+  // A flush meanwhile leaves nothing for the mix to take.
+  queue.PlanTake(2 * kDouble);
+  queue.Clear();
+  EXPECT_EQ(queue.bytes_after_take(), 0);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace axo

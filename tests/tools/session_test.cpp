@@ -67,6 +67,17 @@ TEST_F(SessionTest, EachCommandActsAtItsExactFrame) {
          Place(out, b, FrameOf(0.1234));
          return out;
        }},
+      // Each pass renders beside the mix before it: the sum is still each deck's render.
+      {"two decks through the pitch shifter summed", true,
+       "0 1 load a.flac\n0 2 load b.flac\n0 1 play\n0.1234 2 play\n",
+       [](const Samples& a, const Samples& b) {
+         Samples out = a;
+         Place(out, b, FrameOf(0.1234));
+         return out;
+       }},
+      {"a deck's second load replaces its first once that has ended", false,
+       "0 1 load a.flac\n0 1 load b.flac\n0 1 play\n",
+       [](const Samples&, const Samples& b) { return b; }},
       {"a pause and its resume lose and repeat nothing", false, pause_and_resume, paused_between},
       {"the same through the pitch shifter", true, pause_and_resume, paused_between},
   };
@@ -215,6 +226,11 @@ TEST_F(SessionTest, AFailureNamesItsLineAndLeavesNoOutput) {
       // Found once the load has run beside the decks that played meanwhile.
       {"a file shorter than it states",
        "0 1 load cut.flac\n0 1 play\n0.2 2 load b.flac\n",
+       1,
+       "cut.flac",
+       {}},
+      {"two such loads side by side: the first by line",
+       "0 2 load cut.flac\n0 1 load cut.flac\n0 1 play\n0 2 play\n",
        1,
        "cut.flac",
        {}},
