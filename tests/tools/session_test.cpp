@@ -32,6 +32,12 @@ TEST_F(SessionTest, EachCommandActsAtItsExactFrame) {
     Place(out, Frames(a, FrameOf(0.4), a.size()), FrameOf(0.65));
     return out;
   };
+  const std::string two_decks = "0 1 load a.flac\n0 2 load b.flac\n0 1 play\n0.1234 2 play\n";
+  const auto summed = [](const Samples& a, const Samples& b) {
+    Samples out = a;
+    Place(out, b, FrameOf(0.1234));
+    return out;
+  };
   struct Case {
     const char* name;
     bool shifter;
@@ -61,20 +67,9 @@ TEST_F(SessionTest, EachCommandActsAtItsExactFrame) {
          }
          return out;
        }},
-      {"two decks summed", false, "0 1 load a.flac\n0 2 load b.flac\n0 1 play\n0.1234 2 play\n",
-       [](const Samples& a, const Samples& b) {
-         Samples out = a;
-         Place(out, b, FrameOf(0.1234));
-         return out;
-       }},
+      {"two decks summed", false, two_decks, summed},
       // Each pass renders beside the mix before it: the sum is still each deck's render.
-      {"two decks through the pitch shifter summed", true,
-       "0 1 load a.flac\n0 2 load b.flac\n0 1 play\n0.1234 2 play\n",
-       [](const Samples& a, const Samples& b) {
-         Samples out = a;
-         Place(out, b, FrameOf(0.1234));
-         return out;
-       }},
+      {"two decks through the pitch shifter summed", true, two_decks, summed},
       {"a deck's second load replaces its first once that has ended", false,
        "0 1 load a.flac\n0 1 load b.flac\n0 1 play\n",
        [](const Samples&, const Samples& b) { return b; }},
