@@ -250,7 +250,12 @@ double Track::NextMixPosition() const {
   if (length < 0.0) return 0.0;
   const double frames = static_cast<double>(queued_frames()) + shifter_owed_frames_;
   const double queued = sample_rate_ > 0.0 ? frames * tempo() / sample_rate_ : 0.0;
-  const double position = slot_->PositionSeconds() + (reverse() ? queued : -queued);
+  double position = slot_->PositionSeconds() + (reverse() ? queued : -queued);
+  // The read has gone through the seam since what the mixer takes next was rendered.
+  if (looping_ && frames * tempo() > static_cast<double>(since_seam_)) {
+    const double start = SecondsOf(loop_.start), span = SecondsOf(loop_.length());
+    position = start + std::fmod(std::fmod(position - start, span) + span, span);
+  }
   return std::clamp(position, 0.0, length);
 }
 

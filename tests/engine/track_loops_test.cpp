@@ -44,6 +44,15 @@ class LoopDeck {
   }
   TrackSnapshot Snapshot() const { return engine_.Snapshot(1); }
 
+  void RenderPass() { engine_.render->RenderPass(); }
+  // One mix of `frames` frames, without a pass; its left channel.
+  Played MixOnly(int frames) {
+    const std::vector<double> mixed = engine_.Mix(frames);
+    Played out;
+    for (int f = 0; f < frames; ++f) out.push_back(mixed[2 * f]);
+    return out;
+  }
+
   // Mixes `frames` frames in small callbacks, a render pass before each; their left channel.
   Played Mix(int frames) {
     Played out;
@@ -149,6 +158,22 @@ TEST(TrackLoops, LoopsRepeatTheirFramesExactly) {
     EXPECT_FALSE(deck.Snapshot().ended);
     const Played seam = {1, 0, 2047, 2046};
     EXPECT_NE(std::search(played.begin(), played.end(), seam.begin(), seam.end()), played.end());
+  }
+}
+
+TEST(TrackLoops, TheNextMixPositionIsTheFrameMixedNextAcrossTheSeam) {
+  // Loops [400, 900): passes render ahead over the seam while the mixer is still before it.
+  LoopDeck deck;
+  deck.Run(TrackAction::kPlay);
+  deck.Mix(400);
+  deck.Run(TrackAction::kLoopIn);
+  deck.Mix(500);
+  deck.Run(TrackAction::kLoopOut);
+  for (int step = 0; step < 60; ++step) {
+    deck.RenderPass();
+    const double next = deck.Snapshot().next_mix_position_seconds * 1000.0;
+    const Played mixed = deck.MixOnly(37);
+    ASSERT_NEAR(next, mixed.front(), 1e-6) << "step " << step;
   }
 }
 
