@@ -47,9 +47,11 @@ void MixSnapshots::AwaitRunningMix() const {
   const uint64_t entered = mix_epoch_.load(std::memory_order_seq_cst);
   if (entered % 2 == 0) return;
   const auto until = std::chrono::steady_clock::now() + kLongestWait;
+  // Sleeps rather than yields: a waiter of a higher scheduling class than the output's thread
+  // (the MIDI thread's real-time one) would otherwise keep that mix off its CPU.
   while (mix_epoch_.load(std::memory_order_seq_cst) == entered &&
          std::chrono::steady_clock::now() < until)
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 }  // namespace axo

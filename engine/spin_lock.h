@@ -4,14 +4,26 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace axo {
 
 class SpinLock {
  public:
+  // Not for the player's mixing thread, which may not sleep (an offline mix may).
   void lock() {
+    int spins = 0;
     while (flag_.test_and_set(std::memory_order_acquire)) {
-      while (flag_.test(std::memory_order_relaxed)) __builtin_ia32_pause();
+      while (flag_.test(std::memory_order_relaxed)) {
+        // A holder that a thread of a higher scheduling class pre-empted on this CPU (the MIDI
+        // thread's real-time one) gets it back only while the waiter sleeps.
+        if (++spins < kSpinsBeforeSleep) {
+          __builtin_ia32_pause();
+        } else {
+          std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+      }
     }
   }
   bool try_lock() {
@@ -20,6 +32,7 @@ class SpinLock {
   void unlock() { flag_.clear(std::memory_order_release); }
 
  private:
+  static constexpr int kSpinsBeforeSleep = 4096;  // some tens of microseconds
   std::atomic_flag flag_;
 };
 

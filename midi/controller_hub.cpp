@@ -94,6 +94,7 @@ void ControllerHub::OnEvent(const uint8_t* bytes, size_t size, void* context) {
 void ControllerHub::Run() {
   using Clock = std::chrono::steady_clock;
   ApplyThreadPriorityLevel(settings_.priority_level);
+  RequestRealtimeWakeUps();  // where refused, the nice value above is what there is
   Rescan();
   Clock::time_point next_rescan = Clock::now() + settings_.rescan_interval;
   Clock::time_point next_leds = Clock::now();

@@ -43,8 +43,8 @@ struct HubSettings {
   std::chrono::milliseconds rescan_interval{500};
   std::chrono::milliseconds led_interval{20};
   size_t ring_capacity = 4096;  // events per port: four seconds of a busy controller
-  // The MIDI thread's priority level (platform/thread_priority.h): a controller's press should not
-  // wait behind the desktop's threads.
+  // The MIDI thread's priority level (platform/thread_priority.h), and real-time wake-ups where
+  // the system allows them: a controller's press should not wait behind the desktop's threads.
   int priority_level = 15;
   // A message whose command took longer than this from its arrival is counted late.
   std::chrono::nanoseconds latency_budget = std::chrono::milliseconds(2);

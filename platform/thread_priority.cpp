@@ -1,5 +1,7 @@
 #include "platform/thread_priority.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,6 +22,12 @@ void ApplyThreadPriorityLevel(int level) {
   // With PRIO_PROCESS, Linux applies the nice value to the single thread whose id is given.
   auto thread_id = static_cast<id_t>(syscall(SYS_gettid));
   setpriority(PRIO_PROCESS, thread_id, NiceValueForPriorityLevel(level));
+}
+
+bool RequestRealtimeWakeUps() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
 }  // namespace axo

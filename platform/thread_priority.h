@@ -16,4 +16,12 @@ int NiceValueForPriorityLevel(int level);
 // Best effort: sets the calling thread's nice value for `level`; a refusal is ignored.
 void ApplyThreadPriorityLevel(int level);
 
+// For a thread that sleeps until an event and must answer it at once, doing little each time:
+// asks for the real-time class at its lowest priority (SCHED_FIFO 1), above every normal thread
+// and below JACK's. A nice value, however low, only lets a woken thread run once the task that
+// holds the CPU has used up its time slice, milliseconds on a busy machine. Needs CAP_SYS_NICE or
+// an RLIMIT_RTPRIO allowance (the "audio" group's, where JACK is set up); false when refused, the
+// thread then keeps its class and nice value.
+bool RequestRealtimeWakeUps();
+
 }  // namespace axo

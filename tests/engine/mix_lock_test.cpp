@@ -1,8 +1,11 @@
 // The mixing thread never waits for a lock another thread holds: MixAudio goes on mixing queued
 // blocks while a render pass is stuck holding render_lock, and the queue's mixer side gives way
-// instead of spinning when the queue lock's holder has been pre-empted inside it. Also the stress
-// run of mix_stress.h, which ThreadSanitizer watches here.
+// instead of spinning when the queue lock's holder has been pre-empted inside it; nor does a
+// real-time waiter keep that holder from finishing. Also the stress run of mix_stress.h, which
+// ThreadSanitizer watches here.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include "engine/block_queue.h"
 #include "engine/mix_recorder.h"
 #include "mix_stress.h"
+#include "platform/thread_priority.h"
 #include "tests/fixtures/fixture_files.h"
 
 namespace axo {
@@ -267,6 +271,45 @@ TEST(BlockQueueTest, APlannedTakeCountsTheQueueAsTheMixWillLeaveIt) {
   queue.PlanTake(2 * kDouble);
   queue.Clear();
   EXPECT_EQ(queue.bytes_after_take(), 0);
+}
+
+// Pins the calling thread to `cpu`.
+void ShareOneCpu(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+TEST(MixLocks, ARealtimeWaiterLetsTheQueueLocksPreemptedHolderFinish) {
+  cpu_set_t allowed;
+  pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+  SpinLock lock;
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    ShareOneCpu(cpu);
+    lock.lock();
+    held = true;
+    std::this_thread::sleep_for(5ms);  // wakes to find the waiter spinning on its CPU
+    lock.unlock();
+  });
+  bool granted = false;
+  Clock::duration waited{};
+  std::thread waiter([&] {
+    ShareOneCpu(cpu);
+    granted = RequestRealtimeWakeUps();
+    Await(held);
+    const Clock::time_point start = Clock::now();
+    lock.lock();
+    waited = Clock::now() - start;
+    lock.unlock();
+  });
+  holder.join();
+  waiter.join();
+  if (!granted) GTEST_SKIP() << "no real-time scheduling for this process";
+  EXPECT_LT(waited, kCallLimit);
 }
 
 }  // namespace

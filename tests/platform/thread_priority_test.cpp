@@ -1,6 +1,8 @@
 #include "platform/thread_priority.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -31,6 +33,25 @@ TEST(ThreadPriorityTest, ApplyingChangesOnlyTheCallingThread) {
   worker.join();
   EXPECT_EQ(worker_nice, 19);
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), main_nice);
+}
+
+int PolicyOfThisThread() {
+  int policy = -1;
+  sched_param param{};
+  pthread_getschedparam(pthread_self(), &policy, &param);
+  return policy;
+}
+
+TEST(ThreadPriorityTest, RealtimeWakeUpsAreGrantedToTheCallingThreadOrNotAtAll) {
+  bool granted = false;
+  int worker_policy = -1;
+  std::thread worker([&] {
+    granted = RequestRealtimeWakeUps();
+    worker_policy = PolicyOfThisThread();
+  });
+  worker.join();
+  EXPECT_EQ(worker_policy, granted ? SCHED_FIFO : SCHED_OTHER);
+  EXPECT_EQ(PolicyOfThisThread(), SCHED_OTHER);
 }
 
 }  // namespace
