@@ -188,6 +188,10 @@ MasterSnapshot RenderSystemPort::TakeMaster() {
   return render_ ? render_->TakeMasterSnapshot() : MasterSnapshot{};
 }
 
+MasterSnapshot RenderSystemPort::PeekMaster() const {
+  return render_ ? render_->PeekMasterSnapshot() : MasterSnapshot{};
+}
+
 bool RenderSystemPort::HasPendingLoad() {
   return background_load_ && (background_load_->opening() || render_->loader().HasPendingLoad());
 }

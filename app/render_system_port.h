@@ -70,6 +70,8 @@ class RenderSystemPort : public ui::EnginePort {
 
  private:
   AntidoteSlot* CompleteSlot(int track_number) const;
+  // The master section's settings, its meters left for TakeMaster.
+  MasterSnapshot PeekMaster() const;
   // Gives the analysis's findings to the render system's Tracks.
   void StartAnalysis();
   // The services the render system runs with: also the saved cues to each load.
@@ -97,6 +99,7 @@ class RenderSystemPort : public ui::EnginePort {
     int CurrentDeck() override { return port_.CurrentTrack(); }
     void Run(TrackCommand command) override { port_.Run(command); }
     TrackSnapshot Snapshot(int deck) override { return port_.Snapshot(deck); }
+    MasterSnapshot Master() override { return port_.PeekMaster(); }
 
    private:
     RenderSystemPort& port_;

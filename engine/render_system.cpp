@@ -147,9 +147,14 @@ double RenderSystem::TempoStep(double value) const {
 }
 
 MasterSnapshot RenderSystem::TakeMasterSnapshot() {
+  MasterSnapshot snapshot = PeekMasterSnapshot();
+  mixer_.TakeReadings(&snapshot);
+  return snapshot;
+}
+
+MasterSnapshot RenderSystem::PeekMasterSnapshot() const {
   MasterSnapshot snapshot;
   master_controls_.Fill(&snapshot);
-  mixer_.TakeReadings(&snapshot);
   return snapshot;
 }
 

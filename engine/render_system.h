@@ -62,6 +62,8 @@ class RenderSystem : private TrackLoader::Target {
   // The master section's settings and meters. Takes the meters' peaks, so one reader only (the
   // windows' refresh).
   MasterSnapshot TakeMasterSnapshot();
+  // The master section's settings alone, its meters left as they are: any thread, any number.
+  MasterSnapshot PeekMasterSnapshot() const;
 
   // Removes the Track of `number` when it is not playing.
   void Eject(int number);

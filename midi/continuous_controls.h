@@ -15,6 +15,7 @@ namespace axo::midi {
 enum class ControlScale {
   kFaderDecibels,  // position 0..1 → a gain in dB, 0 at the top, silence at the bottom
   kBipolarRatio,   // position 0..1, centre 0.5 → a ratio 1 ± range
+  kLinear,         // position 0..1 → bottom..top, straight either side of the centre's value
   kRelative,       // ticks of a jog wheel
 };
 
@@ -23,6 +24,12 @@ struct ContinuousControl {
   ControlScale scale;
   // What the value is sent with; none for the library's scroll, which moves its selection.
   std::optional<TrackAction> action;
+  bool master = false;  // the master section's: it acts on no deck
+  double rest = 0;      // its value on a deck or master section nothing has moved
+  // kLinear's values at the bottom, the centre and the top of the travel.
+  double bottom = 0;
+  double centre = 0;
+  double top = 0;
 };
 
 std::span<const ContinuousControl> ContinuousControls();

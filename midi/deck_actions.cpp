@@ -60,11 +60,11 @@ void DeckActionSink::Apply(const Action& action) {
   if (action.kind == ActionKind::kCommand && action.command == kLibraryLoad) return library_.Load();
   if (action.kind == ActionKind::kJog && !action.control->action)
     return library_.Scroll(static_cast<int>(action.value));
-  if (action.deck == 0) return;
   switch (action.kind) {
     case ActionKind::kCommand: {
       const DeckControl* control = FindDeckControl(action.command);
-      if (control == nullptr) return;
+      // Without a current deck only the master section's commands have something to act on.
+      if (control == nullptr || (action.deck == 0 && !control->master)) return;
       double value = control->command.value;
       if (!action.argument.empty()) axo::ControlValue(control->argument, action.argument, &value);
       if (control->first) decks_.Run({control->first->action, control->first->value, action.deck});
@@ -72,10 +72,12 @@ void DeckActionSink::Apply(const Action& action) {
       return;
     }
     case ActionKind::kControl:
-      decks_.Run({*action.control->action, action.value, action.deck});
+      if (action.deck != 0 || action.control->master)
+        decks_.Run({*action.control->action, action.value, action.deck});
       return;
     case ActionKind::kJog:
-      return Jog(action.deck, action.value);
+      if (action.deck != 0) Jog(action.deck, action.value);
+      return;
     case ActionKind::kUnmapped:
     case ActionKind::kWaiting:
       return;
@@ -95,14 +97,17 @@ bool DeckActionSink::State(const Led& led, int deck) {
 }
 
 double DeckActionSink::ControlValue(const ContinuousControl& control, int deck) {
-  const TrackSnapshot snapshot = decks_.Snapshot(deck);
   switch (control.action.value_or(TrackAction::kSeekBy)) {
+    case TrackAction::kSetMasterGain:
+      return decks_.Master().gain_db;
+    case TrackAction::kSetCrossfader:
+      return decks_.Master().crossfader;
     case TrackAction::kSetTempo:
-      return snapshot.tempo;
+      return decks_.Snapshot(deck).tempo;
     case TrackAction::kSetPitch:
-      return snapshot.pitch;
+      return decks_.Snapshot(deck).pitch;
     case TrackAction::kSetVolume:
-      return snapshot.volume_db;
+      return decks_.Snapshot(deck).volume_db;
     default:  // a relative control has no value to take over
       return 0;
   }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "engine/master_snapshot.h"
 #include "engine/track_command.h"
 #include "engine/track_snapshot.h"
 #include "midi/controller_hub.h"
@@ -18,6 +19,8 @@ class Decks {
   virtual int CurrentDeck() = 0;
   virtual void Run(TrackCommand command) = 0;
   virtual TrackSnapshot Snapshot(int deck) = 0;
+  // The master section's settings; its meters are left for the windows to take.
+  virtual MasterSnapshot Master() = 0;
 };
 
 // What keeps a button from sending the command `name` with `argument` (mapping_file.h's

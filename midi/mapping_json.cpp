@@ -208,6 +208,8 @@ void ReadControl(Members& members, Rule* rule) {
   members.Number("seconds", 0, kMaxJogSeconds, &rule->jog_seconds);
   members.Boolean("takeover", &rule->takeover);
   if (relative && rule->takeover) members.Fail("a jog wheel has no position to take over");
+  if (rule->control->master && members.Has("deck"))
+    members.Fail("\"" + name + "\" is the master section's, of no deck");
   double range_percent = rule->range * kPercent;
   members.Number("range", 0, kMaxRangePercent, &range_percent);
   rule->range = range_percent / kPercent;
@@ -294,6 +296,7 @@ void AddControl(cJSON* object, const Rule& rule) {
       cJSON_AddNumberToObject(object, "range", rule.range * kPercent);
       break;
     case ControlScale::kFaderDecibels:
+    case ControlScale::kLinear:
       break;
   }
   cJSON_AddBoolToObject(object, "takeover", rule.takeover);

@@ -39,7 +39,9 @@ Action Translator::Translate(const Message& message, int current_deck, DeckValue
   for (size_t i = 0; i < mapping_->rules.size(); ++i) {
     const Rule& rule = mapping_->rules[i];
     if (!Matches(rule, message)) continue;
-    const int deck = rule.deck != 0 ? rule.deck : current_deck;
+    // The master section's controls act on no deck, whichever is current.
+    const bool master = rule.control != nullptr && rule.control->master;
+    const int deck = master ? 0 : rule.deck != 0 ? rule.deck : current_deck;
     Action action = rule.control != nullptr ? ControlAction(rule, states_[i], message, deck, values)
                                             : CommandAction(rule, message);
     action.deck = deck;

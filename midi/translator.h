@@ -24,7 +24,9 @@ enum class ActionKind {
 
 struct Action {
   ActionKind kind = ActionKind::kUnmapped;
-  int deck = 0;  // 1..12: the rule's deck or the current deck; 0 when there is no current deck
+  // 1..12: the rule's deck or the current deck; 0 when there is no current deck, and for the
+  // master section's controls.
+  int deck = 0;
   std::string_view command;   // owned by the mapping
   std::string_view argument;  // the command's, "" for none
   const ContinuousControl* control = nullptr;

@@ -15,13 +15,13 @@
 namespace axo::tool {
 namespace {
 
-// The decks' values as the translated messages left them, from a fresh deck's.
+// The decks' and the master section's values as the translated messages left them, from the
+// values nothing has moved yet.
 class TranslatedValues : public midi::DeckValues {
  public:
   double ControlValue(const midi::ContinuousControl& control, int deck) override {
     const auto found = values_.find({control.name, deck});
-    if (found != values_.end()) return found->second;
-    return control.action == TrackAction::kSetVolume ? kMaxTrackVolumeDb : 1.0;
+    return found != values_.end() ? found->second : control.rest;
   }
   void Set(const midi::ContinuousControl& control, int deck, double value) {
     values_[{control.name, deck}] = value;
@@ -50,7 +50,7 @@ std::string TranslatedLine(const std::string& text, midi::Translator& translator
   const midi::Action action =
       message ? translator.Translate(*message, deck, values) : midi::Action{};
   if (action.kind == midi::ActionKind::kUnmapped) return line.Bool("unmapped", true).Text();
-  line.Integer("deck", action.deck);
+  if (action.control == nullptr || !action.control->master) line.Integer("deck", action.deck);
   if (action.kind == midi::ActionKind::kCommand) {
     line.String("command", action.command);
     if (!action.argument.empty()) line.String("argument", action.argument);

@@ -1,6 +1,7 @@
 // MIDI messages through the MIDI thread into a running render system, as the player wires them:
 // how long from a message's arrival until RenderSystem::Run has carried its command out (the
-// render thread then renders with it), and that none is lost at a thousand a second.
+// render thread then renders with it), that none is lost at a thousand a second, and the master
+// section's controls with soft-takeover against its own settings.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,7 +30,9 @@ constexpr const char* kRules = R"({"port": "*", "rules": [
   {"cc": 16, "control": "jog", "encoding": "twos-complement", "seconds": 1},
   {"cc": 17, "control": "library-scroll", "encoding": "offset"},
   {"note": 40, "command": "library-load"},
-  {"note": 44, "command": "hotcue", "argument": "3"}
+  {"note": 44, "command": "hotcue", "argument": "3"},
+  {"cc": 14, "control": "master-gain", "takeover": true},
+  {"cc": 15, "lsb": 47, "control": "crossfader"}
 ]})";
 
 class EnginePathTest : public ::testing::Test {
@@ -125,6 +128,29 @@ TEST_F(EnginePathTest, NotesAndFadersDriveTheDeckWithinTwoMilliseconds) {
   EXPECT_TRUE(library_.TakeLoad());
   EXPECT_EQ(library_.TakeTicks(), 0);
   EXPECT_FALSE(library_.TakeLoad());
+}
+
+TEST_F(EnginePathTest, MasterGainAndCrossfaderReachTheMasterSection) {
+  RenderSystem& render = *engine_->render;
+  render.Run({TrackAction::kSetMasterGain, kMaxMasterGainDb});  // as a key left it
+  Send({0xb0, 0x0e, 0x00});  // the knob waits below the gain, past the centre too
+  Send({0xb0, 0x0e, 0x60});
+  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 2; }));
+  EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().gain_db, kMaxMasterGainDb);
+  Send({0xb0, 0x0e, 0x7f});  // reaches it
+  Send({0xb0, 0x0e, 0x00});  // and moves it
+  Send({0xb0, 0x0f, 0x00});
+  Send({0xb0, 0x2f, 0x00});
+  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 6; }));
+  EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().gain_db, kMinMasterGainDb);
+  EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().crossfader, -1.0);
+  // Without a current deck the master section still follows.
+  render.SetCurrentTrack(0);
+  Send({0xb0, 0x0f, 0x40});
+  Send({0xb0, 0x0e, 0x40});
+  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 8; }));
+  EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().crossfader, 0.0);
+  EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().gain_db, 0.0);
 }
 
 }  // namespace

@@ -22,12 +22,13 @@ constexpr const char* kFullMapping = R"({
     {"pitch_bend": true, "control": "tempo", "range": 16},
     {"cc": 16, "control": "jog", "encoding": "offset", "seconds": 0.05},
     {"note": 44, "command": "hotcue", "argument": "3",
-     "led": {"state": "hotcue-set", "hotcue": 3, "on": "90 2c 7f"}}
+     "led": {"state": "hotcue-set", "hotcue": 3, "on": "90 2c 7f"}},
+    {"cc": 14, "lsb": 46, "control": "master-gain", "takeover": true}
   ]})";
 
 TEST(MappingFileTest, ReadsEveryKindOfRuleAndWritesItBack) {
   const Mapping mapping = ParsedMapping(kFullMapping);
-  ASSERT_EQ(mapping.rules.size(), 6u);
+  ASSERT_EQ(mapping.rules.size(), 7u);
   EXPECT_EQ(mapping.name, "Test pad");
   EXPECT_EQ(mapping.port, "Pad*");
   EXPECT_EQ(mapping.output, "Pad*out");
@@ -52,6 +53,8 @@ TEST(MappingFileTest, ReadsEveryKindOfRuleAndWritesItBack) {
   EXPECT_EQ(mapping.rules[5].argument, "3");
   EXPECT_EQ(mapping.rules[5].led.state, DeckState::kHotCueSet);
   EXPECT_EQ(mapping.rules[5].led.hot_cue, 3);
+  EXPECT_EQ(mapping.rules[6].control->name, "master-gain");
+  EXPECT_TRUE(mapping.rules[6].takeover);
 
   const Mapping again = ParsedMapping(MappingText(mapping));
   EXPECT_EQ(MappingText(again), MappingText(mapping));
@@ -125,6 +128,8 @@ TEST(MappingFileTest, NamesTheFaultOfAMalformedMapping) {
        "rule 1: \"encoding\" belongs to a jog wheel"},
       {R"({"port": "x", "rules": [{"cc": 1, "control": "tempo", "range": 80}]})",
        "rule 1: \"range\" must be a number from 0 to 75"},
+      {R"({"port": "x", "rules": [{"cc": 1, "deck": 2, "control": "crossfader"}]})",
+       "rule 1: \"crossfader\" is the master section's, of no deck"},
       {R"({"port": "x", "rules": [{"note": 1, "command": "play", "takeover": true}]})",
        "rule 1: \"takeover\" belongs to a control"},
       {R"({"port": "x", "rules": [{"note": 1, "command": "play", "led": {"on": "90 01 7f"}}]})",

@@ -18,6 +18,7 @@ class RenderSystemDecks : public midi::Decks {
     render_.GetTrackSnapshot(deck, &snapshot);
     return snapshot;
   }
+  MasterSnapshot Master() override { return render_.PeekMasterSnapshot(); }
 
  private:
   RenderSystem& render_;

@@ -21,7 +21,12 @@ constexpr const char* kRules = R"({"port": "*", "rules": [
   {"cc": 17, "control": "jog", "encoding": "offset", "seconds": 0.5},
   {"cc": 8, "deck": 2, "control": "volume", "takeover": true},
   {"cc": 9, "control": "pitch", "range": 50, "takeover": true},
-  {"cc": 18, "control": "library-scroll", "encoding": "offset", "seconds": 0.5}
+  {"cc": 18, "control": "library-scroll", "encoding": "offset", "seconds": 0.5},
+  {"cc": 14, "control": "master-gain"},
+  {"cc": 15, "lsb": 47, "control": "crossfader"},
+  {"pitch_bend": true, "channel": 3, "control": "crossfader"},
+  {"cc": 21, "control": "master-gain", "takeover": true},
+  {"cc": 22, "control": "crossfader", "takeover": true}
 ]})";
 
 // Decks whose values a test sets; every other value is the control's rest value.
@@ -30,7 +35,7 @@ class FakeDeckValues : public DeckValues {
   double ControlValue(const ContinuousControl& control, int deck) override {
     const auto found = values.find({std::string(control.name), deck});
     if (found != values.end()) return found->second;
-    return control.name == "volume" ? 0.0 : 1.0;
+    return control.rest;
   }
   std::map<std::pair<std::string, int>, double> values;
 };
@@ -118,6 +123,23 @@ TEST_F(TranslatorTest, ControlsGiveTheirValuesAndJogsTheirTicks) {
       // the library's scroll counts rows, whatever a tick's seconds
       {"b0 12 43", A::kJog, "library-scroll", 3},
       {"b0 12 3e", A::kJog, "library-scroll", -2},
+      // master gain: the master section's range, its centre detent 0 dB
+      {"b0 0e 00", A::kControl, "master-gain", kMinMasterGainDb},
+      {"b0 0e 20", A::kControl, "master-gain", kMinMasterGainDb / 2},
+      {"b0 0e 40", A::kControl, "master-gain", 0.0},
+      {"b0 0e 60", A::kControl, "master-gain", kMaxMasterGainDb * 32 / 63},
+      {"b0 0e 7f", A::kControl, "master-gain", kMaxMasterGainDb},
+      // the crossfader, 14-bit: straight from A to B, the centre exactly the middle
+      {"b0 0f 00", A::kControl, "crossfader", -1.0},
+      {"b0 0f 40", A::kControl, "crossfader", 0.0},
+      {"b0 2f 40", A::kControl, "crossfader", 64 / 8191.0},
+      {"b0 0f 7f", A::kControl, "crossfader", 8064 / 8191.0},
+      {"b0 2f 7f", A::kControl, "crossfader", 1.0},
+      // and by pitch bend
+      {"e2 00 00", A::kControl, "crossfader", -1.0},
+      {"e2 00 20", A::kControl, "crossfader", -0.5},
+      {"e2 00 40", A::kControl, "crossfader", 0.0},
+      {"e2 7f 7f", A::kControl, "crossfader", 1.0},
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.hex);
@@ -171,6 +193,48 @@ TEST_F(TranslatorTest, SoftTakeoverPicksUpAFaderThatStartsAtTheValue) {
   values_.values[{"pitch", 4}] = 0.75;
   EXPECT_EQ(Send("b0 09 61", 4).kind, ActionKind::kWaiting);
   EXPECT_EQ(Send("b0 09 21", 4).kind, ActionKind::kControl);
+}
+
+TEST_F(TranslatorTest, TheMasterSectionsControlsActOnNoDeck) {
+  for (const char* hex : {"b0 0e 40", "b0 0f 40", "e2 00 40"}) {
+    SCOPED_TRACE(hex);
+    for (int current_deck : {0, 1, 7}) EXPECT_EQ(Send(hex, current_deck).deck, 0);
+  }
+}
+
+struct MasterTakeoverStep {
+  const char* hex;
+  const char* control;
+  double master_value;  // before the message; NAN: what the fader last set
+  ActionKind kind;
+};
+
+TEST_F(TranslatorTest, SoftTakeoverWaitsUntilTheFaderPassesTheMastersValue) {
+  using A = ActionKind;
+  const MasterTakeoverStep steps[] = {
+      // the gain at 0 dB, the centre: a knob turned down waits
+      {"b0 15 00", "master-gain", 0.0, A::kWaiting},
+      {"b0 15 30", "master-gain", 0.0, A::kWaiting},
+      {"b0 15 50", "master-gain", 0.0, A::kControl},   // passed the centre
+      {"b0 15 7f", "master-gain", NAN, A::kControl},   // follows to the top
+      {"b0 15 7e", "master-gain", -6.0, A::kWaiting},  // a key stepped the gain down
+      {"b0 15 30", "master-gain", -6.0, A::kControl},  // back down past -6 dB
+      // the crossfader all to A by a key, the fader in the middle
+      {"b0 16 40", "crossfader", -1.0, A::kWaiting},
+      {"b0 16 7f", "crossfader", -1.0, A::kWaiting},
+      {"b0 16 01", "crossfader", -1.0, A::kControl},  // within reach of the end
+      {"b0 16 40", "crossfader", NAN, A::kControl},
+  };
+  std::map<std::string, double> last_set;
+  for (const MasterTakeoverStep& step : steps) {
+    SCOPED_TRACE(step.hex);
+    values_.values[{step.control, 0}] =
+        std::isnan(step.master_value) ? last_set[step.control] : step.master_value;
+    const Action action = Send(step.hex, 3);
+    EXPECT_EQ(action.kind, step.kind);
+    if (action.kind == A::kControl) last_set[step.control] = action.value;
+  }
+  EXPECT_DOUBLE_EQ(last_set["crossfader"], 0.0);
 }
 
 TEST(TranslatorWithoutMappingTest, MapsNothing) {

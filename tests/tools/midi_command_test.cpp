@@ -19,7 +19,9 @@ constexpr const char* kMapping = R"({"port": "*", "rules": [
   {"cc": 7, "lsb": 39, "control": "volume"},
   {"cc": 8, "control": "tempo", "range": 10, "takeover": true},
   {"cc": 16, "control": "jog", "encoding": "twos-complement"},
-  {"note": 44, "command": "hotcue", "argument": "3"}
+  {"note": 44, "command": "hotcue", "argument": "3"},
+  {"cc": 14, "control": "master-gain", "takeover": true},
+  {"cc": 15, "control": "crossfader"}
 ]})";
 
 struct TranslateCase {
@@ -47,6 +49,13 @@ TEST(MidiCommandTest, TranslatePrintsWhatEachLineMapsTo) {
       {"b0 08 7f", R"({"message":"b0 08 7f","deck":1,"control":"tempo","value":1.1})"},
       {"b0 10 7e", R"({"message":"b0 10 7e","deck":1,"control":"jog","seconds":-0.02})"},
       {"90 2c 7f", R"({"message":"90 2c 7f","deck":1,"command":"hotcue","argument":"3"})"},
+      // the master section's, for no deck: the gain from 0 dB, the knob's centre
+      {"b0 0e 7f", R"({"message":"b0 0e 7f","control":"master-gain","waiting":true})"},
+      {"b0 0e 41", R"({"message":"b0 0e 41","control":"master-gain",)"
+                   R"("value":0.1904761904761898})"},
+      {"b0 0e 00", R"({"message":"b0 0e 00","control":"master-gain","value":-60})"},
+      {"b0 0f 00", R"({"message":"b0 0f 00","control":"crossfader","value":-1})"},
+      {"b0 0f 7f", R"({"message":"b0 0f 7f","control":"crossfader","value":1})"},
       {"24 7f", R"({"message":"24 7f","unmapped":true})"},
       {"f0 7e 7f f7", R"({"message":"f0 7e 7f f7","unmapped":true})"},
       {"hello", R"({"message":"hello","error":"not hex bytes"})"},
