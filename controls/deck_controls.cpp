@@ -218,6 +218,20 @@ bool ControlValue(ControlArgument kind, std::string_view argument, double* value
   return true;
 }
 
+std::string ArgumentText(ControlArgument kind, double value) {
+  if (kind == ControlArgument::kNone) return {};
+  if (kind == ControlArgument::kSide) {
+    const auto side = static_cast<size_t>(value);
+    return side < std::size(kSides) ? std::string(kSides[side]) : std::string();
+  }
+  const ArgumentSpec& spec = Spec(kind);
+  // Rounded to a millionth: 1.08 is 8 percent, not 8.000000000000007.
+  const double number = std::round((value - spec.offset) * spec.divisor * 1e6) / 1e6;
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  return std::string(digits, result.ptr);
+}
+
 std::string_view ArgumentPlaceholder(ControlArgument kind) { return Spec(kind).placeholder; }
 
 std::string_view ArgumentExpected(ControlArgument kind) { return Spec(kind).expected; }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "controls/key_codes.h"
@@ -49,6 +50,9 @@ const DeckControl* FindDeckControl(std::string_view name);
 // The value a script's `argument` gives a command of `kind`; false when it is not one (not a
 // number, out of range).
 bool ControlValue(ControlArgument kind, std::string_view argument, double* value);
+// What a script writes for a command of `kind` whose value is `value`, as ControlValue reads it
+// back: "3" for hot cue 3, "8" for a tempo of 1.08, "B" for side B; "" for kNone.
+std::string ArgumentText(ControlArgument kind, double value);
 // What a script writes for the argument: "DB", "PERCENT", "A|B|none"; "" for none.
 std::string_view ArgumentPlaceholder(ControlArgument kind);
 // "a gain in dB from -150 to 0", for an error message.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "controls/deck_controls.h"
+#include "midi/deck_actions.h"
 #include "midi/mapping_file.h"
 
 namespace axo::midi {
@@ -40,12 +42,18 @@ std::string FileNameFor(const std::string& port) {
 
 }  // namespace
 
+bool ForNoDeck(const LearnTarget& target) {
+  if (target.control != nullptr) return target.control->master;
+  const DeckControl* control = FindDeckControl(target.command);
+  return control != nullptr && control->master;
+}
+
 std::optional<Rule> LearnedRule(const Message& message, const LearnTarget& target,
                                 std::string* reason) {
   Rule rule;
   rule.channel = message.channel;
   rule.number = message.number;
-  rule.deck = target.deck;
+  rule.deck = ForNoDeck(target) ? 0 : target.deck;
   switch (message.kind) {
     case MessageKind::kNoteOn:
       rule.message = RuleMessage::kNote;
@@ -66,7 +74,10 @@ std::optional<Rule> LearnedRule(const Message& message, const LearnTarget& targe
       *reason = "a pitch bend wheel drives a control, not a command";
       return std::nullopt;
     }
+    *reason = ButtonCommandProblem(target.command, target.argument);
+    if (!reason->empty()) return std::nullopt;
     rule.command = target.command;
+    rule.argument = target.argument;
     rule.release = ReleaseOf(target.command);
     return rule;
   }

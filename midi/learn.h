@@ -11,16 +11,21 @@
 
 namespace axo::midi {
 
-// What the user chose to learn: a deck command by name, or a continuous control; `deck` 0 for the
-// current deck.
+// What the user chose to learn: a deck command by name with its argument, if it takes one, or a
+// continuous control; `deck` 0 for the current deck.
 struct LearnTarget {
   std::string command;
+  std::string argument;  // as a script writes it ("3" for hot cue 3)
   const ContinuousControl* control = nullptr;
   int deck = 0;
 };
 
+// Whether `target` is the master section's, which acts on no deck whatever `deck` says.
+bool ForNoDeck(const LearnTarget& target);
+
 // The rule for `message` and `target`; nothing, with the reason in `reason`, when the message
-// cannot drive it (a note for a fader, a pitch bend for a button, a note off).
+// cannot drive it (a note for a fader, a pitch bend for a button, a note off) or the command
+// cannot take the argument.
 std::optional<Rule> LearnedRule(const Message& message, const LearnTarget& target,
                                 std::string* reason);
 

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <set>
 
@@ -22,17 +23,34 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// Each button command once, in the key table's order, the library's load, then the continuous
-// controls.
+// Each button command once, in the key table's order, those that take an argument too, the
+// library's load, then the continuous controls.
 void FillTargets(QComboBox* targets) {
   std::set<std::string_view> listed;
   for (const DeckControl& control : DeckControls()) {
-    if (!midi::IsButtonCommand(control.name) || !listed.insert(control.name).second) continue;
+    const bool button =
+        midi::IsButtonCommand(control.name) || control.argument != ControlArgument::kNone;
+    if (!button || !listed.insert(control.name).second) continue;
     targets->addItem(Text(control.name), QStringLiteral("command"));
   }
   targets->addItem(QStringLiteral("library-load"), QStringLiteral("command"));
   for (const midi::ContinuousControl& control : midi::ContinuousControls()) {
     targets->addItem(Text(control.name) + QStringLiteral(" (control)"), QStringLiteral("control"));
+  }
+}
+
+// The arguments the keys of `name` give, in the key table's order: the hot cues 1 to 8, the beat
+// loops' lengths; the text stays editable for any other.
+void FillArguments(QComboBox* arguments, std::string_view name) {
+  arguments->clear();
+  const DeckControl* first = FindDeckControl(name);
+  const ControlArgument kind = first != nullptr ? first->argument : ControlArgument::kNone;
+  arguments->setEnabled(kind != ControlArgument::kNone);
+  arguments->lineEdit()->setPlaceholderText(Text(ArgumentPlaceholder(kind)));
+  for (const DeckControl& control : DeckControls()) {
+    if (control.name != name || kind == ControlArgument::kNone) continue;
+    const QString text = QString::fromStdString(ArgumentText(kind, control.command.value));
+    if (arguments->findText(text) < 0) arguments->addItem(text);
   }
 }
 
@@ -65,6 +83,7 @@ MidiLearnWindow::MidiLearnWindow(QWidget* owner, IniStore& ini, midi::LearnPort*
     : SecondaryWindow(owner, ini, kLearnKeys, QSize(540, 460), true, std::move(on_closed)),
       port_(port),
       targets_(new QComboBox(this)),
+      arguments_(new QComboBox(this)),
       decks_(new QComboBox(this)),
       learn_(new QPushButton(QStringLiteral("&Learn"), this)),
       status_(new QLabel(this)),
@@ -73,10 +92,15 @@ MidiLearnWindow::MidiLearnWindow(QWidget* owner, IniStore& ini, midi::LearnPort*
   setObjectName(QStringLiteral("midi_learn_superhost"));
   setWindowTitle(QStringLiteral("MIDI learn"));
   FillTargets(targets_);
+  arguments_->setEditable(true);
   FillDecks(decks_);
+  TargetChosen();
   status_->setWordWrap(true);
+  // Room for the two lines a learned rule's file takes, which the lists below would squeeze.
+  status_->setMinimumHeight(2 * status_->fontMetrics().lineSpacing());
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Command or control:"), targets_);
+  form->addRow(QStringLiteral("Argument:"), arguments_);
   form->addRow(QStringLiteral("Deck:"), decks_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
@@ -87,6 +111,7 @@ MidiLearnWindow::MidiLearnWindow(QWidget* owner, IniStore& ini, midi::LearnPort*
   layout->addWidget(new QLabel(QStringLiteral("Notes:"), this));
   layout->addWidget(notes_, 1);
   connect(learn_, &QPushButton::clicked, this, &MidiLearnWindow::StartLearning);
+  connect(targets_, &QComboBox::currentIndexChanged, this, &MidiLearnWindow::TargetChosen);
   if (port_ == nullptr) {
     learn_->setEnabled(false);
     status_->setText(QString::fromUtf8(kNoInputs));
@@ -98,8 +123,19 @@ MidiLearnWindow::MidiLearnWindow(QWidget* owner, IniStore& ini, midi::LearnPort*
   Refresh();
 }
 
+void MidiLearnWindow::TargetChosen() {
+  const midi::LearnTarget target = ChosenTarget();
+  FillArguments(arguments_, target.command);
+  decks_->setEnabled(!midi::ForNoDeck(target));
+}
+
 void MidiLearnWindow::StartLearning() {
   if (port_ == nullptr) return;
+  const midi::LearnTarget target = ChosenTarget();
+  if (target.control == nullptr) {
+    const std::string problem = midi::ButtonCommandProblem(target.command, target.argument);
+    if (!problem.empty()) return status_->setText(QString::fromStdString(problem));
+  }
   const std::vector<midi::ReceivedMessage> recent = port_->Recent();
   learn_after_ = recent.empty() ? 0 : recent.back().sequence;
   learning_ = true;
@@ -129,8 +165,10 @@ midi::LearnTarget MidiLearnWindow::ChosenTarget() const {
     target.control = midi::FindContinuousControl(name);
   } else {
     target.command = name;
+    if (arguments_->isEnabled())
+      target.argument = arguments_->currentText().trimmed().toStdString();
   }
-  target.deck = decks_->currentIndex();
+  target.deck = decks_->isEnabled() ? decks_->currentIndex() : 0;
   return target;
 }
 
@@ -150,9 +188,10 @@ void MidiLearnWindow::LearnFrom(const midi::ReceivedMessage& received) {
     status_->setText(QString::fromStdString("Not written: " + message));
     return;
   }
+  const std::string argument = rule->argument.empty() ? "" : " " + rule->argument;
   status_->setText(QString::fromStdString(
       DescribeMessage(received.message) + " of " + received.port + " now sends " +
-      targets_->currentText().toStdString() + "; written to " + written));
+      targets_->currentText().toStdString() + argument + "; written to " + written));
 }
 
 void MidiLearnWindow::ShowMessages(const std::vector<midi::ReceivedMessage>& recent) {

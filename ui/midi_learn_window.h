@@ -1,5 +1,6 @@
-// "MIDI learn": choose a deck command or a continuous control and a deck, press Learn, move a
-// control of the controller, and the rule is written into the port's mapping file; below, the
+// "MIDI learn": choose a deck command (with its argument, for one that takes one) or a continuous
+// control and a deck, press Learn, move a control of the controller, and the rule is written into
+// the port's mapping file; below, the
 // last messages received and the notes about ports and mapping files. Refreshes ten times a
 // second from the MIDI controllers' copies; never waits for the MIDI thread.
 #pragma once
@@ -29,15 +30,19 @@ class MidiLearnWindow : public SecondaryWindow {
   void Refresh();
   QString status() const { return status_->text(); }
   QComboBox* targets() const { return targets_; }
+  QComboBox* arguments() const { return arguments_; }
   QComboBox* decks() const { return decks_; }
 
  private:
+  // Offers the chosen command's arguments, and the decks unless it is the master section's.
+  void TargetChosen();
   midi::LearnTarget ChosenTarget() const;
   void LearnFrom(const midi::ReceivedMessage& received);
   void ShowMessages(const std::vector<midi::ReceivedMessage>& recent);
 
   midi::LearnPort* const port_;
   QComboBox* targets_;
+  QComboBox* arguments_;
   QComboBox* decks_;
   QPushButton* learn_;
   QLabel* status_;

@@ -32,7 +32,8 @@ constexpr const char* kRules = R"({"port": "*", "rules": [
   {"note": 40, "command": "library-load"},
   {"note": 44, "command": "hotcue", "argument": "3"},
   {"cc": 14, "control": "master-gain", "takeover": true},
-  {"cc": 15, "lsb": 47, "control": "crossfader"}
+  {"cc": 15, "lsb": 47, "control": "crossfader"},
+  {"note": 45, "command": "crossfader-step-b"}
 ]})";
 
 class EnginePathTest : public ::testing::Test {
@@ -151,6 +152,9 @@ TEST_F(EnginePathTest, MasterGainAndCrossfaderReachTheMasterSection) {
   ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 8; }));
   EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().crossfader, 0.0);
   EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().gain_db, 0.0);
+  Send({0x90, 0x2d, 0x7f});  // and its commands' buttons
+  ASSERT_TRUE(test::Eventually([&] { return hub_->Stats().received == 9; }));
+  EXPECT_DOUBLE_EQ(render.PeekMasterSnapshot().crossfader, MasterControls::kCrossfaderStep);
 }
 
 }  // namespace

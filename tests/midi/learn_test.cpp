@@ -17,6 +17,8 @@ struct LearnCase {
   const char* command;  // or
   const char* control;
   const char* rule;  // the learned rule as its file writes it; "" when refused
+  const char* argument = "";
+  int deck = 0;
 };
 
 // The rule's JSON text, as a mapping file holds it.
@@ -45,6 +47,19 @@ TEST(LearnTest, AMovedControlGivesTheRuleForTheChosenTarget) {
        R"({"cc":16,"channel":1,"control":"jog","encoding":"twos-complement","seconds":0.01})"},
       {"b0 10 41", nullptr, "jog",
        R"({"cc":16,"channel":1,"control":"jog","encoding":"offset","seconds":0.01})"},
+      {"90 2c 7f", "hotcue", nullptr,
+       R"({"note":44,"channel":1,"deck":2,"command":"hotcue","argument":"3"})", "3", 2},
+      {"90 2d 7f", "beatloop", nullptr,
+       R"({"note":45,"channel":1,"command":"beatloop","argument":"0.5"})", "0.5"},
+      {"90 2e 7f", "master-gain-up", nullptr,
+       R"({"note":46,"channel":1,"command":"master-gain-up"})", "", 5},  // the master's: no deck
+      {"b0 0e 40", nullptr, "master-gain",
+       R"({"cc":14,"channel":1,"control":"master-gain","takeover":true})", "", 4},
+      {"e0 00 40", nullptr, "crossfader",
+       R"({"pitch_bend":true,"channel":1,"control":"crossfader","takeover":true})"},
+      {"90 2c 7f", "hotcue", nullptr, "", "9"},
+      {"90 2c 7f", "hotcue", nullptr, ""},
+      {"90 24 7f", "play", nullptr, "", "1"},
       {"80 24 00", "play", nullptr, ""},
       {"e0 00 40", "play", nullptr, ""},
       {"90 24 7f", nullptr, "volume", ""},
@@ -55,6 +70,8 @@ TEST(LearnTest, AMovedControlGivesTheRuleForTheChosenTarget) {
     LearnTarget target;
     if (c.command != nullptr) target.command = c.command;
     if (c.control != nullptr) target.control = FindContinuousControl(c.control);
+    target.argument = c.argument;
+    target.deck = c.deck;
     std::string reason;
     const auto rule = LearnedRule(*ParseMessage(*ParseHexBytes(c.hex)), target, &reason);
     ASSERT_EQ(rule.has_value(), *c.rule != '\0') << reason;

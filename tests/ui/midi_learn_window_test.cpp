@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -77,6 +78,66 @@ TEST_F(MidiLearnWindowTest, AControlIsLearnedFromAFaderAndAFailedWriteIsShown) {
   EXPECT_TRUE(port.learned[0].second.takeover);
   EXPECT_EQ(window->status().toStdString(),
             "Not written: /data/controllers/pad.json: Permission denied");
+}
+
+TEST_F(MidiLearnWindowTest, ACommandTakesTheArgumentChosenForIt) {
+  FakeLearnPort port;
+  MidiLearnWindow* window = Open(&port);
+  EXPECT_FALSE(window->arguments()->isEnabled());  // the first command, pitch-down, takes none
+  window->targets()->setCurrentText("hotcue");
+  ASSERT_TRUE(window->arguments()->isEnabled());
+  ASSERT_EQ(window->arguments()->count(), 8);  // the digit keys' hot cues
+  EXPECT_EQ(window->arguments()->itemText(0), "1");
+  window->arguments()->setCurrentText("9");
+  window->StartLearning();
+  EXPECT_EQ(window->status().toStdString(),
+            "\"hotcue\" needs an \"argument\": a hot cue from 1 to 8");
+  port.Receive("Pad", "90 2c 7f");
+  window->Refresh();
+  EXPECT_TRUE(port.learned.empty());  // not learning
+
+  window->arguments()->setCurrentText("3");
+  window->decks()->setCurrentIndex(4);
+  window->StartLearning();
+  port.Receive("Pad", "90 2d 7f");
+  window->Refresh();
+  ASSERT_EQ(port.learned.size(), 1u);
+  EXPECT_EQ(port.learned[0].second.command, "hotcue");
+  EXPECT_EQ(port.learned[0].second.argument, "3");
+  EXPECT_EQ(port.learned[0].second.deck, 4);
+  EXPECT_EQ(window->status().toStdString(),
+            "note on 45, channel 1 of Pad now sends hotcue 3; written to "
+            "/data/controllers/pad.json");
+
+  window->targets()->setCurrentText("beatloop");
+  EXPECT_EQ(window->arguments()->currentText(), "1");
+  // For a person to look at, beside the other windows' pictures.
+  QDir().mkpath(AXO_TEST_ARTEFACT_DIR);
+  EXPECT_TRUE(window->grab().save(QStringLiteral(AXO_TEST_ARTEFACT_DIR "/midi-learn.png")));
+}
+
+TEST_F(MidiLearnWindowTest, TheMasterSectionsControlsAreLearnedForNoDeck) {
+  FakeLearnPort port;
+  MidiLearnWindow* window = Open(&port);
+  window->decks()->setCurrentIndex(3);
+  for (const char* target : {"master-gain (control)", "crossfader (control)"}) {
+    SCOPED_TRACE(target);
+    window->targets()->setCurrentText(target);
+    EXPECT_FALSE(window->decks()->isEnabled());
+    EXPECT_FALSE(window->arguments()->isEnabled());
+    window->StartLearning();
+    port.Receive("Pad", "b0 0e 40");
+    window->Refresh();
+  }
+  ASSERT_EQ(port.learned.size(), 2u);
+  EXPECT_EQ(port.learned[0].second.control->name, "master-gain");
+  EXPECT_EQ(port.learned[1].second.control->name, "crossfader");
+  for (const auto& [learned_port, rule] : port.learned) {
+    EXPECT_EQ(rule.deck, 0);
+    EXPECT_TRUE(rule.takeover);
+  }
+  window->targets()->setCurrentText("volume (control)");
+  EXPECT_TRUE(window->decks()->isEnabled());
 }
 
 TEST_F(MidiLearnWindowTest, WithoutMidiInputsItSaysHowToEnableOne) {
