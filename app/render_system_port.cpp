@@ -188,6 +188,12 @@ MasterSnapshot RenderSystemPort::TakeMaster() {
   return render_ ? render_->TakeMasterSnapshot() : MasterSnapshot{};
 }
 
+TrackSnapshot RenderSystemPort::Values(int track_number) const {
+  TrackSnapshot values;
+  if (render_) render_->GetTrackValues(track_number, &values);
+  return values;
+}
+
 MasterSnapshot RenderSystemPort::PeekMaster() const {
   return render_ ? render_->PeekMasterSnapshot() : MasterSnapshot{};
 }

@@ -72,6 +72,8 @@ class RenderSystemPort : public ui::EnginePort {
   AntidoteSlot* CompleteSlot(int track_number) const;
   // The master section's settings, its meters left for TakeMaster.
   MasterSnapshot PeekMaster() const;
+  // A Track's single values (RenderSystem::GetTrackValues).
+  TrackSnapshot Values(int track_number) const;
   // Gives the analysis's findings to the render system's Tracks.
   void StartAnalysis();
   // The services the render system runs with: also the saved cues to each load.
@@ -99,6 +101,7 @@ class RenderSystemPort : public ui::EnginePort {
     int CurrentDeck() override { return port_.CurrentTrack(); }
     void Run(TrackCommand command) override { port_.Run(command); }
     TrackSnapshot Snapshot(int deck) override { return port_.Snapshot(deck); }
+    TrackSnapshot Values(int deck) override { return port_.Values(deck); }
     MasterSnapshot Master() override { return port_.PeekMaster(); }
 
    private:

@@ -43,8 +43,12 @@ bool RenderSystem::Playing(int number) const {
 }
 
 void RenderSystem::RemoveTrack(int number) {
-  if (std::unique_ptr<Track> removed = map_.Remove(number))
-    snapshots_.Publish(map_, std::move(removed));
+  std::unique_ptr<Track> removed;
+  {
+    std::lock_guard lock(map_lock_);
+    removed = map_.Remove(number);
+  }
+  if (removed) snapshots_.Publish(map_, std::move(removed));
 }
 
 int RenderSystem::LoadableTrack() const {
@@ -62,7 +66,11 @@ bool RenderSystem::RemoveStoppedTrack(int number) {
 
 void RenderSystem::InsertLoadedTrack(int number, std::unique_ptr<Track> track) {
   std::lock_guard lock(render_lock_);
-  std::unique_ptr<Track> replaced = map_.Insert(number, std::move(track));
+  std::unique_ptr<Track> replaced;
+  {
+    std::lock_guard values_lock(map_lock_);
+    replaced = map_.Insert(number, std::move(track));
+  }
   snapshots_.Publish(map_, std::move(replaced));
 }
 
@@ -71,13 +79,19 @@ void RenderSystem::RemoveLoadedTrack(int number) {
   RemoveTrack(number);
 }
 
-// The steps and the volume change single values that the render and mixing threads read without
-// a lock; for them the lock is held only so that the Track cannot be destroyed meanwhile.
+// The volume and the pitch are single values that the render and mixing threads read without a
+// lock: for them map_lock is held only so that the Track cannot be destroyed meanwhile, never
+// render_lock, which a render pass holds.
 void RenderSystem::Run(TrackCommand command) {
   const int number = command.track != 0 ? command.track : current_track();
   if (command.action == TrackAction::kEject) return Eject(number);
   // The master section's commands need no Track and no lock; a side is `number`'s.
   if (master_controls_.Run(command, number)) return;
+  {
+    std::lock_guard lock(map_lock_);
+    Track* track = map_.Find(number);
+    if (track == nullptr || RunValueCommand(*track, command)) return;
+  }
   std::lock_guard lock(render_lock_);
   Track* track = map_.Find(number);
   if (track == nullptr) return;
@@ -89,7 +103,6 @@ void RenderSystem::Run(TrackCommand command) {
 
 void RenderSystem::RunTransportCommand(Track& track, const TrackCommand& command) {
   const bool on = command.value != 0;
-  const double shift = on ? settings_.shift_altstep : settings_.shift_step;
   const double tempo = TempoStep(command.value);
   switch (command.action) {
     case TrackAction::kPlay:
@@ -114,30 +127,44 @@ void RenderSystem::RunTransportCommand(Track& track, const TrackCommand& command
       return track.SeekTo(command.value);
     case TrackAction::kSeekBy:
       return track.SeekBy(command.value);
-    case TrackAction::kPitchDown:
-      return track.StepPitch(-shift);
-    case TrackAction::kPitchUp:
-      return track.StepPitch(shift);
     case TrackAction::kTempoDown:
       return track.StepTempo(-tempo);
     case TrackAction::kTempoUp:
       return track.StepTempo(tempo);
     case TrackAction::kResetPitchTempo:
       return track.ResetPitchTempo();
-    case TrackAction::kStepVolume:
-      return track.StepVolume(command.value < 0 ? -1 : 1);
-    case TrackAction::kSetVolume:
-      return track.SetVolume(command.value);
     case TrackAction::kToggleRepeat:
       return track.ToggleRepeat();
-    case TrackAction::kSetPitch:
-      return track.SetPitch(command.value);
     case TrackAction::kSetTempo:
       return track.SetTempo(command.value);
     case TrackAction::kEject:
       return;  // the map's business, not the Track's: above
     default:
       return;  // the hot cues, loops, beat-matching and the master section: Run, above
+  }
+}
+
+// The tempo is not among them: a tempo change ends a sync, which the render pass follows.
+bool RenderSystem::RunValueCommand(Track& track, const TrackCommand& command) const {
+  const double shift = command.value != 0 ? settings_.shift_altstep : settings_.shift_step;
+  switch (command.action) {
+    case TrackAction::kPitchDown:
+      track.StepPitch(-shift);
+      return true;
+    case TrackAction::kPitchUp:
+      track.StepPitch(shift);
+      return true;
+    case TrackAction::kSetPitch:
+      track.SetPitch(command.value);
+      return true;
+    case TrackAction::kStepVolume:
+      track.StepVolume(command.value < 0 ? -1 : 1);
+      return true;
+    case TrackAction::kSetVolume:
+      track.SetVolume(command.value);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -216,6 +243,20 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   }
   out->tempo_key = track->tempo_key();
   track->DescribeSync(out);
+  return true;
+}
+
+bool RenderSystem::GetTrackValues(int number, TrackSnapshot* out) const {
+  *out = TrackSnapshot{};
+  std::lock_guard lock(map_lock_);
+  const Track* track = map_.Find(number);
+  if (track == nullptr) return false;
+  out->loaded = true;
+  out->playing = track->playing();
+  out->paused = track->paused();
+  out->volume_db = track->volume_db();
+  out->pitch = track->pitch();
+  out->tempo = track->tempo();
   return true;
 }
 

@@ -2,11 +2,15 @@
 // and the mixing callback; loading goes through its TrackLoader.
 //
 // Locks, outermost first: the loader's disk_lock (one load step), render_lock (a render pass, the
-// transport commands, every change of the TrackMap), then a slot's lock or a Track's queue lock,
-// never both. The mixing callback takes none of the first two (see mix_snapshots.h).
+// transport commands, every change of the TrackMap), map_lock (every change of the TrackMap too,
+// and the commands and queries of a Track's single values: never held across a render pass),
+// then a slot's lock or a Track's queue lock, never both. The mixing callback takes none of the
+// first three (see mix_snapshots.h).
 //
 // Every command, and every query, is safe from any thread: the ones that touch a Track look it up
-// and use it with render_lock held, so none can meet a Track being destroyed.
+// and use it with render_lock or map_lock held, so none can meet a Track being destroyed. Those of
+// the single values a fader moves (volume, pitch) take map_lock alone, so that a fader's stream of
+// commands never waits for a render pass.
 //
 // Without threads (tests, axo-tool) RenderPass, loader().Step and MixAudio can be called directly.
 #pragma once
@@ -81,6 +85,9 @@ class RenderSystem : private TrackLoader::Target {
 
   // State for the user interface. False (and `out` reset to "nothing loaded") without a Track.
   bool GetTrackSnapshot(int number, TrackSnapshot* out) const;
+  // The same for the single values alone (loaded, playing, paused, volume_db, pitch, tempo; the
+  // rest as "nothing loaded"), without waiting for a render pass.
+  bool GetTrackValues(int number, TrackSnapshot* out) const;
   // The lowest number whose Track is playing (paused counts), 0 when none.
   int FirstPlayingTrack() const;
   int track_count() const;
@@ -125,6 +132,8 @@ class RenderSystem : private TrackLoader::Target {
   void RemoveTrack(int number);
   // The commands of Run that act on the Track alone.
   void RunTransportCommand(Track& track, const TrackCommand& command);
+  // The commands of a single value, map_lock held; false (doing nothing) for any other.
+  bool RunValueCommand(Track& track, const TrackCommand& command) const;
   double TempoStep(double value) const;
 
   // Beat-matching, render_lock held (render_sync.cpp). A sync or beat-matching command; false
@@ -161,7 +170,8 @@ class RenderSystem : private TrackLoader::Target {
   const EngineServices services_;
 
   mutable std::recursive_mutex render_lock_;
-  TrackMap map_;
+  mutable std::mutex map_lock_;
+  TrackMap map_;  // changed with both locks held, read with either
   MixSnapshots snapshots_;
   MasterControls master_controls_;
   Mixer mixer_;

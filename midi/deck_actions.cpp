@@ -85,7 +85,7 @@ void DeckActionSink::Apply(const Action& action) {
 }
 
 void DeckActionSink::Jog(int deck, double seconds) {
-  const TrackSnapshot snapshot = decks_.Snapshot(deck);
+  const TrackSnapshot snapshot = decks_.Values(deck);
   // A playing deck is nudged, as Shift+G and Shift+H do; a paused one moves.
   if (snapshot.playing && !snapshot.paused)
     return decks_.Run({TrackAction::kNudgeOnce, seconds < 0 ? -1.0 : 1.0, deck});
@@ -103,11 +103,11 @@ double DeckActionSink::ControlValue(const ContinuousControl& control, int deck) 
     case TrackAction::kSetCrossfader:
       return decks_.Master().crossfader;
     case TrackAction::kSetTempo:
-      return decks_.Snapshot(deck).tempo;
+      return decks_.Values(deck).tempo;
     case TrackAction::kSetPitch:
-      return decks_.Snapshot(deck).pitch;
+      return decks_.Values(deck).pitch;
     case TrackAction::kSetVolume:
-      return decks_.Snapshot(deck).volume_db;
+      return decks_.Values(deck).volume_db;
     default:  // a relative control has no value to take over
       return 0;
   }

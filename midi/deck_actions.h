@@ -19,6 +19,9 @@ class Decks {
   virtual int CurrentDeck() = 0;
   virtual void Run(TrackCommand command) = 0;
   virtual TrackSnapshot Snapshot(int deck) = 0;
+  // Snapshot's single values alone (loaded, playing, paused, volume_db, pitch, tempo), which a
+  // fader's every message reads: without waiting for the engine's render pass.
+  virtual TrackSnapshot Values(int deck) = 0;
   // The master section's settings; its meters are left for the windows to take.
   virtual MasterSnapshot Master() = 0;
 };

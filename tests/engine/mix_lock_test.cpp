@@ -1,5 +1,6 @@
 // The mixing thread never waits for a lock another thread holds: MixAudio goes on mixing queued
-// blocks while a render pass is stuck holding render_lock, and the queue's mixer side gives way
+// blocks while a render pass is stuck holding render_lock (and so do the volume and pitch
+// commands a fader sends, and their reads), and the queue's mixer side gives way
 // instead of spinning when the queue lock's holder has been pre-empted inside it; nor does a
 // real-time waiter keep that holder from finishing. Also the stress run of mix_stress.h, which
 // ThreadSanitizer watches here.
@@ -68,7 +69,7 @@ bool Await(const std::atomic<bool>& flag) {
   return true;
 }
 
-TEST(MixLocks, MixAudioPlaysQueuedBlocksWhileARenderPassHoldsRenderLock) {
+TEST(MixLocks, MixAudioAndTheFadersCarryOnWhileARenderPassHoldsRenderLock) {
   Gate gate;
   // 4 s of queue at 8 kHz: room for every call below without the render thread.
   TestEngine engine(RepeatingSettings(8000.0, 4000),
@@ -121,6 +122,17 @@ TEST(MixLocks, MixAudioPlaysQueuedBlocksWhileARenderPassHoldsRenderLock) {
               << std::chrono::duration<double, std::micro>(worst).count() << " us\n";
   };
   mix_while_held();
+  // A fader's volume and pitch, and what its soft-takeover reads, do not wait for the pass
+  // that still holds it.
+  const auto values_begin = Clock::now();
+  render.Run({TrackAction::kSetVolume, -6.0, 1});
+  render.Run({TrackAction::kPitchUp, 0, 2});
+  TrackSnapshot values;
+  EXPECT_TRUE(render.GetTrackValues(1, &values));
+  EXPECT_LT(Clock::now() - values_begin, kCallLimit);
+  EXPECT_EQ(values.volume_db, -6.0);
+  EXPECT_TRUE(values.playing);
+  EXPECT_EQ(snapshots, 0);
   gate.closed = false;
   commands.join();
   EXPECT_EQ(snapshots, 1);

@@ -18,6 +18,11 @@ class RenderSystemDecks : public midi::Decks {
     render_.GetTrackSnapshot(deck, &snapshot);
     return snapshot;
   }
+  TrackSnapshot Values(int deck) override {
+    TrackSnapshot values;
+    render_.GetTrackValues(deck, &values);
+    return values;
+  }
   MasterSnapshot Master() override { return render_.PeekMasterSnapshot(); }
 
  private:
