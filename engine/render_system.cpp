@@ -206,18 +206,26 @@ void RenderSystem::SetHotCues(int number, uint64_t load_generation, const Track:
     track->SetHotCues(cues, std::move(note));
 }
 
+// The single values, which need neither lock beyond the Track's lifetime.
+void RenderSystem::FillValues(const Track& track, TrackSnapshot* out) {
+  out->loaded = true;
+  out->playing = track.playing();
+  out->paused = track.paused();
+  out->volume_db = track.volume_db();
+  out->pitch = track.pitch();
+  out->tempo = track.tempo();
+}
+
 bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   *out = TrackSnapshot{};
   std::lock_guard lock(render_lock_);
   const Track* track = map_.Find(number);
   if (track == nullptr) return false;
-  out->loaded = true;
+  FillValues(*track, out);
   out->title = track->title();
   out->artist = track->artist();
   out->path = track->path();
   out->load_note = track->load_note();
-  out->playing = track->playing();
-  out->paused = track->paused();
   out->ended = track->ended();
   out->reverse = track->reverse();
   out->repeat = track->repeat();
@@ -225,9 +233,6 @@ bool RenderSystem::GetTrackSnapshot(int number, TrackSnapshot* out) const {
   out->fast_rewind_held = track->fast_rewind_held();
   out->fast_forward_held = track->fast_forward_held();
   out->cue_held = track->cue_held();
-  out->volume_db = track->volume_db();
-  out->pitch = track->pitch();
-  out->tempo = track->tempo();
   out->position_seconds = track->PlayPosition();
   out->next_mix_position_seconds = track->NextMixPosition();
   out->queued_frames = track->queued_frames();
@@ -251,12 +256,7 @@ bool RenderSystem::GetTrackValues(int number, TrackSnapshot* out) const {
   std::lock_guard lock(map_lock_);
   const Track* track = map_.Find(number);
   if (track == nullptr) return false;
-  out->loaded = true;
-  out->playing = track->playing();
-  out->paused = track->paused();
-  out->volume_db = track->volume_db();
-  out->pitch = track->pitch();
-  out->tempo = track->tempo();
+  FillValues(*track, out);
   return true;
 }
 

@@ -132,6 +132,8 @@ class RenderSystem : private TrackLoader::Target {
   void RemoveTrack(int number);
   // The commands of Run that act on the Track alone.
   void RunTransportCommand(Track& track, const TrackCommand& command);
+  // GetTrackValues's part of a snapshot of `track`.
+  static void FillValues(const Track& track, TrackSnapshot* out);
   // The commands of a single value, map_lock held; false (doing nothing) for any other.
   bool RunValueCommand(Track& track, const TrackCommand& command) const;
   double TempoStep(double value) const;
