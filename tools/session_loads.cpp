@@ -42,7 +42,8 @@ std::string SessionLoads::Load(const SessionCommand& command, int* line) {
       deck.command.kind == SessionCommand::Kind::kLoad && deck.command.line == command.line;
   if (!started_early) {
     std::string error = End(command.deck, line);
-    if (error.empty()) error = Start(command);
+    if (!error.empty()) return error;
+    error = Start(command);
     if (!error.empty()) {
       *line = command.line;
       return error;
