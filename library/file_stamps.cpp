@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "library/debug_trace.h"
 
 namespace axo::library {
@@ -33,31 +35,43 @@ SqliteStatement PrepareMarking(SqliteConnection& db) {
 std::optional<FileStamp> StampOfFile(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return StampOfInfo(info);
+}
+
+FileStamp StampOfInfo(const struct stat& info) {
   return FileStamp{int64_t(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim),
                    int64_t(info.st_ino)};
 }
 
-std::vector<KnownStamp> ReadFileStamps(SqliteConnection& db) {
-  std::vector<KnownStamp> stamps;
-  SqliteStatement count = db.Prepare("SELECT count(*) FROM file_stamps;");
-  if (count.StepOnce() == SqliteStatement::Step::kRow) stamps.reserve(size_t(count.ColumnInt64(0)));
+KnownStamps ReadFileStamps(SqliteConnection& db) {
+  KnownStamps known;
   SqliteStatement select = db.Prepare(
       "SELECT file_path,size,mtime_ns,ctime_ns,inode FROM file_stamps ORDER BY file_path;");
   while (select.StepOnce() == SqliteStatement::Step::kRow) {
-    stamps.push_back({std::string(select.ColumnText(0)),
-                      FileStamp{select.ColumnInt64(1), select.ColumnInt64(2), select.ColumnInt64(3),
-                                select.ColumnInt64(4)}});
+    known.paths.Add(select.ColumnText(0));
+    known.stamps.push_back({{},
+                            FileStamp{select.ColumnInt64(1), select.ColumnInt64(2),
+                                      select.ColumnInt64(3), select.ColumnInt64(4)}});
   }
-  return stamps;
+  for (size_t i = 0; i < known.stamps.size(); ++i) known.stamps[i].path = known.paths[i];
+  return known;
 }
 
-std::vector<RowCount> ReadRowCounts(SqliteConnection& db) {
-  std::vector<RowCount> counts;
-  SqliteStatement select =
-      db.Prepare("SELECT file_path,count(*) FROM metadata GROUP BY file_path ORDER BY file_path;");
-  while (select.StepOnce() == SqliteStatement::Step::kRow)
-    counts.push_back({std::string(select.ColumnText(0)), select.ColumnInt64(1)});
-  return counts;
+RowCounts ReadRowCounts(SqliteConnection& db) {
+  // Sorted and counted here: SQLite's GROUP BY sorts through a temporary table of its own, which
+  // takes five times as long.
+  RowCounts counted;
+  SqliteStatement select = db.Prepare("SELECT file_path FROM metadata;");
+  while (select.StepOnce() == SqliteStatement::Step::kRow) counted.paths.Add(select.ColumnText(0));
+  std::vector<std::string_view> paths(counted.paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) paths[i] = counted.paths[i];
+  std::sort(paths.begin(), paths.end());
+  for (const std::string_view path : paths) {
+    if (counted.counts.empty() || counted.counts.back().path != path)
+      counted.counts.push_back({path, 0});
+    ++counted.counts.back().rows;
+  }
+  return counted;
 }
 
 StampWriter::StampWriter(SqliteConnection& db)
@@ -73,7 +87,7 @@ StampWriter::StampWriter(SqliteConnection& db)
                                  "DELETE FROM metadata WHERE rowid IN (SELECT rowid FROM metadata "
                                  "WHERE file_path = ?1 LIMIT ?2);")) {}
 
-bool StampWriter::Run(SqliteStatement& statement, const std::string& path,
+bool StampWriter::Run(SqliteStatement& statement, std::string_view path,
                       std::optional<int64_t> number) {
   bool ok = statement.BindText(1, path) && (!number || statement.BindInt64(2, *number)) &&
             statement.StepOnce() == SqliteStatement::Step::kDone;
@@ -82,7 +96,7 @@ bool StampWriter::Run(SqliteStatement& statement, const std::string& path,
   return ok;
 }
 
-bool StampWriter::Store(const std::string& path, const FileStamp& stamp) {
+bool StampWriter::Store(std::string_view path, const FileStamp& stamp) {
   const bool bound = store_.BindInt64(2, stamp.size) && store_.BindInt64(3, stamp.mtime_ns) &&
                      store_.BindInt64(4, stamp.ctime_ns) && store_.BindInt64(5, stamp.inode);
   if (bound) return Run(store_, path, std::nullopt);
@@ -91,11 +105,11 @@ bool StampWriter::Store(const std::string& path, const FileStamp& stamp) {
   return false;
 }
 
-bool StampWriter::ForgetStamp(const std::string& path) { return Run(forget_, path, std::nullopt); }
+bool StampWriter::ForgetStamp(std::string_view path) { return Run(forget_, path, std::nullopt); }
 
-bool StampWriter::DeleteRowsOf(const std::vector<std::string>& paths) {
+bool StampWriter::DeleteRowsOf(const std::vector<std::string_view>& paths) {
   bool ok = db_.Execute("DELETE FROM temp.marked_paths;");
-  for (const std::string& path : paths) ok = Run(mark_, path, std::nullopt) && ok;
+  for (const std::string_view path : paths) ok = Run(mark_, path, std::nullopt) && ok;
   ok = db_.Execute(
            "DELETE FROM metadata WHERE file_path IN (SELECT file_path FROM temp.marked_paths);") &&
        ok;
@@ -103,7 +117,7 @@ bool StampWriter::DeleteRowsOf(const std::vector<std::string>& paths) {
   return ok;
 }
 
-bool StampWriter::SetRowCount(const std::string& path, int64_t have, int64_t count) {
+bool StampWriter::SetRowCount(std::string_view path, int64_t have, int64_t count) {
   if (have > count) return Run(delete_some_, path, have - count);
   bool ok = true;
   for (int64_t c = have; c < count; ++c) ok = Run(copy_row_, path, std::nullopt) && ok;

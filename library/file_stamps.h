@@ -4,12 +4,16 @@
 // stamp; the next update then reads each file once more.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/sqlite_connection.h"
+#include "library/text_store.h"
 
 namespace axo::library {
 
@@ -26,6 +30,8 @@ struct FileStamp {
 
 // The file's stamp after following links; none when it cannot be stated.
 std::optional<FileStamp> StampOfFile(const std::string& path);
+// The stamp of what stat() told.
+FileStamp StampOfInfo(const struct stat& info);
 
 inline constexpr const char* kCreateStampsSql =
     "CREATE TABLE IF NOT EXISTS file_stamps (file_path TEXT PRIMARY KEY NOT NULL,"
@@ -33,33 +39,41 @@ inline constexpr const char* kCreateStampsSql =
     "inode INTEGER NOT NULL) WITHOUT ROWID;";
 
 struct KnownStamp {
-  std::string path;
+  std::string_view path;
   FileStamp stamp;
 };
+struct KnownStamps {
+  TextStore paths;  // what the stamps' paths view
+  std::vector<KnownStamp> stamps;
+};
 struct RowCount {
-  std::string path;
+  std::string_view path;
   int64_t rows = 0;
+};
+struct RowCounts {
+  TextStore paths;  // what the counts' paths view
+  std::vector<RowCount> counts;
 };
 
 // Every stamp of the table, ordered by path as std::string compares (SQLite's BINARY order);
-// empty when there is none or it cannot be read.
-std::vector<KnownStamp> ReadFileStamps(SqliteConnection& db);
+// none when there is none or it cannot be read.
+KnownStamps ReadFileStamps(SqliteConnection& db);
 // How many rows of `metadata` each file path has, in the same order.
-std::vector<RowCount> ReadRowCounts(SqliteConnection& db);
+RowCounts ReadRowCounts(SqliteConnection& db);
 
 // The statements an update writes with, prepared once. Failures go to DebugTrace and return false.
 class StampWriter {
  public:
   explicit StampWriter(SqliteConnection& db);
-  bool Store(const std::string& path, const FileStamp& stamp);
-  bool ForgetStamp(const std::string& path);
+  bool Store(std::string_view path, const FileStamp& stamp);
+  bool ForgetStamp(std::string_view path);
   // Every row of the paths, in one pass over the table (it has no index to find a path by).
-  bool DeleteRowsOf(const std::vector<std::string>& paths);
+  bool DeleteRowsOf(const std::vector<std::string_view>& paths);
   // Makes the path's rows `count`, copying or deleting rows that are already there (at least one).
-  bool SetRowCount(const std::string& path, int64_t have, int64_t count);
+  bool SetRowCount(std::string_view path, int64_t have, int64_t count);
 
  private:
-  bool Run(SqliteStatement& statement, const std::string& path, std::optional<int64_t> number);
+  bool Run(SqliteStatement& statement, std::string_view path, std::optional<int64_t> number);
 
   SqliteStatement store_;
   SqliteConnection& db_;

@@ -3,108 +3,60 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "library/debug_trace.h"
 #include "library/file_stamps.h"
 #include "library/library_sql.h"
-#include "library/media_walk.h"
 #include "library/ordered_reads.h"
 #include "library/row_inserter.h"
+#include "library/stamped_walk.h"
 #include "platform/program_folder.h"
 
 namespace axo::library {
 namespace {
 
-struct WalkedFile {
-  std::string path;
-  FileStamp stamp;
-  int64_t times_reached = 0;  // a file under two roots, or a root listed twice, has a row for each
-};
-
-// The stamps of the walked files, stated by several threads: on a warm cache the calls, not
-// the disk, take the time. A file that cannot be stated (gone since it was listed) is left out.
-void StampFiles(std::vector<WalkedFile>& files, unsigned threads) {
-  std::vector<char> stated(files.size());
-  std::vector<std::thread> staters;
-  const size_t count = std::max<size_t>(1, std::min<size_t>(threads, files.size()));
-  for (size_t t = 0; t < count; ++t) {
-    staters.emplace_back([&, t] {
-      for (size_t i = t; i < files.size(); i += count) {
-        const std::optional<FileStamp> stamp = StampOfFile(files[i].path);
-        if (stamp) files[i].stamp = *stamp;
-        stated[i] = stamp.has_value();
-      }
-    });
-  }
-  for (std::thread& stater : staters) stater.join();
-  size_t kept = 0;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!stated[i]) continue;
-    if (kept != i) files[kept] = std::move(files[i]);
-    ++kept;
-  }
-  files.resize(kept);
-}
-
-// Every matching file under the roots once, ordered by path, with the times the walk reached it.
-std::vector<WalkedFile> WalkRoots(const ScanPassSettings& settings,
-                                  const std::atomic<bool>& cancel) {
-  std::vector<std::string> reached;
-  for (const std::string& root : settings.roots) {
-    WalkMediaFiles(root, settings.extensions, [&](const std::string& path) {
-      reached.push_back(path);
-      return !cancel.load();
-    });
-  }
-  std::sort(reached.begin(), reached.end());
-  std::vector<WalkedFile> files;
-  for (std::string& path : reached) {
-    if (files.empty() || files.back().path != path) files.push_back({std::move(path), {}, 0});
-    ++files.back().times_reached;
-  }
-  StampFiles(files, std::max(1u, settings.workers));
-  return files;
-}
+// As many as the workers that read, up to where more only wait for each other in the kernel.
+constexpr unsigned kMostWalkThreads = 8;
 
 // What the walk found against what the database knows, file by file.
 struct Plan {
-  std::vector<const WalkedFile*> to_read;  // new, changed, or rows no update stamped
-  std::vector<std::string> gone;           // stamps or rows of files the walk no longer reached
-  std::vector<std::string> stamps_gone;    // of those, the ones with a stamp
+  std::vector<const StampedFile*> to_read;    // new, changed, or rows no update stamped
+  std::vector<std::string_view> gone;         // stamps or rows of files the walk no longer reached
+  std::vector<std::string_view> stamps_gone;  // of those, the ones with a stamp
   struct Recount {
-    std::string path;
+    std::string_view path;
     int64_t have, want;
   };
   std::vector<Recount> recounts;  // unchanged files reached more or fewer times than before
 };
 
 // One pass over the three lists, each ordered by path.
-Plan MakePlan(const std::vector<WalkedFile>& walked, const std::vector<KnownStamp>& stamps,
+Plan MakePlan(const std::vector<StampedFile>& walked, const std::vector<KnownStamp>& stamps,
               const std::vector<RowCount>& counts) {
   Plan plan;
   size_t w = 0, s = 0, c = 0;
   while (w < walked.size() || s < stamps.size() || c < counts.size()) {
-    const std::string* path = nullptr;
-    for (const std::string* head : {w < walked.size() ? &walked[w].path : nullptr,
-                                    s < stamps.size() ? &stamps[s].path : nullptr,
-                                    c < counts.size() ? &counts[c].path : nullptr}) {
-      if (head && (!path || *head < *path)) path = head;
+    std::string_view path;
+    bool any = false;
+    for (const std::string_view* head : {w < walked.size() ? &walked[w].path : nullptr,
+                                         s < stamps.size() ? &stamps[s].path : nullptr,
+                                         c < counts.size() ? &counts[c].path : nullptr}) {
+      if (head && (!any || *head < path)) path = *head;
+      any = any || head;
     }
-    const std::string current = *path;
-    const WalkedFile* file =
-        w < walked.size() && walked[w].path == current ? &walked[w++] : nullptr;
-    const KnownStamp* stamp =
-        s < stamps.size() && stamps[s].path == current ? &stamps[s++] : nullptr;
-    const int64_t rows = c < counts.size() && counts[c].path == current ? counts[c++].rows : 0;
+    const StampedFile* file = w < walked.size() && walked[w].path == path ? &walked[w++] : nullptr;
+    const KnownStamp* stamp = s < stamps.size() && stamps[s].path == path ? &stamps[s++] : nullptr;
+    const int64_t rows = c < counts.size() && counts[c].path == path ? counts[c++].rows : 0;
     if (!file) {
-      plan.gone.push_back(current);
-      if (stamp) plan.stamps_gone.push_back(current);
+      plan.gone.push_back(path);
+      if (stamp) plan.stamps_gone.push_back(path);
     } else if (!stamp || !(stamp->stamp == file->stamp)) {
       plan.to_read.push_back(file);
     } else if (rows > 0 && rows != file->times_reached) {
-      plan.recounts.push_back({current, rows, file->times_reached});
+      plan.recounts.push_back({path, rows, file->times_reached});
     }
   }
   return plan;
@@ -126,38 +78,43 @@ class Update {
   UpdateCounts Run() {
     // The walk, the stamps and the rows' counts side by side: the counts through a connection of
     // their own, as no transaction has begun yet.
-    std::vector<WalkedFile> walked;
+    StampedFiles walked;
     std::thread walker([&] {
-      if (services_.set_thread_priority) services_.set_thread_priority(settings_.priority_level);
-      walked = WalkRoots(settings_, cancel_);
+      const auto prioritise = [this] {
+        if (services_.set_thread_priority) services_.set_thread_priority(settings_.priority_level);
+      };
+      prioritise();
+      const StampedWalkSettings walk{std::clamp(settings_.workers, 1u, kMostWalkThreads),
+                                     prioritise};
+      walked = WalkAndStampMediaFiles(settings_.roots, settings_.extensions, walk, cancel_);
     });
-    std::vector<RowCount> counts;
+    RowCounts counts;
     bool counted = false;
     std::thread counter([&] {
       SqliteConnection reader;
       counted = reader.Open(db_.path());
       if (counted) counts = ReadRowCounts(reader);
     });
-    const std::vector<KnownStamp> stamps = ReadFileStamps(db_);
+    const KnownStamps stamps = ReadFileStamps(db_);
     counter.join();
     if (!counted) counts = ReadRowCounts(db_);
     walker.join();
-    Plan plan = MakePlan(walked, stamps, counts);
+    Plan plan = MakePlan(walked.files, stamps.stamps, counts.counts);
     for (size_t i = 0; i < plan.to_read.size(); ++i) status_.FileFound();
     if (!Execute(db_, kBeginSql)) {
       counts_.error = RowsNotStored(db_.error());
       return counts_;
     }
     StampWriter writer(db_);
-    for (const std::string& path : plan.stamps_gone) writer.ForgetStamp(path);
+    for (const std::string_view path : plan.stamps_gone) writer.ForgetStamp(path);
     counts_.files_removed = plan.gone.size();
     // The rows of changed files go with those of gone ones, in one pass over the table.
-    for (const WalkedFile* file : plan.to_read) plan.gone.push_back(file->path);
+    for (const StampedFile* file : plan.to_read) plan.gone.push_back(file->path);
     if (!plan.gone.empty()) writer.DeleteRowsOf(plan.gone);
     for (const Plan::Recount& recount : plan.recounts)
       writer.SetRowCount(recount.path, recount.have, recount.want);
     std::vector<std::string> paths;
-    for (const WalkedFile* file : plan.to_read) paths.push_back(file->path);
+    for (const StampedFile* file : plan.to_read) paths.emplace_back(file->path);
     RowInserter inserter(db_);
     const bool read =
         ReadRowsInOrder(paths, {settings_.workers, settings_.priority_level}, services_, cancel_,
@@ -168,7 +125,7 @@ class Update {
   }
 
  private:
-  void Replace(StampWriter& writer, RowInserter& inserter, const WalkedFile& file,
+  void Replace(StampWriter& writer, RowInserter& inserter, const StampedFile& file,
                const std::optional<LibraryRow>& row) {
     // SQLite may have rolled the transaction back itself (a full disk): after a failure every
     // insert would be committed on its own, so none is tried.
