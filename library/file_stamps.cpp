@@ -74,11 +74,23 @@ RowCounts ReadRowCounts(SqliteConnection& db) {
   return counted;
 }
 
-StampWriter::StampWriter(SqliteConnection& db)
+StampStore::StampStore(SqliteConnection& db)
     : store_(PrepareTraced(db,
                            "INSERT OR REPLACE INTO file_stamps (file_path,size,mtime_ns,ctime_ns,"
-                           "inode) VALUES (?1, ?2, ?3, ?4, ?5);")),
-      db_(db),
+                           "inode) VALUES (?1, ?2, ?3, ?4, ?5);")) {}
+
+bool StampStore::Store(std::string_view path, const FileStamp& stamp) {
+  const bool ok = store_.BindText(1, path) && store_.BindInt64(2, stamp.size) &&
+                  store_.BindInt64(3, stamp.mtime_ns) && store_.BindInt64(4, stamp.ctime_ns) &&
+                  store_.BindInt64(5, stamp.inode) &&
+                  store_.StepOnce() == SqliteStatement::Step::kDone;
+  if (!ok) DebugTrace("cannot insert statement %s\n", store_.error().c_str());
+  store_.Reset();
+  return ok;
+}
+
+StampWriter::StampWriter(SqliteConnection& db)
+    : db_(db),
       forget_(PrepareTraced(db, "DELETE FROM file_stamps WHERE file_path = ?1;")),
       mark_(PrepareMarking(db)),
       copy_row_(PrepareTraced(
@@ -91,18 +103,12 @@ bool StampWriter::Run(SqliteStatement& statement, std::string_view path,
                       std::optional<int64_t> number) {
   bool ok = statement.BindText(1, path) && (!number || statement.BindInt64(2, *number)) &&
             statement.StepOnce() == SqliteStatement::Step::kDone;
-  if (!ok) DebugTrace("cannot insert statement %s\n", statement.error().c_str());
+  if (!ok) {
+    failure_ = statement.error();
+    DebugTrace("cannot insert statement %s\n", failure_.c_str());
+  }
   statement.Reset();
   return ok;
-}
-
-bool StampWriter::Store(std::string_view path, const FileStamp& stamp) {
-  const bool bound = store_.BindInt64(2, stamp.size) && store_.BindInt64(3, stamp.mtime_ns) &&
-                     store_.BindInt64(4, stamp.ctime_ns) && store_.BindInt64(5, stamp.inode);
-  if (bound) return Run(store_, path, std::nullopt);
-  DebugTrace("cannot bind value %s\n", store_.error().c_str());
-  store_.Reset();
-  return false;
 }
 
 bool StampWriter::ForgetStamp(std::string_view path) { return Run(forget_, path, std::nullopt); }
@@ -113,7 +119,10 @@ bool StampWriter::DeleteRowsOf(const std::vector<std::string_view>& paths) {
   ok = db_.Execute(
            "DELETE FROM metadata WHERE file_path IN (SELECT file_path FROM temp.marked_paths);") &&
        ok;
-  if (!ok) DebugTrace("cannot execute sql command (%s)\n", db_.error().c_str());
+  if (!ok) {
+    if (failure_.empty()) failure_ = db_.error();
+    DebugTrace("cannot execute sql command (%s)\n", db_.error().c_str());
+  }
   return ok;
 }
 

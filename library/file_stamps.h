@@ -1,7 +1,6 @@
-// What the update remembers of each file it has read: its size, its times and its inode, in a
-// table of its own beside `metadata` (which keeps its columns). A file whose stamp is unchanged
-// holds what it held when its row was read. A whole scan makes the file anew and so forgets every
-// stamp; the next update then reads each file once more.
+// What a scan or an update remembers of each file it has read: its size, its times and its inode,
+// in a table of its own beside `metadata` (which keeps its columns). A file whose stamp is
+// unchanged holds what it held when its row was read, so the next update need not read it again.
 #pragma once
 
 #include <sys/stat.h>
@@ -61,26 +60,41 @@ KnownStamps ReadFileStamps(SqliteConnection& db);
 // How many rows of `metadata` each file path has, in the same order.
 RowCounts ReadRowCounts(SqliteConnection& db);
 
-// The statements an update writes with, prepared once. Failures go to DebugTrace and return false.
+// The stamps of the files a pass read, through one statement prepared once. A failure goes to
+// DebugTrace and returns false; it may have rolled the transaction back, as a row's may.
+class StampStore {
+ public:
+  explicit StampStore(SqliteConnection& db);
+  bool Store(std::string_view path, const FileStamp& stamp);
+  // SQLite's text for the last failure.
+  std::string failure() const { return store_.error(); }
+
+ private:
+  SqliteStatement store_;
+};
+
+// The other statements an update writes with, prepared once. Failures go to DebugTrace and return
+// false.
 class StampWriter {
  public:
   explicit StampWriter(SqliteConnection& db);
-  bool Store(std::string_view path, const FileStamp& stamp);
   bool ForgetStamp(std::string_view path);
   // Every row of the paths, in one pass over the table (it has no index to find a path by).
   bool DeleteRowsOf(const std::vector<std::string_view>& paths);
   // Makes the path's rows `count`, copying or deleting rows that are already there (at least one).
   bool SetRowCount(std::string_view path, int64_t have, int64_t count);
+  // SQLite's text for the last failure.
+  const std::string& failure() const { return failure_; }
 
  private:
   bool Run(SqliteStatement& statement, std::string_view path, std::optional<int64_t> number);
 
-  SqliteStatement store_;
   SqliteConnection& db_;
   SqliteStatement forget_;
   SqliteStatement mark_;
   SqliteStatement copy_row_;
   SqliteStatement delete_some_;
+  std::string failure_;
 };
 
 }  // namespace axo::library

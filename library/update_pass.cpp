@@ -105,27 +105,38 @@ class Update {
       counts_.error = RowsNotStored(db_.error());
       return counts_;
     }
-    StampWriter writer(db_);
-    for (const std::string_view path : plan.stamps_gone) writer.ForgetStamp(path);
     counts_.files_removed = plan.gone.size();
-    // The rows of changed files go with those of gone ones, in one pass over the table.
-    for (const StampedFile* file : plan.to_read) plan.gone.push_back(file->path);
-    if (!plan.gone.empty()) writer.DeleteRowsOf(plan.gone);
-    for (const Plan::Recount& recount : plan.recounts)
-      writer.SetRowCount(recount.path, recount.have, recount.want);
+    if (!ClearWhatChanged(plan)) return Finish(true);
     std::vector<std::string> paths;
     for (const StampedFile* file : plan.to_read) paths.emplace_back(file->path);
     RowInserter inserter(db_);
+    StampStore stamps_read(db_);
     const bool read =
         ReadRowsInOrder(paths, {settings_.workers, settings_.priority_level}, services_, cancel_,
                         [&](size_t index, std::optional<LibraryRow> row) {
-                          Replace(writer, inserter, *plan.to_read[index], row);
+                          Replace(stamps_read, inserter, *plan.to_read[index], row);
                         });
     return Finish(read);
   }
 
  private:
-  void Replace(StampWriter& writer, RowInserter& inserter, const StampedFile& file,
+  // Drops the stamps and rows of files gone or changed and sets the rows of files reached more or
+  // fewer times. False after a failure, which may have ended the transaction.
+  bool ClearWhatChanged(Plan& plan) {
+    StampWriter writer(db_);
+    bool cleared = true;
+    for (const std::string_view path : plan.stamps_gone)
+      cleared = cleared && writer.ForgetStamp(path);
+    // The rows of changed files go with those of gone ones, in one pass over the table.
+    for (const StampedFile* file : plan.to_read) plan.gone.push_back(file->path);
+    if (!plan.gone.empty()) cleared = cleared && writer.DeleteRowsOf(plan.gone);
+    for (const Plan::Recount& recount : plan.recounts)
+      cleared = cleared && writer.SetRowCount(recount.path, recount.have, recount.want);
+    if (!cleared) failure_ = RowsNotStored(writer.failure());
+    return cleared;
+  }
+
+  void Replace(StampStore& stamps, RowInserter& inserter, const StampedFile& file,
                const std::optional<LibraryRow>& row) {
     // SQLite may have rolled the transaction back itself (a full disk): after a failure every
     // insert would be committed on its own, so none is tried.
@@ -141,7 +152,8 @@ class Update {
       }
     }
     // A file without a row is stamped too: it is not read again until it changes.
-    writer.Store(file.path, file.stamp);
+    if (failure_.empty() && !stamps.Store(file.path, file.stamp))
+      failure_ = RowsNotStored(stamps.failure());
     ++counts_.files_read;
     status_.FileHandled(inserted);
   }
