@@ -386,18 +386,36 @@ void LibraryWindow::ShowLimitNote(library::LibraryQuery& query, size_t shown) {
   const bool full = limit > 0 && static_cast<int64_t>(shown) == limit;
   SetLimitNote(full ? CountingLimitNoteText(limit) : "");
   if (!full) return;
-  query.CountMatches([this, serial, limit](int64_t matched) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial, limit, matched] {
-          if (serial == count_serial_) SetLimitNote(LimitNoteText(limit, matched));
-        },
-        Qt::QueuedConnection);
+  auto count = [this, &query, serial, limit] {
+    query.CountMatches([this, serial, limit](int64_t matched) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, serial, limit, matched] {
+            if (serial == count_serial_) SetLimitNote(LimitNoteText(limit, matched));
+          },
+          Qt::QueuedConnection);
+    });
+  };
+  // A window that opens waits with the count until its list is drawn: on a million rows the
+  // count's thread would otherwise take SQLite's locks and the memory bus from the drawing.
+  if (list_painted_) {
+    count();
+  } else {
+    waiting_count_ = std::move(count);
+  }
+}
+
+void LibraryWindow::NoteFirstPaint() {
+  if (std::exchange(list_painted_, true)) return;
+  // The filter sees the paint before it is done: the count starts on the next turn of the loop.
+  QTimer::singleShot(0, this, [this] {
+    if (const std::function<void()> count = std::exchange(waiting_count_, {})) count();
   });
 }
 
 void LibraryWindow::DropLimitNote() {
   ++count_serial_;
+  waiting_count_ = {};
   SetLimitNote("");
 }
 
@@ -579,6 +597,7 @@ void LibraryWindow::RunCommand(int command) {
 }
 
 bool LibraryWindow::eventFilter(QObject* target, QEvent* event) {
+  if (event->type() == QEvent::Paint && target == list_->viewport()) NoteFirstPaint();
   if (event->type() == QEvent::Wheel) {
     return (target == list_->viewport() || target == search_) &&
            (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ShiftModifier);

@@ -140,6 +140,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   // The header shows the order of the list, or none when it is in the table's order.
   void ShowListOrder();
   void ShowLimitNote(library::LibraryQuery& query, size_t shown);
+  // The count waiting for the list's first paint, once it has been painted.
+  void NoteFirstPaint();
   // Hides the note, and drops a count still to come.
   void DropLimitNote();
   // Shown when not empty.
@@ -190,6 +192,8 @@ class LibraryWindow : public QWidget, public LibraryControls, public library::Li
   bool sort_ascending_ = true;
   bool list_sorted_ = false;   // the list shows the last sort (not a plain query or a search)
   uint64_t count_serial_ = 0;  // of the last limit note: a count for an earlier one is dropped
+  bool list_painted_ = false;
+  std::function<void()> waiting_count_;  // starts the count of the note shown before that
 };
 
 // The path of a row's item as stored: its bytes, which need not be UTF-8 (the cell shows them

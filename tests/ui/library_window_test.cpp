@@ -504,6 +504,26 @@ TEST_F(LibraryWindowTest, ACutListSaysHowManyRowsTheQueryMatched) {
   EXPECT_FALSE(window_->limit_note()->isVisible()) << "no limit, nothing cut";
 }
 
+// A window that opens draws its list before the count begins: the count comes once it is shown.
+TEST_F(LibraryWindowTest, TheCountOfAnOpeningWindowWaitsForItsFirstPaint) {
+  library::MediaLibrarySettings settings;
+  settings.scanner.db_path = db_;
+  LibraryWindow window(std::make_unique<library::MediaLibrary>(settings, plugins_.Services()),
+                       engine_, ini_, nullptr);
+  const QString counting = QStringLiteral(u"300 of \u2026 \u2014 refine the search");
+  ASSERT_EQ(window.limit_note()->text(), counting);
+  QTest::qWait(200);
+  EXPECT_EQ(window.limit_note()->text(), counting) << "counted before anything was drawn";
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return window.limit_note()->text() ==
+               QStringLiteral(u"300 of 304 \u2014 refine the search");
+      },
+      5000))
+      << window.limit_note()->text().toStdString();
+}
+
 // A new result starts at its first row, and the header marks the column and direction of a sort.
 TEST_F(LibraryWindowTest, ANewResultStartsAtItsTopAndASortShowsItsDirection) {
   LibraryWindow& window = Open();
