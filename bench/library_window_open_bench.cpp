@@ -1,6 +1,6 @@
-// Opening the library window on a library of a million rows, from its construction to its first
-// paint on the offscreen platform, against the same on a library of 300 rows (the default row
-// limit, so that both lists are full and both count their matches). The goal: no slower.
+// Opening the library window on a library of a million rows, from its construction until it has
+// been painted on the offscreen platform, against the same on a library of 300 rows (the default
+// row limit, so that both lists are full and both count their matches). The goal: no slower.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "library/library_sql.h"
 #include "library/media_library.h"
@@ -52,43 +51,59 @@ const Libraries& Files() {
   return libraries;
 }
 
-// Notes the first paint of the list's rows.
-class FirstPaint : public QObject {
+// Notes when a paint has been done (after it, not before it, as an event filter would), and
+// whether the watched widget has been painted yet.
+class PaintWatchingApplication : public QApplication {
  public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    painted = painted || event->type() == QEvent::Paint;
-    return false;
+  using QApplication::QApplication;
+
+  void Watch(const QObject* widget) {
+    watched_ = widget;
+    painted = false;
   }
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    const bool paint = event->type() == QEvent::Paint;
+    const bool watched = receiver == watched_;
+    const bool handled = QApplication::notify(receiver, event);
+    if (paint) {
+      last_paint = std::chrono::steady_clock::now();
+      painted = painted || watched;
+    }
+    return handled;
+  }
+
   bool painted = false;
+  std::chrono::steady_clock::time_point last_paint;
+
+ private:
+  const QObject* watched_ = nullptr;
 };
 
-// Seconds from the window's construction to the first paint of its list; the count of the rows
-// is waited for, untimed.
+PaintWatchingApplication* application = nullptr;
+
+// Seconds from the window's construction until it has been painted; the count of the rows, which
+// begins after that, is waited for untimed, so that no count runs into the next open.
 double OpenOnce(const std::string& db_path) {
   axo::library::MediaLibrarySettings settings;
   settings.scanner.db_path = db_path;
   axo::ui::testing::RecordingEngine engine;
   axo::IniStore ini(db_path + ".ini");
-  FirstPaint paint;
   const auto start = std::chrono::steady_clock::now();
   auto window = std::make_unique<axo::ui::LibraryWindow>(
       std::make_unique<axo::library::MediaLibrary>(settings, axo::library::ScanServices()), engine,
       ini, nullptr);
-  window->list()->viewport()->installEventFilter(&paint);
+  application->Watch(window->list()->viewport());
   window->resize(1200, 600);
   window->show();
-  while (!paint.painted) QApplication::processEvents();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Until the list's rows have been painted, and the rest of the window with them.
+  while (!application->painted) QApplication::processEvents();
+  const double seconds = std::chrono::duration<double>(application->last_paint - start).count();
   // The count of the cut list still comes, after the paint; it ends before the next open.
   const QString counting = QString::fromStdString(axo::ui::CountingLimitNoteText(300));
   while (window->limit_note()->text() == counting) QApplication::processEvents();
   window.reset();
   QApplication::processEvents();
-  // The count of a million rows has run through the processor's caches: each open starts from
-  // caches as cold, whatever ran before it.
-  static std::vector<char> flush(size_t(64) << 20);
-  for (size_t i = 0; i < flush.size(); i += 64) flush[i] = char(flush[i] + 1);
   return seconds;
 }
 
@@ -116,7 +131,8 @@ BENCHMARK(BM_LibraryWindowOpenMillionRows_Reference)
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
+  PaintWatchingApplication app(argc, argv);
+  application = &app;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
