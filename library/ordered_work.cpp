@@ -36,23 +36,33 @@ bool OrderedWork::Take(size_t* place, std::string* path) {
   return true;
 }
 
-void OrderedWork::Complete(size_t place, std::optional<LibraryRow> row) {
+void OrderedWork::Complete(size_t place, std::optional<LibraryRow> row,
+                           std::optional<PathStamp> stamp) {
   std::lock_guard lock(mutex_);
   if (cancelled_ || place < first_place_) return;
   Item& item = items_[place - first_place_];
   item.row = std::move(row);
+  item.stamp = std::move(stamp);
   item.complete = true;
   if (place == first_place_) complete_.notify_one();
 }
 
-bool OrderedWork::Next(std::optional<LibraryRow>* row) {
+bool OrderedWork::NextReady() const {
+  return cancelled_ || (!items_.empty() && items_.front().complete) ||
+         (items_.empty() && input_ended_);
+}
+
+bool OrderedWork::NextIsReady() {
+  std::lock_guard lock(mutex_);
+  return NextReady();
+}
+
+bool OrderedWork::Next(std::optional<LibraryRow>* row, std::optional<PathStamp>* stamp) {
   std::unique_lock lock(mutex_);
-  complete_.wait(lock, [this] {
-    return cancelled_ || (!items_.empty() && items_.front().complete) ||
-           (items_.empty() && input_ended_);
-  });
+  complete_.wait(lock, [this] { return NextReady(); });
   if (cancelled_ || items_.empty()) return false;
   *row = std::move(items_.front().row);
+  if (stamp != nullptr) *stamp = std::move(items_.front().stamp);
   items_.pop_front();
   ++first_place_;
   --next_untaken_;

@@ -10,9 +10,16 @@
 #include <optional>
 #include <string>
 
+#include "library/file_stamps.h"
 #include "library/library_row.h"
 
 namespace axo::library {
+
+// A path as a worker stated it before reading it.
+struct PathStamp {
+  std::string path;
+  FileStamp stamp;
+};
 
 class OrderedWork {
  public:
@@ -26,12 +33,17 @@ class OrderedWork {
   // A worker: the next path nobody has taken, with its place. False once the input has ended and
   // everything is taken, or once cancelled.
   bool Take(size_t* place, std::string* path);
-  // A worker: the result for a place from Take; none for a file without a row.
-  void Complete(size_t place, std::optional<LibraryRow> row);
+  // A worker: the result for a place from Take; none for a file without a row. The stamp, none
+  // when the worker took none, goes to the inserter with it.
+  void Complete(size_t place, std::optional<LibraryRow> row,
+                std::optional<PathStamp> stamp = std::nullopt);
 
-  // The inserter: the result of the oldest place, waiting until it is complete. False at the end
-  // of the input or once cancelled.
-  bool Next(std::optional<LibraryRow>* row);
+  // The inserter: the result of the oldest place, waiting until it is complete, and its stamp
+  // when `stamp` is given. False at the end of the input or once cancelled.
+  bool Next(std::optional<LibraryRow>* row, std::optional<PathStamp>* stamp = nullptr);
+
+  // The inserter: whether Next would return at once.
+  bool NextIsReady();
 
   // Wakes and ends every waiting call; all later calls return false at once.
   void Cancel();
@@ -42,7 +54,10 @@ class OrderedWork {
     bool taken = false;
     bool complete = false;
     std::optional<LibraryRow> row;
+    std::optional<PathStamp> stamp;
   };
+
+  bool NextReady() const;  // under the mutex
 
   const size_t window_;
   std::mutex mutex_;

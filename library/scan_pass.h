@@ -28,6 +28,8 @@ struct ScanOutcome {
 
 // A file whose row breaks the table's rules is left out; any other failure to store a row, or to
 // commit them, ends the pass at once and rolls it back, so the table is never a part of a scan.
+// Beside the rows, each file's stamp goes to file_stamps (see file_stamps.h), so that the next
+// update reads only what changed since.
 ScanOutcome RunScanPass(SqliteConnection& db, const ScanPassSettings& settings,
                         const ScanServices& services, const std::atomic<bool>& cancel,
                         ScanStatus& status);

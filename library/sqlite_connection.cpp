@@ -61,6 +61,10 @@ std::string SqliteConnection::path() const {
   return file ? file : "";
 }
 
+bool SqliteConnection::in_transaction() const {
+  return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
 void SqliteConnection::Close() {
   // Statements still alive keep the connection as a zombie until they are finalized.
   if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));

@@ -46,6 +46,9 @@ class SqliteConnection {
   std::string path() const;
   // The last failure of Execute was another connection holding the database (SQLITE_BUSY).
   bool busy() const { return busy_; }
+  // A BEGIN has not been ended yet: by COMMIT or ROLLBACK, or by SQLite itself after a failure
+  // such as a full disk.
+  bool in_transaction() const;
 
  private:
   sqlite3* db_ = nullptr;

@@ -150,7 +150,8 @@ TEST_P(LibraryUpdateTest, GivesTheRowsOfAWholeScanReadingOnlyWhatChanged) {
   std::vector<std::string> after = before;
   if (change.root_twice) after.push_back(music_ + "/");
   const UpdateCounts counts = Pass(updated, PassKind::kUpdate, after);
-  Pass(scanned_then_updated, PassKind::kUpdate, after);
+  // A whole scan stamps what it reads as an update does.
+  const UpdateCounts counts_after_scan = Pass(scanned_then_updated, PassKind::kUpdate, after);
   const std::string scanned = dir_.File("whole.db");
   Pass(scanned, PassKind::kScan, after);
 
@@ -159,6 +160,7 @@ TEST_P(LibraryUpdateTest, GivesTheRowsOfAWholeScanReadingOnlyWhatChanged) {
   EXPECT_EQ(Rows(scanned_then_updated), expected);
   EXPECT_TRUE(counts.committed);
   EXPECT_EQ(counts.files_read, change.files_read);
+  EXPECT_EQ(counts_after_scan.files_read, change.files_read);
   EXPECT_EQ(counts.rows, expected.size());
 }
 

@@ -38,8 +38,15 @@ def table_rows(db):
     with sqlite3.connect(db) as connection:
         assert connection.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "integrity_check failed"
         tables = [name for (name,) in connection.execute("SELECT name FROM sqlite_master WHERE type = 'table'")]
-        assert tables == ["metadata"], f"a killed scan left a file with the tables {tables}"
-        return connection.execute("SELECT count(*) FROM metadata").fetchone()[0]
+        rows = connection.execute("SELECT count(*) FROM metadata").fetchone()[0]
+        # A finished scan's stamps, one per file, are committed with its rows.
+        if rows > 0:
+            assert tables == ["metadata", "file_stamps"], f"a finished scan left the tables {tables}"
+            stamps = connection.execute("SELECT count(*) FROM file_stamps").fetchone()[0]
+            assert stamps == rows, f"a finished scan stamped {stamps} of its {rows} files"
+        else:
+            assert tables == ["metadata"], f"a killed scan left a file with the tables {tables}"
+        return rows
 
 
 def listed_rows(tool, env, db, copy_folder):
