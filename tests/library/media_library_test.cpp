@@ -190,6 +190,21 @@ TEST_F(MediaLibraryTest, RowsThatCannotBeStoredEndThePassWithNoneOfIt) {
   EXPECT_EQ(rows.ColumnInt64(0), 0);
 }
 
+// The stamps only spare the next update work: a scan whose stamps cannot be stored (here a table
+// of that name that is not ours) stores its rows all the same.
+TEST_F(MediaLibraryTest, AScanWhoseStampsCannotBeStoredKeepsItsRows) {
+  ScanStatus status;
+  std::atomic<bool> cancel{false};
+  SqliteConnection db;
+  ASSERT_TRUE(db.Open(dir_.File("foreign.db")));
+  ASSERT_TRUE(db.Execute(kCreateTableSql) && db.Execute("CREATE TABLE file_stamps (x);"));
+  const ScanOutcome outcome =
+      RunScanPass(db, Settings(20).scanner.pass, plugins_.Services(), cancel, status);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.rows, static_cast<size_t>(kFiles));
+  EXPECT_EQ(status.Snapshot().status, "Done");
+}
+
 // What the path names is the user's unless it is a library: a file that is no SQLite database is
 // left as it is, a database another scan is writing is left to it, and a link stays a link.
 TEST_F(MediaLibraryTest, AScanReplacesOnlyALibraryNoOtherScanIsWriting) {
