@@ -111,7 +111,7 @@ TEST_F(LibraryCommandsTest, UpdateReadsOnlyWhatChanged) {
   };
   ASSERT_EQ(RunTool({"scan", "--db", db_, roots[0], roots[1]}).status, 0);
   const Json first = update();
-  EXPECT_EQ(Number(first, "read"), 3) << "a whole scan stores no stamps";
+  EXPECT_EQ(Number(first, "read"), 0) << "a whole scan stamps what it reads";
   EXPECT_EQ(Number(first, "rows"), 3);
   const Json unchanged = update();
   EXPECT_EQ(Number(unchanged, "read"), 0);
