@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "library/library_sql.h"
 #include "library/media_library.h"
@@ -104,6 +105,9 @@ double OpenOnce(const std::string& db_path) {
   while (window->limit_note()->text() == counting) QApplication::processEvents();
   window.reset();
   QApplication::processEvents();
+  // A rest, untimed, as between two opens by hand: right after a count of a million rows the
+  // next open of either library measures the count's aftermath (caches, clocks) too.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return seconds;
 }
 
