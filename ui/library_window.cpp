@@ -497,7 +497,8 @@ void LibraryWindow::MoveSelection(int rows) {
   const int from = current != nullptr ? list_->indexOfTopLevelItem(current) : -1;
   const int to = std::clamp(from < 0 && rows > 0 ? rows - 1 : from + rows, 0, count - 1);
   QTreeWidgetItem* item = list_->topLevelItem(to);
-  list_->setCurrentItem(item);  // selects it alone, as the arrow keys do
+  // Selects it alone, as the arrow keys do, whatever keys are held meanwhile.
+  list_->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
   list_->scrollToItem(item);
 }
 

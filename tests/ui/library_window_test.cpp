@@ -275,6 +275,18 @@ TEST_F(LibraryWindowTest, AControllersScrollMovesTheSelectionWithinTheList) {
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), step.row) << step.move;
     EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->currentItem()});
   }
+  // A key held on the keyboard meanwhile neither extends nor toggles what the knob selects.
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+  } held_keys[] = {{Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_Control, Qt::ControlModifier}};
+  QWindow* keyboard = window.windowHandle();
+  for (const auto& held : held_keys) {
+    QTest::keyPress(keyboard, held.key, held.modifier);
+    window.MoveSelection(-1);
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->currentItem()}) << held.key;
+    QTest::keyRelease(keyboard, held.key);
+  }
 }
 
 TEST_F(LibraryWindowTest, HeaderMenuShowsAndHidesColumns) {
