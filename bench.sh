@@ -14,7 +14,9 @@ cd "$(dirname "$0")"
 
 build=build-release
 results="$build/bench-results"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_UI=OFF -DAXO_BUILD_BENCH=ON >&2
+# With the user interface: the library window's open is measured too, offscreen.
+export QT_QPA_PLATFORM=offscreen
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAXO_BUILD_UI=ON -DAXO_BUILD_BENCH=ON >&2
 # The benchmarks and the plug-ins they load; the tests are not needed here.
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's#^\(bench/all\|plugins/[a-z0-9_]*/all\): .*#\1#p')
 if [ ${#targets[@]} -eq 0 ]; then
