@@ -52,10 +52,9 @@ def run(argv, env=None):
 
 
 class FirstOpen:
-    """Before every run of a pair: the file system's dirty pages written out (os.sync), so that
-    neither side waits for the WAV files earlier runs left in the page cache; and for axo-tool an
-    empty user cache folder, so that it finds no frame index of the MP3 and scans the file (and
-    writes and syncs the index cache) as on a first open."""
+    """For axo-tool an empty user cache folder before every run of a pair, so that it finds no
+    frame index of the MP3 and scans the file (and writes and syncs the index cache) as on a first
+    open."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -72,11 +71,9 @@ class FirstOpen:
         self.used = True
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
-        os.sync()
         return self.env
 
     def reference(self):
-        os.sync()
         return None
 
 
@@ -381,6 +378,9 @@ def main():
             for argv, into, prepare in order if round_index % 2 == 0 else reversed(order):
                 env = prepare[0]() if prepare else None
                 remove_outputs(argv, out)
+                # The dirty pages of earlier runs written out first, so that no run waits for the
+                # WAV files the one before it left in the page cache.
+                os.sync()
                 into.append(run(argv, env))
     print(f"Cores: {len(os.sched_getaffinity(0))}; median of {runs} interleaved runs; "
           f"{SECONDS} s inputs made with sox, flac and lame.")
