@@ -378,6 +378,13 @@ def main():
             for argv, into, prepare in order if round_index % 2 == 0 else reversed(order):
                 env = prepare[0]() if prepare else None
                 remove_outputs(argv, out)
+                if not prepare:
+                    # The same command once untimed first: the first large allocations after
+                    # another program's run pay for the memory it left (the kernel tidying its
+                    # free pages), and which side that falls on would follow the order of the
+                    # turns. Not for a row whose setting prepares each run (the first open).
+                    run(argv, env)
+                    remove_outputs(argv, out)
                 # The dirty pages of earlier runs written out first, so that no run waits for the
                 # WAV files the one before it left in the page cache.
                 os.sync()
