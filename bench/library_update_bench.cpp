@@ -177,10 +177,11 @@ BENCHMARK(BM_LibraryUpdate100Changed_Reference)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+// As many iterations as the update's, so that bench.sh pairs the two by name.
 BENCHMARK(BM_LibraryUpdateUnchanged_Reference)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(5);
 
 }  // namespace
 
