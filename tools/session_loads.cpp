@@ -81,7 +81,9 @@ std::string SessionLoads::EndUnlessBeside(int deck, int* line) {
 }
 
 std::string SessionLoads::End(int deck_number, int* line) {
-  DeckLoad& deck = Deck(deck_number);
+  // A deck no load has used has none to end (an eject need not make it a loader).
+  if (!decks_[deck_number - 1]) return "";
+  DeckLoad& deck = *decks_[deck_number - 1];
   if (deck.command.kind != SessionCommand::Kind::kLoad) return "";
   deck.beside.Wait();
   deck.along = false;
@@ -96,7 +98,6 @@ std::string SessionLoads::EndAll(int* line) {
   std::string first;
   int first_line = 0;
   for (int deck = 1; deck <= RenderSystem::kTrackCount; ++deck) {
-    if (!decks_[deck - 1]) continue;
     int failed = 0;
     std::string error = End(deck, &failed);
     if (!error.empty() && (first.empty() || failed < first_line)) {
